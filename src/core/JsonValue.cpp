@@ -1,0 +1,286 @@
+#include "JsonValue.h"
+
+#include "Text.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+
+namespace zv {
+
+namespace {
+
+    size_t combine(size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
+
+    JsonValue fromQt(const QJsonValue& v)
+    {
+        switch (v.type()) {
+        case QJsonValue::Bool:
+            return v.toBool();
+        case QJsonValue::Double:
+            return v.toDouble();
+        case QJsonValue::String:
+            return v.toString();
+        case QJsonValue::Array: {
+            const QJsonArray qa = v.toArray();
+            JsonArray out;
+            out.reserve(qa.size());
+            for (const QJsonValue& e : qa)
+                out.push_back(fromQt(e));
+            return out;
+        }
+        case QJsonValue::Object: {
+            const QJsonObject qo = v.toObject();
+            JsonObject out;
+            for (auto it = qo.begin(); it != qo.end(); ++it)
+                out.emplace(it.key(), fromQt(it.value()));
+            return out;
+        }
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            break;
+        }
+        return nullptr;
+    }
+
+    void appendEscaped(QByteArray& out, const QString& s)
+    {
+        out += '"';
+        const QByteArray utf8 = s.toUtf8();
+        for (char c : utf8) {
+            const auto u = static_cast<unsigned char>(c);
+            switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            default:
+                if (u < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", u);
+                    out += buf;
+                } else {
+                    out += c;
+                }
+            }
+        }
+        out += '"';
+    }
+
+    void indent(QByteArray& out, int depth) { out.append(QByteArray(depth * 2, ' ')); }
+
+    void write(QByteArray& out, const JsonValue& v, JsonLayout layout, int depth)
+    {
+        const bool pretty = layout == JsonLayout::Pretty;
+        switch (v.type()) {
+        case JsonValue::Type::String:
+            appendEscaped(out, *v.string());
+            return;
+        case JsonValue::Type::Number:
+            out += jsonNumberText(*v.number());
+            return;
+        case JsonValue::Type::Bool:
+            out += *v.boolean() ? "true" : "false";
+            return;
+        case JsonValue::Type::Null:
+            out += "null";
+            return;
+        case JsonValue::Type::Array: {
+            const JsonArray& a = *v.array();
+            if (a.empty()) {
+                out += "[]";
+                return;
+            }
+            out += '[';
+            for (size_t i = 0; i < a.size(); ++i) {
+                if (i)
+                    out += ',';
+                if (pretty) {
+                    out += '\n';
+                    indent(out, depth + 1);
+                }
+                write(out, a[i], layout, depth + 1);
+            }
+            if (pretty) {
+                out += '\n';
+                indent(out, depth);
+            }
+            out += ']';
+            return;
+        }
+        case JsonValue::Type::Object: {
+            const JsonObject& o = *v.object();
+            if (o.empty()) {
+                out += "{}";
+                return;
+            }
+            out += '{';
+            bool first = true;
+            for (const auto& [key, value] : o) {
+                if (!first)
+                    out += ',';
+                first = false;
+                if (pretty) {
+                    out += '\n';
+                    indent(out, depth + 1);
+                }
+                appendEscaped(out, key);
+                out += pretty ? " : " : ":";
+                write(out, value, layout, depth + 1);
+            }
+            if (pretty) {
+                out += '\n';
+                indent(out, depth);
+            }
+            out += '}';
+            return;
+        }
+        }
+    }
+
+} // namespace
+
+QByteArray jsonNumberText(double value)
+{
+    if (!std::isfinite(value))
+        return "null";
+    if (value == std::trunc(value) && std::fabs(value) < 1e15)
+        return QByteArray::number(static_cast<qint64>(value));
+    char buf[64];
+    // An integral value this large must still read as a floating-point number, never as integer digits.
+    const bool integral = value == std::trunc(value);
+    const auto result = integral ? std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific)
+                                 : std::to_chars(buf, buf + sizeof buf, value);
+    return QByteArray(buf, int(result.ptr - buf));
+}
+
+const JsonValue* JsonValue::member(const QString& key) const
+{
+    const JsonObject* o = object();
+    if (!o)
+        return nullptr;
+    auto it = o->find(key);
+    return it == o->end() ? nullptr : &it->second;
+}
+
+bool operator==(const JsonObject& a, const JsonObject& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
+        if (ia->first != ib->first || !(ia->second == ib->second))
+            return false;
+    }
+    return true;
+}
+
+bool operator==(const JsonValue& a, const JsonValue& b)
+{
+    if (a.type() != b.type())
+        return false;
+    switch (a.type()) {
+    case JsonValue::Type::String:
+        return text::equal(*a.string(), *b.string());
+    case JsonValue::Type::Number:
+        return *a.number() == *b.number();
+    case JsonValue::Type::Bool:
+        return *a.boolean() == *b.boolean();
+    case JsonValue::Type::Null:
+        return true;
+    case JsonValue::Type::Array:
+        return *a.array() == *b.array();
+    case JsonValue::Type::Object:
+        return *a.object() == *b.object();
+    }
+    return false;
+}
+
+size_t hashJsonObject(const JsonObject& object)
+{
+    // Order-independent by construction: the map is sorted.
+    size_t h = 0x0b;
+    for (const auto& [key, value] : object)
+        h = combine(combine(h, qHash(key)), value.hash());
+    return h;
+}
+
+size_t JsonValue::hash() const
+{
+    const size_t tag = size_t(type()) * 0x100000001b3ULL;
+    switch (type()) {
+    case Type::String:
+        return combine(tag, text::hash(*string()));
+    case Type::Number: {
+        const double d = *number() == 0 ? 0.0 : *number(); // -0 hashes like 0
+        return combine(tag, std::hash<double> {}(d));
+    }
+    case Type::Bool:
+        return combine(tag, *boolean() ? 1 : 2);
+    case Type::Null:
+        return tag;
+    case Type::Array: {
+        size_t h = tag;
+        for (const JsonValue& e : *array())
+            h = combine(h, e.hash());
+        return h;
+    }
+    case Type::Object:
+        return combine(tag, hashJsonObject(*object()));
+    }
+    return tag;
+}
+
+std::optional<JsonValue> JsonValue::parse(const QByteArray& bytes, QString* error)
+{
+    QByteArrayView body(bytes);
+    if (body.startsWith("\xEF\xBB\xBF"))
+        body = body.sliced(3);
+    // Qt's parser takes only an object or an array at the top level: wrap the text in an array so that any
+    // single value parses, then require exactly one element.
+    QByteArray wrapped;
+    wrapped.reserve(body.size() + 2);
+    wrapped += '[';
+    wrapped += body;
+    wrapped += ']';
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
+        if (error) {
+            *error = parseError.error != QJsonParseError::NoError
+                ? QStringLiteral("%1 at offset %2").arg(parseError.errorString()).arg(qMax(0, parseError.offset - 1))
+                : QStringLiteral("the text is not one JSON value");
+        }
+        return std::nullopt;
+    }
+    return fromQt(doc.array().at(0));
+}
+
+QByteArray JsonValue::toJson(JsonLayout layout) const
+{
+    QByteArray out;
+    write(out, *this, layout, 0);
+    return out;
+}
+
+} // namespace zv

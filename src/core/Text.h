@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+
+// Text rules shared by every subsystem: equality is canonical equivalence, "characters" are extended grapheme
+// clusters (a CR LF pair is one), and case mapping never depends on the user's locale.
+namespace zv::text {
+
+QString nfc(const QString& s);
+bool equal(const QString& a, const QString& b);
+size_t hash(const QString& s);
+
+int graphemeCount(const QString& s);
+
+// Unicode default case mapping, independent of the locale (ids are compared this way).
+inline QString lower(const QString& s) { return s.toLower(); }
+inline QString upper(const QString& s) { return s.toUpper(); }
+inline bool sameId(const QString& a, const QString& b) { return lower(a) == lower(b); }
+
+QString newUuid(); // upper-case text form
+
+} // namespace zv::text

@@ -1,0 +1,106 @@
+#include "core/JsonValue.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace zv;
+
+namespace {
+JsonValue parsed(const char* text)
+{
+    auto v = JsonValue::parse(QByteArray(text));
+    EXPECT_TRUE(v.has_value()) << text;
+    return v.value_or(JsonValue());
+}
+}
+
+TEST(JsonValue, NumberTextFollowsTheIntegerRule)
+{
+    struct Case
+    {
+        double value;
+        const char* text;
+    } cases[] = {
+        { 3.0, "3" },
+        { -0.0, "0" },
+        { 2.5, "2.5" },
+        { 999999999999999.0, "999999999999999" },
+        { 1e15, "1e+15" },
+        { -1e15, "-1e+15" },
+        { 0.1, "0.1" },
+        { 12345678901234567890.0, "1.2345678901234567e+19" },
+        { std::numeric_limits<double>::infinity(), "null" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(jsonNumberText(c.value), QByteArray(c.text)) << c.value;
+        if (std::isfinite(c.value)) {
+            EXPECT_EQ(*parsed(c.text).number(), c.value) << c.text;
+        }
+    }
+}
+
+TEST(JsonValue, EqualityRules)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(JsonValue(1), JsonValue(1.0));
+    EXPECT_EQ(JsonValue(0.0), JsonValue(-0.0));
+    EXPECT_EQ(JsonValue(0.0).hash(), JsonValue(-0.0).hash());
+    EXPECT_NE(JsonValue(nan), JsonValue(nan));
+    EXPECT_NE(JsonValue(1), JsonValue(true));
+    EXPECT_NE(JsonValue(nullptr), JsonValue(false));
+    EXPECT_NE(JsonValue("1"), JsonValue(1));
+    // Canonical equivalence: precomposed é equals e + combining acute, and they hash alike.
+    const JsonValue precomposed(QStringLiteral("caf\u00e9"));
+    const JsonValue decomposed(QStringLiteral("cafe\u0301"));
+    EXPECT_EQ(precomposed, decomposed);
+    EXPECT_EQ(precomposed.hash(), decomposed.hash());
+    EXPECT_NE(JsonValue("a"), JsonValue("A"));
+    // Arrays keep order; objects do not.
+    EXPECT_NE(parsed("[1,2]"), parsed("[2,1]"));
+    EXPECT_EQ(parsed(R"({"a":1,"b":[true,null]})"), parsed(R"({"b":[true,null],"a":1.0})"));
+    EXPECT_EQ(parsed(R"({"a":1,"b":2})").hash(), parsed(R"({"b":2,"a":1})").hash());
+    EXPECT_NE(parsed(R"({"a":1})"), parsed(R"({"a":1,"b":null})"));
+}
+
+TEST(JsonValue, ParsesAnyTopLevelValueAndRejectsGarbage)
+{
+    EXPECT_TRUE(parsed("\"x\"").isString());
+    EXPECT_EQ(*parsed(" 42 ").number(), 42);
+    EXPECT_TRUE(parsed("null").isNull());
+    EXPECT_TRUE(parsed("\xEF\xBB\xBF{}").isObject());
+    for (const char* bad : { "", "   ", "{", "1,2", "1],[2", "{\"a\":}", "tru", "[1 2]" }) {
+        QString error;
+        EXPECT_FALSE(JsonValue::parse(QByteArray(bad), &error).has_value()) << bad;
+        EXPECT_FALSE(error.isEmpty()) << bad;
+    }
+}
+
+TEST(JsonValue, WritesSortedKeysWithoutEscapingSlash)
+{
+    const JsonValue v = parsed(R"({"zeta":"a/b","alpha":{"y":[],"x":{}},"mid":["\"q\"\n\u0001", 2.5, false]})");
+    EXPECT_EQ(v.toJson(JsonLayout::Compact),
+        QByteArray(R"({"alpha":{"x":{},"y":[]},"mid":["\"q\"\n\u0001",2.5,false],"zeta":"a/b"})"));
+    EXPECT_EQ(v.toJson(JsonLayout::Pretty),
+        QByteArray("{\n"
+                   "  \"alpha\" : {\n"
+                   "    \"x\" : {},\n"
+                   "    \"y\" : []\n"
+                   "  },\n"
+                   "  \"mid\" : [\n"
+                   "    \"\\\"q\\\"\\n\\u0001\",\n"
+                   "    2.5,\n"
+                   "    false\n"
+                   "  ],\n"
+                   "  \"zeta\" : \"a/b\"\n"
+                   "}"));
+    // What we write reads back to the same value.
+    EXPECT_EQ(parsed(v.toJson().constData()), v);
+}
+
+TEST(JsonValue, KeepsNonAsciiTextAsUtf8)
+{
+    const JsonValue v(QStringLiteral("Grüße 😀"));
+    EXPECT_EQ(v.toJson(), QStringLiteral("\"Grüße 😀\"").toUtf8());
+}

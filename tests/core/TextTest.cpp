@@ -1,0 +1,47 @@
+#include "core/Text.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+TEST(Text, CountsGraphemeClusters)
+{
+    struct Case
+    {
+        QString text;
+        int count;
+    } cases[] = {
+        { QString(), 0 },
+        { QStringLiteral("abc"), 3 },
+        { QStringLiteral("a\r\nb"), 3 },
+        { QStringLiteral("a\n\rb"), 4 },
+        { QStringLiteral("cafe\u0301"), 4 },
+        { QStringLiteral("👍🏽"), 1 },
+        { QStringLiteral("👨‍👩‍👧"), 1 },
+        { QStringLiteral("🇩🇪🇫🇷"), 2 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(text::graphemeCount(c.text), c.count) << c.text.toStdString();
+}
+
+TEST(Text, EqualityIsCanonicalAndCaseSensitive)
+{
+    EXPECT_TRUE(text::equal(QStringLiteral("\u00c5ngstr\u00f6m"), QStringLiteral("A\u030angstro\u0308m")));
+    EXPECT_EQ(text::hash(QStringLiteral("\u00e9")), text::hash(QStringLiteral("e\u0301")));
+    EXPECT_FALSE(text::equal(QStringLiteral("a"), QStringLiteral("A")));
+    EXPECT_FALSE(text::equal(QStringLiteral("\u00e9"), QStringLiteral("e")));
+}
+
+TEST(Text, CaseMappingIgnoresTheLocale)
+{
+    // The Turkish locale maps "I" to dotless ı; ids must not.
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    EXPECT_EQ(text::lower(QStringLiteral("ID-I")), QStringLiteral("id-i"));
+    EXPECT_TRUE(text::sameId(QStringLiteral("abc-DEF"), QStringLiteral("ABC-def")));
+    QLocale::setDefault(QLocale::c());
+    const QString id = text::newUuid();
+    EXPECT_EQ(id, id.toUpper());
+    EXPECT_EQ(id.size(), 36);
+    EXPECT_NE(id, text::newUuid());
+}
