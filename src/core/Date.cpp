@@ -132,9 +132,33 @@ QString Date::toIso() const
     qint64 y;
     unsigned m, d;
     civilFromDays(days, y, m, d);
-    return QString::asprintf("%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", static_cast<long long>(y), m, d,
-        static_cast<long long>(rest / 3600), static_cast<long long>(rest % 3600 / 60),
-        static_cast<long long>(rest % 60));
+    // Written by hand: this runs for every date of every snippet on each save.
+    char buf[32];
+    char* p = buf;
+    auto put = [&p](qint64 value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            p[i] = char('0' + value % 10);
+            value /= 10;
+        }
+        p += width;
+    };
+    if (y < 0 || y > 9999)
+        return QString::asprintf("%04lld-%02u-%02uT%02lld:%02lld:%02lldZ", static_cast<long long>(y), m, d,
+            static_cast<long long>(rest / 3600), static_cast<long long>(rest % 3600 / 60),
+            static_cast<long long>(rest % 60));
+    put(y, 4);
+    *p++ = '-';
+    put(m, 2);
+    *p++ = '-';
+    put(d, 2);
+    *p++ = 'T';
+    put(rest / 3600, 2);
+    *p++ = ':';
+    put(rest % 3600 / 60, 2);
+    *p++ = ':';
+    put(rest % 60, 2);
+    *p++ = 'Z';
+    return QString::fromLatin1(buf, p - buf);
 }
 
 size_t qHash(const Date& d, size_t seed) { return ::qHash(d.seconds == 0 ? 0.0 : d.seconds, seed); }

@@ -37,7 +37,7 @@ namespace {
             const QJsonObject qo = v.toObject();
             JsonObject out;
             for (auto it = qo.begin(); it != qo.end(); ++it)
-                out.emplace(it.key(), fromQt(it.value()));
+                out.emplace_hint(out.end(), it.key(), fromQt(it.value())); // Qt iterates keys in sorted order
             return out;
         }
         case QJsonValue::Null:
@@ -50,10 +50,20 @@ namespace {
     void appendEscaped(QByteArray& out, const QString& s)
     {
         out += '"';
-        const QByteArray utf8 = s.toUtf8();
-        for (char c : utf8) {
-            const auto u = static_cast<unsigned char>(c);
-            switch (c) {
+        const QChar* data = s.constData();
+        const qsizetype n = s.size();
+        qsizetype runStart = 0; // start of a run of non-ASCII units, converted to UTF-8 in one go
+        auto flushRun = [&](qsizetype end) {
+            if (end > runStart)
+                out += QStringView(data + runStart, end - runStart).toUtf8();
+        };
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = data[i].unicode();
+            if (u >= 0x80)
+                continue;
+            flushRun(i);
+            runStart = i + 1;
+            switch (u) {
             case '"':
                 out += "\\\"";
                 break;
@@ -78,13 +88,14 @@ namespace {
             default:
                 if (u < 0x20) {
                     char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", u);
+                    std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(u));
                     out += buf;
                 } else {
-                    out += c;
+                    out += char(u);
                 }
             }
         }
+        flushRun(n);
         out += '"';
     }
 
@@ -278,8 +289,12 @@ std::optional<JsonValue> JsonValue::parse(const QByteArray& bytes, QString* erro
 
 QByteArray JsonValue::toJson(JsonLayout layout) const
 {
+    // Large files are written repeatedly (every save); start from the size of the last one to avoid regrowth.
+    static thread_local qsizetype lastSize = 4096;
     QByteArray out;
+    out.reserve(lastSize + lastSize / 8);
     write(out, *this, layout, 0);
+    lastSize = out.size();
     return out;
 }
 

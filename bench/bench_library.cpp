@@ -1,0 +1,98 @@
+// Decode, encode and merge of a large library, as the store does on every load, save and outside change.
+#include "library/SnippetLibrary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+using namespace zv;
+
+namespace {
+
+SnippetLibrary makeLibrary(int count, int seed)
+{
+    SnippetLibrary lib;
+    const Date base = Date::fromSeconds(1'700'000'000);
+    for (int g = 0; g < 50; ++g) {
+        lib.groups.push_back({ QStringLiteral("G-%1").arg(g), QStringLiteral("Group %1").arg(g), base.plus(g),
+            { { QStringLiteral("color"), "blue" } } });
+    }
+    for (int i = 0; i < count; ++i) {
+        Snippet s;
+        s.id = QStringLiteral("5E6F7081-4444-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+        s.name = QStringLiteral("Snippet number %1").arg(i);
+        s.abbreviation = QStringLiteral(";s%1").arg(i);
+        s.text = QStringLiteral("Dear customer,\nthank you for order %1. Délivery {date} — {cursor}\nRegards").arg(i);
+        s.group = lib.groups[size_t(i % 50)].id;
+        s.created = base;
+        s.modified = base.plus((i * 7 + seed) % 1000);
+        s.extra[QStringLiteral("usage")] = JsonObject { { QStringLiteral("count"), i }, { QStringLiteral("ratio"), 0.25 } };
+        if (i % 20 == 0) {
+            RichText rich;
+            RichText::Run bold;
+            bold.text = QStringLiteral("Bold intro ");
+            bold.bold = true;
+            RichText::Run pic;
+            pic.picture = QStringLiteral("0123456789abcdef");
+            pic.width = 64;
+            rich.paragraphs = { { std::nullopt, 0, { bold, pic } }, { RichText::ListKind::Number, 1, { bold } } };
+            rich.pictures[QStringLiteral("0123456789abcdef")]
+                = { QStringLiteral("image/png"), QStringLiteral("0123.png"), QByteArray(2048, '\x89') };
+            s.rich = rich;
+            s.text = RichText::plainText(rich.paragraphs);
+        }
+        lib.zivadari.push_back(std::move(s));
+    }
+    for (int t = 0; t < 500; ++t)
+        lib.deleted.push_back({ QStringLiteral("DEAD-%1").arg(t), base.plus(t) });
+    lib.extra[QStringLiteral("sharedBy")] = "bench";
+    return lib;
+}
+
+void decode(benchmark::State& state)
+{
+    const QByteArray bytes = makeLibrary(int(state.range(0)), 0).jsonData(true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SnippetLibrary::decode(bytes));
+    state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
+}
+
+void encode(benchmark::State& state)
+{
+    const SnippetLibrary lib = makeLibrary(int(state.range(0)), 0);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lib.jsonData(true));
+}
+
+void merge(benchmark::State& state)
+{
+    const SnippetLibrary memory = makeLibrary(int(state.range(0)), 0);
+    const SnippetLibrary file = makeLibrary(int(state.range(0)), 3);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(memory.merge(file, Date::fromSeconds(1'700'100'000)));
+    state.SetComplexityN(state.range(0));
+}
+
+void sameContent(benchmark::State& state)
+{
+    const SnippetLibrary lib = makeLibrary(int(state.range(0)), 0);
+    const SnippetLibrary copy = lib;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SnippetLibrary::sameContent(lib, copy));
+}
+
+} // namespace
+
+BENCHMARK(decode)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(encode)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(merge)->RangeMultiplier(10)->Range(100, 10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(sameContent)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "RichText.h"
+#include "core/Date.h"
+#include "core/JsonValue.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zv {
+
+struct Snippet
+{
+    QString id;
+    QString name;
+    QString abbreviation;
+    QString text; // always present, also for a rich snippet
+    std::optional<RichText> rich;
+    std::optional<QString> group;
+    Date created;
+    Date modified;
+    JsonObject extra; // members this version does not interpret, written back unchanged
+
+    static std::optional<Snippet> fromJson(JsonValue value);
+    JsonValue jsonObject() const;
+
+    friend bool operator==(const Snippet& a, const Snippet& b);
+    size_t hash() const;
+};
+
+struct SnippetGroup
+{
+    QString id;
+    QString name;
+    Date modified;
+    JsonObject extra;
+
+    static std::optional<SnippetGroup> fromJson(JsonValue value);
+    JsonValue jsonObject() const;
+
+    friend bool operator==(const SnippetGroup& a, const SnippetGroup& b);
+    size_t hash() const;
+};
+
+// The record of a deletion, so that a merge with an older copy does not bring the item back.
+struct Tombstone
+{
+    QString id;
+    Date modified;
+
+    friend bool operator==(const Tombstone& a, const Tombstone& b);
+    size_t hash() const;
+};
+
+// The in-memory form of one snippet file. A plain value: copies share nothing.
+struct SnippetLibrary
+{
+    std::vector<SnippetGroup> groups;
+    std::vector<Snippet> zivadari;
+    std::vector<Tombstone> deleted;
+    JsonObject extra;
+
+    friend bool operator==(const SnippetLibrary& a, const SnippetLibrary& b);
+
+    // Tolerant reading: bad elements are skipped, unusable members take defaults, unknown members are kept.
+    static struct LibraryDecoding decode(const QByteArray& bytes);
+    // Pretty, sorted JSON. The store's own file includes the tombstones; exports leave them out.
+    QByteArray jsonData(bool includeDeleted) const;
+
+    // Combines this library (in memory) with the one read from the file at time `now`.
+    SnippetLibrary merge(const SnippetLibrary& file, Date now) const;
+    // Whether the file's content equals the merged library's, ignoring order, id case and top-level extras.
+    static bool sameContent(const SnippetLibrary& file, const SnippetLibrary& merged);
+
+    // The kept deletions by lower-cased id, in the order they were first seen.
+    struct TombstoneTable
+    {
+        std::vector<QString> order;
+        QHash<QString, Tombstone> byKey;
+        void add(const Tombstone& t);
+        const Tombstone* find(const QString& key) const;
+    };
+    static TombstoneTable tombstoneTable(const std::vector<Tombstone>& memory, const std::vector<Tombstone>& file);
+    static std::vector<SnippetGroup> mergeGroups(
+        const std::vector<SnippetGroup>& memory, const std::vector<SnippetGroup>& file, const TombstoneTable& table);
+    static std::vector<Snippet> mergeZivadari(
+        const std::vector<Snippet>& memory, const std::vector<Snippet>& file, const TombstoneTable& table);
+
+    const Snippet* snippet(const QString& id) const;
+    const SnippetGroup* group(const QString& id) const;
+};
+
+enum class LibraryDecodeError { None, InvalidJson, NotALibrary };
+
+struct LibraryDecoding
+{
+    LibraryDecodeError error = LibraryDecodeError::None;
+    QString errorText; // for people: the parser's message, or that the JSON holds no library
+    SnippetLibrary library; // meaningful only without error
+    bool ok() const { return error == LibraryDecodeError::None; }
+};
+
+} // namespace zv
+
+template<> struct std::hash<zv::Snippet>
+{
+    size_t operator()(const zv::Snippet& s) const { return s.hash(); }
+};
+template<> struct std::hash<zv::SnippetGroup>
+{
+    size_t operator()(const zv::SnippetGroup& g) const { return g.hash(); }
+};
+template<> struct std::hash<zv::Tombstone>
+{
+    size_t operator()(const zv::Tombstone& t) const { return t.hash(); }
+};
+template<> struct std::hash<zv::JsonValue>
+{
+    size_t operator()(const zv::JsonValue& v) const { return v.hash(); }
+};

@@ -1,0 +1,195 @@
+#include "library/SnippetLibrary.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+namespace {
+
+constexpr double day = 86400;
+const Date now = Date::fromSeconds(1'750'000'000);
+
+Snippet snippet(const char* id, double modified, const char* text = "text", const char* group = nullptr)
+{
+    Snippet s;
+    s.id = QString::fromLatin1(id);
+    s.text = QString::fromLatin1(text);
+    s.created = Date::fromSeconds(1'700'000'000);
+    s.modified = Date::fromSeconds(modified);
+    if (group)
+        s.group = QString::fromLatin1(group);
+    return s;
+}
+
+SnippetGroup group(const char* id, double modified)
+{
+    return SnippetGroup { QString::fromLatin1(id), QStringLiteral("Group"), Date::fromSeconds(modified), {} };
+}
+
+Tombstone tombstone(const char* id, double modified) { return Tombstone { QString::fromLatin1(id), Date::fromSeconds(modified) }; }
+
+QStringList idsAndTexts(const SnippetLibrary& lib)
+{
+    QStringList out;
+    for (const Snippet& s : lib.zivadari)
+        out << s.id + QLatin1Char('=') + s.text;
+    return out;
+}
+
+} // namespace
+
+TEST(LibraryMerge, AdditionsOnBothSidesSurviveInMemoryThenFileOrder)
+{
+    SnippetLibrary memory, file;
+    memory.zivadari = { snippet("B", 10), snippet("M", 10) };
+    file.zivadari = { snippet("F", 10), snippet("B", 10) };
+    const SnippetLibrary merged = memory.merge(file, now);
+    EXPECT_EQ(idsAndTexts(merged), QStringList({ "B=text", "M=text", "F=text" }));
+    EXPECT_FALSE(SnippetLibrary::sameContent(file, merged)); // M is new to the file
+}
+
+TEST(LibraryMerge, NewerEditWinsAndMemoryWinsTies)
+{
+    struct Case
+    {
+        double memoryModified, fileModified;
+        const char* winner;
+    } cases[] = {
+        { 100, 101, "file" },
+        { 101, 100, "memory" },
+        { 100, 100, "memory" },
+    };
+    for (const Case& c : cases) {
+        SnippetLibrary memory, file;
+        memory.zivadari = { snippet("abc", c.memoryModified, "memory") };
+        file.zivadari = { snippet("ABC", c.fileModified, "file") }; // ids match case-insensitively
+        const SnippetLibrary merged = memory.merge(file, now);
+        ASSERT_EQ(merged.zivadari.size(), 1u);
+        EXPECT_EQ(merged.zivadari[0].text, QLatin1String(c.winner)) << c.memoryModified << " vs " << c.fileModified;
+    }
+}
+
+TEST(LibraryMerge, DeletionAgainstEdit)
+{
+    struct Case
+    {
+        const char* what;
+        double snippetModified;
+        bool survives;
+    } cases[] = {
+        { "edited before the deletion", 999, false },
+        { "edited at the deletion", 1000, false },
+        { "edited after the deletion (resurrected)", 1001, true },
+    };
+    for (const Case& c : cases) {
+        for (bool tombstoneInMemory : { true, false }) {
+            SnippetLibrary memory, file;
+            (tombstoneInMemory ? memory : file).deleted = { tombstone("X", 1000) };
+            (tombstoneInMemory ? file : memory).zivadari = { snippet("x", c.snippetModified) };
+            const SnippetLibrary merged = memory.merge(file, Date::fromSeconds(2000));
+            EXPECT_EQ(merged.zivadari.size(), c.survives ? 1u : 0u) << c.what;
+            EXPECT_EQ(merged.deleted.size(), c.survives ? 0u : 1u) << c.what;
+        }
+    }
+}
+
+TEST(LibraryMerge, TombstonesExpireAfterNinetyDays)
+{
+    const double t = now.seconds;
+    SnippetLibrary memory, file;
+    memory.deleted = { tombstone("young", t - 89 * day), tombstone("future", t + day), tombstone("dup", t - day) };
+    file.deleted = { tombstone("old", t - 90 * day), tombstone("DUP", t - day), tombstone("newer", t - 2 * day) };
+    const SnippetLibrary merged = memory.merge(file, now);
+    QStringList ids;
+    for (const Tombstone& ts : merged.deleted)
+        ids << ts.id;
+    EXPECT_EQ(ids, QStringList({ "young", "newer", "dup", "future" })); // sorted by date, earliest first
+    EXPECT_FALSE(SnippetLibrary::sameContent(file, merged));
+}
+
+TEST(LibraryMerge, DeletedGroupClearsReferencesOfSurvivingSnippets)
+{
+    SnippetLibrary memory, file;
+    memory.groups = { group("G", 100) };
+    memory.zivadari = { snippet("S", 100, "text", "g") };
+    file.deleted = { tombstone("G", 200) };
+    file.zivadari = { snippet("S", 300, "edited elsewhere", "G") };
+    const SnippetLibrary merged = memory.merge(file, Date::fromSeconds(400));
+    EXPECT_TRUE(merged.groups.empty());
+    ASSERT_EQ(merged.zivadari.size(), 1u);
+    EXPECT_EQ(merged.zivadari[0].text, QStringLiteral("edited elsewhere"));
+    EXPECT_FALSE(merged.zivadari[0].group.has_value());
+    EXPECT_EQ(merged.zivadari[0].modified, Date::fromSeconds(300));
+    EXPECT_FALSE(SnippetLibrary::sameContent(file, merged));
+}
+
+TEST(LibraryMerge, DuplicateIdsInOneFileKeepTheNewest)
+{
+    SnippetLibrary memory, file;
+    file.zivadari = { snippet("D", 100, "old"), snippet("d", 200, "new"), snippet("D", 150, "middle") };
+    const SnippetLibrary merged = memory.merge(file, now);
+    EXPECT_EQ(idsAndTexts(merged), QStringList({ "d=new" }));
+    EXPECT_FALSE(SnippetLibrary::sameContent(file, merged));
+}
+
+TEST(LibraryMerge, TopLevelExtrasPreferTheFile)
+{
+    SnippetLibrary memory, file;
+    memory.extra = { { QStringLiteral("a"), 2 }, { QStringLiteral("b"), 3 } };
+    file.extra = { { QStringLiteral("a"), 1 } };
+    const SnippetLibrary merged = memory.merge(file, now);
+    EXPECT_EQ(merged.extra, (JsonObject { { QStringLiteral("a"), 1 }, { QStringLiteral("b"), 3 } }));
+    EXPECT_TRUE(SnippetLibrary::sameContent(file, merged)); // extras alone never force a rewrite
+}
+
+TEST(LibraryMerge, SameContentIgnoresOrderCaseAndDuplicateTombstones)
+{
+    SnippetLibrary memory;
+    memory.groups = { group("G1", 10), group("G2", 10) };
+    memory.zivadari = { snippet("A", 10, "a", "G1"), snippet("B", 10, "b\nc") };
+    memory.deleted = { tombstone("T", 5) };
+
+    // The same content as another computer may have written it: other order, lower-case ids, CR LF line breaks.
+    const LibraryDecoding read = SnippetLibrary::decode(R"({"version": 1,
+        "groups": [{"id": "g2", "name": "Group", "modified": "2001-09-09T01:46:50Z"},
+                   {"id": "g1", "name": "Group", "modified": "2001-09-09T01:46:50Z"}],
+        "zivadari": [
+            {"id": "b", "text": "b\r\nc", "created": "2023-11-14T22:13:20Z", "modified": "1970-01-01T00:00:10Z"},
+            {"id": "a", "text": "a", "group": "g1", "created": "2023-11-14T22:13:20Z", "modified": "1970-01-01T00:00:10Z"}],
+        "deleted": [{"id": "t", "modified": "1970-01-01T00:00:05Z"}, {"id": "T", "modified": "1970-01-01T00:00:05Z"}]})");
+    ASSERT_TRUE(read.ok());
+    SnippetLibrary file = read.library;
+    for (SnippetGroup& g : memory.groups)
+        g.modified = Date::fromIso(QStringLiteral("2001-09-09T01:46:50Z")).value();
+    const SnippetLibrary merged = memory.merge(file, Date::fromSeconds(20));
+    EXPECT_EQ(idsAndTexts(merged), QStringList({ "A=a", "B=b\nc" })); // the memory's order
+    EXPECT_EQ(merged.deleted.size(), 1u);
+    EXPECT_TRUE(SnippetLibrary::sameContent(file, merged));
+}
+
+TEST(LibraryMerge, ConcurrentEditsFromTwoComputersConverge)
+{
+    // Both computers start from the same file, edit independently, and each merges the other's saved file.
+    SnippetLibrary base;
+    base.zivadari = { snippet("KEEP", 100), snippet("EDIT1", 100), snippet("EDIT2", 100), snippet("GONE", 100),
+        snippet("BOTH", 100) };
+    SnippetLibrary laptop = base, desktop = base;
+    laptop.zivadari[1].text = QStringLiteral("laptop edit");
+    laptop.zivadari[1].modified = Date::fromSeconds(200);
+    laptop.zivadari[4].text = QStringLiteral("laptop later");
+    laptop.zivadari[4].modified = Date::fromSeconds(260);
+    laptop.zivadari.push_back(snippet("NEW-LAPTOP", 210));
+    desktop.zivadari[2].text = QStringLiteral("desktop edit");
+    desktop.zivadari[2].modified = Date::fromSeconds(220);
+    desktop.zivadari[4].text = QStringLiteral("desktop earlier");
+    desktop.zivadari[4].modified = Date::fromSeconds(250);
+    desktop.zivadari.erase(desktop.zivadari.begin() + 3);
+    desktop.deleted = { tombstone("GONE", 230) };
+
+    const SnippetLibrary onLaptop = laptop.merge(desktop, Date::fromSeconds(300));
+    const SnippetLibrary onDesktop = desktop.merge(laptop, Date::fromSeconds(300));
+    EXPECT_TRUE(SnippetLibrary::sameContent(onLaptop, onDesktop));
+    EXPECT_EQ(idsAndTexts(onLaptop),
+        QStringList({ "KEEP=text", "EDIT1=laptop edit", "EDIT2=desktop edit", "BOTH=laptop later", "NEW-LAPTOP=text" }));
+    EXPECT_EQ(onLaptop.deleted.size(), 1u);
+}

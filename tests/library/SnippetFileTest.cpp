@@ -1,0 +1,161 @@
+#include "library/SnippetLibrary.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile f(QStringLiteral(ZV_TEST_DATA_DIR "/data/") + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+SnippetLibrary decoded(const QByteArray& bytes)
+{
+    const LibraryDecoding d = SnippetLibrary::decode(bytes);
+    EXPECT_TRUE(d.ok()) << bytes.constData() << " " << d.errorText.toStdString();
+    return d.library;
+}
+
+JsonValue writtenJson(const SnippetLibrary& library, bool includeDeleted = true)
+{
+    return *JsonValue::parse(library.jsonData(includeDeleted));
+}
+
+} // namespace
+
+TEST(SnippetFile, RewritesItsOwnFileByteForByte)
+{
+    const QByteArray original = fixture("full-library.json");
+    const SnippetLibrary library = decoded(original);
+    ASSERT_EQ(library.zivadari.size(), 3u);
+    EXPECT_TRUE(library.zivadari[1].rich.has_value());
+    EXPECT_FALSE(library.zivadari[2].rich.has_value()); // a newer rich format stays an unknown member
+    EXPECT_TRUE(library.zivadari[2].extra.count(QStringLiteral("rich")));
+    EXPECT_EQ(library.jsonData(true), original);
+}
+
+TEST(SnippetFile, WhatIsNoLibrary)
+{
+    struct Case
+    {
+        const char* text;
+        LibraryDecodeError error;
+    } cases[] = {
+        { "{}", LibraryDecodeError::NotALibrary },
+        { R"({"deleted": []})", LibraryDecodeError::NotALibrary },
+        { "[1, 2]", LibraryDecodeError::NotALibrary },
+        { "\"zivadari\"", LibraryDecodeError::NotALibrary },
+        { "{\"zivadari\": [", LibraryDecodeError::InvalidJson },
+        { "", LibraryDecodeError::InvalidJson },
+        { R"({"version": "x"})", LibraryDecodeError::None },
+        { R"({"groups": 5})", LibraryDecodeError::None },
+        { R"({"zivadari": null})", LibraryDecodeError::None },
+    };
+    for (const Case& c : cases) {
+        const LibraryDecoding d = SnippetLibrary::decode(QByteArray(c.text));
+        EXPECT_EQ(d.error, c.error) << c.text;
+        if (c.error != LibraryDecodeError::None) {
+            EXPECT_FALSE(d.errorText.isEmpty()) << c.text;
+        }
+    }
+}
+
+TEST(SnippetFile, EmptyLibraryIsWrittenWithEveryMemberInSortedOrder)
+{
+    const SnippetLibrary library = decoded(R"({"version": "x", "groups": "abc"})");
+    EXPECT_EQ(library.jsonData(true),
+        QByteArray("{\n  \"deleted\" : [],\n  \"groups\" : [],\n  \"version\" : 1,\n  \"zivadari\" : []\n}"));
+    EXPECT_EQ(library.jsonData(false), QByteArray("{\n  \"groups\" : [],\n  \"version\" : 1,\n  \"zivadari\" : []\n}"));
+}
+
+TEST(SnippetFile, ReadsTolerantly)
+{
+    const SnippetLibrary library = decoded(R"({
+        "version": 2, "color": "red",
+        "groups": [{"id": "g1", "name": 5, "modified": "yesterday"}, {"name": "no id"}, 7],
+        "zivadari": [
+            {"id": "a", "text": "a\r\nb\rc", "group": 7, "created": "2024-03-05T14:07:09.75Z"},
+            {"id": 12, "text": "numeric id"},
+            {"text": "no id"},
+            {"id": "b", "group": "abc", "created": "2024-03-05T14:07:09Z", "modified": "bad"},
+            {"id": "c", "group": null, "color": {"r": 1}}
+        ],
+        "deleted": [{"id": "x", "modified": "2024-01-01T00:00:00Z", "why": "gone"}, {"id": "y"},
+                    {"id": "z", "modified": "never"}, "w"]
+    })");
+    ASSERT_EQ(library.groups.size(), 1u);
+    EXPECT_EQ(library.groups[0].id, QStringLiteral("G1"));
+    EXPECT_EQ(library.groups[0].name, QString());
+    EXPECT_EQ(library.groups[0].modified, Date::distantPast());
+
+    ASSERT_EQ(library.zivadari.size(), 3u);
+    const Snippet& a = library.zivadari[0];
+    EXPECT_EQ(a.id, QStringLiteral("A"));
+    EXPECT_EQ(a.text, QStringLiteral("a\nb\rc"));
+    EXPECT_FALSE(a.group.has_value());
+    EXPECT_DOUBLE_EQ(a.created.seconds, 1709647629.75);
+    EXPECT_EQ(a.modified, a.created);
+    const Snippet& b = library.zivadari[1];
+    EXPECT_EQ(b.group, QStringLiteral("ABC"));
+    EXPECT_EQ(b.modified, b.created);
+    const Snippet& c = library.zivadari[2];
+    EXPECT_EQ(c.created, Date::distantPast());
+    EXPECT_EQ(c.modified, Date::distantPast());
+
+    ASSERT_EQ(library.deleted.size(), 1u);
+    EXPECT_EQ(library.deleted[0].id, QStringLiteral("X"));
+    EXPECT_EQ(library.extra, (JsonObject { { QStringLiteral("color"), "red" } }));
+
+    // Consumed members with unusable values are not kept; unknown ones are.
+    const JsonValue written = writtenJson(library);
+    const JsonArray& snippets = *written.member(QStringLiteral("zivadari"))->array();
+    EXPECT_EQ(*snippets[0].member(QStringLiteral("group")), JsonValue(nullptr));
+    EXPECT_EQ(*snippets[0].member(QStringLiteral("created")), JsonValue("2024-03-05T14:07:09Z"));
+    EXPECT_EQ(*snippets[2].member(QStringLiteral("color")), *JsonValue::parse(R"({"r": 1})"));
+    EXPECT_EQ(*written.member(QStringLiteral("version")), JsonValue(1));
+    EXPECT_EQ(*written.member(QStringLiteral("color")), JsonValue("red"));
+    const JsonValue& group = written.member(QStringLiteral("groups"))->array()->at(0);
+    EXPECT_EQ(*group.member(QStringLiteral("name")), JsonValue(""));
+    const JsonValue& tombstone = written.member(QStringLiteral("deleted"))->array()->at(0);
+    EXPECT_EQ(tombstone.object()->size(), 2u);
+}
+
+TEST(SnippetFile, NumbersInUnknownMembersFollowTheNumberRule)
+{
+    const SnippetLibrary library
+        = decoded(R"({"version": 1, "a": 3.0, "b": 1e15, "c": 2.5, "d": 12345678901234567890, "e": -0.0})");
+    const QByteArray text = library.jsonData(false);
+    EXPECT_TRUE(text.contains("\"a\" : 3,")) << text.constData();
+    EXPECT_TRUE(text.contains("\"b\" : 1e+15,")) << text.constData();
+    EXPECT_TRUE(text.contains("\"c\" : 2.5,")) << text.constData();
+    EXPECT_TRUE(text.contains("\"d\" : 1.2345678901234567e+19,")) << text.constData();
+    EXPECT_TRUE(text.contains("\"e\" : 0,")) << text.constData();
+}
+
+TEST(SnippetFile, StaleRichFormIsDroppedAndBrokenOneKept)
+{
+    const SnippetLibrary library = decoded(R"({"zivadari": [
+        {"id": "s", "text": "new text", "rich": {"version": 1, "text_sha256": "00", "paragraphs": []}},
+        {"id": "u", "text": "x", "rich": []}
+    ]})");
+    EXPECT_FALSE(library.zivadari[0].rich.has_value());
+    EXPECT_FALSE(library.zivadari[0].extra.count(QStringLiteral("rich")));
+    EXPECT_EQ(library.zivadari[1].extra.at(QStringLiteral("rich")), JsonValue(JsonArray {}));
+    const JsonValue written = writtenJson(library);
+    EXPECT_EQ(written.member(QStringLiteral("zivadari"))->array()->at(0).member(QStringLiteral("rich")), nullptr);
+    EXPECT_EQ(*written.member(QStringLiteral("zivadari"))->array()->at(1).member(QStringLiteral("rich")), JsonValue(JsonArray {}));
+}
+
+TEST(SnippetFile, ExportLeavesOutTombstones)
+{
+    SnippetLibrary library = decoded(R"({"version": 1, "deleted": [{"id": "x", "modified": "2024-01-01T00:00:00Z"}]})");
+    ASSERT_EQ(library.deleted.size(), 1u);
+    EXPECT_EQ(writtenJson(library, false).member(QStringLiteral("deleted")), nullptr);
+    library.extra[QStringLiteral("deleted")] = "stray"; // even a stray unknown copy is not exported
+    EXPECT_EQ(writtenJson(library, false).member(QStringLiteral("deleted")), nullptr);
+}
