@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace zv {
+
+// One event seen by the listen-only keyboard tap.
+struct TapEvent
+{
+    enum class Type {
+        KeyDown,
+        MouseDown,
+        // The tap lost events (its connection stalled or was re-created); whoever listens must assume it missed keys.
+        TapDisabled,
+    };
+
+    Type type = Type::KeyDown;
+    int keyCode = 0;     // virtual key code (keys::KeyCode)
+    quint64 flags = 0;   // modifier flags (keys::ShiftFlag ...)
+    QString text;        // what the key types with these modifiers, at most 8 UTF-16 units; may be empty
+    bool own = false;    // posted by this process (through KeyPoster)
+
+    bool operator==(const TapEvent&) const = default;
+};
+
+// Sees every key press and mouse click of the user's session, before the front application does, and never changes
+// or swallows them. Events are delivered on the main thread.
+class KeyEventTap
+{
+public:
+    using Handler = std::function<void(const TapEvent&)>;
+
+    virtual ~KeyEventTap() = default;
+
+    // Creates and enables the tap; false when it cannot be created (no permission, no display). A second call
+    // replaces the handler of a running tap.
+    virtual bool start(Handler handler) = 0;
+    // Removes the tap; no handler call follows.
+    virtual void stop() = 0;
+    virtual bool isRunning() const = 0;
+    // Enables a running tap again after a TapDisabled event.
+    virtual void enable() = 0;
+};
+
+} // namespace zv

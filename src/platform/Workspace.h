@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+namespace zv {
+
+struct RunningApplication
+{
+    qint64 pid = 0;
+    std::optional<QString> identifier; // the application's identifier (on X11 the class of WM_CLASS)
+
+    bool operator==(const RunningApplication&) const = default;
+};
+
+// The user's desktop: which application is in front, and when another one comes to the front.
+class Workspace
+{
+public:
+    using ObserverId = quint64; // 0 is never a valid id
+
+    virtual ~Workspace() = default;
+
+    virtual std::optional<RunningApplication> frontApplication() const = 0;
+    // `handler` runs on the main thread each time another application comes to the front.
+    virtual ObserverId addActivationObserver(std::function<void()> handler) = 0;
+    virtual void removeActivationObserver(ObserverId id) = 0;
+};
+
+} // namespace zv

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/KeyEventTap.h"
+#include "platform/KeyCodes.h"
+
+namespace zv::test {
+
+// A tap the test drives: deliver() hands an event to the handler as the system would.
+class FakeKeyEventTap final : public KeyEventTap
+{
+public:
+    bool start(Handler h) override
+    {
+        ++startCount;
+        if (!canStart)
+            return false;
+        handler = std::move(h);
+        return true;
+    }
+    void stop() override { handler = nullptr; }
+    bool isRunning() const override { return bool(handler); }
+    void enable() override { ++enableCount; }
+
+    void deliver(const TapEvent& event)
+    {
+        if (handler)
+            handler(event);
+    }
+    void keyDown(int keyCode, const QString& text = {}, quint64 flags = 0, bool own = false)
+    {
+        deliver({ TapEvent::Type::KeyDown, keyCode, flags, text, own });
+    }
+    void mouseDown() { deliver({ TapEvent::Type::MouseDown }); }
+    void disabled() { deliver({ TapEvent::Type::TapDisabled }); }
+
+    bool canStart = true;
+    int startCount = 0;
+    int enableCount = 0;
+    Handler handler;
+};
+
+} // namespace zv::test

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Pasteboard.h"
+
+namespace zv::test {
+
+// An in-memory pasteboard whose change count rises on every write and clear, ours or (through
+// copyFromElsewhere) another application's.
+class FakePasteboard final : public Pasteboard
+{
+public:
+    qint64 changeCount() const override { return m_changeCount; }
+    QList<PasteboardItem> items() const override { return m_items; }
+    std::optional<QString> string() const override
+    {
+        for (const auto& item : m_items) {
+            if (item.contains(pasteboard_type::PlainText))
+                return QString::fromUtf8(item.value(pasteboard_type::PlainText));
+        }
+        return std::nullopt;
+    }
+    void clear() override
+    {
+        m_items.clear();
+        ++m_changeCount;
+    }
+    void write(const QList<PasteboardItem>& items) override
+    {
+        m_items = items;
+        ++m_changeCount;
+        writes.append(items);
+    }
+
+    // Another application copies something.
+    void copyFromElsewhere(const QList<PasteboardItem>& items)
+    {
+        m_items = items;
+        ++m_changeCount;
+    }
+    void copyTextFromElsewhere(const QString& text)
+    {
+        copyFromElsewhere({ PasteboardItem { { pasteboard_type::PlainText, text.toUtf8() } } });
+    }
+
+    QList<QList<PasteboardItem>> writes; // every write of the code under test, in order
+
+private:
+    QList<PasteboardItem> m_items;
+    qint64 m_changeCount = 1;
+};
+
+} // namespace zv::test
