@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace zv {
+
+class KeyboardLayout;
+
+// One global keyboard shortcut: a virtual key code and modifier-flag bits (shift 0x20000, control 0x40000,
+// option 0x80000, command 0x100000). Other bits may be present; every operation here ignores them.
+struct KeyShortcut
+{
+    static constexpr quint64 shift = 0x20000;
+    static constexpr quint64 control = 0x40000;
+    static constexpr quint64 option = 0x80000;
+    static constexpr quint64 command = 0x100000;
+
+    quint32 keyCode = 0;
+    quint64 modifiers = 0;
+
+    friend bool operator==(const KeyShortcut&, const KeyShortcut&) = default;
+
+    // The stored form: {"keyCode": n, "modifiers": n}, never empty.
+    QByteArray toJson() const;
+    // Needs both members as whole numbers within their ranges; other members are ignored.
+    static std::optional<KeyShortcut> fromJson(const QByteArray& bytes);
+
+    // Modifier symbols followed directly by the key's name, as people see it: ⌥Space, ⇧⌘K.
+    QString displayText(const KeyboardLayout* layout) const;
+
+    static QString keyName(quint32 keyCode, const KeyboardLayout* layout);
+    static QString modifierSymbols(quint64 modifiers);
+    // Asks the layout afresh on every call, so that a layout change shows at the next display.
+    static std::optional<QString> layoutCharacter(quint32 keyCode, const KeyboardLayout* layout);
+    static QString keyEquivalent(quint32 keyCode, const KeyboardLayout* layout);
+    // The hot-key registration mask: command 0x100, shift 0x200, option 0x800, control 0x1000.
+    static quint32 carbonModifiers(quint64 modifiers);
+    // F1 to F20: these may be shortcuts without any modifier.
+    static const QSet<quint32>& functionKeyCodes();
+};
+
+size_t qHash(const KeyShortcut& shortcut, size_t seed = 0);
+
+} // namespace zv

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "ClipboardKeepRule.h"
+#include "ExpansionEffect.h"
+#include "KeyShortcut.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace zv {
+
+class Defaults;
+
+// The user's settings, each a property backed by a key of the user defaults. Assigning a property stores it,
+// writes its key and runs its side effect every time, also for an equal value; only the change signal is kept
+// for real changes. The side effects that belong to other subsystems go through `Ports`, which the application
+// wires at start-up; an empty port does nothing.
+class Preferences : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Appearance { System, Light, Dark };
+    enum class TypedLineBreak { ShiftReturn, Return };
+
+    struct Ports
+    {
+        std::function<void(Appearance)> applyAppearance;
+        std::function<void()> refreshExpander;
+        std::function<void(const std::optional<KeyShortcut>&)> registerSearchShortcut;
+        std::function<void(const std::optional<KeyShortcut>&)> registerClipboardShortcut;
+        std::function<void()> refreshClipboardHistory;
+    };
+
+    static constexpr KeyShortcut defaultSearchShortcut { 49, KeyShortcut::option };
+    static constexpr KeyShortcut defaultClipboardShortcut { 49, KeyShortcut::option | KeyShortcut::shift };
+
+    // Reads every key; only the clipboard shortcut goes through its setter, so that its key is written and the
+    // hot-key service learns it once.
+    explicit Preferences(Defaults& defaults, Ports ports = {}, QObject* parent = nullptr);
+
+    Appearance appearance() const { return m_appearance; }
+    bool expansionEnabled() const { return m_expansionEnabled; }
+    QString prefix() const { return m_prefix; }
+    bool playSound() const { return m_playSound; }
+    QStringList excludedApps() const { return m_excludedApps; }
+    ExpansionEffect expansionAnimation() const { return m_expansionAnimation; }
+    TypedLineBreak typedLineBreak() const { return m_typedLineBreak; }
+    std::optional<KeyShortcut> searchShortcut() const { return m_searchShortcut; }
+    bool clipboardHistoryEnabled() const { return m_clipboardHistoryEnabled; }
+    ClipboardKeepRule clipboardKeep() const { return m_clipboardKeep; }
+    std::optional<KeyShortcut> clipboardShortcut() const { return m_clipboardShortcut; }
+
+    void setAppearance(Appearance value);
+    void setExpansionEnabled(bool value);
+    void setPrefix(const QString& value);
+    void setPlaySound(bool value);
+    void setExcludedApps(const QStringList& value);
+    void setExpansionAnimation(ExpansionEffect value);
+    void setTypedLineBreak(TypedLineBreak value);
+    void setSearchShortcut(const std::optional<KeyShortcut>& value);
+    void setClipboardHistoryEnabled(bool value);
+    void setClipboardKeep(const ClipboardKeepRule& value);
+    void setClipboardShortcut(const std::optional<KeyShortcut>& value);
+
+    // Re-reads every key after the settings sync stored values; assigns only what differs, so side effects run
+    // for real changes only.
+    void reloadFromDefaults();
+    void applyAppearance();
+    // The clipboard hot key as the hot-key service should hold it: the shortcut while the history is on.
+    std::optional<KeyShortcut> activeClipboardShortcut() const;
+    const Ports& ports() const { return m_ports; }
+
+    static Appearance readAppearance(const Defaults& defaults);
+    static bool readExpansionEnabled(const Defaults& defaults);
+    static TypedLineBreak readTypedLineBreak(const Defaults& defaults);
+    static std::optional<KeyShortcut> readSearchShortcut(const Defaults& defaults);
+    static std::optional<KeyShortcut> readClipboardShortcut(const Defaults& defaults);
+    static ClipboardKeepRule readClipboardKeep(const Defaults& defaults);
+    static void writeClipboardKeep(const ClipboardKeepRule& rule, Defaults& defaults);
+
+    static QString rawValue(Appearance appearance);
+    static std::optional<Appearance> appearanceFromRawValue(const QString& raw);
+    static QString title(Appearance appearance);
+    static QString rawValue(TypedLineBreak lineBreak);
+    static QString title(TypedLineBreak lineBreak);
+    // The abbreviation prefixes the settings offer and the settings sync accepts; the last is "no prefix".
+    static const QStringList& prefixChoices();
+
+Q_SIGNALS:
+    void appearanceChanged();
+    void expansionEnabledChanged();
+    void prefixChanged();
+    void playSoundChanged();
+    void excludedAppsChanged();
+    void expansionAnimationChanged();
+    void typedLineBreakChanged();
+    void searchShortcutChanged();
+    void clipboardHistoryEnabledChanged();
+    void clipboardKeepChanged();
+    void clipboardShortcutChanged();
+
+private:
+    void writeShortcut(const QString& key, const std::optional<KeyShortcut>& shortcut);
+    template<typename T> static void call(const std::function<T>& port, auto&&... args)
+    {
+        if (port)
+            port(args...);
+    }
+
+    Defaults& m_defaults;
+    Ports m_ports;
+
+    Appearance m_appearance = Appearance::System;
+    bool m_expansionEnabled = true;
+    QString m_prefix;
+    bool m_playSound = false;
+    QStringList m_excludedApps;
+    ExpansionEffect m_expansionAnimation = ExpansionEffect::Off;
+    TypedLineBreak m_typedLineBreak = TypedLineBreak::ShiftReturn;
+    std::optional<KeyShortcut> m_searchShortcut;
+    bool m_clipboardHistoryEnabled = false;
+    ClipboardKeepRule m_clipboardKeep;
+    std::optional<KeyShortcut> m_clipboardShortcut;
+};
+
+} // namespace zv
