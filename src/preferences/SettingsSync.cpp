@@ -1,0 +1,471 @@
+#include "SettingsSync.h"
+
+#include "SettingsSyncFile.h"
+
+#include "core/Defaults.h"
+#include "core/Files.h"
+#include "core/Text.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+
+#include <unicode/locid.h>
+#include <unicode/reldatefmt.h>
+
+#include <cmath>
+
+namespace zv {
+
+namespace {
+
+    QString snapshotKey(const SyncedSetting& row)
+    {
+        return (row.scope == SyncedSetting::Scope::Shared ? QStringLiteral("s.") : QStringLiteral("m.")) + row.key;
+    }
+
+    JsonObject objectMember(const JsonObject& parent, const QString& key)
+    {
+        auto it = parent.find(key);
+        if (it != parent.end() && it->second.isObject())
+            return *it->second.object();
+        return {};
+    }
+
+    std::optional<double> numericValue(const JsonValue& v)
+    {
+        if (const double* n = v.number())
+            return *n;
+        if (const bool* b = v.boolean())
+            return *b ? 1.0 : 0.0;
+        return std::nullopt;
+    }
+
+    // Equality as the stored objects compare: numbers by value, so that true equals 1; containers member by member.
+    bool sameStoredValue(const JsonValue& a, const JsonValue& b)
+    {
+        const auto na = numericValue(a), nb = numericValue(b);
+        if (na && nb)
+            return *na == *nb;
+        if (a.type() != b.type())
+            return false;
+        if (const JsonArray* aa = a.array()) {
+            const JsonArray& ba = *b.array();
+            if (aa->size() != ba.size())
+                return false;
+            for (size_t i = 0; i < aa->size(); ++i) {
+                if (!sameStoredValue((*aa)[i], ba[i]))
+                    return false;
+            }
+            return true;
+        }
+        if (const JsonObject* ao = a.object()) {
+            const JsonObject& bo = *b.object();
+            if (ao->size() != bo.size())
+                return false;
+            for (auto ia = ao->begin(), ib = bo.begin(); ia != ao->end(); ++ia, ++ib) {
+                if (ia->first != ib->first || !sameStoredValue(ia->second, ib->second))
+                    return false;
+            }
+            return true;
+        }
+        return a == b;
+    }
+
+    QSet<QString> changedKeys(const JsonObject& before, const JsonObject& after)
+    {
+        QSet<QString> keys;
+        for (const auto& [key, value] : after) {
+            auto it = before.find(key);
+            if (it == before.end() || !(it->second == value))
+                keys.insert(key);
+        }
+        for (const auto& [key, value] : before) {
+            if (!after.count(key))
+                keys.insert(key);
+        }
+        return keys;
+    }
+
+    std::optional<QByteArray> readBytes(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return std::nullopt;
+        return bytes;
+    }
+
+} // namespace
+
+const QString SettingsSync::applicationId = QStringLiteral("zivadari");
+const QString SettingsSync::enabledKey = QStringLiteral("settingsSync.enabled");
+const QString SettingsSync::folderPathKey = QStringLiteral("settingsSync.folderPath");
+const QString SettingsSync::lastModifiedKey = QStringLiteral("settingsSync.lastModified");
+const QString SettingsSync::syncIdKey = QStringLiteral("settingsSync.syncID");
+
+SettingsSync::SettingsSync(Scheduler& scheduler, const Clock& clock, QObject* parent)
+    : QObject(parent)
+    , m_scheduler(scheduler)
+    , m_clock(clock)
+{
+}
+
+SettingsSync::~SettingsSync()
+{
+    m_scheduler.cancel(m_pendingWrite);
+    m_scheduler.cancel(m_timer);
+}
+
+void SettingsSync::start(const QString& appId, const QString& appName, std::vector<SyncedSetting> settings,
+    Defaults& defaults, std::function<void()> onApply)
+{
+    m_appId = appId;
+    m_appName = appName;
+    m_settings = std::move(settings);
+    m_defaults = &defaults;
+    m_onApply = std::move(onApply);
+    setFolder(resolveFolder());
+    m_lastSnapshot = snapshot();
+    QObject::disconnect(m_defaultsConnection);
+    m_defaultsConnection = connect(&defaults, &Defaults::changed, this, [this] { settingsDidChange(); });
+    restart();
+}
+
+bool SettingsSync::isActive() const
+{
+    return m_defaults && m_defaults->boolValue(enabledKey) == true && m_folder.has_value();
+}
+
+QString SettingsSync::filePath() const
+{
+    return m_folder ? SettingsSyncFile::path(*m_folder, m_appId) : QString();
+}
+
+void SettingsSync::settingsDidChange()
+{
+    if (!isActive() || m_isApplying)
+        return;
+    JsonObject current = snapshot();
+    if (current == m_lastSnapshot)
+        return;
+    m_locallyChanged.unite(changedKeys(m_lastSnapshot, current));
+    m_lastSnapshot = std::move(current);
+    scheduleWrite();
+}
+
+void SettingsSync::scheduleWrite()
+{
+    m_scheduler.cancel(m_pendingWrite);
+    m_pendingWrite = m_scheduler.after(writeDelay, [this] {
+        m_pendingWrite = 0;
+        writeFolder();
+    });
+}
+
+std::optional<QString> SettingsSync::resolveFolder() const
+{
+    // There are no folder bookmarks here: the stored path is the folder.
+    const std::optional<QString> path = m_defaults ? m_defaults->textValue(folderPathKey) : std::nullopt;
+    if (!path || path->isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+void SettingsSync::storeFolder(const QString& folder)
+{
+    m_defaults->set(folderPathKey, QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    setFolder(resolveFolder());
+}
+
+JsonObject SettingsSync::snapshot() const
+{
+    JsonObject values;
+    for (const SyncedSetting& row : m_settings) {
+        if (std::optional<JsonValue> value = row.read())
+            values.emplace(snapshotKey(row), std::move(*value));
+    }
+    return values;
+}
+
+void SettingsSync::readFolder()
+{
+    if (!isActive())
+        return;
+    if (!QFileInfo::exists(*m_folder)) {
+        setStatus(Status::waitingForFolder());
+        return;
+    }
+    const QString path = filePath();
+    const std::optional<QByteArray> bytes = readBytes(path);
+    if (!bytes) {
+        if (QFileInfo::exists(path))
+            setStatus(Status::waitingForFolder());
+        else
+            writeFolder();
+        return;
+    }
+    const auto result = SettingsSyncFile::read(*bytes, m_appId);
+    const auto* contents = std::get_if<SettingsSyncFile::Contents>(&result);
+    if (!contents || !contents->modified) {
+        setStatus(Status::unreadable());
+        return;
+    }
+    const std::optional<Date> last = lastModified();
+    if (!last || *contents->modified > *last) {
+        apply(contents->root, {});
+        setLastModified(*contents->modified);
+        m_locallyChanged.clear();
+    }
+    setStatus(Status::synced(m_clock.now()));
+}
+
+void SettingsSync::apply(const JsonObject& root, const QSet<QString>& keep)
+{
+    const JsonObject shared = objectMember(root, QStringLiteral("settings"));
+    const JsonObject system
+        = objectMember(objectMember(root, QStringLiteral("system_settings")), SettingsSyncFile::systemName);
+    m_isApplying = true;
+    for (const SyncedSetting& row : m_settings) {
+        const JsonObject& values = row.scope == SyncedSetting::Scope::System ? system : shared;
+        auto it = values.find(row.key);
+        if (it == values.end() || it->second.isNull() || keep.contains(snapshotKey(row)))
+            continue;
+        const std::optional<JsonValue> current = row.read();
+        if (current && sameStoredValue(*current, it->second))
+            continue;
+        row.write(it->second);
+    }
+    m_lastSnapshot = snapshot();
+    if (m_onApply)
+        m_onApply();
+    m_isApplying = false;
+}
+
+void SettingsSync::writeFolder()
+{
+    if (!isActive())
+        return;
+    if (!QFileInfo::exists(*m_folder)) {
+        setStatus(Status::waitingForFolder());
+        return;
+    }
+    const QString path = filePath();
+    JsonObject root;
+    if (QFileInfo::exists(path)) {
+        const std::optional<QByteArray> bytes = readBytes(path);
+        if (!bytes) {
+            setStatus(Status::waitingForFolder());
+            return;
+        }
+        const auto result = SettingsSyncFile::read(*bytes, m_appId);
+        const auto* contents = std::get_if<SettingsSyncFile::Contents>(&result);
+        if (!contents) {
+            // Never write over a file we cannot parse, another application's or a newer format.
+            setStatus(Status::unreadable());
+            return;
+        }
+        root = contents->root;
+        // Another computer may have written since we last looked: take its changes first, or writing our whole
+        // set of values would silently undo them. What changed here since then keeps the local value.
+        const std::optional<Date> last = lastModified();
+        if (last && contents->modified && *contents->modified > *last) {
+            apply(root, m_locallyChanged);
+            setLastModified(*contents->modified);
+        }
+    }
+
+    JsonObject sharedValues, systemValues;
+    for (const SyncedSetting& row : m_settings) {
+        if (std::optional<JsonValue> value = row.read())
+            (row.scope == SyncedSetting::Scope::System ? systemValues : sharedValues)[row.key] = std::move(*value);
+    }
+
+    Date stamp = m_clock.now().wholeSeconds();
+    if (const auto it = root.find(QStringLiteral("modified")); it != root.end() && it->second.string()) {
+        if (const std::optional<Date> existing = SettingsSyncFile::parseDate(*it->second.string());
+            existing && *existing >= stamp)
+            stamp = existing->wholeSeconds().plus(1);
+    }
+
+    const JsonObject newRoot = SettingsSyncFile::makeRoot(root, m_appId, sharedValues, systemValues, stamp,
+        QCoreApplication::applicationVersion(), syncId());
+    if (!files::writeAtomically(path, SettingsSyncFile::serialise(newRoot))) {
+        setStatus(Status::waitingForFolder());
+        return;
+    }
+    setLastModified(stamp);
+    m_locallyChanged.clear();
+    setStatus(Status::synced(m_clock.now()));
+}
+
+void SettingsSync::syncNow()
+{
+    if (!isActive())
+        return;
+    readFolder();
+    if (m_status.kind == Status::Kind::Unreadable || m_status.kind == Status::Kind::WaitingForFolder)
+        return;
+    writeFolder();
+}
+
+void SettingsSync::restart()
+{
+    m_scheduler.cancel(m_timer);
+    m_timer = 0;
+    stopWatching();
+    if (!isActive()) {
+        setStatus(Status::off());
+        return;
+    }
+    readFolder();
+    m_timer = m_scheduler.every(rereadInterval, [this] { readFolder(); });
+
+    // The watch is on the directory: an atomic replacement of the file changes the directory, not the old file.
+    const QString directory = QDir(*m_folder).filePath(SettingsSyncFile::directoryName);
+    QDir().mkpath(directory);
+    m_watcher = std::make_unique<QFileSystemWatcher>();
+    if (!m_watcher->addPath(directory)) {
+        m_watcher.reset();
+        return;
+    }
+    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { readFolder(); });
+}
+
+void SettingsSync::stopWatching() { m_watcher.reset(); }
+
+void SettingsSync::enable(const QString& folder)
+{
+    storeFolder(folder);
+    if (!m_defaults->textValue(syncIdKey))
+        m_defaults->set(syncIdKey, text::newUuid());
+    if (m_folder && QFileInfo::exists(filePath())) {
+        const ExistingSettingsChoice choice = m_ask ? m_ask(existingSettingsQuestion()) : ExistingSettingsChoice::Cancel;
+        switch (choice) {
+        case ExistingSettingsChoice::Cancel:
+            return;
+        case ExistingSettingsChoice::UseFolderSettings:
+            turnOnAfterForgettingLastVersion();
+            restart();
+            return;
+        case ExistingSettingsChoice::UseThisComputersSettings:
+            turnOnAfterForgettingLastVersion();
+            writeFolder();
+            restart();
+            return;
+        }
+    }
+    turnOnAfterForgettingLastVersion();
+    writeFolder();
+    restart();
+}
+
+void SettingsSync::turnOnAfterForgettingLastVersion()
+{
+    m_defaults->set(enabledKey, true);
+    m_defaults->remove(lastModifiedKey);
+}
+
+SettingsSync::ExistingSettingsQuestion SettingsSync::existingSettingsQuestion() const
+{
+    return {
+        QCoreApplication::translate("SettingsSync", "Settings for ",
+            "Settings sync: turning it on with a folder that has this app's settings")
+            + m_appName
+            + QCoreApplication::translate("SettingsSync", " are already in this folder.",
+                "Settings sync: turning it on with a folder that has this app's settings"),
+        QCoreApplication::translate(
+            "SettingsSync", "Use Folder Settings", "Settings sync: apply the settings in the folder"),
+        QCoreApplication::translate("SettingsSync", "Use This Computer's Settings",
+            "Settings sync: overwrite the folder with this computer's settings"),
+        QCoreApplication::translate("SettingsSync", "Cancel"),
+    };
+}
+
+std::optional<Date> SettingsSync::lastModified() const { return m_defaults->dateValue(lastModifiedKey); }
+
+void SettingsSync::setLastModified(Date date) { m_defaults->set(lastModifiedKey, date); }
+
+QString SettingsSync::syncId()
+{
+    if (const std::optional<QString> id = m_defaults->textValue(syncIdKey); id && !id->isEmpty())
+        return *id;
+    const QString id = text::newUuid();
+    m_defaults->set(syncIdKey, id);
+    return id;
+}
+
+void SettingsSync::setStatus(const Status& status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    Q_EMIT statusChanged();
+}
+
+void SettingsSync::setFolder(const std::optional<QString>& folder)
+{
+    if (m_folder == folder)
+        return;
+    m_folder = folder;
+    Q_EMIT folderChanged();
+}
+
+QString SettingsSync::statusText(const Status& status, Date now, const QString& locale)
+{
+    switch (status.kind) {
+    case Status::Kind::Off:
+        return QString();
+    case Status::Kind::WaitingForFolder:
+        return QCoreApplication::translate("SettingsSync", "Waiting for the folder");
+    case Status::Kind::Unreadable:
+        return QCoreApplication::translate("SettingsSync", "Couldn't read the settings in the folder");
+    case Status::Kind::Synced:
+        break;
+    }
+    return QCoreApplication::translate("SettingsSync", "Last synced ") + relativeDateText(status.date, now, locale);
+}
+
+QString SettingsSync::relativeDateText(Date date, Date now, const QString& locale)
+{
+    struct Step
+    {
+        double seconds;
+        URelativeDateTimeUnit unit;
+    };
+    // The largest unit of which at least one whole amount lies between the two dates.
+    static constexpr Step steps[] = {
+        { 365 * 86400.0, UDAT_REL_UNIT_YEAR },
+        { 30 * 86400.0, UDAT_REL_UNIT_MONTH },
+        { 7 * 86400.0, UDAT_REL_UNIT_WEEK },
+        { 86400.0, UDAT_REL_UNIT_DAY },
+        { 3600.0, UDAT_REL_UNIT_HOUR },
+        { 60.0, UDAT_REL_UNIT_MINUTE },
+        { 1.0, UDAT_REL_UNIT_SECOND },
+    };
+    const double delta = date.seconds - now.seconds;
+    Step chosen = steps[std::size(steps) - 1];
+    for (const Step& step : steps) {
+        if (std::abs(delta) >= step.seconds) {
+            chosen = step;
+            break;
+        }
+    }
+    const double amount = std::trunc(delta / chosen.seconds);
+
+    UErrorCode error = U_ZERO_ERROR;
+    const icu::Locale icuLocale(locale.toUtf8().constData());
+    icu::RelativeDateTimeFormatter formatter(icuLocale, nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, error);
+    icu::UnicodeString out;
+    if (U_SUCCESS(error))
+        formatter.format(amount == 0 ? 0.0 : amount, chosen.unit, out, error);
+    if (U_FAILURE(error))
+        return QString();
+    return QString(reinterpret_cast<const QChar*>(out.getBuffer()), out.length());
+}
+
+} // namespace zv
