@@ -326,8 +326,11 @@ void SettingsSync::restart()
     m_timer = m_scheduler.every(rereadInterval, [this] { readFolder(); });
 
     // The watch is on the directory: an atomic replacement of the file changes the directory, not the old file.
+    // An absent folder is not created: it may be a drive that is offline, and a local stand-in would take the
+    // writes meant for it.
     const QString directory = QDir(*m_folder).filePath(SettingsSyncFile::directoryName);
-    QDir().mkpath(directory);
+    if (QFileInfo::exists(*m_folder))
+        QDir(*m_folder).mkdir(SettingsSyncFile::directoryName);
     m_watcher = std::make_unique<QFileSystemWatcher>();
     if (!m_watcher->addPath(directory)) {
         m_watcher.reset();

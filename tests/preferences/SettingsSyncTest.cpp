@@ -1,0 +1,334 @@
+#include "preferences/SettingsSync.h"
+#include "preferences/SettingsSyncFile.h"
+#include "preferences/SyncedSettings.h"
+
+#include "core/Defaults.h"
+#include "core/Files.h"
+#include "support/ManualScheduler.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+using Status = SettingsSync::Status;
+using Choice = SettingsSync::ExistingSettingsChoice;
+
+namespace {
+
+// One computer: its own user defaults and engine over a shared scheduler or one of its own.
+struct Computer
+{
+    explicit Computer(test::ManualScheduler& s) : scheduler(s), sync(s, s) { }
+
+    void start()
+    {
+        sync.start(SettingsSync::applicationId, QStringLiteral("Lumeno Zivadari"), makeSyncedSettings(defaults, nullptr),
+            defaults, [this] { ++applied; });
+    }
+    // As after a previous run in which sync was turned on with this folder.
+    void startSyncing(const QString& folder)
+    {
+        defaults.set(SettingsSync::enabledKey, true);
+        defaults.set(SettingsSync::folderPathKey, folder);
+        start();
+    }
+    QString text(const char* key) const { return defaults.textValue(QString::fromLatin1(key)).value_or(QString()); }
+    void setText(const char* key, const QString& value) { defaults.set(QString::fromLatin1(key), value); }
+
+    test::ManualScheduler& scheduler;
+    Defaults defaults;
+    SettingsSync sync;
+    int applied = 0;
+};
+
+class SettingsSyncTest : public ::testing::Test
+{
+protected:
+    QString folder() const { return dir.path(); }
+    QString filePath() const { return SettingsSyncFile::path(folder(), SettingsSync::applicationId); }
+
+    QByteArray fileBytes() const
+    {
+        QFile f(filePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    JsonObject fileRoot() const
+    {
+        const std::optional<JsonValue> v = JsonValue::parse(fileBytes());
+        return v && v->object() ? *v->object() : JsonObject {};
+    }
+    JsonValue setting(const char* key) const
+    {
+        const JsonValue root(fileRoot());
+        const JsonValue* settings = root.member(QStringLiteral("settings"));
+        const JsonValue* member = settings ? settings->member(QString::fromLatin1(key)) : nullptr;
+        return member ? *member : JsonValue();
+    }
+    std::optional<Date> fileModified() const
+    {
+        const auto result = SettingsSyncFile::read(fileBytes(), SettingsSync::applicationId);
+        const auto* contents = std::get_if<SettingsSyncFile::Contents>(&result);
+        return contents ? contents->modified : std::nullopt;
+    }
+    // A version of the file as another computer would write it.
+    void writeFile(const QByteArray& bytes) { ASSERT_TRUE(files::writeAtomically(filePath(), bytes)); }
+    void writeVersion(Date modified, const char* settingsJson)
+    {
+        writeFile(QByteArrayLiteral(R"({"app": "zivadari", "format": 1, "modified": ")")
+            + SettingsSyncFile::formatDate(modified).toUtf8() + QByteArrayLiteral(R"(", "settings": )")
+            + settingsJson + "}");
+    }
+
+    test::TempDir dir;
+    test::ManualScheduler scheduler;
+    Computer computer { scheduler };
+};
+
+} // namespace
+
+TEST_F(SettingsSyncTest, TurningOnWithAFolderWithoutSettingsCreatesTheFile)
+{
+    computer.start();
+    EXPECT_EQ(computer.sync.status(), Status::off());
+    computer.sync.enable(folder());
+
+    EXPECT_TRUE(computer.sync.isActive());
+    EXPECT_EQ(computer.sync.status(), Status::synced(scheduler.now()));
+    const JsonValue root(fileRoot());
+    EXPECT_EQ(*root.member(QStringLiteral("writer"))->member(QStringLiteral("system")), JsonValue("linux"));
+    EXPECT_EQ(*root.member(QStringLiteral("writer"))->member(QStringLiteral("sync_id")),
+        JsonValue(computer.text("settingsSync.syncID")));
+    EXPECT_EQ(*root.member(QStringLiteral("system_settings")),
+        *JsonValue::parse(R"({"mac": {}, "windows": {}, "linux": {"expansion.excluded_apps": [],
+            "shortcuts.search": {"key_code": 49, "modifiers": ["option"], "display": "⌥Space"},
+            "shortcuts.clipboard_history": {"key_code": 49, "modifiers": ["option", "shift"], "display": "⌥⇧Space"}}})"));
+    EXPECT_EQ(setting("expansion.prefix"), JsonValue(";"));
+    EXPECT_EQ(computer.defaults.dateValue(SettingsSync::lastModifiedKey), fileModified());
+}
+
+TEST_F(SettingsSyncTest, OneWriteTwoSecondsAfterTheLastChange)
+{
+    computer.startSyncing(folder());
+    computer.setText("appearance", QStringLiteral("dark"));
+    scheduler.advance(1);
+    computer.setText("abbreviationPrefix", QStringLiteral("!"));
+    scheduler.advance(1.9);
+    EXPECT_EQ(setting("appearance"), JsonValue("system")); // the first change alone wrote nothing
+    scheduler.advance(0.1);
+    EXPECT_EQ(setting("appearance"), JsonValue("dark"));
+    EXPECT_EQ(setting("expansion.prefix"), JsonValue("!"));
+}
+
+TEST_F(SettingsSyncTest, KeysNoRowReadsWriteNothing)
+{
+    computer.startSyncing(folder());
+    const QByteArray before = fileBytes();
+    scheduler.advance(5);
+    computer.setText("snippetsFolder", QStringLiteral("/elsewhere"));
+    computer.defaults.set(QStringLiteral("clipboardHistoryEnabled"), true);
+    EXPECT_EQ(scheduler.pendingCount(), 1); // only the re-read timer
+    scheduler.advance(10);
+    EXPECT_EQ(fileBytes(), before);
+}
+
+TEST_F(SettingsSyncTest, TurningOffCancelsTheWaitingWrite)
+{
+    computer.startSyncing(folder());
+    const QByteArray before = fileBytes();
+    computer.setText("appearance", QStringLiteral("dark"));
+    computer.defaults.set(SettingsSync::enabledKey, false);
+    computer.sync.restart();
+    scheduler.advance(3);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(computer.sync.status(), Status::off());
+}
+
+TEST_F(SettingsSyncTest, AFileItCannotUseIsNeverWrittenOver)
+{
+    const char* files[] = {
+        "not json",
+        "[1, 2]",
+        R"({"app": "other", "modified": "2025-03-01T10:15:30Z"})",
+        R"({"format": 2, "modified": "2025-03-01T10:15:30Z"})",
+    };
+    for (const char* bytes : files) {
+        writeFile(bytes);
+        test::ManualScheduler ownScheduler;
+        Computer c(ownScheduler);
+        c.startSyncing(folder());
+        EXPECT_EQ(c.sync.status(), Status::unreadable()) << bytes;
+        c.setText("appearance", QStringLiteral("dark"));
+        ownScheduler.advance(3);
+        c.sync.syncNow();
+        EXPECT_EQ(fileBytes(), QByteArray(bytes));
+        EXPECT_EQ(c.sync.status(), Status::unreadable()) << bytes;
+        EXPECT_EQ(c.applied, 0);
+    }
+}
+
+TEST_F(SettingsSyncTest, AFileWithoutADateIsNotAppliedButReplacedByTheNextWrite)
+{
+    writeFile(R"({"settings": {"appearance": "dark"}, "extra": 1})");
+    computer.startSyncing(folder());
+    EXPECT_EQ(computer.sync.status(), Status::unreadable());
+    EXPECT_EQ(computer.applied, 0);
+    computer.setText("abbreviationPrefix", QStringLiteral("#"));
+    scheduler.advance(2);
+    EXPECT_EQ(computer.sync.status(), Status::synced(scheduler.now()));
+    EXPECT_EQ(setting("expansion.prefix"), JsonValue("#"));
+    EXPECT_EQ(setting("appearance"), JsonValue("system"));
+    EXPECT_EQ(*JsonValue(fileRoot()).member(QStringLiteral("extra")), JsonValue(1));
+}
+
+TEST_F(SettingsSyncTest, MissingFolderAndMissingFile)
+{
+    computer.startSyncing(dir.file(QStringLiteral("offline")));
+    EXPECT_EQ(computer.sync.status(), Status::waitingForFolder());
+    computer.sync.syncNow();
+    EXPECT_EQ(computer.sync.status(), Status::waitingForFolder());
+
+    // The folder comes back without the file: the next read creates it.
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("offline"))));
+    scheduler.advance(SettingsSync::rereadInterval);
+    EXPECT_EQ(computer.sync.status(), Status::synced(scheduler.now()));
+    EXPECT_TRUE(QFile::exists(SettingsSyncFile::path(dir.file(QStringLiteral("offline")), SettingsSync::applicationId)));
+}
+
+TEST_F(SettingsSyncTest, AppliesOnlyNewerVersionsAndSkipsNullOrRejectedValues)
+{
+    computer.startSyncing(folder());
+    const Date last = *computer.defaults.dateValue(SettingsSync::lastModifiedKey);
+
+    writeVersion(last, R"({"appearance": "dark"})");
+    scheduler.advance(1);
+    computer.sync.readFolder();
+    EXPECT_EQ(computer.applied, 0);
+    EXPECT_EQ(computer.sync.status(), Status::synced(scheduler.now()));
+
+    writeVersion(last.plus(1),
+        R"({"appearance": "dark", "expansion.enabled": null, "expansion.prefix": "a", "expansion.play_sound": "yes"})");
+    computer.sync.readFolder();
+    EXPECT_EQ(computer.applied, 1);
+    EXPECT_EQ(computer.text("appearance"), QStringLiteral("dark"));
+    EXPECT_FALSE(computer.defaults.contains(QStringLiteral("expansionEnabled")));
+    EXPECT_FALSE(computer.defaults.contains(QStringLiteral("abbreviationPrefix")));
+    EXPECT_FALSE(computer.defaults.contains(QStringLiteral("playSound")));
+    EXPECT_EQ(computer.defaults.dateValue(SettingsSync::lastModifiedKey), last.plus(1));
+    // What was just applied is not written back.
+    scheduler.advance(5);
+    EXPECT_EQ(fileModified(), last.plus(1));
+}
+
+TEST_F(SettingsSyncTest, StampsAlwaysStepPastTheVersionTheyReplace)
+{
+    computer.startSyncing(folder());
+    const Date first = *fileModified();
+    computer.sync.syncNow();
+    EXPECT_EQ(fileModified(), first.plus(1)); // same second, next stamp
+
+    // A computer whose clock runs an hour ahead wrote last.
+    const Date future = scheduler.now().wholeSeconds().plus(3600);
+    writeVersion(future, R"({"appearance": "light"})");
+    scheduler.advance(SettingsSync::rereadInterval);
+    EXPECT_EQ(computer.text("appearance"), QStringLiteral("light"));
+    computer.setText("appearance", QStringLiteral("dark"));
+    scheduler.advance(2);
+    EXPECT_EQ(fileModified(), future.plus(1));
+    EXPECT_EQ(computer.defaults.dateValue(SettingsSync::lastModifiedKey), future.plus(1));
+    EXPECT_EQ(setting("appearance"), JsonValue("dark"));
+}
+
+TEST_F(SettingsSyncTest, FirstEnableWithSettingsInTheFolder)
+{
+    struct Case
+    {
+        Choice choice;
+        bool enabled;
+        const char* appearance; // here afterwards
+        const char* inFile;
+        int applied;
+    };
+    const Case cases[] = {
+        { Choice::UseFolderSettings, true, "dark", "dark", 1 },
+        { Choice::UseThisComputersSettings, true, "light", "light", 0 },
+        { Choice::Cancel, false, "light", "dark", 0 },
+    };
+    const Date folderVersion = scheduler.now().wholeSeconds().plus(-60);
+    for (const Case& c : cases) {
+        writeVersion(folderVersion, R"({"appearance": "dark"})");
+        test::ManualScheduler ownScheduler;
+        Computer here(ownScheduler);
+        here.setText("appearance", QStringLiteral("light"));
+        here.start();
+        SettingsSync::ExistingSettingsQuestion asked;
+        here.sync.setAskAboutExistingSettings([&](const SettingsSync::ExistingSettingsQuestion& q) {
+            asked = q;
+            return c.choice;
+        });
+        here.sync.enable(folder());
+
+        EXPECT_EQ(asked.message, QStringLiteral("Settings for Lumeno Zivadari are already in this folder."));
+        EXPECT_EQ(asked.useFolderSettings, QStringLiteral("Use Folder Settings"));
+        EXPECT_EQ(here.sync.isActive(), c.enabled);
+        EXPECT_EQ(here.text("appearance"), QString::fromLatin1(c.appearance));
+        EXPECT_EQ(setting("appearance"), JsonValue(c.inFile));
+        EXPECT_EQ(here.applied, c.applied);
+        EXPECT_EQ(here.sync.folder(), folder());
+        EXPECT_EQ(here.text("settingsSync.folderPath"), folder());
+        EXPECT_EQ(here.sync.status(), c.enabled ? Status::synced(ownScheduler.now()) : Status::off());
+    }
+}
+
+TEST_F(SettingsSyncTest, TwoComputersEachKeepTheOthersChange)
+{
+    test::ManualScheduler behind(scheduler.now().plus(-3600)); // the second computer's clock is an hour behind
+    Computer a(scheduler), b(behind);
+    a.startSyncing(folder());
+    b.startSyncing(folder());
+    auto advanceBoth = [&](double seconds) {
+        scheduler.advance(seconds);
+        behind.advance(seconds);
+    };
+
+    a.setText("appearance", QStringLiteral("dark"));
+    advanceBoth(2);
+    // The second computer has not read the folder since; its own change must not undo the first one's.
+    b.setText("abbreviationPrefix", QStringLiteral("!"));
+    advanceBoth(2);
+    EXPECT_EQ(b.text("appearance"), QStringLiteral("dark"));
+    EXPECT_EQ(setting("appearance"), JsonValue("dark"));
+    EXPECT_EQ(setting("expansion.prefix"), JsonValue("!"));
+
+    advanceBoth(SettingsSync::rereadInterval);
+    EXPECT_EQ(a.text("abbreviationPrefix"), QStringLiteral("!"));
+    EXPECT_EQ(a.text("appearance"), QStringLiteral("dark"));
+    EXPECT_EQ(b.text("appearance"), QStringLiteral("dark"));
+    EXPECT_EQ(b.text("abbreviationPrefix"), QStringLiteral("!"));
+}
+
+TEST(SettingsSyncStatus, Texts)
+{
+    const Date now = Date::fromSeconds(1'700'000'000);
+    struct Case
+    {
+        Status status;
+        const char* locale;
+        QString text;
+    };
+    const Case cases[] = {
+        { Status::off(), "en", QString() },
+        { Status::waitingForFolder(), "en", QStringLiteral("Waiting for the folder") },
+        { Status::unreadable(), "en", QStringLiteral("Couldn't read the settings in the folder") },
+        { Status::synced(now.plus(-120)), "en", QStringLiteral("Last synced 2 minutes ago") },
+        { Status::synced(now.plus(-150)), "en_US", QStringLiteral("Last synced 2 minutes ago") },
+        { Status::synced(now.plus(-3 * 3600)), "en", QStringLiteral("Last synced 3 hours ago") },
+        { Status::synced(now.plus(-86400)), "en", QStringLiteral("Last synced yesterday") },
+        { Status::synced(now.plus(-0.4)), "en", QStringLiteral("Last synced now") },
+        { Status::synced(now.plus(-120)), "de", QStringLiteral("Last synced vor 2 Minuten") },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SettingsSync::statusText(c.status, now, QString::fromLatin1(c.locale)), c.text) << c.locale;
+}
