@@ -217,9 +217,9 @@ void SettingsSync::readFolder()
     }
     const std::optional<Date> last = lastModified();
     if (!last || *contents->modified > *last) {
-        apply(contents->root, {});
+        // A change made here that still waits for its write is newer than this version: it keeps its value.
+        apply(contents->root, m_locallyChanged);
         setLastModified(*contents->modified);
-        m_locallyChanged.clear();
     }
     setStatus(Status::synced(m_clock.now()));
 }
@@ -371,6 +371,11 @@ void SettingsSync::turnOnAfterForgettingLastVersion()
 {
     m_defaults->set(enabledKey, true);
     m_defaults->remove(lastModifiedKey);
+    // The user chose which side wins; changes made while sync was off are not local changes to defend.
+    m_scheduler.cancel(m_pendingWrite);
+    m_pendingWrite = 0;
+    m_lastSnapshot = snapshot();
+    m_locallyChanged.clear();
 }
 
 SettingsSync::ExistingSettingsQuestion SettingsSync::existingSettingsQuestion() const

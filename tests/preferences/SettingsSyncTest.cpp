@@ -309,6 +309,38 @@ TEST_F(SettingsSyncTest, TwoComputersEachKeepTheOthersChange)
     EXPECT_EQ(b.text("abbreviationPrefix"), QStringLiteral("!"));
 }
 
+TEST_F(SettingsSyncTest, ALocalChangeNotYetWrittenWinsForItsOwnKey)
+{
+    Computer a(scheduler), b(scheduler);
+    a.startSyncing(folder());
+    b.startSyncing(folder());
+
+    a.setText("appearance", QStringLiteral("dark"));
+    a.setText("abbreviationPrefix", QStringLiteral("#"));
+    scheduler.advance(2);
+    // The second computer changed the prefix after the first one's write, then reads before its own write.
+    b.setText("abbreviationPrefix", QStringLiteral("!"));
+    b.sync.readFolder();
+    EXPECT_EQ(b.text("appearance"), QStringLiteral("dark"));
+    EXPECT_EQ(b.text("abbreviationPrefix"), QStringLiteral("!"));
+    scheduler.advance(2);
+    EXPECT_EQ(setting("expansion.prefix"), JsonValue("!"));
+
+    // The same when the newer version is only found by the write itself.
+    a.setText("appearance", QStringLiteral("light"));
+    scheduler.advance(1);
+    b.setText("appearance", QStringLiteral("system"));
+    b.setText("expansionAnimation", QStringLiteral("pop"));
+    scheduler.advance(1);
+    EXPECT_EQ(setting("appearance"), JsonValue("light"));
+    scheduler.advance(1);
+    EXPECT_EQ(setting("appearance"), JsonValue("system"));
+    EXPECT_EQ(setting("expansion.animation"), JsonValue("pop"));
+    scheduler.advance(SettingsSync::rereadInterval);
+    EXPECT_EQ(a.text("appearance"), QStringLiteral("system"));
+    EXPECT_EQ(a.text("expansionAnimation"), QStringLiteral("pop"));
+}
+
 TEST(SettingsSyncStatus, Texts)
 {
     const Date now = Date::fromSeconds(1'700'000'000);
