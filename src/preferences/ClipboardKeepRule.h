@@ -24,8 +24,8 @@ struct ClipboardKeepRule
 
 inline const std::vector<ClipboardKeepRule>& ClipboardKeepRule::options()
 {
-    static const std::vector<ClipboardKeepRule> all { items(10), items(25), items(50), items(100), items(200), days(1),
-        days(7), days(30) };
+    static const std::vector<ClipboardKeepRule> all { items(10),  items(25), items(50), items(100),
+                                                      items(200), days(1),   days(7),   days(30) };
     return all;
 }
 

@@ -8,48 +8,60 @@ namespace zv {
 
 namespace {
 
-    const QString appearanceKey = QStringLiteral("appearance");
-    const QString expansionEnabledKey = QStringLiteral("expansionEnabled");
-    const QString prefixKey = QStringLiteral("abbreviationPrefix");
-    const QString playSoundKey = QStringLiteral("playSound");
-    const QString excludedAppsKey = QStringLiteral("excludedApps");
-    const QString expansionAnimationKey = QStringLiteral("expansionAnimation");
-    const QString typedLineBreakKey = QStringLiteral("typedLineBreak");
-    const QString searchShortcutKey = QStringLiteral("searchShortcut");
-    const QString clipboardHistoryEnabledKey = QStringLiteral("clipboardHistoryEnabled");
-    const QString clipboardKeepModeKey = QStringLiteral("clipboardKeepMode");
-    const QString clipboardKeepDaysKey = QStringLiteral("clipboardKeepDays");
-    const QString clipboardKeepItemsKey = QStringLiteral("clipboardKeepItems");
-    const QString clipboardShortcutKey = QStringLiteral("clipboardShortcut");
+const QString appearanceKey = QStringLiteral("appearance");
+const QString expansionEnabledKey = QStringLiteral("expansionEnabled");
+const QString prefixKey = QStringLiteral("abbreviationPrefix");
+const QString playSoundKey = QStringLiteral("playSound");
+const QString excludedAppsKey = QStringLiteral("excludedApps");
+const QString expansionAnimationKey = QStringLiteral("expansionAnimation");
+const QString typedLineBreakKey = QStringLiteral("typedLineBreak");
+const QString searchShortcutKey = QStringLiteral("searchShortcut");
+const QString clipboardHistoryEnabledKey = QStringLiteral("clipboardHistoryEnabled");
+const QString clipboardKeepModeKey = QStringLiteral("clipboardKeepMode");
+const QString clipboardKeepDaysKey = QStringLiteral("clipboardKeepDays");
+const QString clipboardKeepItemsKey = QStringLiteral("clipboardKeepItems");
+const QString clipboardShortcutKey = QStringLiteral("clipboardShortcut");
 
-    // Stores the new value; true when it differs from the old one.
-    template<typename T> bool assign(T& field, const T& value)
-    {
-        const bool changed = !(field == value);
-        field = value;
-        return changed;
-    }
+// Stores the new value; true when it differs from the old one.
+template <typename T> bool assign(T& field, const T& value)
+{
+    const bool changed = !(field == value);
+    field = value;
+    return changed;
+}
 
-    std::optional<KeyShortcut> readShortcut(const Defaults& defaults, const QString& key, KeyShortcut fallback)
-    {
-        const std::optional<QByteArray> data = defaults.bytesValue(key);
-        if (!data)
-            return fallback;
-        if (data->isEmpty())
-            return std::nullopt;
-        return KeyShortcut::fromJson(*data);
-    }
+std::optional<KeyShortcut> readShortcut(const Defaults& defaults, const QString& key, KeyShortcut fallback)
+{
+    const std::optional<QByteArray> data = defaults.bytesValue(key);
+    if (!data)
+        return fallback;
+    if (data->isEmpty())
+        return std::nullopt;
+    return KeyShortcut::fromJson(*data);
+}
 
-    QString readPrefix(const Defaults& d) { return d.textValue(prefixKey).value_or(QStringLiteral(";")); }
-    bool readPlaySound(const Defaults& d) { return d.boolValue(playSoundKey).value_or(false); }
-    QStringList readExcludedApps(const Defaults& d) { return d.textListValue(excludedAppsKey).value_or(QStringList {}); }
-    bool readClipboardHistoryEnabled(const Defaults& d) { return d.boolValue(clipboardHistoryEnabledKey).value_or(false); }
+QString readPrefix(const Defaults& d)
+{
+    return d.textValue(prefixKey).value_or(QStringLiteral(";"));
+}
+bool readPlaySound(const Defaults& d)
+{
+    return d.boolValue(playSoundKey).value_or(false);
+}
+QStringList readExcludedApps(const Defaults& d)
+{
+    return d.textListValue(excludedAppsKey).value_or(QStringList {});
+}
+bool readClipboardHistoryEnabled(const Defaults& d)
+{
+    return d.boolValue(clipboardHistoryEnabledKey).value_or(false);
+}
 
-    ExpansionEffect readExpansionAnimation(const Defaults& d)
-    {
-        const std::optional<QString> raw = d.textValue(expansionAnimationKey);
-        return raw ? expansionEffectFromRawValue(*raw).value_or(ExpansionEffect::Off) : ExpansionEffect::Off;
-    }
+ExpansionEffect readExpansionAnimation(const Defaults& d)
+{
+    const std::optional<QString> raw = d.textValue(expansionAnimationKey);
+    return raw ? expansionEffectFromRawValue(*raw).value_or(ExpansionEffect::Off) : ExpansionEffect::Off;
+}
 
 } // namespace
 
@@ -204,7 +216,10 @@ void Preferences::reloadFromDefaults()
         setClipboardShortcut(v);
 }
 
-void Preferences::applyAppearance() { call(m_ports.applyAppearance, m_appearance); }
+void Preferences::applyAppearance()
+{
+    call(m_ports.applyAppearance, m_appearance);
+}
 
 Preferences::Appearance Preferences::readAppearance(const Defaults& defaults)
 {
@@ -220,7 +235,7 @@ bool Preferences::readExpansionEnabled(const Defaults& defaults)
 Preferences::TypedLineBreak Preferences::readTypedLineBreak(const Defaults& defaults)
 {
     return defaults.textValue(typedLineBreakKey) == QStringLiteral("return") ? TypedLineBreak::Return
-                                                                               : TypedLineBreak::ShiftReturn;
+                                                                             : TypedLineBreak::ShiftReturn;
 }
 
 std::optional<KeyShortcut> Preferences::readSearchShortcut(const Defaults& defaults)
@@ -296,17 +311,18 @@ QString Preferences::rawValue(TypedLineBreak lineBreak)
 QString Preferences::title(TypedLineBreak lineBreak)
 {
     if (lineBreak == TypedLineBreak::Return)
-        return QCoreApplication::translate(
-            "Preferences", "Return", "Settings › Animation: line breaks are typed as Return");
-    return QCoreApplication::translate(
-        "Preferences", "Shift+Return", "Settings › Animation: line breaks are typed as Shift and Return");
+        return QCoreApplication::translate("Preferences", "Return",
+                                           "Settings › Animation: line breaks are typed as Return");
+    return QCoreApplication::translate("Preferences", "Shift+Return",
+                                       "Settings › Animation: line breaks are typed as Shift and Return");
 }
 
 const QStringList& Preferences::prefixChoices()
 {
-    static const QStringList choices { QStringLiteral(";"), QStringLiteral("."), QStringLiteral(","),
-        QStringLiteral("/"), QStringLiteral("\\"), QStringLiteral("!"), QStringLiteral("#"), QStringLiteral("-"),
-        QStringLiteral("_"), QStringLiteral("="), QStringLiteral("+"), QString() };
+    static const QStringList choices { QStringLiteral(";"), QStringLiteral("."),  QStringLiteral(","),
+                                       QStringLiteral("/"), QStringLiteral("\\"), QStringLiteral("!"),
+                                       QStringLiteral("#"), QStringLiteral("-"),  QStringLiteral("_"),
+                                       QStringLiteral("="), QStringLiteral("+"),  QString() };
     return choices;
 }
 

@@ -104,7 +104,7 @@ Q_SIGNALS:
 
 private:
     void writeShortcut(const QString& key, const std::optional<KeyShortcut>& shortcut);
-    template<typename T> static void call(const std::function<T>& port, auto&&... args)
+    template <typename T> static void call(const std::function<T>& port, auto&&... args)
     {
         if (port)
             port(args...);

@@ -21,84 +21,84 @@ namespace zv {
 
 namespace {
 
-    QString snapshotKey(const SyncedSetting& row)
-    {
-        return (row.scope == SyncedSetting::Scope::Shared ? QStringLiteral("s.") : QStringLiteral("m.")) + row.key;
-    }
+QString snapshotKey(const SyncedSetting& row)
+{
+    return (row.scope == SyncedSetting::Scope::Shared ? QStringLiteral("s.") : QStringLiteral("m.")) + row.key;
+}
 
-    JsonObject objectMember(const JsonObject& parent, const QString& key)
-    {
-        auto it = parent.find(key);
-        if (it != parent.end() && it->second.isObject())
-            return *it->second.object();
-        return {};
-    }
+JsonObject objectMember(const JsonObject& parent, const QString& key)
+{
+    auto it = parent.find(key);
+    if (it != parent.end() && it->second.isObject())
+        return *it->second.object();
+    return {};
+}
 
-    std::optional<double> numericValue(const JsonValue& v)
-    {
-        if (const double* n = v.number())
-            return *n;
-        if (const bool* b = v.boolean())
-            return *b ? 1.0 : 0.0;
-        return std::nullopt;
-    }
+std::optional<double> numericValue(const JsonValue& v)
+{
+    if (const double* n = v.number())
+        return *n;
+    if (const bool* b = v.boolean())
+        return *b ? 1.0 : 0.0;
+    return std::nullopt;
+}
 
-    // Equality as the stored objects compare: numbers by value, so that true equals 1; containers member by member.
-    bool sameStoredValue(const JsonValue& a, const JsonValue& b)
-    {
-        const auto na = numericValue(a), nb = numericValue(b);
-        if (na && nb)
-            return *na == *nb;
-        if (a.type() != b.type())
+// Equality as the stored objects compare: numbers by value, so that true equals 1; containers member by member.
+bool sameStoredValue(const JsonValue& a, const JsonValue& b)
+{
+    const auto na = numericValue(a), nb = numericValue(b);
+    if (na && nb)
+        return *na == *nb;
+    if (a.type() != b.type())
+        return false;
+    if (const JsonArray* aa = a.array()) {
+        const JsonArray& ba = *b.array();
+        if (aa->size() != ba.size())
             return false;
-        if (const JsonArray* aa = a.array()) {
-            const JsonArray& ba = *b.array();
-            if (aa->size() != ba.size())
+        for (size_t i = 0; i < aa->size(); ++i) {
+            if (!sameStoredValue((*aa)[i], ba[i]))
                 return false;
-            for (size_t i = 0; i < aa->size(); ++i) {
-                if (!sameStoredValue((*aa)[i], ba[i]))
-                    return false;
-            }
-            return true;
         }
-        if (const JsonObject* ao = a.object()) {
-            const JsonObject& bo = *b.object();
-            if (ao->size() != bo.size())
+        return true;
+    }
+    if (const JsonObject* ao = a.object()) {
+        const JsonObject& bo = *b.object();
+        if (ao->size() != bo.size())
+            return false;
+        for (auto ia = ao->begin(), ib = bo.begin(); ia != ao->end(); ++ia, ++ib) {
+            if (ia->first != ib->first || !sameStoredValue(ia->second, ib->second))
                 return false;
-            for (auto ia = ao->begin(), ib = bo.begin(); ia != ao->end(); ++ia, ++ib) {
-                if (ia->first != ib->first || !sameStoredValue(ia->second, ib->second))
-                    return false;
-            }
-            return true;
         }
-        return a == b;
+        return true;
     }
+    return a == b;
+}
 
-    QSet<QString> changedKeys(const JsonObject& before, const JsonObject& after)
-    {
-        QSet<QString> keys;
-        for (const auto& [key, value] : after) {
-            auto it = before.find(key);
-            if (it == before.end() || !(it->second == value))
-                keys.insert(key);
-        }
-        for (const auto& [key, value] : before) {
-            if (!after.count(key))
-                keys.insert(key);
-        }
-        return keys;
+QSet<QString> changedKeys(const JsonObject& before, const JsonObject& after)
+{
+    QSet<QString> keys;
+    for (const auto& [key, value] : after) {
+        auto it = before.find(key);
+        if (it == before.end() || !(it->second == value))
+            keys.insert(key);
     }
+    for (const auto& [key, value] : before) {
+        if (!after.count(key))
+            keys.insert(key);
+    }
+    return keys;
+}
 
-    std::optional<QByteArray> readBytes(const QString& path)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return std::nullopt;
-        return bytes;
-    }
+std::optional<QByteArray> readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
 
 } // namespace
 
@@ -112,8 +112,7 @@ SettingsSync::SettingsSync(Scheduler& scheduler, const Clock& clock, QObject* pa
     : QObject(parent)
     , m_scheduler(scheduler)
     , m_clock(clock)
-{
-}
+{ }
 
 SettingsSync::~SettingsSync()
 {
@@ -122,7 +121,7 @@ SettingsSync::~SettingsSync()
 }
 
 void SettingsSync::start(const QString& appId, const QString& appName, std::vector<SyncedSetting> settings,
-    Defaults& defaults, std::function<void()> onApply)
+                         Defaults& defaults, std::function<void()> onApply)
 {
     m_appId = appId;
     m_appName = appName;
@@ -227,8 +226,8 @@ void SettingsSync::readFolder()
 void SettingsSync::apply(const JsonObject& root, const QSet<QString>& keep)
 {
     const JsonObject shared = objectMember(root, QStringLiteral("settings"));
-    const JsonObject system
-        = objectMember(objectMember(root, QStringLiteral("system_settings")), SettingsSyncFile::systemName);
+    const JsonObject system =
+        objectMember(objectMember(root, QStringLiteral("system_settings")), SettingsSyncFile::systemName);
     m_isApplying = true;
     for (const SyncedSetting& row : m_settings) {
         const JsonObject& values = row.scope == SyncedSetting::Scope::System ? system : shared;
@@ -293,7 +292,7 @@ void SettingsSync::writeFolder()
     }
 
     const JsonObject newRoot = SettingsSyncFile::makeRoot(root, m_appId, sharedValues, systemValues, stamp,
-        QCoreApplication::applicationVersion(), syncId());
+                                                          QCoreApplication::applicationVersion(), syncId());
     if (!files::writeAtomically(path, SettingsSyncFile::serialise(newRoot))) {
         setStatus(Status::waitingForFolder());
         return;
@@ -339,7 +338,10 @@ void SettingsSync::restart()
     connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { readFolder(); });
 }
 
-void SettingsSync::stopWatching() { m_watcher.reset(); }
+void SettingsSync::stopWatching()
+{
+    m_watcher.reset();
+}
 
 void SettingsSync::enable(const QString& folder)
 {
@@ -347,7 +349,8 @@ void SettingsSync::enable(const QString& folder)
     if (!m_defaults->textValue(syncIdKey))
         m_defaults->set(syncIdKey, text::newUuid());
     if (m_folder && QFileInfo::exists(filePath())) {
-        const ExistingSettingsChoice choice = m_ask ? m_ask(existingSettingsQuestion()) : ExistingSettingsChoice::Cancel;
+        const ExistingSettingsChoice choice =
+            m_ask ? m_ask(existingSettingsQuestion()) : ExistingSettingsChoice::Cancel;
         switch (choice) {
         case ExistingSettingsChoice::Cancel:
             return;
@@ -382,21 +385,27 @@ SettingsSync::ExistingSettingsQuestion SettingsSync::existingSettingsQuestion() 
 {
     return {
         QCoreApplication::translate("SettingsSync", "Settings for ",
-            "Settings sync: turning it on with a folder that has this app's settings")
-            + m_appName
-            + QCoreApplication::translate("SettingsSync", " are already in this folder.",
-                "Settings sync: turning it on with a folder that has this app's settings"),
-        QCoreApplication::translate(
-            "SettingsSync", "Use Folder Settings", "Settings sync: apply the settings in the folder"),
+                                    "Settings sync: turning it on with a folder that has this app's settings") +
+            m_appName +
+            QCoreApplication::translate("SettingsSync", " are already in this folder.",
+                                        "Settings sync: turning it on with a folder that has this app's settings"),
+        QCoreApplication::translate("SettingsSync", "Use Folder Settings",
+                                    "Settings sync: apply the settings in the folder"),
         QCoreApplication::translate("SettingsSync", "Use This Computer's Settings",
-            "Settings sync: overwrite the folder with this computer's settings"),
+                                    "Settings sync: overwrite the folder with this computer's settings"),
         QCoreApplication::translate("SettingsSync", "Cancel"),
     };
 }
 
-std::optional<Date> SettingsSync::lastModified() const { return m_defaults->dateValue(lastModifiedKey); }
+std::optional<Date> SettingsSync::lastModified() const
+{
+    return m_defaults->dateValue(lastModifiedKey);
+}
 
-void SettingsSync::setLastModified(Date date) { m_defaults->set(lastModifiedKey, date); }
+void SettingsSync::setLastModified(Date date)
+{
+    m_defaults->set(lastModifiedKey, date);
+}
 
 QString SettingsSync::syncId()
 {
@@ -447,12 +456,9 @@ QString SettingsSync::relativeDateText(Date date, Date now, const QString& local
     };
     // The largest unit of which at least one whole amount lies between the two dates.
     static constexpr Step steps[] = {
-        { 365 * 86400.0, UDAT_REL_UNIT_YEAR },
-        { 30 * 86400.0, UDAT_REL_UNIT_MONTH },
-        { 7 * 86400.0, UDAT_REL_UNIT_WEEK },
-        { 86400.0, UDAT_REL_UNIT_DAY },
-        { 3600.0, UDAT_REL_UNIT_HOUR },
-        { 60.0, UDAT_REL_UNIT_MINUTE },
+        { 365 * 86400.0, UDAT_REL_UNIT_YEAR }, { 30 * 86400.0, UDAT_REL_UNIT_MONTH },
+        { 7 * 86400.0, UDAT_REL_UNIT_WEEK },   { 86400.0, UDAT_REL_UNIT_DAY },
+        { 3600.0, UDAT_REL_UNIT_HOUR },        { 60.0, UDAT_REL_UNIT_MINUTE },
         { 1.0, UDAT_REL_UNIT_SECOND },
     };
     const double delta = date.seconds - now.seconds;

@@ -73,8 +73,8 @@ public:
 
     void setAskAboutExistingSettings(AskAboutExistingSettings ask) { m_ask = std::move(ask); }
 
-    void start(const QString& appId, const QString& appName, std::vector<SyncedSetting> settings,
-        Defaults& defaults, std::function<void()> onApply);
+    void start(const QString& appId, const QString& appName, std::vector<SyncedSetting> settings, Defaults& defaults,
+               std::function<void()> onApply);
 
     bool isActive() const;
     Status status() const { return m_status; }

@@ -9,21 +9,21 @@ namespace zv {
 
 namespace {
 
-    const QString otherSystems[] = { QStringLiteral("mac"), QStringLiteral("windows") };
+const QString otherSystems[] = { QStringLiteral("mac"), QStringLiteral("windows") };
 
-    JsonObject objectMember(const JsonObject& parent, const QString& key)
-    {
-        auto it = parent.find(key);
-        if (it != parent.end() && it->second.isObject())
-            return *it->second.object();
-        return {};
-    }
+JsonObject objectMember(const JsonObject& parent, const QString& key)
+{
+    auto it = parent.find(key);
+    if (it != parent.end() && it->second.isObject())
+        return *it->second.object();
+    return {};
+}
 
-    void setMembers(JsonObject& target, const JsonObject& values)
-    {
-        for (const auto& [key, value] : values)
-            target[key] = value;
-    }
+void setMembers(JsonObject& target, const JsonObject& values)
+{
+    for (const auto& [key, value] : values)
+        target[key] = value;
+}
 
 } // namespace
 
@@ -56,7 +56,8 @@ SettingsSyncFile::ReadResult SettingsSyncFile::read(const QByteArray& bytes, con
 }
 
 JsonObject SettingsSyncFile::makeRoot(JsonObject root, const QString& appId, const JsonObject& sharedValues,
-    const JsonObject& systemValues, Date modified, const QString& version, const QString& syncId)
+                                      const JsonObject& systemValues, Date modified, const QString& version,
+                                      const QString& syncId)
 {
     root[QStringLiteral("format")] = JsonValue(1);
     root[QStringLiteral("app")] = JsonValue(appId);
@@ -82,7 +83,10 @@ JsonObject SettingsSyncFile::makeRoot(JsonObject root, const QString& appId, con
     return root;
 }
 
-QByteArray SettingsSyncFile::serialise(const JsonObject& root) { return JsonValue(root).toJson(JsonLayout::Pretty); }
+QByteArray SettingsSyncFile::serialise(const JsonObject& root)
+{
+    return JsonValue(root).toJson(JsonLayout::Pretty);
+}
 
 std::optional<Date> SettingsSyncFile::parseDate(const QString& text)
 {
@@ -94,6 +98,9 @@ std::optional<Date> SettingsSyncFile::parseDate(const QString& text)
     return Date::fromIso(text);
 }
 
-QString SettingsSyncFile::formatDate(Date date) { return date.wholeSeconds().toIso(); }
+QString SettingsSyncFile::formatDate(Date date)
+{
+    return date.wholeSeconds().toIso();
+}
 
 } // namespace zv

@@ -32,7 +32,8 @@ public:
     static ReadResult read(const QByteArray& bytes, const QString& appId);
     // The next version of the file, built over the existing root so that unknown members survive.
     static JsonObject makeRoot(JsonObject root, const QString& appId, const JsonObject& sharedValues,
-        const JsonObject& systemValues, Date modified, const QString& version, const QString& syncId);
+                               const JsonObject& systemValues, Date modified, const QString& version,
+                               const QString& syncId);
     static QByteArray serialise(const JsonObject& root);
 
     static std::optional<Date> parseDate(const QString& text);

@@ -12,111 +12,112 @@ namespace zv {
 
 namespace {
 
-    using Scope = SyncedSetting::Scope;
+using Scope = SyncedSetting::Scope;
 
-    struct ModifierName
-    {
-        const char* name;
-        quint64 flag;
-    };
-    constexpr ModifierName modifierNames[] = {
-        { "control", KeyShortcut::control },
-        { "option", KeyShortcut::option },
-        { "shift", KeyShortcut::shift },
-        { "command", KeyShortcut::command },
-    };
-    constexpr quint64 modifierMask = 0x1e0000;
-    constexpr quint64 nonShiftMask = 0x1c0000;
+struct ModifierName
+{
+    const char* name;
+    quint64 flag;
+};
+constexpr ModifierName modifierNames[] = {
+    { "control", KeyShortcut::control },
+    { "option", KeyShortcut::option },
+    { "shift", KeyShortcut::shift },
+    { "command", KeyShortcut::command },
+};
+constexpr quint64 modifierMask = 0x1e0000;
+constexpr quint64 nonShiftMask = 0x1c0000;
 
-    std::optional<qint64> wholeNumber(const JsonValue& value)
-    {
-        const double* n = value.number();
-        if (!n || !std::isfinite(*n) || std::floor(*n) != *n || std::abs(*n) > 9.0e15)
-            return std::nullopt;
-        return qint64(*n);
-    }
-
-    std::optional<QString> stringOf(const JsonValue& value)
-    {
-        if (const QString* s = value.string())
-            return *s;
+std::optional<qint64> wholeNumber(const JsonValue& value)
+{
+    const double* n = value.number();
+    if (!n || !std::isfinite(*n) || std::floor(*n) != *n || std::abs(*n) > 9.0e15)
         return std::nullopt;
-    }
+    return qint64(*n);
+}
 
-    SyncedSetting row(const char* key, Scope scope, std::function<std::optional<JsonValue>()> read,
-        std::function<void(const JsonValue&)> write)
-    {
-        return { QString::fromLatin1(key), scope, std::move(read), std::move(write) };
-    }
+std::optional<QString> stringOf(const JsonValue& value)
+{
+    if (const QString* s = value.string())
+        return *s;
+    return std::nullopt;
+}
 
-    SyncedSetting boolRow(Defaults& d, const char* syncKey, const QString& key, bool fallback)
-    {
-        return row(
-            syncKey, Scope::Shared, [&d, key, fallback] { return readBoolSetting(d, key, fallback); },
-            [&d, key](const JsonValue& v) { writeBoolSetting(d, key, v); });
-    }
+SyncedSetting row(const char* key, Scope scope, std::function<std::optional<JsonValue>()> read,
+                  std::function<void(const JsonValue&)> write)
+{
+    return { QString::fromLatin1(key), scope, std::move(read), std::move(write) };
+}
 
-    // A string row that stores the value unchanged when `accepts` says so.
-    SyncedSetting textRow(Defaults& d, const char* syncKey, const QString& key,
-        std::function<std::optional<JsonValue>()> read, std::function<bool(const QString&)> accepts)
-    {
-        return row(syncKey, Scope::Shared, std::move(read), [&d, key, accepts](const JsonValue& v) {
-            if (const auto s = stringOf(v); s && accepts(*s))
-                d.set(key, *s);
+SyncedSetting boolRow(Defaults& d, const char* syncKey, const QString& key, bool fallback)
+{
+    return row(
+        syncKey, Scope::Shared, [&d, key, fallback] { return readBoolSetting(d, key, fallback); },
+        [&d, key](const JsonValue& v) { writeBoolSetting(d, key, v); });
+}
+
+// A string row that stores the value unchanged when `accepts` says so.
+SyncedSetting textRow(Defaults& d, const char* syncKey, const QString& key,
+                      std::function<std::optional<JsonValue>()> read, std::function<bool(const QString&)> accepts)
+{
+    return row(syncKey, Scope::Shared, std::move(read), [&d, key, accepts](const JsonValue& v) {
+        if (const auto s = stringOf(v); s && accepts(*s))
+            d.set(key, *s);
+    });
+}
+
+SyncedSetting countRow(Defaults& d, const char* syncKey, const QString& key, qint64 fallback,
+                       std::initializer_list<qint64> allowed)
+{
+    const std::vector<qint64> allowedCounts(allowed);
+    return row(
+        syncKey, Scope::Shared, [&d, key, fallback] { return JsonValue(d.integerValue(key).value_or(fallback)); },
+        [&d, key, allowedCounts](const JsonValue& v) {
+            const auto n = wholeNumber(v);
+            if (n && std::find(allowedCounts.begin(), allowedCounts.end(), *n) != allowedCounts.end())
+                d.set(key, *n);
         });
-    }
+}
 
-    SyncedSetting countRow(Defaults& d, const char* syncKey, const QString& key, qint64 fallback,
-        std::initializer_list<qint64> allowed)
-    {
-        const std::vector<qint64> allowedCounts(allowed);
-        return row(
-            syncKey, Scope::Shared, [&d, key, fallback] { return JsonValue(d.integerValue(key).value_or(fallback)); },
-            [&d, key, allowedCounts](const JsonValue& v) {
-                const auto n = wholeNumber(v);
-                if (n && std::find(allowedCounts.begin(), allowedCounts.end(), *n) != allowedCounts.end())
-                    d.set(key, *n);
-            });
-    }
+QString keepModeText(const Defaults& d)
+{
+    return Preferences::readClipboardKeep(d).kind == ClipboardKeepRule::Kind::Days ? QStringLiteral("days")
+                                                                                   : QStringLiteral("items");
+}
 
-    QString keepModeText(const Defaults& d)
-    {
-        return Preferences::readClipboardKeep(d).kind == ClipboardKeepRule::Kind::Days ? QStringLiteral("days")
-                                                                                       : QStringLiteral("items");
-    }
+void writeKeepMode(Defaults& d, const JsonValue& value)
+{
+    const auto mode = stringOf(value);
+    if (!mode || (*mode != QStringLiteral("items") && *mode != QStringLiteral("days")) || *mode == keepModeText(d))
+        return;
+    const bool days = *mode == QStringLiteral("days");
+    const qint64 count = days ? d.integerValue(QStringLiteral("clipboardKeepDays")).value_or(7)
+                              : d.integerValue(QStringLiteral("clipboardKeepItems")).value_or(50);
+    const auto kind = days ? ClipboardKeepRule::Kind::Days : ClipboardKeepRule::Kind::Items;
+    ClipboardKeepRule rule = days ? ClipboardKeepRule::days(7) : ClipboardKeepRule::items(50);
+    if (count >= 0 && count <= 1000 && ClipboardKeepRule { kind, int(count) }.isAllowed())
+        rule = { kind, int(count) };
+    Preferences::writeClipboardKeep(rule, d);
+}
 
-    void writeKeepMode(Defaults& d, const JsonValue& value)
-    {
-        const auto mode = stringOf(value);
-        if (!mode || (*mode != QStringLiteral("items") && *mode != QStringLiteral("days")) || *mode == keepModeText(d))
-            return;
-        const bool days = *mode == QStringLiteral("days");
-        const qint64 count = days ? d.integerValue(QStringLiteral("clipboardKeepDays")).value_or(7)
-                                  : d.integerValue(QStringLiteral("clipboardKeepItems")).value_or(50);
-        const auto kind = days ? ClipboardKeepRule::Kind::Days : ClipboardKeepRule::Kind::Items;
-        ClipboardKeepRule rule = days ? ClipboardKeepRule::days(7) : ClipboardKeepRule::items(50);
-        if (count >= 0 && count <= 1000 && ClipboardKeepRule { kind, int(count) }.isAllowed())
-            rule = { kind, int(count) };
-        Preferences::writeClipboardKeep(rule, d);
-    }
-
-    SyncedSetting shortcutRow(Defaults& d, const char* syncKey, const QString& key,
-        std::optional<KeyShortcut> (*readShortcut)(const Defaults&), const KeyboardLayout* layout)
-    {
-        return row(
-            syncKey, Scope::System, [&d, readShortcut, layout] { return JsonValue(shortcutDictionary(readShortcut(d), layout)); },
-            [&d, key](const JsonValue& v) {
-                const JsonObject* object = v.object();
-                if (!object)
-                    return;
-                if (!object->count(QStringLiteral("key_code"))) {
-                    d.set(key, QByteArray());
-                    return;
-                }
-                if (const auto shortcut = shortcutFromDictionary(*object))
-                    d.set(key, shortcut->toJson());
-            });
-    }
+SyncedSetting shortcutRow(Defaults& d, const char* syncKey, const QString& key,
+                          std::optional<KeyShortcut> (*readShortcut)(const Defaults&), const KeyboardLayout* layout)
+{
+    return row(
+        syncKey, Scope::System,
+        [&d, readShortcut, layout] { return JsonValue(shortcutDictionary(readShortcut(d), layout)); },
+        [&d, key](const JsonValue& v) {
+            const JsonObject* object = v.object();
+            if (!object)
+                return;
+            if (!object->count(QStringLiteral("key_code"))) {
+                d.set(key, QByteArray());
+                return;
+            }
+            if (const auto shortcut = shortcutFromDictionary(*object))
+                d.set(key, shortcut->toJson());
+        });
+}
 
 } // namespace
 
@@ -179,10 +180,11 @@ std::vector<SyncedSetting> makeSyncedSettings(Defaults& d, const KeyboardLayout*
     rows.push_back(row(
         "clipboard.keep_mode", Scope::Shared, [&d] { return JsonValue(keepModeText(d)); },
         [&d](const JsonValue& v) { writeKeepMode(d, v); }));
-    rows.push_back(countRow(d, "clipboard.keep_items", QStringLiteral("clipboardKeepItems"), 50, { 10, 25, 50, 100, 200 }));
+    rows.push_back(
+        countRow(d, "clipboard.keep_items", QStringLiteral("clipboardKeepItems"), 50, { 10, 25, 50, 100, 200 }));
     rows.push_back(countRow(d, "clipboard.keep_days", QStringLiteral("clipboardKeepDays"), 7, { 1, 7, 30 }));
     rows.push_back(shortcutRow(d, "shortcuts.clipboard_history", QStringLiteral("clipboardShortcut"),
-        &Preferences::readClipboardShortcut, layout));
+                               &Preferences::readClipboardShortcut, layout));
     rows.push_back(
         shortcutRow(d, "shortcuts.search", QStringLiteral("searchShortcut"), &Preferences::readSearchShortcut, layout));
     return rows;

@@ -98,7 +98,8 @@ TEST(SettingsSyncFile, NewVersionKeepsWhatItDoesNotWrite)
     })");
     const Date stamp = Date::fromIso(u"2025-03-01T10:15:30Z")->plus(0.9);
     const JsonObject root = SettingsSyncFile::makeRoot(existing, app, object(R"({"appearance": "dark"})"),
-        object(R"({"expansion.excluded_apps": ["a"]})"), stamp, QStringLiteral("1.0"), QStringLiteral("ID"));
+                                                       object(R"({"expansion.excluded_apps": ["a"]})"), stamp,
+                                                       QStringLiteral("1.0"), QStringLiteral("ID"));
 
     EXPECT_EQ(at(root, { "format" }), JsonValue(1));
     EXPECT_EQ(at(root, { "app" }), JsonValue("zivadari"));

@@ -21,12 +21,15 @@ namespace {
 // One computer: its own user defaults and engine over a shared scheduler or one of its own.
 struct Computer
 {
-    explicit Computer(test::ManualScheduler& s) : scheduler(s), sync(s, s) { }
+    explicit Computer(test::ManualScheduler& s)
+        : scheduler(s)
+        , sync(s, s)
+    { }
 
     void start()
     {
-        sync.start(SettingsSync::applicationId, QStringLiteral("Lumeno Zivadari"), makeSyncedSettings(defaults, nullptr),
-            defaults, [this] { ++applied; });
+        sync.start(SettingsSync::applicationId, QStringLiteral("Lumeno Zivadari"),
+                   makeSyncedSettings(defaults, nullptr), defaults, [this] { ++applied; });
     }
     // As after a previous run in which sync was turned on with this folder.
     void startSyncing(const QString& folder)
@@ -77,9 +80,9 @@ protected:
     void writeFile(const QByteArray& bytes) { ASSERT_TRUE(files::writeAtomically(filePath(), bytes)); }
     void writeVersion(Date modified, const char* settingsJson)
     {
-        writeFile(QByteArrayLiteral(R"({"app": "zivadari", "format": 1, "modified": ")")
-            + SettingsSyncFile::formatDate(modified).toUtf8() + QByteArrayLiteral(R"(", "settings": )")
-            + settingsJson + "}");
+        writeFile(QByteArrayLiteral(R"({"app": "zivadari", "format": 1, "modified": ")") +
+                  SettingsSyncFile::formatDate(modified).toUtf8() + QByteArrayLiteral(R"(", "settings": )") +
+                  settingsJson + "}");
     }
 
     test::TempDir dir;
@@ -100,9 +103,9 @@ TEST_F(SettingsSyncTest, TurningOnWithAFolderWithoutSettingsCreatesTheFile)
     const JsonValue root(fileRoot());
     EXPECT_EQ(*root.member(QStringLiteral("writer"))->member(QStringLiteral("system")), JsonValue("linux"));
     EXPECT_EQ(*root.member(QStringLiteral("writer"))->member(QStringLiteral("sync_id")),
-        JsonValue(computer.text("settingsSync.syncID")));
+              JsonValue(computer.text("settingsSync.syncID")));
     EXPECT_EQ(*root.member(QStringLiteral("system_settings")),
-        *JsonValue::parse(R"({"mac": {}, "windows": {}, "linux": {"expansion.excluded_apps": [],
+              *JsonValue::parse(R"({"mac": {}, "windows": {}, "linux": {"expansion.excluded_apps": [],
             "shortcuts.search": {"key_code": 49, "modifiers": ["option"], "display": "⌥Space"},
             "shortcuts.clipboard_history": {"key_code": 49, "modifiers": ["option", "shift"], "display": "⌥⇧Space"}}})"));
     EXPECT_EQ(setting("expansion.prefix"), JsonValue(";"));
@@ -194,7 +197,8 @@ TEST_F(SettingsSyncTest, MissingFolderAndMissingFile)
     ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("offline"))));
     scheduler.advance(SettingsSync::rereadInterval);
     EXPECT_EQ(computer.sync.status(), Status::synced(scheduler.now()));
-    EXPECT_TRUE(QFile::exists(SettingsSyncFile::path(dir.file(QStringLiteral("offline")), SettingsSync::applicationId)));
+    EXPECT_TRUE(
+        QFile::exists(SettingsSyncFile::path(dir.file(QStringLiteral("offline")), SettingsSync::applicationId)));
 }
 
 TEST_F(SettingsSyncTest, AppliesOnlyNewerVersionsAndSkipsNullOrRejectedValues)
@@ -208,7 +212,8 @@ TEST_F(SettingsSyncTest, AppliesOnlyNewerVersionsAndSkipsNullOrRejectedValues)
     EXPECT_EQ(computer.applied, 0);
     EXPECT_EQ(computer.sync.status(), Status::synced(scheduler.now()));
 
-    writeVersion(last.plus(1),
+    writeVersion(
+        last.plus(1),
         R"({"appearance": "dark", "expansion.enabled": null, "expansion.prefix": "a", "expansion.play_sound": "yes"})");
     computer.sync.readFolder();
     EXPECT_EQ(computer.applied, 1);

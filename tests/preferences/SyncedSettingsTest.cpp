@@ -1,5 +1,5 @@
-#include "preferences/Preferences.h"
 #include "preferences/SyncedSettings.h"
+#include "preferences/Preferences.h"
 
 #include "core/Defaults.h"
 #include "support/FakeKeyboardLayout.h"
@@ -27,7 +27,10 @@ const SyncedSetting& rowOf(const std::vector<SyncedSetting>& rows, const QString
     return rows.front();
 }
 
-QByteArray shortcutData(quint32 keyCode, quint64 modifiers) { return KeyShortcut { keyCode, modifiers }.toJson(); }
+QByteArray shortcutData(quint32 keyCode, quint64 modifiers)
+{
+    return KeyShortcut { keyCode, modifiers }.toJson();
+}
 
 } // namespace
 
@@ -42,11 +45,12 @@ TEST(SyncedSettings, TableOrderAndScopes)
         EXPECT_TRUE(row.read()) << qPrintable(row.key);
     }
     EXPECT_EQ(keys,
-        (QStringList { "appearance", "expansion.enabled", "expansion.prefix", "expansion.play_sound",
-            "expansion.animation", "expansion.typed_line_break", "updates.check_automatically",
-            "expansion.excluded_apps", "clipboard.keep_mode", "clipboard.keep_items", "clipboard.keep_days",
-            "shortcuts.clipboard_history", "shortcuts.search" }));
-    EXPECT_EQ(systemKeys, (QStringList { "expansion.excluded_apps", "shortcuts.clipboard_history", "shortcuts.search" }));
+              (QStringList { "appearance", "expansion.enabled", "expansion.prefix", "expansion.play_sound",
+                             "expansion.animation", "expansion.typed_line_break", "updates.check_automatically",
+                             "expansion.excluded_apps", "clipboard.keep_mode", "clipboard.keep_items",
+                             "clipboard.keep_days", "shortcuts.clipboard_history", "shortcuts.search" }));
+    EXPECT_EQ(systemKeys,
+              (QStringList { "expansion.excluded_apps", "shortcuts.clipboard_history", "shortcuts.search" }));
 }
 
 TEST(SyncedSettings, ValuesWrittenToTheFile)
@@ -69,16 +73,19 @@ TEST(SyncedSettings, ValuesWrittenToTheFile)
         { "updates.check_automatically", {}, "true" },
         { "expansion.excluded_apps", { { "excludedApps", QStringLiteral("a") } }, "[]" },
         { "clipboard.keep_mode",
-            { { "clipboardKeepMode", QStringLiteral("days") }, { "clipboardKeepDays", qint64(14) } }, R"("items")" },
+          { { "clipboardKeepMode", QStringLiteral("days") }, { "clipboardKeepDays", qint64(14) } },
+          R"("items")" },
         { "clipboard.keep_days", { { "clipboardKeepDays", qint64(14) } }, "14" },
         { "clipboard.keep_items", {}, "50" },
         { "shortcuts.search", {}, R"({"key_code": 49, "modifiers": ["option"], "display": "⌥Space"})" },
-        { "shortcuts.clipboard_history", {},
-            R"({"key_code": 49, "modifiers": ["option", "shift"], "display": "⌥⇧Space"})" },
+        { "shortcuts.clipboard_history",
+          {},
+          R"({"key_code": 49, "modifiers": ["option", "shift"], "display": "⌥⇧Space"})" },
         { "shortcuts.search", { { "searchShortcut", QByteArray() } }, "{}" },
         // Bits beyond the four modifiers are never written.
-        { "shortcuts.search", { { "searchShortcut", shortcutData(40, 0x100000 | 0x40000 | 0x10000) } },
-            R"({"key_code": 40, "modifiers": ["control", "command"], "display": "⌃⌘K"})" },
+        { "shortcuts.search",
+          { { "searchShortcut", shortcutData(40, 0x100000 | 0x40000 | 0x10000) } },
+          R"({"key_code": 40, "modifiers": ["control", "command"], "display": "⌃⌘K"})" },
     };
     test::FakeKeyboardLayout layout;
     layout.characters = { { 40, QStringLiteral("k") } };
@@ -87,7 +94,8 @@ TEST(SyncedSettings, ValuesWrittenToTheFile)
         for (const auto& [key, value] : c.stored)
             d.set(key, value);
         const auto rows = makeSyncedSettings(d, &layout);
-        EXPECT_EQ(rowOf(rows, QString::fromLatin1(c.syncKey)).read(), json(c.expected)) << c.syncKey << " " << c.expected;
+        EXPECT_EQ(rowOf(rows, QString::fromLatin1(c.syncKey)).read(), json(c.expected))
+            << c.syncKey << " " << c.expected;
     }
 }
 
@@ -133,16 +141,16 @@ TEST(SyncedSettings, ValuesAcceptedFromTheFile)
         { "shortcuts.search", R"({"key_code": 49})", "searchShortcut", nothing },
         { "shortcuts.search", R"({"key_code": 122})", "searchShortcut", shortcutData(122, 0) },
         { "shortcuts.search", R"({"key_code": 49, "modifiers": ["option"]})", "searchShortcut",
-            shortcutData(49, 0x80000) },
+          shortcutData(49, 0x80000) },
         { "shortcuts.search", R"({"key_code": 49, "modifiers": ["shift"]})", "searchShortcut", nothing },
         { "shortcuts.search", R"({"key_code": 49, "modifiers": ["Option"]})", "searchShortcut", nothing },
         { "shortcuts.search", R"({"key_code": 49, "modifiers": [1, "command"]})", "searchShortcut",
-            shortcutData(49, 0x100000) },
+          shortcutData(49, 0x100000) },
         { "shortcuts.search", R"({"key_code": 70000, "modifiers": ["command"]})", "searchShortcut", nothing },
         { "shortcuts.search", R"({"key_code": -1, "modifiers": ["command"]})", "searchShortcut", nothing },
         { "shortcuts.search", R"({"key_code": "49", "modifiers": ["command"]})", "searchShortcut", nothing },
         { "shortcuts.clipboard_history", R"({"key_code": 9, "modifiers": ["command"], "display": "⌥X"})",
-            "clipboardShortcut", shortcutData(9, 0x100000) },
+          "clipboardShortcut", shortcutData(9, 0x100000) },
     };
     for (const Case& c : cases) {
         Defaults d;
@@ -162,16 +170,24 @@ TEST(SyncedSettings, KeepModeTakesTheStoredCountOfTheNewMode)
         ClipboardKeepRule expected;
     };
     const Case cases[] = {
-        { "days with a stored days count outside the options", { { "clipboardKeepDays", qint64(14) } },
-            R"({"clipboard.keep_mode": "days"})", ClipboardKeepRule::days(7) },
-        { "days with an allowed stored count", { { "clipboardKeepDays", qint64(1) } },
-            R"({"clipboard.keep_mode": "days"})", ClipboardKeepRule::days(1) },
-        { "the counts follow the mode", { { "clipboardKeepDays", qint64(1) } },
-            R"({"clipboard.keep_mode": "days", "clipboard.keep_days": 30})", ClipboardKeepRule::days(30) },
+        { "days with a stored days count outside the options",
+          { { "clipboardKeepDays", qint64(14) } },
+          R"({"clipboard.keep_mode": "days"})",
+          ClipboardKeepRule::days(7) },
+        { "days with an allowed stored count",
+          { { "clipboardKeepDays", qint64(1) } },
+          R"({"clipboard.keep_mode": "days"})",
+          ClipboardKeepRule::days(1) },
+        { "the counts follow the mode",
+          { { "clipboardKeepDays", qint64(1) } },
+          R"({"clipboard.keep_mode": "days", "clipboard.keep_days": 30})",
+          ClipboardKeepRule::days(30) },
         { "back to items",
-            { { "clipboardKeepMode", QStringLiteral("days") }, { "clipboardKeepDays", qint64(7) },
-                { "clipboardKeepItems", qint64(200) } },
-            R"({"clipboard.keep_mode": "items"})", ClipboardKeepRule::items(200) },
+          { { "clipboardKeepMode", QStringLiteral("days") },
+            { "clipboardKeepDays", qint64(7) },
+            { "clipboardKeepItems", qint64(200) } },
+          R"({"clipboard.keep_mode": "items"})",
+          ClipboardKeepRule::items(200) },
     };
     for (const Case& c : cases) {
         Defaults d;
@@ -203,12 +219,12 @@ TEST(SyncedSettings, ApplyingReloadsThenRefreshesEverythingInOrder)
     d.set(QStringLiteral("checkForUpdates"), false);
     calls.clear();
     applySyncedSettings(p, [&] { calls << QStringLiteral("updates"); });
-    EXPECT_EQ(calls,
-        (QStringList { "appearance system", "search set", "clipboard none", "expander", "updates" }));
+    EXPECT_EQ(calls, (QStringList { "appearance system", "search set", "clipboard none", "expander", "updates" }));
 
     d.set(QStringLiteral("appearance"), QStringLiteral("dark"));
     calls.clear();
     applySyncedSettings(p, [&] { calls << QStringLiteral("updates"); });
-    EXPECT_EQ(calls,
+    EXPECT_EQ(
+        calls,
         (QStringList { "appearance dark", "appearance dark", "search set", "clipboard none", "expander", "updates" }));
 }
