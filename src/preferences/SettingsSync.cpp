@@ -345,6 +345,8 @@ void SettingsSync::stopWatching()
 
 void SettingsSync::enable(const QString& folder)
 {
+    if (!m_defaults)
+        return; // not started yet
     storeFolder(folder);
     if (!m_defaults->textValue(syncIdKey))
         m_defaults->set(syncIdKey, text::newUuid());
