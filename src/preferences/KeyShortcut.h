@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KeyCodes.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -14,10 +16,10 @@ class KeyboardLayout;
 // option 0x80000, command 0x100000). Other bits may be present; every operation here ignores them.
 struct KeyShortcut
 {
-    static constexpr quint64 shift = 0x20000;
-    static constexpr quint64 control = 0x40000;
-    static constexpr quint64 option = 0x80000;
-    static constexpr quint64 command = 0x100000;
+    static constexpr quint64 shift = keys::ShiftFlag;
+    static constexpr quint64 control = keys::ControlFlag;
+    static constexpr quint64 option = keys::OptionFlag;
+    static constexpr quint64 command = keys::CommandFlag;
 
     quint32 keyCode = 0;
     quint64 modifiers = 0;
