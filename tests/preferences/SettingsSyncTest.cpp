@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,17 @@ TEST_F(SettingsSyncTest, AFileItCannotUseIsNeverWrittenOver)
         EXPECT_EQ(c.sync.status(), Status::unreadable()) << bytes;
         EXPECT_EQ(c.applied, 0);
     }
+}
+
+TEST_F(SettingsSyncTest, AFileThatCannotBeReadWaitsAndIsNotReplaced)
+{
+    ASSERT_TRUE(QDir().mkpath(filePath())); // something is there, but its bytes cannot be read
+    computer.startSyncing(folder());
+    EXPECT_EQ(computer.sync.status(), Status::waitingForFolder());
+    computer.setText("appearance", QStringLiteral("dark"));
+    scheduler.advance(2);
+    EXPECT_EQ(computer.sync.status(), Status::waitingForFolder());
+    EXPECT_TRUE(QFileInfo(filePath()).isDir());
 }
 
 TEST_F(SettingsSyncTest, AFileWithoutADateIsNotAppliedButReplacedByTheNextWrite)
