@@ -9,15 +9,14 @@
 namespace zv {
 
 namespace {
-    const QByteArray reopenMessage = "reopen\n";
-    constexpr int answerTimeoutMs = 1000;
-}
+const QByteArray reopenMessage = "reopen\n";
+constexpr int answerTimeoutMs = 1000;
+} // namespace
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
     : QObject(parent)
     , m_socketPath(std::move(socketPath))
-{
-}
+{ }
 
 SingleInstance::~SingleInstance() = default;
 

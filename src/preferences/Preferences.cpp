@@ -1,5 +1,7 @@
 #include "Preferences.h"
 
+#include "platform/LoginItem.h"
+
 #include "core/Defaults.h"
 
 #include <QCoreApplication>
@@ -324,6 +326,12 @@ const QStringList& Preferences::prefixChoices()
                                        QStringLiteral("#"), QStringLiteral("-"),  QStringLiteral("_"),
                                        QStringLiteral("="), QStringLiteral("+"),  QString() };
     return choices;
+}
+
+void setLaunchAtLogin(LoginItem& item, bool on, const std::function<void(const QString&)>& showError)
+{
+    if (const auto error = item.setEnabled(on); error && showError)
+        showError(*error);
 }
 
 } // namespace zv

@@ -126,4 +126,10 @@ private:
     std::optional<KeyShortcut> m_clipboardShortcut;
 };
 
+class LoginItem;
+
+// Registers or unregisters the application as a login item. A failure is handed to `showError` (the platform's
+// own message); nothing is stored in the user defaults either way.
+void setLaunchAtLogin(LoginItem& item, bool on, const std::function<void(const QString&)>& showError);
+
 } // namespace zv

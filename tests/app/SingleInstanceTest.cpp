@@ -24,7 +24,8 @@ TEST(SingleInstance, SecondLaunchReachesTheRunningCopy)
     while (reopened == 0 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(reopened, 1);
-    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup), QFile::Permissions());
+    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
+              QFile::Permissions());
 }
 
 TEST(SingleInstance, StaleSocketFromACrashedCopyIsReplaced)

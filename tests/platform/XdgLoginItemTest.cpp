@@ -1,0 +1,68 @@
+#include "platform/xdg/XdgLoginItem.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+TEST(XdgLoginItem, ExecValueQuotesEveryPath)
+{
+    struct Case
+    {
+        QString program;
+        QString exec;
+    } cases[] = {
+        { QStringLiteral("/usr/bin/lumeno-zivadari"), QStringLiteral("\"/usr/bin/lumeno-zivadari\"") },
+        { QStringLiteral("/home/a b/app"), QStringLiteral("\"/home/a b/app\"") },
+        { QStringLiteral("/x/100%/app"), QStringLiteral("\"/x/100%%/app\"") },
+        { QStringLiteral("/x/$HOME/`id`/\"q\""), QStringLiteral("\"/x/\\\\$HOME/\\\\`id\\\\`/\\\\\"q\\\\\"\"") },
+        { QStringLiteral("/x\\y"), QStringLiteral("\"/x\\\\\\\\y\"") },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(XdgLoginItem::execValue(c.program), c.exec) << c.program.toStdString();
+}
+
+TEST(XdgLoginItem, EnableWritesAnAutostartEntryAndDisableRemovesIt)
+{
+    test::TempDir dir;
+    XdgLoginItem item(dir.file(QStringLiteral("autostart")), QStringLiteral("/opt/lz/lumeno-zivadari"));
+    EXPECT_FALSE(item.isEnabled());
+    EXPECT_EQ(item.setEnabled(true), std::nullopt);
+    EXPECT_TRUE(item.isEnabled());
+    QFile entry(item.entryPath());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QByteArray content = entry.readAll();
+    EXPECT_TRUE(content.startsWith("[Desktop Entry]\n"));
+    EXPECT_TRUE(content.contains("\nExec=\"/opt/lz/lumeno-zivadari\"\n"));
+    entry.close();
+
+    EXPECT_EQ(item.setEnabled(false), std::nullopt);
+    EXPECT_FALSE(item.isEnabled());
+    EXPECT_EQ(item.setEnabled(false), std::nullopt); // nothing to remove is no error
+}
+
+TEST(XdgLoginItem, AnEntrySwitchedOffByTheDesktopCountsAsOff)
+{
+    test::TempDir dir;
+    XdgLoginItem item(dir.path(), QStringLiteral("/app"));
+    ASSERT_EQ(item.setEnabled(true), std::nullopt);
+    QFile entry(item.entryPath());
+    ASSERT_TRUE(entry.open(QIODevice::Append));
+    entry.write("Hidden=true\n");
+    entry.close();
+    EXPECT_FALSE(item.isEnabled());
+}
+
+TEST(XdgLoginItem, FailureIsReported)
+{
+    test::TempDir dir;
+    QFile blocker(dir.file(QStringLiteral("autostart")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    XdgLoginItem item(blocker.fileName(), QStringLiteral("/app"));
+    const auto error = item.setEnabled(true);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_FALSE(error->isEmpty());
+    EXPECT_FALSE(item.isEnabled());
+}
