@@ -16,14 +16,16 @@ namespace zv {
 class ExpansionAnimations
 {
 public:
-    struct Spark {
+    struct Spark
+    {
         double angle = 0; // radians
         double distance = 0; // in units of lineHeight / 30
         double size = 0; // in units of lineHeight / 30
         bool operator==(const Spark&) const = default;
     };
 
-    struct Glyph {
+    struct Glyph
+    {
         enum class Kind { Text, Random, Hidden };
         Kind kind = Kind::Hidden;
         QString character; // the text's own character, or the scrambled one
@@ -49,8 +51,7 @@ class SplitMix64
 public:
     explicit SplitMix64(std::uint64_t seed)
         : m_state(seed)
-    {
-    }
+    { }
     std::uint64_t next();
     // The next output mapped to [0, 1).
     double nextUnit();

@@ -7,8 +7,10 @@ namespace zv {
 
 // One moment of an insertion effect: a plain description of every element to draw. Positions are scene points,
 // x 0 at the start of the first line, y 0 at its top, y growing downwards.
-struct ExpansionFrame {
-    struct Abbreviation {
+struct ExpansionFrame
+{
+    struct Abbreviation
+    {
         double opacity = 1;
         double scale = 1; // font size factor
         double x = 0;
@@ -18,12 +20,14 @@ struct ExpansionFrame {
         double white = 0; // how far it is then blended towards white (light text) or a dark violet (dark text)
         bool operator==(const Abbreviation&) const = default;
     };
-    struct Ghost {
+    struct Ghost
+    {
         double dx = 0; // from the line's resting left edge
         double opacity = 0;
         bool operator==(const Ghost&) const = default;
     };
-    struct Line {
+    struct Line
+    {
         double opacity = 1;
         double dx = 0;
         double dy = 0;
@@ -33,14 +37,16 @@ struct ExpansionFrame {
         std::optional<double> decoded; // decode progress of the line
         bool operator==(const Line&) const = default;
     };
-    struct Rect {
+    struct Rect
+    {
         double x = 0;
         double y = 0;
         double width = 0;
         double height = 0;
         bool operator==(const Rect&) const = default;
     };
-    struct Pill {
+    struct Pill
+    {
         Rect rect;
         double corner = 0;
         double fill = 0;
@@ -48,7 +54,8 @@ struct ExpansionFrame {
         double lineWidth = 0;
         bool operator==(const Pill&) const = default;
     };
-    struct Sweep {
+    struct Sweep
+    {
         double x = 0; // centre of the glowing band
         double top = 0;
         double height = 0;
@@ -57,14 +64,16 @@ struct ExpansionFrame {
         double tint = 0;
         bool operator==(const Sweep&) const = default;
     };
-    struct Dot {
+    struct Dot
+    {
         double x = 0;
         double y = 0;
         double radius = 0;
         double opacity = 0;
         bool operator==(const Dot&) const = default;
     };
-    struct Bubble {
+    struct Bubble
+    {
         double cx = 0;
         double cy = 0;
         double rx = 0;
@@ -76,14 +85,16 @@ struct ExpansionFrame {
         double highlightOpacity = 0;
         bool operator==(const Bubble&) const = default;
     };
-    struct Segment {
+    struct Segment
+    {
         double x1 = 0;
         double y1 = 0;
         double x2 = 0;
         double y2 = 0;
         bool operator==(const Segment&) const = default;
     };
-    struct Burst {
+    struct Burst
+    {
         std::vector<Segment> segments;
         double opacity = 0;
         double lineWidth = 0;

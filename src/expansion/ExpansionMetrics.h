@@ -6,7 +6,8 @@ namespace zv {
 
 // Measured sizes of an inserted text, in scene points: everything an effect frame needs, so that computing a frame
 // never measures text.
-struct ExpansionMetrics {
+struct ExpansionMetrics
+{
     double lineHeight = 0;
     double indent = 0; // x where the abbreviation and the first line begin
     double abbreviationWidth = 0;

@@ -17,48 +17,63 @@ namespace zv {
 
 namespace {
 
-    QColor withAlpha(QColor color, double alpha)
-    {
-        color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
-        return color;
-    }
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(std::clamp(alpha, 0.0, 1.0)));
+    return color;
+}
 
-    QColor blend(const QColor& from, const QColor& to, double fraction)
-    {
-        const float f = float(std::clamp(fraction, 0.0, 1.0));
-        const auto mix = [f](float a, float b) { return a + (b - a) * f; };
-        return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()),
-            mix(from.blueF(), to.blueF()), mix(from.alphaF(), to.alphaF()));
-    }
+QColor blend(const QColor& from, const QColor& to, double fraction)
+{
+    const float f = float(std::clamp(fraction, 0.0, 1.0));
+    const auto mix = [f](float a, float b) { return a + (b - a) * f; };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+                            mix(from.alphaF(), to.alphaF()));
+}
 
-    // Strings are placed by their top-left corner; the baseline lies one ascent below it.
-    void drawString(QPainter& painter, const QFont& font, const QColor& color, QPointF topLeft, const QString& text)
-    {
-        painter.setFont(font);
-        painter.setPen(color);
-        painter.drawText(QPointF(topLeft.x(), topLeft.y() + QFontMetricsF(font).ascent()), text);
-    }
+// Strings are placed by their top-left corner; the baseline lies one ascent below it.
+void drawString(QPainter& painter, const QFont& font, const QColor& color, QPointF topLeft, const QString& text)
+{
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(QPointF(topLeft.x(), topLeft.y() + QFontMetricsF(font).ascent()), text);
+}
 
-    double measure(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
+double measure(const QFont& font, const QString& text)
+{
+    return QFontMetricsF(font).horizontalAdvance(text);
+}
 
-    QRectF toQt(const ExpansionFrame::Rect& r) { return { r.x, r.y, r.width, r.height }; }
+QRectF toQt(const ExpansionFrame::Rect& r)
+{
+    return { r.x, r.y, r.width, r.height };
+}
 
-    int lineCount(const ExpansionMetrics& metrics) { return std::max<int>(int(metrics.lineWidths.size()), 1); }
+int lineCount(const ExpansionMetrics& metrics)
+{
+    return std::max<int>(int(metrics.lineWidths.size()), 1);
+}
 
-    // The characters of each line that the frame shows typed, or every line whole when it types nothing.
-    QStringList typedLines(const QStringList& lines, std::optional<double> typed)
-    {
-        if (!typed)
-            return lines;
-        const QStringList characters = userCharacters(lines.join(QLatin1Char('\n')));
-        const auto shown = qsizetype(double(characters.size()) * std::clamp(*typed, 0.0, 1.0));
-        return characters.mid(0, shown).join(QString()).split(QLatin1Char('\n'));
-    }
+// The characters of each line that the frame shows typed, or every line whole when it types nothing.
+QStringList typedLines(const QStringList& lines, std::optional<double> typed)
+{
+    if (!typed)
+        return lines;
+    const QStringList characters = userCharacters(lines.join(QLatin1Char('\n')));
+    const auto shown = qsizetype(double(characters.size()) * std::clamp(*typed, 0.0, 1.0));
+    return characters.mid(0, shown).join(QString()).split(QLatin1Char('\n'));
+}
 
 } // namespace
 
-QColor ExpansionScene::violetColor() { return QColor(0x7C, 0x5C, 0xFF); }
-QColor ExpansionScene::lightVioletColor() { return QColor(0x9A, 0x80, 0xFF); }
+QColor ExpansionScene::violetColor()
+{
+    return QColor(0x7C, 0x5C, 0xFF);
+}
+QColor ExpansionScene::lightVioletColor()
+{
+    return QColor(0x9A, 0x80, 0xFF);
+}
 
 void ExpansionScene::draw(QPainter* painter, ExpansionEffect effect, double t, QPointF origin) const
 {
@@ -94,8 +109,8 @@ void ExpansionScene::drawCover(QPainter& painter) const
         return;
     painter.fillRect(QRectF(indent - 2, -1, metrics.abbreviationWidth * 1.12 + 8, lineHeight + 2), *cover);
     for (size_t i = 0; i < metrics.lineWidths.size() && i < lineTops.size() && i < lineLefts.size(); ++i) {
-        painter.fillRect(
-            QRectF(lineLefts[i] - 2, lineTops[i] - 1, metrics.lineWidths[i] * 1.12 + 8, lineHeight + 2), *cover);
+        painter.fillRect(QRectF(lineLefts[i] - 2, lineTops[i] - 1, metrics.lineWidths[i] * 1.12 + 8, lineHeight + 2),
+                         *cover);
     }
 }
 
@@ -106,8 +121,8 @@ ExpansionScene::PillShape ExpansionScene::pillShape(const ExpansionFrame::Pill& 
     shape.radius = std::min({ pill.corner, pill.rect.width / 2, pill.rect.height / 2 });
     const double half = pill.lineWidth / 2;
     shape.inner = shape.outer.adjusted(half, half, -half, -half);
-    shape.innerRadius
-        = std::max(0.0, std::min({ shape.radius - half, shape.inner.width() / 2, shape.inner.height() / 2 }));
+    shape.innerRadius =
+        std::max(0.0, std::min({ shape.radius - half, shape.inner.width() / 2, shape.inner.height() / 2 }));
     return shape;
 }
 
@@ -209,13 +224,13 @@ void ExpansionScene::drawSweep(QPainter& painter, const ExpansionFrame::Sweep& s
     const double u = lineHeight / 30;
     if (sweep.tint > 0 && sweep.x > sweep.tintStart)
         painter.fillRect(QRectF(sweep.tintStart, sweep.top, sweep.x - sweep.tintStart, sweep.height),
-            withAlpha(violet, sweep.tint));
+                         withAlpha(violet, sweep.tint));
     const double a = sweep.glow * 0.55;
     if (!(u > 0))
         return;
     QLinearGradient gradient(QPointF(sweep.x - 22 * u, 0), QPointF(sweep.x + 22 * u, 0));
-    const std::pair<double, double> stops[]
-        = { { 0, 0 }, { 0.2, 0.25 * a }, { 0.38, 0.7 * a }, { 0.5, a }, { 0.62, 0.7 * a }, { 0.8, 0.25 * a }, { 1, 0 } };
+    const std::pair<double, double> stops[] = { { 0, 0 },          { 0.2, 0.25 * a }, { 0.38, 0.7 * a }, { 0.5, a },
+                                                { 0.62, 0.7 * a }, { 0.8, 0.25 * a }, { 1, 0 } };
     for (const auto& [at, alpha] : stops)
         gradient.setColorAt(at, withAlpha(violet, alpha));
     painter.fillRect(QRectF(sweep.x - 22 * u, sweep.top - 4 * u, 44 * u, sweep.height + 8 * u), gradient);
@@ -233,8 +248,8 @@ void ExpansionScene::drawText(QPainter* painter, const ExpansionFrame& frame) co
     const double u = lineHeight / 30;
     for (qsizetype h = 0; h < lines.size(); ++h) {
         const auto index = size_t(h);
-        const ExpansionFrame::Line line
-            = index < frame.lines.size() ? frame.lines[index] : ExpansionFrame::visibleLine();
+        const ExpansionFrame::Line line =
+            index < frame.lines.size() ? frame.lines[index] : ExpansionFrame::visibleLine();
         QString text = lines[h];
         if (budget) {
             if (*budget < 1)
@@ -258,8 +273,8 @@ void ExpansionScene::drawText(QPainter* painter, const ExpansionFrame& frame) co
         painter->translate(line.dx, line.dy);
         if (!text.isEmpty()) {
             for (const auto& ghost : line.ghosts)
-                drawString(*painter, font, withAlpha(violet, ghost.opacity), QPointF(ghost.dx + x - line.dx, textTop + y),
-                    text);
+                drawString(*painter, font, withAlpha(violet, ghost.opacity),
+                           QPointF(ghost.dx + x - line.dx, textTop + y), text);
         }
         if (!line.decoded) {
             if (line.opacity > 0 && !text.isEmpty())
@@ -295,8 +310,7 @@ void ExpansionScene::drawTextLayer(QPainter& painter, const ExpansionFrame& fram
         return;
     }
     const double pad = 3 * frame.blur + 4;
-    const QRectF rect(
-        -pad, -pad, metrics.contentWidth() + 2 * pad, lineCount(metrics) * metrics.lineHeight + 2 * pad);
+    const QRectF rect(-pad, -pad, metrics.contentWidth() + 2 * pad, lineCount(metrics) * metrics.lineHeight + 2 * pad);
     const QImage image = blurredTextImage(&painter, frame, rect, frame.blur);
     if (image.isNull())
         return;
@@ -316,7 +330,8 @@ double ExpansionScene::deviceScale(const QPainter* painter)
     return std::clamp(std::abs(painter->deviceTransform().m11()), 1.0, 3.0);
 }
 
-QImage ExpansionScene::blurredTextImage(const QPainter* painter, const ExpansionFrame& frame, QRectF rect, double blur) const
+QImage ExpansionScene::blurredTextImage(const QPainter* painter, const ExpansionFrame& frame, QRectF rect,
+                                        double blur) const
 {
     const double s = deviceScale(painter);
     const double width = std::ceil(rect.width() * s);
@@ -355,14 +370,14 @@ double ExpansionScene::computeTextTop(const QFont& font, double lineHeight)
     const double ascender = metrics.ascent();
     const double descender = -metrics.descent();
     const double height = ascender - descender;
-    const double baseline
-        = lineHeight > 1.25 * height ? ascender + (lineHeight - height) / 2 : std::round(lineHeight + descender);
+    const double baseline =
+        lineHeight > 1.25 * height ? ascender + (lineHeight - height) / 2 : std::round(lineHeight + descender);
     // drawString puts a string's baseline one ascent below the point it is given.
     return baseline - ascender;
 }
 
-ExpansionScene ExpansionScene::withLinePositions(
-    const std::vector<std::optional<double>>& tops, const std::vector<std::optional<double>>& lefts) const
+ExpansionScene ExpansionScene::withLinePositions(const std::vector<std::optional<double>>& tops,
+                                                 const std::vector<std::optional<double>>& lefts) const
 {
     ExpansionScene copy = *this;
     for (size_t i = 0; i < size_t(lines.size()); ++i) {

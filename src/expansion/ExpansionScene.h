@@ -20,7 +20,8 @@ namespace zv {
 
 // An immutable snapshot of an inserted text, everything measured once, and the drawing of any moment of an effect
 // from it. Coordinates are top-left, y down; x 0 is the start of the first line and y 0 its top.
-struct ExpansionScene {
+struct ExpansionScene
+{
     QStringList lines; // without carriage returns, tabs as four spaces
     QString abbreviation;
     QFont font;
@@ -49,8 +50,8 @@ struct ExpansionScene {
     // other application draws them: centred on tall lines, on a whole-pixel baseline otherwise.
     static double computeTextTop(const QFont& font, double lineHeight);
     // A copy with the given line positions; absent entries (and indices beyond the lines) keep their values.
-    ExpansionScene withLinePositions(
-        const std::vector<std::optional<double>>& tops, const std::vector<std::optional<double>>& lefts) const;
+    ExpansionScene withLinePositions(const std::vector<std::optional<double>>& tops,
+                                     const std::vector<std::optional<double>>& lefts) const;
 
     // The pieces of one frame, each drawing in scene coordinates.
     void drawCover(QPainter& painter) const;
@@ -71,7 +72,8 @@ struct ExpansionScene {
     static double deviceScale(const QPainter* painter);
 
     // The shape of a pill: the filled rounded rect and the stroked one inset by half the line width.
-    struct PillShape {
+    struct PillShape
+    {
         QRectF outer;
         double radius = 0;
         QRectF inner;

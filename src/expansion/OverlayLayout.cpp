@@ -14,29 +14,29 @@ namespace zv {
 
 namespace {
 
-    bool isNewline(QChar c)
-    {
-        const char16_t u = c.unicode();
-        return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
-    }
+bool isNewline(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
+}
 
-    std::optional<size_t> knownBelow(const std::vector<std::optional<double>>& tops, size_t i)
-    {
-        for (size_t k = i; k-- > 0;) {
-            if (tops[k])
-                return k;
-        }
-        return std::nullopt;
+std::optional<size_t> knownBelow(const std::vector<std::optional<double>>& tops, size_t i)
+{
+    for (size_t k = i; k-- > 0;) {
+        if (tops[k])
+            return k;
     }
+    return std::nullopt;
+}
 
-    std::optional<size_t> knownAbove(const std::vector<std::optional<double>>& tops, size_t i)
-    {
-        for (size_t m = i + 1; m < tops.size(); ++m) {
-            if (tops[m])
-                return m;
-        }
-        return std::nullopt;
+std::optional<size_t> knownAbove(const std::vector<std::optional<double>>& tops, size_t i)
+{
+    for (size_t m = i + 1; m < tops.size(); ++m) {
+        if (tops[m])
+            return m;
     }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -50,8 +50,8 @@ bool OverlayLayout::acceptsText(const QString& text)
     return pieceCount(text) <= pieceLimit && userCharacters(text).size() <= textLimit;
 }
 
-OverlayLayout::PanelGeometry OverlayLayout::panelGeometry(
-    double lineHeight, double lineStartX, double caretTop, const ExpansionMetrics& metrics)
+OverlayLayout::PanelGeometry OverlayLayout::panelGeometry(double lineHeight, double lineStartX, double caretTop,
+                                                          const ExpansionMetrics& metrics)
 {
     const double u = lineHeight / 30;
     const double rightRoom = std::max(300 * u, 80.0);
@@ -59,8 +59,9 @@ OverlayLayout::PanelGeometry OverlayLayout::panelGeometry(
     const double contentWidth = metrics.contentWidth();
     const int n = std::max<int>(int(metrics.lineWidths.size()), 1);
     const double blockHeight = n * metrics.lineHeight;
-    return { QRectF(lineStartX - margin, caretTop - margin, contentWidth + margin + rightRoom, blockHeight + 2 * margin),
-        QPointF(margin, margin) };
+    return { QRectF(lineStartX - margin, caretTop - margin, contentWidth + margin + rightRoom,
+                    blockHeight + 2 * margin),
+             QPointF(margin, margin) };
 }
 
 double OverlayLayout::progress(ExpansionEffect effect, double elapsed)
@@ -86,8 +87,10 @@ double OverlayLayout::fontSize(std::optional<double> caretFontSize, double lineH
 }
 
 std::optional<OverlayLayout::Alignment> OverlayLayout::solveAlignment(const std::vector<std::optional<QRectF>>& rects,
-    const std::vector<double>& predictedTops, const std::vector<double>& predictedLefts, double lineStartX,
-    double caretTop, double lineHeight)
+                                                                      const std::vector<double>& predictedTops,
+                                                                      const std::vector<double>& predictedLefts,
+                                                                      double lineStartX, double caretTop,
+                                                                      double lineHeight)
 {
     const size_t lines = predictedTops.size();
     Alignment result { std::vector<std::optional<double>>(lines), std::vector<std::optional<double>>(lines) };
@@ -140,7 +143,7 @@ OverlayLayout::Colors OverlayLayout::colors(bool dark)
 }
 
 ExpansionScene OverlayLayout::makeScene(const QString& text, const QString& abbreviation, const QFont& font,
-    double lineHeight, double indent, const Colors& colors)
+                                        double lineHeight, double indent, const Colors& colors)
 {
     const QFontMetricsF fm(font);
     ExpansionScene scene;

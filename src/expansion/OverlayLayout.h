@@ -31,14 +31,16 @@ public:
     static int pieceCount(const QString& text);
     static bool acceptsText(const QString& text);
 
-    struct PanelGeometry {
+    struct PanelGeometry
+    {
         QRectF frame; // top-left screen coordinates
         QPointF origin; // where the scene origin lies in the window
         bool operator==(const PanelGeometry&) const = default;
     };
     // The window grows around the text block by a margin on the left, top and bottom and by the margin plus a
     // room for effects that fly out to the right; the room is counted once, not on top of a second margin.
-    static PanelGeometry panelGeometry(double lineHeight, double lineStartX, double caretTop, const ExpansionMetrics& metrics);
+    static PanelGeometry panelGeometry(double lineHeight, double lineStartX, double caretTop,
+                                       const ExpansionMetrics& metrics);
 
     // Progress of an effect after `elapsed` seconds; at least 1 for an effect of no duration.
     static double progress(ExpansionEffect effect, double elapsed);
@@ -48,7 +50,8 @@ public:
     // The point size of the drawn text: the caret's own, else the nearest whole number to lineHeight / 1.2.
     static double fontSize(std::optional<double> caretFontSize, double lineHeight);
 
-    struct Alignment {
+    struct Alignment
+    {
         std::vector<std::optional<double>> tops;
         std::vector<std::optional<double>> lefts;
         bool operator==(const Alignment&) const = default;
@@ -56,13 +59,15 @@ public:
     // Offsets of the measured lines from the caret line's start, with unmeasured tops filled in between and below
     // the measured ones. Nothing when a line lies implausibly far from its prediction or no top is known.
     static std::optional<Alignment> solveAlignment(const std::vector<std::optional<QRectF>>& rects,
-        const std::vector<double>& predictedTops, const std::vector<double>& predictedLefts, double lineStartX,
-        double caretTop, double lineHeight);
+                                                   const std::vector<double>& predictedTops,
+                                                   const std::vector<double>& predictedLefts, double lineStartX,
+                                                   double caretTop, double lineHeight);
 
     // CR LF and CR become LF, tabs four spaces; an empty text is one empty line.
     static QStringList sceneLines(const QString& text);
 
-    struct Colors {
+    struct Colors
+    {
         QColor text;
         QColor violet;
         std::optional<QColor> cover;
@@ -72,7 +77,7 @@ public:
 
     // Measures everything the effect needs once. `indent` is where on its line the abbreviation begins.
     static ExpansionScene makeScene(const QString& text, const QString& abbreviation, const QFont& font,
-        double lineHeight, double indent, const Colors& colors);
+                                    double lineHeight, double indent, const Colors& colors);
 };
 
 } // namespace zv

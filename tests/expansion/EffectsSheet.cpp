@@ -8,52 +8,60 @@ namespace zv::effects_sheet {
 
 namespace {
 
-    constexpr int labelWidth = 120;
-    constexpr int headerHeight = 44;
-    constexpr int cellWidth = 330;
-    constexpr int cellHeight = 170;
-    constexpr int panelGap = 24;
-    constexpr double lineHeight = 24;
-    const QPoint sceneOrigin(60, 58);
+constexpr int labelWidth = 120;
+constexpr int headerHeight = 44;
+constexpr int cellWidth = 330;
+constexpr int cellHeight = 170;
+constexpr int panelGap = 24;
+constexpr double lineHeight = 24;
+const QPoint sceneOrigin(60, 58);
 
-    int panelLeft(bool dark) { return labelWidth + (dark ? int(moments.size()) * cellWidth + panelGap : 0); }
+int panelLeft(bool dark)
+{
+    return labelWidth + (dark ? int(moments.size()) * cellWidth + panelGap : 0);
+}
 
-    ExpansionScene sampleScene(bool dark)
-    {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(int(OverlayLayout::fontSize(std::nullopt, lineHeight)));
-        return OverlayLayout::makeScene(QStringLiteral("Kind regards,\nAda Lovelace"), QStringLiteral(";kr"), font,
-            lineHeight, 0, OverlayLayout::colors(dark));
-    }
+ExpansionScene sampleScene(bool dark)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(int(OverlayLayout::fontSize(std::nullopt, lineHeight)));
+    return OverlayLayout::makeScene(QStringLiteral("Kind regards,\nAda Lovelace"), QStringLiteral(";kr"), font,
+                                    lineHeight, 0, OverlayLayout::colors(dark));
+}
 
-    void drawLabels(QPainter& painter)
-    {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(14);
-        painter.setFont(font);
-        painter.setPen(QColor(0x55, 0x55, 0x55));
-        for (bool dark : { false, true }) {
-            for (int m = 0; m < int(moments.size()); ++m) {
-                const QRect c = cell(0, m, dark);
-                painter.drawText(QRect(c.left(), 0, c.width(), headerHeight), Qt::AlignCenter,
-                    QStringLiteral("%1  t = %2").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")).arg(moments[size_t(m)]));
-            }
+void drawLabels(QPainter& painter)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(QColor(0x55, 0x55, 0x55));
+    for (bool dark : { false, true }) {
+        for (int m = 0; m < int(moments.size()); ++m) {
+            const QRect c = cell(0, m, dark);
+            painter.drawText(QRect(c.left(), 0, c.width(), headerHeight), Qt::AlignCenter,
+                             QStringLiteral("%1  t = %2")
+                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                 .arg(moments[size_t(m)]));
         }
-        for (int e = 0; e < int(effects.size()); ++e) {
-            const QRect c = cell(e, 0, false);
-            painter.drawText(QRect(8, c.top(), labelWidth - 12, c.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                expansionEffectText(effects[size_t(e)]));
-        }
     }
+    for (int e = 0; e < int(effects.size()); ++e) {
+        const QRect c = cell(e, 0, false);
+        painter.drawText(QRect(8, c.top(), labelWidth - 12, c.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         expansionEffectText(effects[size_t(e)]));
+    }
+}
 
 } // namespace
 
-QColor background(bool dark) { return dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(Qt::white); }
+QColor background(bool dark)
+{
+    return dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(Qt::white);
+}
 
 QRect cell(int effectIndex, int momentIndex, bool dark)
 {
     return { panelLeft(dark) + momentIndex * cellWidth, headerHeight + effectIndex * cellHeight, cellWidth,
-        cellHeight };
+             cellHeight };
 }
 
 QImage draw()

@@ -8,9 +8,10 @@ using namespace zv;
 
 namespace {
 
-const ExpansionEffect allEffects[] = { ExpansionEffect::Off, ExpansionEffect::Glide, ExpansionEffect::Typewriter,
-    ExpansionEffect::Pill, ExpansionEffect::Sweep, ExpansionEffect::Pop, ExpansionEffect::Unfold,
-    ExpansionEffect::Decode, ExpansionEffect::Focus, ExpansionEffect::SlideIn, ExpansionEffect::Bubble };
+const ExpansionEffect allEffects[] = { ExpansionEffect::Off,     ExpansionEffect::Glide,  ExpansionEffect::Typewriter,
+                                       ExpansionEffect::Pill,    ExpansionEffect::Sweep,  ExpansionEffect::Pop,
+                                       ExpansionEffect::Unfold,  ExpansionEffect::Decode, ExpansionEffect::Focus,
+                                       ExpansionEffect::SlideIn, ExpansionEffect::Bubble };
 
 // Line height 30 makes the unit u exactly 1.
 ExpansionMetrics metrics(std::vector<double> widths, double indent = 50, double abbreviationWidth = 40)
@@ -20,8 +21,8 @@ ExpansionMetrics metrics(std::vector<double> widths, double indent = 50, double 
 
 bool hasNoDecoration(const ExpansionFrame& f)
 {
-    return !f.abbreviation && f.blockScale == 1 && f.blur == 0 && !f.revealX && !f.pill && !f.sweep
-        && f.sparks.empty() && !f.glint && !f.bubble && !f.burst;
+    return !f.abbreviation && f.blockScale == 1 && f.blur == 0 && !f.revealX && !f.pill && !f.sweep &&
+        f.sparks.empty() && !f.glint && !f.bubble && !f.burst;
 }
 
 } // namespace
@@ -44,7 +45,9 @@ TEST(ExpansionAnimations, EveryEffectEndsAtRest)
             SCOPED_TRACE(expansionEffectText(effect).toStdString() + " lines " + std::to_string(widths.size()));
             const auto f = ExpansionAnimations::frame(effect, 1, m);
             EXPECT_TRUE(hasNoDecoration(f));
-            EXPECT_EQ(f.lines, std::vector<ExpansionFrame::Line>(std::max<size_t>(widths.size(), 1), ExpansionFrame::visibleLine()));
+            EXPECT_EQ(
+                f.lines,
+                std::vector<ExpansionFrame::Line>(std::max<size_t>(widths.size(), 1), ExpansionFrame::visibleLine()));
             if (effect == ExpansionEffect::Typewriter)
                 EXPECT_EQ(f.typed, 1.0);
             else
@@ -55,17 +58,20 @@ TEST(ExpansionAnimations, EveryEffectEndsAtRest)
 
 TEST(ExpansionAnimations, DurationOfEachEffect)
 {
-    const std::pair<ExpansionEffect, double> cases[] = { { ExpansionEffect::Off, 0 }, { ExpansionEffect::Glide, 0.8 },
-        { ExpansionEffect::Focus, 0.8 }, { ExpansionEffect::Pop, 0.85 }, { ExpansionEffect::Unfold, 0.85 },
-        { ExpansionEffect::SlideIn, 0.85 }, { ExpansionEffect::Decode, 0.95 }, { ExpansionEffect::Typewriter, 0.9 },
-        { ExpansionEffect::Pill, 0.9 }, { ExpansionEffect::Sweep, 0.9 }, { ExpansionEffect::Bubble, 0.9 } };
+    const std::pair<ExpansionEffect, double> cases[] = {
+        { ExpansionEffect::Off, 0 },       { ExpansionEffect::Glide, 0.8 },      { ExpansionEffect::Focus, 0.8 },
+        { ExpansionEffect::Pop, 0.85 },    { ExpansionEffect::Unfold, 0.85 },    { ExpansionEffect::SlideIn, 0.85 },
+        { ExpansionEffect::Decode, 0.95 }, { ExpansionEffect::Typewriter, 0.9 }, { ExpansionEffect::Pill, 0.9 },
+        { ExpansionEffect::Sweep, 0.9 },   { ExpansionEffect::Bubble, 0.9 }
+    };
     for (const auto& [effect, seconds] : cases)
         EXPECT_DOUBLE_EQ(ExpansionAnimations::duration(effect), seconds) << expansionEffectText(effect).toStdString();
 }
 
 TEST(ExpansionMetrics, ContentWidth)
 {
-    const struct {
+    const struct
+    {
         std::vector<double> widths;
         double indent;
         double expected;
@@ -88,7 +94,8 @@ TEST(ExpansionAnimations, EmptyLineWidthsGiveOneLine)
 TEST(ExpansionAnimations, StaggerSpreadsLineWindows)
 {
     // glide's line j starts at 0.15 + j·s and is fully in at 0.4 + j·s.
-    const struct {
+    const struct
+    {
         size_t lines;
         double stagger;
     } cases[] = { { 1, 0.08 }, { 2, 0.08 }, { 10, 0.48 / 9 } };
@@ -99,7 +106,7 @@ TEST(ExpansionAnimations, StaggerSpreadsLineWindows)
         const double end = 0.4 + double(last) * c.stagger;
         EXPECT_LT(ExpansionAnimations::frame(ExpansionEffect::Glide, end - 0.002, m).lines[last].opacity, 1);
         EXPECT_EQ(ExpansionAnimations::frame(ExpansionEffect::Glide, end + 0.001, m).lines[last],
-            ExpansionFrame::visibleLine());
+                  ExpansionFrame::visibleLine());
     }
     EXPECT_NEAR(0.4 + 9 * (0.48 / 9), 0.88, 1e-12);
 }
@@ -151,7 +158,7 @@ TEST(ExpansionAnimations, SweepRevealsThenLeaves)
     EXPECT_FALSE(ExpansionAnimations::frame(ExpansionEffect::Sweep, 0.85, m).sweep);
     for (double p : { 0.0, 0.3, 0.8, 1.0 })
         EXPECT_EQ(ExpansionAnimations::frame(ExpansionEffect::Sweep, p, m).lines,
-            std::vector<ExpansionFrame::Line>(1, ExpansionFrame::visibleLine()));
+                  std::vector<ExpansionFrame::Line>(1, ExpansionFrame::visibleLine()));
 }
 
 TEST(ExpansionAnimations, DecodeSeedChangesSixtyTimes)
@@ -167,13 +174,8 @@ TEST(ExpansionAnimations, DecodeGlyphsOfKnownLine)
     using Kind = ExpansionAnimations::Glyph::Kind;
     const auto glyphs = ExpansionAnimations::glyphs(QStringLiteral("hello world"), 0, 0, 0.5);
     const std::vector<ExpansionAnimations::Glyph> expected = {
-        { Kind::Text, "h" },
-        { Kind::Text, "e" },
-        { Kind::Text, "l" },
-        { Kind::Text, "l" },
-        { Kind::Text, "o" },
-        { Kind::Hidden, {} },
-        { Kind::Random, "P" }, // alphabet index 41
+        { Kind::Text, "h" },   { Kind::Text, "e" },  { Kind::Text, "l" },   { Kind::Text, "l" },
+        { Kind::Text, "o" },   { Kind::Hidden, {} }, { Kind::Random, "P" }, // alphabet index 41
         { Kind::Random, "h" }, // 7
         { Kind::Random, "E" }, // 30
         { Kind::Random, "l" }, // 11
@@ -199,7 +201,7 @@ TEST(ExpansionAnimations, DecodeScramblesAtMostEightAhead)
 
     // One glyph per user-perceived character: an accented letter made of two code points is one glyph.
     EXPECT_EQ(ExpansionAnimations::glyphs(QStringLiteral("e\u0301x"), 0, 0, 1).front().character,
-        QStringLiteral("e\u0301"));
+              QStringLiteral("e\u0301"));
 }
 
 TEST(ExpansionAnimations, SparksFromSeedFour)

@@ -1,5 +1,5 @@
-#include "expansion/ExpansionAnimations.h"
 #include "expansion/ExpansionScene.h"
+#include "expansion/ExpansionAnimations.h"
 #include "expansion/OverlayLayout.h"
 
 #include <QFontMetricsF>
@@ -89,8 +89,8 @@ bool isAccent(QRgb premultiplied, const QColor& accent, int tolerance = 14)
     if (qAlpha(premultiplied) < 16)
         return false;
     const QRgb p = qUnpremultiply(premultiplied);
-    return std::abs(qRed(p) - accent.red()) <= tolerance && std::abs(qGreen(p) - accent.green()) <= tolerance
-        && std::abs(qBlue(p) - accent.blue()) <= tolerance;
+    return std::abs(qRed(p) - accent.red()) <= tolerance && std::abs(qGreen(p) - accent.green()) <= tolerance &&
+        std::abs(qBlue(p) - accent.blue()) <= tolerance;
 }
 
 bool isGrey(QRgb premultiplied)
@@ -124,8 +124,7 @@ TEST(ExpansionScene, OffPaintsCoverAndTextOnly)
     const double coverRight = scene.metrics.lineWidths[1] * 1.12 + 6 - 2;
     EXPECT_EQ(at(image, { coverRight - 1, 45 }), qRgba(255, 255, 255, 255));
     EXPECT_EQ(qAlpha(at(image, { -6, 15 })), 0);
-    EXPECT_GT(countPixels(image, { 0, 30, scene.metrics.lineWidths[1], 30 }, [](QRgb p) { return qRed(p) < 128; }),
-        20);
+    EXPECT_GT(countPixels(image, { 0, 30, scene.metrics.lineWidths[1], 30 }, [](QRgb p) { return qRed(p) < 128; }), 20);
 }
 
 TEST(ExpansionScene, NoLinesNoCover)
@@ -138,7 +137,8 @@ TEST(ExpansionScene, NoLinesNoCover)
 TEST(ExpansionScene, AccentAppearsWhereTheFramePutsIt)
 {
     const QString text = QStringLiteral("Best regards,\nAda");
-    const struct {
+    const struct
+    {
         const char* name;
         ExpansionEffect effect;
         double t;
@@ -147,18 +147,18 @@ TEST(ExpansionScene, AccentAppearsWhereTheFramePutsIt)
         { "pill stroke", ExpansionEffect::Pill, 0.1, [](auto&, auto& f) { return QPointF(f.pill->rect.x + 1, 13); } },
         { "sweep tint", ExpansionEffect::Sweep, 0.5, [](auto&, auto&) { return QPointF(-2, -3); } },
         { "pop spark", ExpansionEffect::Pop, 0.3,
-            [](auto&, auto& f) { return QPointF(f.sparks[0].x, f.sparks[0].y); } },
+          [](auto&, auto& f) { return QPointF(f.sparks[0].x, f.sparks[0].y); } },
         { "bubble fill", ExpansionEffect::Bubble, 0.2,
-            [](auto&, auto& f) { return QPointF(f.bubble->cx - f.bubble->rx + 4, f.bubble->cy); } },
+          [](auto&, auto& f) { return QPointF(f.bubble->cx - f.bubble->rx + 4, f.bubble->cy); } },
         { "burst", ExpansionEffect::Bubble, 0.37,
-            [](auto&, auto& f) {
-                const auto& s = f.burst->segments[0];
-                return QPointF((s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2);
-            } },
+          [](auto&, auto& f) {
+              const auto& s = f.burst->segments[0];
+              return QPointF((s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2);
+          } },
         { "slide-in glint", ExpansionEffect::SlideIn, 0.1,
-            [](auto&, auto& f) { return QPointF(f.glint->x, f.glint->y); } },
+          [](auto&, auto& f) { return QPointF(f.glint->x, f.glint->y); } },
         { "unfold veil", ExpansionEffect::Unfold, 0.2,
-            [](auto& s, auto&) { return QPointF(s.metrics.contentWidth() + 20, 15); } },
+          [](auto& s, auto&) { return QPointF(s.metrics.contentWidth() + 20, 15); } },
     };
     for (bool dark : { false, true }) {
         const auto scene = makeScene(text, dark);
@@ -192,7 +192,7 @@ TEST(ExpansionScene, SweepRevealsTextBehindTheBand)
     EXPECT_EQ(ink(render(scene, ExpansionEffect::Sweep, 0.1), text), 0); // revealX -30
     const auto revealed = render(scene, ExpansionEffect::Sweep, 0.75);
     EXPECT_GT(countPixels(revealed, { 0, 0, scene.metrics.lineWidths[0], 30 }, [](QRgb p) { return qAlpha(p) > 200; }),
-        50);
+              50);
 }
 
 TEST(ExpansionScene, DecodeDrawsScrambledGlyphsInAccent)
@@ -223,7 +223,8 @@ TEST(ExpansionScene, TypedBudgetCountsTheLineFeed)
         const double right = k + 1 < o.size() ? o[k + 1] : scene.metrics.lineWidths[line];
         return QRectF(o[k] + 2, double(line) * 30, right - o[k] - 4, 30);
     };
-    const struct {
+    const struct
+    {
         double typed;
         bool firstLine, c, d;
     } cases[] = {
@@ -249,7 +250,8 @@ TEST(ExpansionScene, TextLayerPathFollowsBlurAndScale)
 {
     // The offscreen path ignores revealX, which makes the chosen path visible.
     const auto scene = makeScene(QStringLiteral("Best regards,"));
-    const struct {
+    const struct
+    {
         double blur;
         double blockScale;
         bool textShows;
@@ -310,7 +312,8 @@ TEST(ExpansionScene, DeviceScaleIsClamped)
 
 TEST(ExpansionScene, PillShape)
 {
-    const struct {
+    const struct
+    {
         ExpansionFrame::Pill pill;
         double radius, innerRadius;
     } cases[] = {
@@ -322,9 +325,10 @@ TEST(ExpansionScene, PillShape)
         const auto shape = ExpansionScene::pillShape(c.pill);
         EXPECT_DOUBLE_EQ(shape.radius, c.radius);
         EXPECT_DOUBLE_EQ(shape.innerRadius, c.innerRadius);
-        EXPECT_EQ(shape.inner, QRectF(c.pill.rect.x, c.pill.rect.y, c.pill.rect.width, c.pill.rect.height)
-                                   .adjusted(c.pill.lineWidth / 2, c.pill.lineWidth / 2, -c.pill.lineWidth / 2,
-                                       -c.pill.lineWidth / 2));
+        EXPECT_EQ(
+            shape.inner,
+            QRectF(c.pill.rect.x, c.pill.rect.y, c.pill.rect.width, c.pill.rect.height)
+                .adjusted(c.pill.lineWidth / 2, c.pill.lineWidth / 2, -c.pill.lineWidth / 2, -c.pill.lineWidth / 2));
     }
 }
 
@@ -334,9 +338,10 @@ TEST(ExpansionScene, AbbreviationColourBlends)
     const auto dark = makeScene(QStringLiteral("x"), true);
     const auto blended = [](QColor a, QColor b, double f) {
         return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * f, a.greenF() + (b.greenF() - a.greenF()) * f,
-            a.blueF() + (b.blueF() - a.blueF()) * f);
+                                a.blueF() + (b.blueF() - a.blueF()) * f);
     };
-    const struct {
+    const struct
+    {
         const char* name;
         const ExpansionScene& scene;
         double violet, white;
@@ -372,14 +377,14 @@ TEST(ExpansionScene, ComputeTextTop)
 TEST(ExpansionScene, CaretPointFollowsTheTypedText)
 {
     const auto scene = OverlayLayout::makeScene(QStringLiteral("abcd\nef"), QString(), testFont(), 30, 40,
-        OverlayLayout::colors(false));
+                                                OverlayLayout::colors(false));
     const QFontMetricsF fm(testFont());
     EXPECT_EQ(scene.caretPoint(ExpansionEffect::Glide, 0.5), QPointF(fm.horizontalAdvance("ef"), 30));
     // typed 0.5 of seven characters shows three: "abc" on the first line, after the indent.
     const double p = 0.05 + 0.5 * 0.8; // smoothstep is 0.5 at its middle
     EXPECT_EQ(scene.caretPoint(ExpansionEffect::Typewriter, p), QPointF(fm.horizontalAdvance("abc") + 40, 0));
-    const auto oneLine = OverlayLayout::makeScene(QStringLiteral("abcd"), QString(), testFont(), 30, 40,
-        OverlayLayout::colors(false));
+    const auto oneLine =
+        OverlayLayout::makeScene(QStringLiteral("abcd"), QString(), testFont(), 30, 40, OverlayLayout::colors(false));
     EXPECT_EQ(oneLine.caretPoint(ExpansionEffect::Off, 0), QPointF(fm.horizontalAdvance("abcd") + 40, 0));
 }
 

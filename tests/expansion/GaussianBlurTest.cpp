@@ -39,17 +39,32 @@ TEST(GaussianBlur, KernelIsNormalised)
     EXPECT_EQ(gaussianKernel(0), std::vector<float> { 1 });
 }
 
+TEST(GaussianBlur, BoxPassesMatchTheVariance)
+{
+    for (double sigma : { 3.5, 6.0, 12.0, 24.0 }) {
+        double variance = 0;
+        for (int r : boxRadiiForGaussian(sigma))
+            variance += ((2.0 * r + 1) * (2.0 * r + 1) - 1) / 12;
+        EXPECT_NEAR(std::sqrt(variance), sigma, 0.5) << sigma;
+    }
+}
+
 TEST(GaussianBlur, SpreadsAPointAndKeepsItsWeight)
 {
-    QImage image = filled({ 41, 41 }, 0);
-    image.setPixel(20, 20, qRgba(255, 255, 255, 255));
-    gaussianBlur(image, 3);
-    EXPECT_LT(qAlpha(image.pixel(20, 20)), 40);
-    EXPECT_GT(qAlpha(image.pixel(23, 20)), 0);
-    EXPECT_GT(qAlpha(image.pixel(20, 17)), 0);
-    EXPECT_EQ(qAlpha(image.pixel(20 + 11, 20)), 0); // beyond three sigma
-    EXPECT_NEAR(double(alphaSum(image)), 255, 40); // rounding of many faint pixels
-    EXPECT_EQ(image.pixel(22, 19), image.pixel(18, 21)); // symmetric
+    // Sigma 3 takes the exact kernel, 6 the box passes.
+    for (double sigma : { 3.0, 6.0 }) {
+        SCOPED_TRACE(sigma);
+        QImage image = filled({ 81, 81 }, 0);
+        image.setPixel(40, 40, qRgba(255, 255, 255, 255));
+        image.setPixel(41, 40, qRgba(255, 255, 255, 255));
+        gaussianBlur(image, sigma);
+        EXPECT_LT(qAlpha(image.pixel(40, 40)), 40);
+        EXPECT_GT(qAlpha(image.pixel(40 + int(sigma), 40)), 0);
+        EXPECT_GT(qAlpha(image.pixel(40, 40 - int(sigma))), 0);
+        EXPECT_EQ(qAlpha(image.pixel(41 + int(3 * sigma) + 2, 40)), 0); // beyond three sigma
+        EXPECT_NEAR(double(alphaSum(image)), 510, 80); // rounding of many faint pixels
+        EXPECT_EQ(image.pixel(43, 38), image.pixel(38, 42)); // symmetric about the pair
+    }
 }
 
 TEST(GaussianBlur, UniformImageStaysUniformUpToTheEdges)

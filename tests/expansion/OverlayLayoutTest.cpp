@@ -10,11 +10,12 @@ using namespace zv;
 namespace {
 using Tops = std::vector<std::optional<double>>;
 constexpr auto none = std::nullopt;
-}
+} // namespace
 
 TEST(OverlayLayout, TextLimits)
 {
-    const struct {
+    const struct
+    {
         QString text;
         bool accepted;
     } cases[] = {
@@ -38,7 +39,8 @@ TEST(OverlayLayout, PanelGeometry)
     EXPECT_EQ(g.frame, QRectF(30, -20, 570, 270));
     EXPECT_EQ(g.origin, QPointF(120, 120));
 
-    const struct {
+    const struct
+    {
         double lineHeight;
         double margin;
         double rightRoom;
@@ -53,7 +55,8 @@ TEST(OverlayLayout, PanelGeometry)
 
 TEST(OverlayLayout, FadeAndProgress)
 {
-    const std::pair<double, double> alphas[] = { { 0, 1 }, { 0.5, 1 }, { 0.8799, 1 }, { 0.88, 1 }, { 0.94, 0.5 }, { 1, 0 } };
+    const std::pair<double, double> alphas[] = { { 0, 1 },    { 0.5, 1 },    { 0.8799, 1 },
+                                                 { 0.88, 1 }, { 0.94, 0.5 }, { 1, 0 } };
     for (const auto& [t, alpha] : alphas)
         EXPECT_NEAR(OverlayLayout::alpha(t), alpha, 1e-9) << t;
     EXPECT_DOUBLE_EQ(OverlayLayout::progress(ExpansionEffect::Glide, 0.4), 0.5);
@@ -70,7 +73,8 @@ TEST(OverlayLayout, FontSizeFallsBackToLineHeight)
 TEST(OverlayLayout, SolveAlignmentFillsMissingTops)
 {
     const double lh = 30;
-    const struct {
+    const struct
+    {
         const char* name;
         Tops measured;
         std::optional<Tops> expected;
@@ -107,7 +111,7 @@ TEST(OverlayLayout, SolveAlignmentFillsMissingTops)
 TEST(OverlayLayout, SolveAlignmentNeverFillsLefts)
 {
     const std::vector<std::optional<QRectF>> rects { QRectF(200, 100, 8, 30), std::nullopt, QRectF(153, 160, 8, 30),
-        QRectF(0, 0, 1, 1) /* beyond the scene's lines: ignored */ };
+                                                     QRectF(0, 0, 1, 1) /* beyond the scene's lines: ignored */ };
     const auto solved = OverlayLayout::solveAlignment(rects, { 0, 30, 60 }, { 50, 0, 0 }, 150, 100, 30);
     ASSERT_TRUE(solved);
     EXPECT_EQ(solved->lefts, (Tops { 50, none, 3 }));
@@ -134,8 +138,8 @@ TEST(OverlayLayout, MakeSceneMeasuresOnce)
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(25);
     const QFontMetricsF fm(font);
-    const auto scene = OverlayLayout::makeScene(
-        QStringLiteral("Dear e\u0301mile\r\n\tthanks"), ";de", font, 30, 40, OverlayLayout::colors(false));
+    const auto scene = OverlayLayout::makeScene(QStringLiteral("Dear e\u0301mile\r\n\tthanks"), ";de", font, 30, 40,
+                                                OverlayLayout::colors(false));
     EXPECT_EQ(scene.lines, (QStringList { QStringLiteral("Dear e\u0301mile"), QStringLiteral("    thanks") }));
     EXPECT_EQ(scene.lineTops, (std::vector<double> { 0, 30 }));
     EXPECT_EQ(scene.lineLefts, (std::vector<double> { 40, 0 }));

@@ -1,0 +1,83 @@
+// The overlay draws one frame per display refresh: a frame has to fit well inside 16 ms, the blurred frames of the
+// focus effect included.
+#include "expansion/ExpansionAnimations.h"
+#include "expansion/ExpansionScene.h"
+#include "expansion/GaussianBlur.h"
+#include "expansion/OverlayLayout.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+using namespace zv;
+
+namespace {
+
+ExpansionScene sampleScene()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(17);
+    return OverlayLayout::makeScene(QStringLiteral("Kind regards,\nAda Lovelace\nAnalytical Engine Works, London"),
+                                    QStringLiteral(";kr"), font, 20, 30, OverlayLayout::colors(false));
+}
+
+void drawFrames(benchmark::State& state, ExpansionEffect effect, double devicePixelRatio)
+{
+    const ExpansionScene scene = sampleScene();
+    QImage image(int(900 * devicePixelRatio), int(300 * devicePixelRatio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    int frame = 0;
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        scene.draw(&painter, effect, (frame++ % 60) / 60.0, QPointF(80, 80));
+    }
+}
+
+void BM_DrawGlide(benchmark::State& state)
+{
+    drawFrames(state, ExpansionEffect::Glide, 1);
+}
+void BM_DrawDecode(benchmark::State& state)
+{
+    drawFrames(state, ExpansionEffect::Decode, 1);
+}
+void BM_DrawFocus(benchmark::State& state)
+{
+    drawFrames(state, ExpansionEffect::Focus, 1);
+}
+void BM_DrawFocusHiDpi(benchmark::State& state)
+{
+    drawFrames(state, ExpansionEffect::Focus, 2);
+}
+
+void BM_Blur(benchmark::State& state)
+{
+    QImage image(1200, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qRgba(20, 20, 20, 255));
+    for (auto _ : state) {
+        QImage copy = image.copy();
+        gaussianBlur(copy, double(state.range(0)));
+        benchmark::DoNotOptimize(copy.constBits());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_DrawGlide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFocus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFocusHiDpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Blur)->Arg(2)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
