@@ -47,7 +47,7 @@ void drawLabels(QPainter& painter)
     for (int e = 0; e < int(effects.size()); ++e) {
         const QRect c = cell(e, 0, false);
         painter.drawText(QRect(8, c.top(), labelWidth - 12, c.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                         expansionEffectText(effects[size_t(e)]));
+                         rawValue(effects[size_t(e)]));
     }
 }
 

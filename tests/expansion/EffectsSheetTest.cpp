@@ -23,7 +23,7 @@ TEST(EffectsSheet, EveryEffectDrawsAndMoves)
     ASSERT_TRUE(sheet.save(QStringLiteral(ZV_EFFECTS_SHEET_PATH)));
     for (bool dark : { false, true }) {
         for (int e = 0; e < int(effects_sheet::effects.size()); ++e) {
-            SCOPED_TRACE(expansionEffectText(effects_sheet::effects[size_t(e)]).toStdString() + (dark ? " dark" : ""));
+            SCOPED_TRACE(rawValue(effects_sheet::effects[size_t(e)]).toStdString() + (dark ? " dark" : ""));
             // From t 0.3 on every effect shows something; at 0.1 the typewriter has typed nothing yet.
             for (int m = 1; m < int(effects_sheet::moments.size()); ++m)
                 EXPECT_GT(pixelsUnlike(sheet, effects_sheet::cell(e, m, dark), effects_sheet::background(dark)), 100)

@@ -31,7 +31,7 @@ TEST(ExpansionAnimations, ClampsProgress)
 {
     const auto m = metrics({ 100, 80 });
     for (auto effect : allEffects) {
-        SCOPED_TRACE(expansionEffectText(effect).toStdString());
+        SCOPED_TRACE(rawValue(effect).toStdString());
         EXPECT_EQ(ExpansionAnimations::frame(effect, -0.5, m), ExpansionAnimations::frame(effect, 0, m));
         EXPECT_EQ(ExpansionAnimations::frame(effect, 1.7, m), ExpansionAnimations::frame(effect, 1, m));
     }
@@ -42,7 +42,7 @@ TEST(ExpansionAnimations, EveryEffectEndsAtRest)
     for (const auto& widths : { std::vector<double> {}, std::vector<double> { 100 }, std::vector<double>(10, 60) }) {
         const auto m = metrics(widths);
         for (auto effect : allEffects) {
-            SCOPED_TRACE(expansionEffectText(effect).toStdString() + " lines " + std::to_string(widths.size()));
+            SCOPED_TRACE(rawValue(effect).toStdString() + " lines " + std::to_string(widths.size()));
             const auto f = ExpansionAnimations::frame(effect, 1, m);
             EXPECT_TRUE(hasNoDecoration(f));
             EXPECT_EQ(
@@ -65,7 +65,7 @@ TEST(ExpansionAnimations, DurationOfEachEffect)
         { ExpansionEffect::Sweep, 0.9 },   { ExpansionEffect::Bubble, 0.9 }
     };
     for (const auto& [effect, seconds] : cases)
-        EXPECT_DOUBLE_EQ(ExpansionAnimations::duration(effect), seconds) << expansionEffectText(effect).toStdString();
+        EXPECT_DOUBLE_EQ(ExpansionAnimations::duration(effect), seconds) << rawValue(effect).toStdString();
 }
 
 TEST(ExpansionMetrics, ContentWidth)
