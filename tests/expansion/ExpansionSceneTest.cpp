@@ -296,6 +296,12 @@ TEST(ExpansionScene, BlurredTextImageSpreadsTheText)
     EXPECT_LT(blurStrongest, 200);
     EXPECT_GT(blurCovered, sharpCovered * 3 / 2);
     EXPECT_TRUE(isPremultiplied(blurred));
+
+    // A painter scaled by 4 renders the bitmap at the capped scale 3.
+    QImage target = blankImage({ 8, 8 });
+    QPainter painter(&target);
+    painter.scale(4, 4);
+    EXPECT_EQ(scene.blurredTextImage(&painter, frame, rect, 0).size(), QSize(int(std::ceil(rect.width() * 3)), 210));
 }
 
 TEST(ExpansionScene, DeviceScaleIsClamped)
