@@ -1,0 +1,284 @@
+#include "AbbreviationMatcher.h"
+
+#include "core/Text.h"
+
+#include <QSet>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+
+QStringList graphemes(const QString& text)
+{
+    QStringList result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = finder.toNextBoundary();
+        if (end == -1)
+            break;
+        result.append(text.mid(start, end - start));
+        start = end;
+    }
+    return result;
+}
+
+// A unit that is a whole character on its own, is its own NFC form, and never joins a neighbour of the same
+// kind into one character: no combining marks, joiners or prepended marks lie below U+0300.
+bool isSimpleUnit(char16_t unit)
+{
+    return (unit >= 0x20 && unit < 0x7F) || (unit >= 0xA0 && unit < 0x300);
+}
+
+// Line breaks, tabs and the other control characters end a word.
+bool breaksWord(const QString& text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void AbbreviationMatcher::setAbbreviations(const QStringList& abbreviations)
+{
+    // The expander hands in the same list every two seconds while the library does not change.
+    if (abbreviations == m_given)
+        return;
+    m_given = abbreviations;
+
+    struct Entry
+    {
+        QString text;
+        std::vector<Symbol> characters;
+    };
+    std::vector<Entry> kept;
+    kept.reserve(size_t(abbreviations.size()));
+    QSet<QString> seen;
+    seen.reserve(abbreviations.size());
+    m_multiUnitSymbols.clear();
+    for (const QString& abbreviation : abbreviations) {
+        if (abbreviation.size() < 2)
+            continue;
+        const bool simple =
+            std::all_of(abbreviation.begin(), abbreviation.end(), [](QChar c) { return isSimpleUnit(c.unicode()); });
+        const QString canonical = simple ? abbreviation : text::nfc(abbreviation);
+        if (seen.contains(canonical))
+            continue;
+        std::vector<Symbol> characters;
+        if (simple) {
+            characters.reserve(size_t(canonical.size()));
+            for (QChar c : canonical)
+                characters.push_back(c.unicode());
+        } else {
+            for (const QString& character : graphemes(canonical))
+                characters.push_back(internSymbol(character));
+        }
+        if (characters.size() < 2)
+            continue;
+        seen.insert(canonical);
+        kept.push_back({ abbreviation, std::move(characters) });
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Entry& a, const Entry& b) { return a.characters.size() > b.characters.size(); });
+
+    m_abbreviations.clear();
+    m_abbreviations.reserve(qsizetype(kept.size()));
+    m_terminal.assign(1, -1);
+    size_t edges = 0;
+    for (const Entry& entry : kept)
+        edges += entry.characters.size();
+    m_edges.reset(edges);
+    for (const Entry& entry : kept) {
+        const int index = int(m_abbreviations.size());
+        m_abbreviations.append(entry.text);
+        // Longer ones can never match: the typed text holds at most maxTyped characters.
+        if (entry.characters.size() <= size_t(maxTyped))
+            addToTrie(entry.characters, index);
+    }
+    recomputeSymbols();
+}
+
+void AbbreviationMatcher::addToTrie(const std::vector<Symbol>& characters, int index)
+{
+    int node = 0;
+    for (auto symbol = characters.rbegin(); symbol != characters.rend(); ++symbol) {
+        const int added = int(m_terminal.size());
+        node = m_edges.findOrAdd(edgeKey(node, *symbol), added);
+        if (node == added)
+            m_terminal.push_back(-1);
+    }
+    m_terminal[size_t(node)] = index;
+}
+
+AbbreviationMatcher::Symbol AbbreviationMatcher::internSymbol(const QString& grapheme)
+{
+    if (grapheme.size() == 1)
+        return grapheme.at(0).unicode();
+    auto it = m_multiUnitSymbols.constFind(grapheme);
+    if (it != m_multiUnitSymbols.constEnd())
+        return *it;
+    const Symbol symbol = 0x10000 + Symbol(m_multiUnitSymbols.size());
+    m_multiUnitSymbols.insert(grapheme, symbol);
+    return symbol;
+}
+
+AbbreviationMatcher::Symbol AbbreviationMatcher::symbolOf(const QString& grapheme) const
+{
+    if (grapheme.size() == 1)
+        return grapheme.at(0).unicode();
+    return m_multiUnitSymbols.value(grapheme, unknownSymbol);
+}
+
+void AbbreviationMatcher::recomputeSymbols()
+{
+    qsizetype offset = m_typedStart;
+    for (int i = m_first; i < m_first + m_count; ++i) {
+        m_symbols[size_t(i)] = symbolOf(m_typedText.mid(offset, m_lengths[size_t(i)]));
+        offset += m_lengths[size_t(i)];
+    }
+}
+
+std::optional<QString> AbbreviationMatcher::feed(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    if (breaksWord(text)) {
+        reset();
+        return std::nullopt;
+    }
+    if (!appendFast(text))
+        appendSlow(text);
+    const std::optional<int> match = longestMatch();
+    if (!match)
+        return std::nullopt;
+    reset();
+    return m_abbreviations.at(*match);
+}
+
+bool AbbreviationMatcher::appendFast(const QString& text)
+{
+    if (m_count > 0) {
+        const size_t last = size_t(m_first + m_count - 1);
+        if (m_lengths[last] != 1 || !isSimpleUnit(char16_t(m_symbols[last])))
+            return false;
+    }
+    for (QChar c : text) {
+        if (!isSimpleUnit(c.unicode()))
+            return false;
+    }
+    m_typedText.append(text);
+    for (QChar c : text)
+        pushCharacter(c.unicode(), 1);
+    return true;
+}
+
+// Anything else is joined to what was typed and split again, because the new text may extend the last
+// character (a combining accent typed on its own, a Hangul jamo, an emoji modifier).
+void AbbreviationMatcher::appendSlow(const QString& text)
+{
+    const QStringList characters = graphemes(typed() + text);
+    const qsizetype first = std::max<qsizetype>(0, characters.size() - maxTyped);
+    reset();
+    for (qsizetype i = first; i < characters.size(); ++i) {
+        const QString character = text::nfc(characters[i]);
+        m_typedText.append(character);
+        pushCharacter(symbolOf(character), int(character.size()));
+    }
+}
+
+void AbbreviationMatcher::pushCharacter(Symbol symbol, int length)
+{
+    if (m_first + m_count == window) {
+        std::copy(m_symbols.begin() + m_first, m_symbols.end(), m_symbols.begin());
+        std::copy(m_lengths.begin() + m_first, m_lengths.end(), m_lengths.begin());
+        m_first = 0;
+    }
+    m_symbols[size_t(m_first + m_count)] = symbol;
+    m_lengths[size_t(m_first + m_count)] = length;
+    if (++m_count > maxTyped) {
+        m_typedStart += m_lengths[size_t(m_first)];
+        ++m_first;
+        --m_count;
+        if (m_typedStart > 4 * maxTyped) {
+            m_typedText.remove(0, m_typedStart);
+            m_typedStart = 0;
+        }
+    }
+}
+
+std::optional<int> AbbreviationMatcher::longestMatch() const
+{
+    std::optional<int> best;
+    int node = 0;
+    for (int i = m_first + m_count - 1; i >= m_first; --i) {
+        node = m_edges.find(edgeKey(node, m_symbols[size_t(i)]));
+        if (node < 0)
+            break;
+        if (m_terminal[size_t(node)] >= 0)
+            best = m_terminal[size_t(node)];
+    }
+    return best;
+}
+
+void AbbreviationMatcher::removeLast()
+{
+    if (m_count == 0)
+        return;
+    --m_count;
+    m_typedText.chop(m_lengths[size_t(m_first + m_count)]);
+}
+
+void AbbreviationMatcher::reset()
+{
+    m_typedText.clear();
+    m_typedStart = 0;
+    m_first = 0;
+    m_count = 0;
+}
+
+void AbbreviationMatcher::EdgeTable::reset(size_t expected)
+{
+    size_t capacity = 16;
+    int shift = 60;
+    while (capacity < expected * 2) {
+        capacity <<= 1;
+        --shift;
+    }
+    m_slots.assign(capacity, Slot {});
+    m_mask = capacity - 1;
+    m_shift = shift;
+    m_size = 0;
+}
+
+int AbbreviationMatcher::EdgeTable::findOrAdd(quint64 key, int node)
+{
+    if ((m_size + 1) * 2 > m_slots.size())
+        grow();
+    size_t i = slotOf(key);
+    for (; m_slots[i].key != emptyKey; i = (i + 1) & m_mask) {
+        if (m_slots[i].key == key)
+            return m_slots[i].node;
+    }
+    m_slots[i] = { key, node };
+    ++m_size;
+    return node;
+}
+
+void AbbreviationMatcher::EdgeTable::grow()
+{
+    const std::vector<Slot> old = std::move(m_slots);
+    reset(std::max<size_t>(old.size(), 8));
+    for (const Slot& slot : old) {
+        if (slot.key != emptyKey)
+            findOrAdd(slot.key, slot.node);
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace zv {
+
+// Remembers the last characters the user typed and recognises the key press that completes an abbreviation.
+// Characters are grapheme clusters compared under canonical equivalence. The abbreviations are kept in a trie of
+// their reversed characters, so one key press costs at most `maxTyped` steps however large the library is.
+class AbbreviationMatcher
+{
+public:
+    static constexpr int maxTyped = 32;
+
+    // Keeps the entries of at least two characters, each once, longest first (ties in the given order).
+    void setAbbreviations(const QStringList& abbreviations);
+    // Appends the text of one key press; returns the longest abbreviation the typed text now ends with.
+    std::optional<QString> feed(const QString& text);
+    // Removes the last typed character (nothing when none was typed).
+    void removeLast();
+    void reset();
+
+    QString typed() const { return m_typedText.mid(m_typedStart); }
+    bool isEmpty() const { return m_count == 0; }
+    const QStringList& abbreviations() const { return m_abbreviations; }
+
+private:
+    using Symbol = quint32;
+    static constexpr Symbol unknownSymbol = 0xFFFFFFFF;
+
+    // Trie edges (node, symbol) → node in one flat open-addressing table: a lookup is a multiply and, almost
+    // always, one cache line, whatever the size of the library.
+    class EdgeTable
+    {
+    public:
+        void reset(size_t expected);
+        int find(quint64 key) const
+        {
+            for (size_t i = slotOf(key);; i = (i + 1) & m_mask) {
+                const Slot& slot = m_slots[i];
+                if (slot.key == key)
+                    return slot.node;
+                if (slot.key == emptyKey)
+                    return -1;
+            }
+        }
+        // The node of `key`, adding it as `node` when absent.
+        int findOrAdd(quint64 key, int node);
+
+    private:
+        static constexpr quint64 emptyKey = ~quint64(0);
+        struct Slot
+        {
+            quint64 key = emptyKey;
+            int node = 0;
+        };
+        size_t slotOf(quint64 key) const { return size_t((key * 0x9E3779B97F4A7C15ULL) >> m_shift); }
+        void grow();
+
+        std::vector<Slot> m_slots;
+        size_t m_mask = 0;
+        int m_shift = 64;
+        size_t m_size = 0;
+    };
+
+    bool appendFast(const QString& text);
+    void appendSlow(const QString& text);
+    void pushCharacter(Symbol symbol, int length);
+    void recomputeSymbols();
+    Symbol symbolOf(const QString& grapheme) const;
+    Symbol internSymbol(const QString& grapheme);
+    std::optional<int> longestMatch() const;
+    void addToTrie(const std::vector<Symbol>& characters, int index);
+    static quint64 edgeKey(int node, Symbol symbol) { return (quint64(quint32(node)) << 32) | symbol; }
+
+    QStringList m_given;
+    QStringList m_abbreviations;
+
+    // Trie: node 0 is the root; an edge per (node, symbol); a node ending an abbreviation names it.
+    std::vector<int> m_terminal;
+    EdgeTable m_edges;
+    // Characters of more than one UTF-16 unit get numbers above the UTF-16 range.
+    QHash<QString, Symbol> m_multiUnitSymbols;
+
+    // The typed text (NFC, character by character) from m_typedStart on; the symbol and UTF-16 length of each of
+    // its characters from m_first on. Dropped characters are compacted away now and then, not on every key.
+    static constexpr int window = 4 * maxTyped;
+    QString m_typedText;
+    qsizetype m_typedStart = 0;
+    std::array<Symbol, window> m_symbols {};
+    std::array<int, window> m_lengths {};
+    int m_first = 0;
+    int m_count = 0;
+};
+
+} // namespace zv

@@ -1,0 +1,224 @@
+#include "Expander.h"
+
+#include "core/Text.h"
+#include "platform/KeyCodes.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+
+// Keys that move the caret or end the line: what was typed before no longer precedes the caret.
+constexpr int resetKeys[] = { keys::Return,     keys::Tab,           keys::Escape, keys::KeypadEnter, keys::Home,
+                              keys::PageUp,     keys::ForwardDelete, keys::End,    keys::PageDown,    keys::LeftArrow,
+                              keys::RightArrow, keys::DownArrow,     keys::UpArrow };
+
+constexpr quint64 chordFlags = keys::CommandFlag | keys::ControlFlag;
+constexpr int maxKeyText = 8;
+
+bool isResetKey(int keyCode)
+{
+    return std::find(std::begin(resetKeys), std::end(resetKeys), keyCode) != std::end(resetKeys);
+}
+
+} // namespace
+
+Expander::Expander(KeyEventTap& tap, Workspace& workspace, const Accessibility& accessibility, Sound& sound,
+                   Scheduler& scheduler, const Clock& clock, const SnippetSource& snippets,
+                   const PreferencesView& preferences, ExpansionPipeline& pipeline, qint64 ownPid, QObject* parent)
+    : QObject(parent)
+    , m_tap(tap)
+    , m_workspace(workspace)
+    , m_accessibility(accessibility)
+    , m_sound(sound)
+    , m_scheduler(scheduler)
+    , m_clock(clock)
+    , m_snippets(snippets)
+    , m_preferences(preferences)
+    , m_pipeline(pipeline)
+    , m_ownPid(ownPid)
+{ }
+
+Expander::~Expander()
+{
+    cancelResumeTimer();
+    // The tap's handler refers to this expander.
+    if (m_isRunning)
+        m_tap.stop();
+    if (m_activationObserver)
+        m_workspace.removeActivationObserver(m_activationObserver);
+}
+
+bool Expander::isPaused() const
+{
+    return m_pausedUntil && m_pausedUntil->seconds > m_clock.now().seconds;
+}
+
+void Expander::refresh()
+{
+    reloadAbbreviations();
+    if (m_preferences.expansionEnabled() && m_accessibility.isTrusted()) {
+        if (!m_tap.isRunning())
+            start();
+    } else if (m_tap.isRunning()) {
+        stop();
+    }
+}
+
+void Expander::reloadAbbreviations()
+{
+    const std::vector<Snippet>& snippets = m_snippets.zivadari();
+    QStringList abbreviations;
+    abbreviations.reserve(qsizetype(snippets.size()));
+    for (const Snippet& snippet : snippets)
+        abbreviations.append(snippet.abbreviation);
+    m_matcher.setAbbreviations(abbreviations);
+}
+
+void Expander::start()
+{
+    if (!m_tap.start([this](const TapEvent& event) { handle(event); })) {
+        setIsRunning(false);
+        return;
+    }
+    setIsRunning(true);
+    if (m_activationObserver)
+        m_workspace.removeActivationObserver(m_activationObserver);
+    m_activationObserver = m_workspace.addActivationObserver([this] { appDidActivate(); });
+}
+
+void Expander::stop()
+{
+    m_tap.stop();
+    if (m_activationObserver)
+        m_workspace.removeActivationObserver(std::exchange(m_activationObserver, 0));
+    m_matcher.reset();
+    setIsRunning(false);
+}
+
+void Expander::handle(const TapEvent& event)
+{
+    switch (event.type) {
+    case TapEvent::Type::TapDisabled:
+        // Keys may have been missed while the tap was down.
+        if (m_tap.isRunning())
+            m_tap.enable();
+        m_matcher.reset();
+        return;
+    case TapEvent::Type::MouseDown:
+        m_matcher.reset();
+        return;
+    case TapEvent::Type::KeyDown:
+        handleKeyDown(event);
+        return;
+    }
+}
+
+void Expander::handleKeyDown(const TapEvent& event)
+{
+    // Our own Delete presses, pastes and typed text never touch what the user typed.
+    if (event.own)
+        return;
+    if (!shouldExpand(isPaused()) || (event.flags & chordFlags) || isResetKey(event.keyCode)) {
+        m_matcher.reset();
+        return;
+    }
+    if (event.keyCode == keys::Delete) {
+        if (!m_matcher.isEmpty())
+            m_matcher.removeLast();
+        return;
+    }
+    const QString text = event.text.left(maxKeyText);
+    if (text.isEmpty())
+        return;
+    if (const std::optional<QString> match = m_matcher.feed(text))
+        expand(*match);
+}
+
+void Expander::expand(const QString& abbreviation)
+{
+    for (const Snippet& snippet : m_snippets.zivadari()) {
+        if (text::equal(snippet.abbreviation, abbreviation)) {
+            m_pipeline.performExpansion(
+                snippet, abbreviation, [this] { playChime(); }, ExpansionPipeline::typedAbbreviationDelay);
+            return;
+        }
+    }
+}
+
+bool Expander::shouldExpand(bool paused) const
+{
+    if (paused || !m_preferences.expansionEnabled() || m_accessibility.isSecureInput())
+        return false;
+    const std::optional<RunningApplication> front = m_workspace.frontApplication();
+    if (!front || front->pid == m_ownPid)
+        return false;
+    if (!front->identifier)
+        return true;
+    return !m_preferences.excludedApps().contains(*front->identifier);
+}
+
+void Expander::appDidActivate()
+{
+    m_matcher.reset();
+}
+
+void Expander::playChime()
+{
+    if (m_preferences.playSound())
+        m_sound.play(chimeName);
+}
+
+void Expander::pause(double seconds, bool indefinitely)
+{
+    setPausedUntil(indefinitely ? distantFuture() : m_clock.now().plus(seconds));
+    m_matcher.reset();
+    cancelResumeTimer();
+    if (!indefinitely)
+        m_resumeTimer = m_scheduler.after(seconds, [this] {
+            m_resumeTimer = 0;
+            resume();
+        });
+}
+
+void Expander::resume()
+{
+    setPausedUntil(std::nullopt);
+    cancelResumeTimer();
+    if (refreshStatusIcon)
+        refreshStatusIcon();
+}
+
+void Expander::openAccessibilitySettings()
+{
+    if (showAccessibilitySettings)
+        showAccessibilitySettings();
+}
+
+void Expander::cancelResumeTimer()
+{
+    if (m_resumeTimer)
+        m_scheduler.cancel(std::exchange(m_resumeTimer, 0));
+}
+
+void Expander::setIsRunning(bool running)
+{
+    if (m_isRunning == running)
+        return;
+    m_isRunning = running;
+    Q_EMIT isRunningChanged(running);
+}
+
+void Expander::setPausedUntil(std::optional<Date> until)
+{
+    const bool same =
+        m_pausedUntil.has_value() == until.has_value() && (!until || m_pausedUntil->seconds == until->seconds);
+    m_pausedUntil = until;
+    if (!same)
+        Q_EMIT pausedUntilChanged();
+}
+
+} // namespace zv

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "AbbreviationMatcher.h"
+#include "ExpansionPipeline.h"
+#include "PreferencesView.h"
+#include "SnippetSource.h"
+#include "core/Clock.h"
+#include "core/Date.h"
+#include "core/Scheduler.h"
+#include "platform/Accessibility.h"
+#include "platform/KeyEventTap.h"
+#include "platform/Sound.h"
+#include "platform/Workspace.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace zv {
+
+// Watches the user's typing in every application through the listen-only key tap and starts an expansion when
+// the typed text ends with an abbreviation. Owns the pause state and turns the tap on and off with the setting
+// and the permission.
+class Expander : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A pause "until resumed" ends at this date.
+    static Date distantFuture() { return Date::fromSeconds(64'092'211'200.0); }
+    static inline const QString chimeName = QStringLiteral("Tink");
+
+    Expander(KeyEventTap& tap, Workspace& workspace, const Accessibility& accessibility, Sound& sound,
+             Scheduler& scheduler, const Clock& clock, const SnippetSource& snippets,
+             const PreferencesView& preferences, ExpansionPipeline& pipeline, qint64 ownPid, QObject* parent = nullptr);
+    ~Expander() override;
+
+    bool isRunning() const { return m_isRunning; }
+    std::optional<Date> pausedUntil() const { return m_pausedUntil; }
+    // A pause whose end has passed no longer counts, even before its timer has fired.
+    bool isPaused() const;
+
+    void refresh();
+    void reloadAbbreviations();
+    void start();
+    void stop();
+    void handle(const TapEvent& event);
+    bool shouldExpand(bool paused) const;
+    void appDidActivate();
+    void playChime();
+    void pause(double seconds, bool indefinitely);
+    void resume();
+    void openAccessibilitySettings();
+
+    const AbbreviationMatcher& matcher() const { return m_matcher; }
+
+    // Dims or undims the status icon after a resume.
+    std::function<void()> refreshStatusIcon;
+    // Shows the user where to grant the permission to watch and post keys.
+    std::function<void()> showAccessibilitySettings;
+
+Q_SIGNALS:
+    void isRunningChanged(bool running);
+    void pausedUntilChanged();
+
+private:
+    void setIsRunning(bool running);
+    void setPausedUntil(std::optional<Date> until);
+    void handleKeyDown(const TapEvent& event);
+    void expand(const QString& abbreviation);
+    void cancelResumeTimer();
+
+    KeyEventTap& m_tap;
+    Workspace& m_workspace;
+    const Accessibility& m_accessibility;
+    Sound& m_sound;
+    Scheduler& m_scheduler;
+    const Clock& m_clock;
+    const SnippetSource& m_snippets;
+    const PreferencesView& m_preferences;
+    ExpansionPipeline& m_pipeline;
+    const qint64 m_ownPid;
+
+    bool m_isRunning = false;
+    std::optional<Date> m_pausedUntil;
+    AbbreviationMatcher m_matcher;
+    Workspace::ObserverId m_activationObserver = 0;
+    Scheduler::TimerId m_resumeTimer = 0;
+};
+
+} // namespace zv

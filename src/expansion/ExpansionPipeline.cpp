@@ -1,0 +1,79 @@
+#include "ExpansionPipeline.h"
+
+#include "core/Text.h"
+
+namespace zv {
+
+namespace {
+// Drawn by the overlay while the text is pasted; the typewriter changes the insertion instead.
+bool drawsOverlay(ExpansionEffect effect)
+{
+    return effect != ExpansionEffect::Off && effect != ExpansionEffect::Typewriter;
+}
+} // namespace
+
+ExpansionPipeline::ExpansionPipeline(TextInserter& inserter, Typewriter& typewriter, const Accessibility& accessibility,
+                                     Pasteboard& pasteboard, Scheduler& scheduler, SnippetExpansion expansion,
+                                     const PreferencesView& preferences)
+    : m_inserter(inserter)
+    , m_typewriter(typewriter)
+    , m_accessibility(accessibility)
+    , m_pasteboard(pasteboard)
+    , m_scheduler(scheduler)
+    , m_expansion(std::move(expansion))
+    , m_preferences(preferences)
+{ }
+
+ExpansionPipeline::~ExpansionPipeline()
+{
+    for (Scheduler::TimerId id : std::as_const(m_pending))
+        m_scheduler.cancel(id);
+}
+
+ExpansionEffect ExpansionPipeline::effectiveEffect() const
+{
+    if (m_accessibility.isSecureInput())
+        return ExpansionEffect::Off;
+    const ExpansionEffect chosen = m_preferences.expansionAnimation();
+    if (reduceMotion && reduceMotion() && chosen != ExpansionEffect::Typewriter)
+        return ExpansionEffect::Off;
+    return chosen;
+}
+
+void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& abbreviation,
+                                         std::function<void()> completion, double delay)
+{
+    const int deleteCount = text::graphemeCount(abbreviation);
+    const ExpansionEffect effect = snippet.rich ? ExpansionEffect::Off : effectiveEffect();
+    if (isOverlayEffect(effect) && showOverlay) {
+        const ExpandedText expanded = m_expansion.expandText(snippet.text, m_pasteboard.string());
+        showOverlay(effect, expanded.text, abbreviation);
+    }
+    // The matched snippet and the chosen effect travel with the task: a change of the library or the settings in
+    // the meantime does not touch an expansion already started.
+    auto id = std::make_shared<Scheduler::TimerId>(0);
+    *id = m_scheduler.after(delay, [this, id, effect, snippet, deleteCount, completion = std::move(completion)] {
+        m_pending.remove(*id);
+        finishInsertion(effect, snippet, deleteCount, completion);
+    });
+    m_pending.insert(*id);
+}
+
+void ExpansionPipeline::insertSnippetWithEffect(const Snippet& snippet, double delay)
+{
+    performExpansion(snippet, QString(), {}, delay);
+}
+
+void ExpansionPipeline::finishInsertion(ExpansionEffect effect, const Snippet& snippet, int deleteCount,
+                                        const std::function<void()>& completion)
+{
+    if (effect == ExpansionEffect::Typewriter && !snippet.rich && m_accessibility.isTrusted() &&
+        !m_accessibility.isSecureInput())
+        m_typewriter.typeSnippet(snippet, deleteCount);
+    else
+        m_inserter.insert(snippet, deleteCount);
+    if (completion)
+        completion();
+}
+
+} // namespace zv

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "PreferencesView.h"
+#include "SnippetExpansion.h"
+#include "TextInserter.h"
+#include "Typewriter.h"
+#include "core/Scheduler.h"
+#include "library/SnippetLibrary.h"
+#include "platform/Accessibility.h"
+#include "platform/Pasteboard.h"
+#include "preferences/ExpansionEffect.h"
+
+#include <QSet>
+
+#include <functional>
+
+namespace zv {
+
+// What happens once an expansion is decided: choose the effect, start its overlay at the caret, and a moment
+// later paste the snippet or type it out, then run the caller's completion.
+class ExpansionPipeline
+{
+public:
+    static constexpr double typedAbbreviationDelay = 0.03;
+    static constexpr double searchPanelDelay = 0.08;
+
+    ExpansionPipeline(TextInserter& inserter, Typewriter& typewriter, const Accessibility& accessibility,
+                      Pasteboard& pasteboard, Scheduler& scheduler, SnippetExpansion expansion,
+                      const PreferencesView& preferences);
+    ~ExpansionPipeline();
+
+    // The chosen effect, or off while keyboard input is secret; with reduced motion only the typewriter stays.
+    ExpansionEffect effectiveEffect() const;
+    // A typed abbreviation: replaces it by the snippet after `delay` seconds, then runs `completion`.
+    void performExpansion(const Snippet& snippet, const QString& abbreviation, std::function<void()> completion,
+                          double delay);
+    // A snippet chosen in the search panel: nothing to delete, no completion, whatever the expander's pause.
+    void insertSnippetWithEffect(const Snippet& snippet, double delay = searchPanelDelay);
+    void finishInsertion(ExpansionEffect effect, const Snippet& snippet, int deleteCount,
+                         const std::function<void()>& completion);
+
+    // Shows an effect at the caret (effect, expanded plain text, abbreviation as typed); returns at once. The
+    // insertion never waits for it.
+    std::function<void(ExpansionEffect, const QString& text, const QString& abbreviation)> showOverlay;
+    // The desktop's "reduce animations" setting.
+    std::function<bool()> reduceMotion;
+
+private:
+    TextInserter& m_inserter;
+    Typewriter& m_typewriter;
+    const Accessibility& m_accessibility;
+    Pasteboard& m_pasteboard;
+    Scheduler& m_scheduler;
+    SnippetExpansion m_expansion;
+    const PreferencesView& m_preferences;
+    QSet<Scheduler::TimerId> m_pending;
+};
+
+} // namespace zv

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/Text.h"
+#include "expansion/PreferencesView.h"
+#include "expansion/SnippetExpansion.h"
+#include "expansion/SnippetSource.h"
+
+#include <vector>
+
+namespace zv::test {
+
+struct FakePreferencesView final : PreferencesView
+{
+    bool expansionEnabled() const override { return enabled; }
+    QStringList excludedApps() const override { return excluded; }
+    ExpansionEffect expansionAnimation() const override { return effect; }
+    bool playSound() const override { return sound; }
+    bool typesAcrossLineBreaks() const override { return acrossLineBreaks; }
+
+    bool enabled = true;
+    QStringList excluded;
+    ExpansionEffect effect = ExpansionEffect::Off;
+    bool sound = true;
+    bool acrossLineBreaks = true;
+};
+
+struct FakeSnippetSource final : SnippetSource
+{
+    const std::vector<Snippet>& zivadari() const override { return snippets; }
+    std::vector<Snippet> snippets;
+};
+
+inline Snippet plainSnippet(const QString& abbreviation, const QString& text, const QString& id = QStringLiteral("S"))
+{
+    Snippet s;
+    s.id = id;
+    s.abbreviation = abbreviation;
+    s.text = text;
+    return s;
+}
+
+inline Snippet richSnippet(const QString& abbreviation, const QString& text)
+{
+    Snippet s = plainSnippet(abbreviation, text, QStringLiteral("R"));
+    s.rich = RichText::initPlainText(text);
+    return s;
+}
+
+// Stands in for the placeholder engine: "{clipboard}" becomes the clipboard text, and the first "{cursor}" is
+// removed, its offset counted in characters to the end. A rich snippet becomes an HTML and a plain form whose
+// caret offset is `richCursorOffset`.
+inline SnippetExpansion fakeExpansion(int richCursorOffset = 0)
+{
+    SnippetExpansion expansion;
+    expansion.expandText = [](const QString& text, const std::optional<QString>& clipboard) {
+        QString out = text;
+        out.replace(QStringLiteral("{clipboard}"), clipboard.value_or(QString()));
+        const qsizetype mark = out.indexOf(QStringLiteral("{cursor}"));
+        if (mark < 0)
+            return ExpandedText { out, 0 };
+        out.remove(mark, 8);
+        return ExpandedText { out, text::graphemeCount(out.mid(mark)) };
+    };
+    expansion.expandRich = [richCursorOffset](const RichText& rich, const std::optional<QString>&) {
+        const QString plain = RichText::plainText(rich.paragraphs);
+        return ExpandedRichItem { PasteboardItem { { pasteboard_type::PlainText, plain.toUtf8() },
+                                                   { pasteboard_type::Html, "<b>" + plain.toUtf8() + "</b>" } },
+                                  richCursorOffset };
+    };
+    return expansion;
+}
+
+} // namespace zv::test

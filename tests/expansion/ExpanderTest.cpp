@@ -1,0 +1,308 @@
+#include "expansion/Expander.h"
+
+#include "EngineDoubles.h"
+#include "platform/KeyCodes.h"
+#include "support/FakeAccessibility.h"
+#include "support/FakeKeyEventTap.h"
+#include "support/FakeKeyPoster.h"
+#include "support/FakePasteboard.h"
+#include "support/FakeSound.h"
+#include "support/FakeWorkspace.h"
+#include "support/ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+using namespace zv::test;
+using Posted = FakeKeyPoster::Posted;
+
+namespace {
+
+constexpr qint64 ownPid = 77;
+
+struct ExpanderRig
+{
+    ExpanderRig()
+    {
+        snippets.snippets = { plainSnippet("ab", "AB", "1"), plainSnippet(";sig", "Kind regards,{cursor} Ada", "2") };
+        expander.refreshStatusIcon = [this] { ++iconRefreshes; };
+        expander.refresh();
+    }
+
+    // Types each character as its own key press, as the user would.
+    void type(const QString& text)
+    {
+        for (QChar c : text)
+            tap.keyDown(keys::A, QString(c));
+    }
+    // Whether typing "ab" now starts an expansion.
+    bool expandsAb()
+    {
+        poster.posted.clear();
+        type("ab");
+        scheduler.advance(0.03);
+        return poster.posted.contains(FakeKeyPoster::paste());
+    }
+
+    FakeKeyEventTap tap;
+    FakeWorkspace workspace;
+    FakeAccessibility accessibility;
+    FakeSound sound;
+    FakePasteboard pasteboard;
+    FakeKeyPoster poster;
+    ManualScheduler scheduler;
+    FakeSnippetSource snippets;
+    FakePreferencesView preferences;
+    TextInserter inserter { pasteboard, poster, scheduler, fakeExpansion() };
+    Typewriter typewriter { poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences };
+    ExpansionPipeline pipeline { inserter,  typewriter,      accessibility, pasteboard,
+                                 scheduler, fakeExpansion(), preferences };
+    Expander expander { tap,       workspace, accessibility, sound,    scheduler,
+                        scheduler, snippets,  preferences,   pipeline, ownPid };
+    int iconRefreshes = 0;
+};
+
+struct ExpanderTest : ::testing::Test, ExpanderRig
+{
+};
+
+} // namespace
+
+TEST_F(ExpanderTest, TypedAbbreviationIsReplaced)
+{
+    pasteboard.copyTextFromElsewhere("mine");
+    type(";sig");
+    EXPECT_TRUE(poster.posted.isEmpty());
+
+    scheduler.advance(0.03);
+    EXPECT_EQ(poster.posted,
+              QList<Posted>(4, FakeKeyPoster::key(keys::Delete)) + QList<Posted> { FakeKeyPoster::paste() } +
+                  QList<Posted>(4, FakeKeyPoster::key(keys::LeftArrow)));
+    EXPECT_EQ(pasteboard.writes.value(0).value(0).value(pasteboard_type::PlainText), "Kind regards, Ada");
+    EXPECT_EQ(sound.played, QStringList { "Tink" });
+
+    scheduler.advance(0.35);
+    EXPECT_EQ(pasteboard.string(), "mine");
+}
+
+TEST_F(ExpanderTest, WhatResetsTheTypedText)
+{
+    using Event = std::function<void(ExpanderRig&)>;
+    const auto key = [](int code, quint64 flags = 0, QString text = {}, bool own = false) {
+        return Event([=](ExpanderRig& t) { t.tap.keyDown(code, text, flags, own); });
+    };
+    struct Case
+    {
+        const char* name;
+        QList<Event> between; // events between typing "a" and "b"
+        bool expands;
+    };
+    const QList<Case> cases = {
+        { "nothing", {}, true },
+        { "Shift held", { key(keys::Shift, keys::ShiftFlag) }, true },
+        { "Option held", { key(keys::Option, keys::OptionFlag) }, true },
+        { "Command chord", { key(keys::A, keys::CommandFlag, "a") }, false },
+        { "Control chord", { key(keys::A, keys::ControlFlag, "a") }, false },
+        { "Shift-Return", { key(keys::Return, keys::ShiftFlag, "\r") }, false },
+        { "Escape", { key(keys::Escape) }, false },
+        { "Home", { key(keys::Home) }, false },
+        { "Forward Delete", { key(keys::ForwardDelete) }, false },
+        { "Left arrow", { key(keys::LeftArrow) }, false },
+        { "Up arrow", { key(keys::UpArrow) }, false },
+        { "keypad Enter", { key(keys::KeypadEnter) }, false },
+        { "Page Down", { key(keys::PageDown) }, false },
+        { "mouse click", { [](ExpanderRig& t) { t.tap.mouseDown(); } }, false },
+        { "tap disabled", { [](ExpanderRig& t) { t.tap.disabled(); } }, false },
+        { "application switch", { [](ExpanderRig& t) { t.workspace.activate(t.workspace.front); } }, false },
+        { "own key press", { key(keys::A, 0, "z", true), key(keys::Delete, 0, {}, true) }, true },
+        { "typo deleted", { key(keys::C, 0, "c"), key(keys::Delete) }, true },
+        { "Option-Delete removes one character", { key(keys::C, 0, "c"), key(keys::Delete, keys::OptionFlag) }, true },
+        { "Delete removes the a", { key(keys::Delete) }, false },
+        { "key without text", { key(keys::F5) }, true },
+    };
+    for (const Case& c : cases) {
+        poster.posted.clear();
+        type("a");
+        for (const Event& event : c.between)
+            event(*this);
+        type("b");
+        scheduler.advance(0.03);
+        EXPECT_EQ(poster.posted.contains(FakeKeyPoster::paste()), c.expands) << c.name;
+        scheduler.advance(1);
+        expander.appDidActivate();
+    }
+}
+
+TEST_F(ExpanderTest, DeleteOnEmptyTypedTextDoesNothing)
+{
+    tap.keyDown(keys::Delete);
+    EXPECT_EQ(expander.matcher().typed(), "");
+    EXPECT_TRUE(expandsAb());
+}
+
+TEST_F(ExpanderTest, WhereNothingExpands)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(ExpanderRig&)> setUp;
+        bool expands;
+    };
+    const QList<Case> cases = {
+        { "expansion off", [](ExpanderRig& t) { t.preferences.enabled = false; }, false },
+        { "secret input", [](ExpanderRig& t) { t.accessibility.secureInput = true; }, false },
+        { "no front application", [](ExpanderRig& t) { t.workspace.front.reset(); }, false },
+        { "our own window",
+          [](ExpanderRig& t) {
+              t.workspace.front = RunningApplication { ownPid, "lumeno" };
+          },
+          false },
+        { "application without identifier",
+          [](ExpanderRig& t) {
+              t.workspace.front = RunningApplication { 5, {} };
+          },
+          true },
+        { "excluded application", [](ExpanderRig& t) { t.preferences.excluded = { "mousepad" }; }, false },
+        { "exclusion is exact", [](ExpanderRig& t) { t.preferences.excluded = { "Mousepad" }; }, true },
+    };
+    for (const Case& c : cases) {
+        ExpanderRig t;
+        c.setUp(t);
+        EXPECT_EQ(t.expandsAb(), c.expands) << c.name;
+        EXPECT_EQ(t.expander.matcher().typed(), "") << c.name;
+    }
+}
+
+TEST_F(ExpanderTest, SwitchingAwayFromAnExcludedApplicationExpandsAgain)
+{
+    preferences.excluded = { "keepassxc" };
+    workspace.activate(RunningApplication { 9, "keepassxc" });
+    EXPECT_FALSE(expandsAb());
+    workspace.activate(RunningApplication { 10, "mousepad" });
+    EXPECT_TRUE(expandsAb());
+}
+
+TEST_F(ExpanderTest, PauseForAnHourThatEnds)
+{
+    int changes = 0;
+    QObject::connect(&expander, &Expander::pausedUntilChanged, [&] { ++changes; });
+    type("a");
+    expander.pause(3600, false);
+    EXPECT_EQ(expander.pausedUntil(), scheduler.now().plus(3600));
+    EXPECT_EQ(expander.matcher().typed(), "");
+    EXPECT_FALSE(expandsAb());
+
+    scheduler.advance(3600);
+    EXPECT_EQ(expander.pausedUntil(), std::nullopt);
+    EXPECT_EQ(iconRefreshes, 1);
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(expandsAb());
+}
+
+TEST_F(ExpanderTest, PauseWhoseEndHasPassedNoLongerCounts)
+{
+    expander.pause(3600, false);
+    scheduler.setWallClock(scheduler.now().plus(3601)); // the timer has not fired yet
+    EXPECT_TRUE(expander.pausedUntil().has_value());
+    EXPECT_TRUE(expandsAb());
+}
+
+TEST_F(ExpanderTest, PauseUntilResumedAndReplacingPauses)
+{
+    expander.pause(0, true);
+    EXPECT_EQ(expander.pausedUntil(), Expander::distantFuture());
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    EXPECT_FALSE(expandsAb());
+
+    expander.pause(3600, false);
+    EXPECT_EQ(expander.pausedUntil(), scheduler.now().plus(3600));
+    expander.pause(60, false);
+    scheduler.advance(60);
+    EXPECT_EQ(expander.pausedUntil(), std::nullopt);
+    EXPECT_EQ(scheduler.pendingCount(), 0) << "the replaced timer is gone";
+
+    expander.pause(0, true);
+    expander.resume();
+    EXPECT_TRUE(expandsAb());
+}
+
+TEST_F(ExpanderTest, SearchPanelInsertsWhilePausedWithoutChime)
+{
+    expander.pause(0, true);
+    pipeline.insertSnippetWithEffect(snippets.snippets[0]);
+    scheduler.advance(0.08);
+    EXPECT_EQ(poster.posted, QList<Posted> { FakeKeyPoster::paste() });
+    EXPECT_TRUE(sound.played.isEmpty());
+}
+
+TEST_F(ExpanderTest, TapFollowsTheSettingAndThePermission)
+{
+    int running = 0;
+    QObject::connect(&expander, &Expander::isRunningChanged, [&] { ++running; });
+    EXPECT_TRUE(expander.isRunning());
+    EXPECT_EQ(workspace.observerCount(), 1);
+
+    preferences.enabled = false;
+    expander.refresh();
+    EXPECT_FALSE(tap.isRunning());
+    EXPECT_FALSE(expander.isRunning());
+    EXPECT_EQ(workspace.observerCount(), 0);
+
+    accessibility.trusted = false;
+    preferences.enabled = true;
+    expander.refresh();
+    EXPECT_FALSE(expander.isRunning());
+
+    accessibility.trusted = true;
+    tap.canStart = false;
+    expander.refresh();
+    EXPECT_FALSE(expander.isRunning());
+
+    tap.canStart = true;
+    expander.refresh();
+    EXPECT_TRUE(expander.isRunning());
+    EXPECT_EQ(running, 2);
+    EXPECT_TRUE(expandsAb());
+}
+
+TEST_F(ExpanderTest, TapDisabledBySystemIsEnabledAgain)
+{
+    tap.disabled();
+    EXPECT_EQ(tap.enableCount, 1);
+    EXPECT_TRUE(expander.isRunning());
+    EXPECT_TRUE(expandsAb());
+}
+
+TEST_F(ExpanderTest, LibraryOrderAndReload)
+{
+    snippets.snippets = { plainSnippet("zz", "first", "1"), plainSnippet("zz", "second", "2") };
+    expander.reloadAbbreviations();
+    type("zz");
+    scheduler.advance(0.03);
+    EXPECT_EQ(pasteboard.writes.value(0).value(0).value(pasteboard_type::PlainText), "first");
+    EXPECT_FALSE(expandsAb()) << "reloaded without ab";
+}
+
+TEST_F(ExpanderTest, ChimeFollowsTheSetting)
+{
+    preferences.sound = false;
+    EXPECT_TRUE(expandsAb());
+    EXPECT_TRUE(sound.played.isEmpty());
+}
+
+TEST_F(ExpanderTest, OwnKeysNeverReachTheTypedText)
+{
+    // What the insertion posts comes back through the tap marked as our own, between the user's key presses.
+    preferences.effect = ExpansionEffect::Typewriter;
+    snippets.snippets = { plainSnippet("ab", "xa", "1") };
+    expander.reloadAbbreviations();
+    type("ab");
+    scheduler.advance(1);
+    for (const Posted& p : poster.posted)
+        tap.keyDown(p.keyCode, p.text, p.flags, true);
+    EXPECT_EQ(expander.matcher().typed(), "");
+    poster.posted.clear();
+    type("b");
+    scheduler.advance(0.03);
+    EXPECT_TRUE(poster.posted.isEmpty()) << "the typed a of the snippet must not complete ab";
+}

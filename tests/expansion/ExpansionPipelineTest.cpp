@@ -1,0 +1,121 @@
+#include "expansion/ExpansionPipeline.h"
+
+#include "EngineDoubles.h"
+#include "platform/KeyCodes.h"
+#include "support/FakeAccessibility.h"
+#include "support/FakeKeyPoster.h"
+#include "support/FakePasteboard.h"
+#include "support/ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+using namespace zv::test;
+using Posted = FakeKeyPoster::Posted;
+
+namespace {
+
+struct Overlay
+{
+    ExpansionEffect effect;
+    QString text;
+    QString abbreviation;
+    bool operator==(const Overlay&) const = default;
+};
+
+struct Engine
+{
+    Engine()
+    {
+        pipeline.showOverlay = [this](ExpansionEffect e, const QString& t, const QString& a) {
+            overlays.append({ e, t, a });
+        };
+        pipeline.reduceMotion = [this] { return reduceMotion; };
+    }
+
+    bool pasted() const { return poster.posted.contains(FakeKeyPoster::paste()); }
+    bool typed() const
+    {
+        return std::any_of(poster.posted.begin(), poster.posted.end(),
+                           [](const Posted& p) { return p.kind == Posted::Kind::Text; });
+    }
+
+    FakePasteboard pasteboard;
+    FakeKeyPoster poster;
+    ManualScheduler scheduler;
+    FakeAccessibility accessibility;
+    FakePreferencesView preferences;
+    TextInserter inserter { pasteboard, poster, scheduler, fakeExpansion() };
+    Typewriter typewriter { poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences };
+    ExpansionPipeline pipeline { inserter,  typewriter,      accessibility, pasteboard,
+                                 scheduler, fakeExpansion(), preferences };
+    QList<Overlay> overlays;
+    bool reduceMotion = false;
+};
+
+} // namespace
+
+TEST(ExpansionPipeline, ChoosesTheEffect)
+{
+    struct Case
+    {
+        const char* name;
+        ExpansionEffect chosen;
+        bool rich, reduceMotion, secure, trusted;
+        bool overlay, typed;
+    };
+    const Case cases[] = {
+        { "glide draws and pastes", ExpansionEffect::Glide, false, false, false, true, true, false },
+        { "rich never draws", ExpansionEffect::Glide, true, false, false, true, false, false },
+        { "reduce motion turns glide off", ExpansionEffect::Glide, false, true, false, true, false, false },
+        { "reduce motion keeps the typewriter", ExpansionEffect::Typewriter, false, true, false, true, false, true },
+        { "secret input turns everything off", ExpansionEffect::Pop, false, false, true, true, false, false },
+        { "secret input refuses the typewriter", ExpansionEffect::Typewriter, false, false, true, true, false, false },
+        { "rich is pasted, not typed", ExpansionEffect::Typewriter, true, false, false, true, false, false },
+        { "no permission, no typing", ExpansionEffect::Typewriter, false, false, false, false, false, false },
+        { "off pastes", ExpansionEffect::Off, false, false, false, true, false, false },
+    };
+    for (const Case& c : cases) {
+        Engine e;
+        e.preferences.effect = c.chosen;
+        e.reduceMotion = c.reduceMotion;
+        e.accessibility.secureInput = c.secure;
+        e.accessibility.trusted = c.trusted;
+        const Snippet snippet = c.rich ? richSnippet("ab", "Hello") : plainSnippet("ab", "Hel{cursor}lo");
+        int completions = 0;
+
+        e.pipeline.performExpansion(
+            snippet, "ab", [&] { ++completions; }, ExpansionPipeline::typedAbbreviationDelay);
+
+        EXPECT_EQ(e.overlays.isEmpty(), !c.overlay) << c.name;
+        if (c.overlay)
+            EXPECT_EQ(e.overlays.value(0), (Overlay { c.chosen, "Hello", "ab" })) << c.name;
+        EXPECT_TRUE(e.poster.posted.isEmpty()) << c.name;
+        e.scheduler.advance(0.03);
+        EXPECT_EQ(completions, 1) << c.name;
+        EXPECT_EQ(e.poster.posted.mid(0, 2), QList<Posted>(2, FakeKeyPoster::key(keys::Delete))) << c.name;
+        e.scheduler.advance(1);
+        EXPECT_EQ(e.typed(), c.typed) << c.name;
+        EXPECT_EQ(e.pasted(), !c.typed) << c.name;
+    }
+}
+
+TEST(ExpansionPipeline, SearchPanelInsertionDeletesNothing)
+{
+    Engine e;
+    e.pipeline.insertSnippetWithEffect(plainSnippet("ab", "Hello"));
+    e.scheduler.advance(0.079);
+    EXPECT_TRUE(e.poster.posted.isEmpty());
+    e.scheduler.advance(0.001);
+    EXPECT_EQ(e.poster.posted, QList<Posted> { FakeKeyPoster::paste() });
+}
+
+TEST(ExpansionPipeline, DeletesOnePressPerCharacter)
+{
+    Engine e;
+    e.pipeline.performExpansion(plainSnippet("", "x"), QString::fromUtf8(";👍🏽x"), {}, 0.03);
+    e.scheduler.advance(0.03);
+    EXPECT_EQ(e.poster.posted.mid(0, 4),
+              QList<Posted>({ FakeKeyPoster::key(keys::Delete), FakeKeyPoster::key(keys::Delete),
+                              FakeKeyPoster::key(keys::Delete), FakeKeyPoster::paste() }));
+}

@@ -1,0 +1,174 @@
+#include "expansion/TextInserter.h"
+
+#include "EngineDoubles.h"
+#include "platform/KeyCodes.h"
+#include "support/FakeKeyPoster.h"
+#include "support/FakePasteboard.h"
+#include "support/ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+using namespace zv::test;
+using Posted = FakeKeyPoster::Posted;
+
+namespace {
+
+QList<Posted> repeated(const Posted& p, int n)
+{
+    return QList<Posted>(n, p);
+}
+
+PasteboardItem textItem(const QString& text)
+{
+    return { { pasteboard_type::PlainText, text.toUtf8() } };
+}
+
+PasteboardItem transient(PasteboardItem item)
+{
+    item.insert(pasteboard_type::Transient, QByteArray());
+    return item;
+}
+
+struct TextInserterTest : ::testing::Test
+{
+    TextInserterTest()
+    {
+        inserter.onPasteboardWrite = [this](qint64 count) { reported.append(count); };
+    }
+
+    FakePasteboard pasteboard;
+    FakeKeyPoster poster;
+    ManualScheduler scheduler;
+    TextInserter inserter { pasteboard, poster, scheduler, fakeExpansion(2) };
+    QList<qint64> reported;
+};
+
+} // namespace
+
+TEST_F(TextInserterTest, PlainSnippetDeletesPastesAndMovesTheCaret)
+{
+    // Two items with several types, one of them unknown to us: all of it comes back as it was.
+    const QList<PasteboardItem> before { { { pasteboard_type::PlainText, "one" },
+                                           { pasteboard_type::Html, "<i>one</i>" } },
+                                         { { pasteboard_type::Png, "\x89PNG" }, { "com.example.private", "x" } } };
+    pasteboard.copyFromElsewhere(before);
+
+    inserter.insert(plainSnippet(";sg", "Kind regards,{cursor} Ada!"), 3);
+
+    EXPECT_EQ(poster.posted,
+              repeated(FakeKeyPoster::key(keys::Delete), 3) + QList<Posted> { FakeKeyPoster::paste() } +
+                  repeated(FakeKeyPoster::key(keys::LeftArrow), 5));
+    ASSERT_EQ(pasteboard.writes.size(), 1);
+    EXPECT_EQ(pasteboard.writes[0], QList<PasteboardItem> { transient(textItem("Kind regards, Ada!")) });
+    EXPECT_TRUE(reported.isEmpty()) << "a snippet's own paste is covered by the transient marker";
+
+    scheduler.advance(0.34);
+    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> { transient(textItem("Kind regards, Ada!")) });
+    scheduler.advance(0.01);
+    EXPECT_EQ(pasteboard.items(), before);
+    EXPECT_EQ(reported, QList<qint64> { pasteboard.changeCount() });
+}
+
+TEST_F(TextInserterTest, RichSnippetPastesItsRichForm)
+{
+    inserter.insert(richSnippet("", "Bold"), 0);
+
+    EXPECT_EQ(poster.posted,
+              QList<Posted>({ FakeKeyPoster::paste(), FakeKeyPoster::key(keys::LeftArrow),
+                              FakeKeyPoster::key(keys::LeftArrow) }));
+    EXPECT_EQ(pasteboard.writes.value(0),
+              QList<PasteboardItem> {
+                  transient({ { pasteboard_type::PlainText, "Bold" }, { pasteboard_type::Html, "<b>Bold</b>" } }) });
+}
+
+TEST_F(TextInserterTest, ClipboardPlaceholderSeesWhatTheUserCopied)
+{
+    pasteboard.copyTextFromElsewhere("copied");
+    inserter.insert(plainSnippet("cc", "[{clipboard}]"), 2);
+    EXPECT_EQ(pasteboard.writes.value(0), QList<PasteboardItem> { transient(textItem("[copied]")) });
+}
+
+TEST_F(TextInserterTest, RestoreRules)
+{
+    struct Case
+    {
+        const char* name;
+        bool startEmpty;
+        double copyAt; // when the user copies something after the paste; < 0 for never
+        QList<PasteboardItem> expected;
+        int reports;
+    };
+    const Case cases[] = {
+        { "empty pasteboard is empty again", true, -1, {}, 1 },
+        { "earlier content comes back", false, -1, { textItem("mine") }, 1 },
+        { "a copy during the delay stays", false, 0.2, { textItem("new copy") }, 0 },
+    };
+    for (const Case& c : cases) {
+        FakePasteboard board;
+        FakeKeyPoster keys;
+        ManualScheduler clock;
+        TextInserter ins(board, keys, clock, fakeExpansion());
+        int reports = 0;
+        ins.onPasteboardWrite = [&](qint64) { ++reports; };
+        if (!c.startEmpty)
+            board.copyTextFromElsewhere("mine");
+        ins.insert(plainSnippet("ab", "snippet"), 2);
+        if (c.copyAt >= 0) {
+            clock.advance(c.copyAt);
+            board.copyTextFromElsewhere("new copy");
+        }
+        clock.advance(1);
+        EXPECT_EQ(board.items(), c.expected) << c.name;
+        EXPECT_EQ(reports, c.reports) << c.name;
+    }
+}
+
+TEST_F(TextInserterTest, SecondInsertionDuringTheDelayKeepsTheUsersClipboard)
+{
+    pasteboard.copyTextFromElsewhere("mine");
+    inserter.insert(plainSnippet("ab", "first"), 2);
+    scheduler.advance(0.2);
+    inserter.insert(plainSnippet("cd", "second"), 2);
+
+    scheduler.advance(0.2); // the first paste's restore would have been due here
+    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> { transient(textItem("second")) });
+    scheduler.advance(0.2);
+    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> { textItem("mine") });
+    EXPECT_EQ(reported.size(), 1);
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+TEST_F(TextInserterTest, CopyBetweenTwoInsertionsIsWhatComesBack)
+{
+    pasteboard.copyTextFromElsewhere("mine");
+    inserter.insert(plainSnippet("ab", "first"), 2);
+    scheduler.advance(0.1);
+    pasteboard.copyTextFromElsewhere("newer");
+    inserter.insert(plainSnippet("cd", "second"), 2);
+    scheduler.advance(1);
+    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> { textItem("newer") });
+}
+
+TEST_F(TextInserterTest, PasteItemsForClipboardHistory)
+{
+    pasteboard.copyTextFromElsewhere("mine");
+    const QList<PasteboardItem> items { textItem("a"), { { pasteboard_type::Png, "png" } } };
+    int pastes = 0;
+
+    inserter.pasteItems(items, [&] { ++pastes; });
+
+    EXPECT_EQ(pastes, 1);
+    EXPECT_TRUE(poster.posted.isEmpty());
+    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem>({ transient(items[0]), transient(items[1]) }));
+    EXPECT_EQ(reported, QList<qint64> { pasteboard.changeCount() });
+
+    scheduler.advance(0.35);
+    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> { textItem("mine") });
+    EXPECT_EQ(reported.size(), 2);
+    EXPECT_EQ(reported.last(), pasteboard.changeCount());
+
+    // Without a poster of its own, the paste keystroke is posted.
+    inserter.pasteItems(items);
+    EXPECT_EQ(poster.posted, QList<Posted> { FakeKeyPoster::paste() });
+}

@@ -1,0 +1,174 @@
+#include "expansion/Typewriter.h"
+
+#include "EngineDoubles.h"
+#include "platform/KeyCodes.h"
+#include "support/FakeKeyPoster.h"
+#include "support/FakePasteboard.h"
+#include "support/ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zv;
+using namespace zv::test;
+using Posted = FakeKeyPoster::Posted;
+using Key = TypewriterPlan::Key;
+
+namespace {
+
+TypewriterPlan planFor(const QString& text, bool across = true)
+{
+    return TypewriterPlan::make(text, Typewriter::mostCharacters, across, Typewriter::duration,
+                                Typewriter::framesPerSecond);
+}
+
+QString typedText(const TypewriterPlan& plan)
+{
+    QString all;
+    for (const auto& step : plan.steps)
+        all += step.text;
+    return all;
+}
+
+// What the posted keys put into a document, with line breaks and tabs as characters.
+QString typedText(const QList<Posted>& posted)
+{
+    QString all;
+    for (const Posted& p : posted) {
+        if (p.kind == Posted::Kind::Text)
+            all += p.text;
+        else if (p == FakeKeyPoster::key(keys::Return, keys::ShiftFlag))
+            all += '\n';
+        else if (p == FakeKeyPoster::key(keys::Tab))
+            all += '\t';
+    }
+    return all;
+}
+
+} // namespace
+
+TEST(TypewriterPlan, PacesTenCharactersSlowFastSlow)
+{
+    const TypewriterPlan plan = planFor("abcdefghij");
+    const int frames[] = { 11, 16, 20, 24, 27, 31, 35, 39, 44, 54 };
+    ASSERT_EQ(plan.steps.size(), 10u);
+    for (size_t i = 0; i < 10; ++i) {
+        EXPECT_DOUBLE_EQ(plan.steps[i].time, frames[i] / 54.0 * 0.9);
+        EXPECT_EQ(plan.steps[i].text, QString(QChar(u'a' + int(i))));
+    }
+    EXPECT_EQ(plan.rest, "");
+
+    const TypewriterPlan one = planFor("x");
+    ASSERT_EQ(one.steps.size(), 1u);
+    EXPECT_DOUBLE_EQ(one.steps[0].time, 0.9);
+}
+
+TEST(TypewriterPlan, LimitsAndLineBreaks)
+{
+    const QString long450 = QString("0123456789").repeated(45);
+    const TypewriterPlan plan = planFor(long450);
+    EXPECT_EQ(typedText(plan), long450.left(300));
+    EXPECT_EQ(plan.rest, long450.mid(300));
+    EXPECT_DOUBLE_EQ(plan.steps.back().time, 0.9);
+
+    EXPECT_EQ(typedText(planFor("Hello\nWorld", true)), "Hello\nWorld");
+    const TypewriterPlan stops = planFor("Hello\r\nWorld", false);
+    EXPECT_EQ(typedText(stops), "Hello");
+    EXPECT_EQ(stops.rest, "\r\nWorld");
+
+    EXPECT_EQ(planFor(""), TypewriterPlan {});
+    const TypewriterPlan breakFirst = planFor("\nx", false);
+    EXPECT_TRUE(breakFirst.steps.empty());
+    EXPECT_EQ(breakFirst.rest, "\nx");
+}
+
+TEST(TypewriterPlan, Keys)
+{
+    const QString letters = QString("abcde").repeated(5);
+    EXPECT_EQ(TypewriterPlan::keys(letters),
+              (std::vector<Key> { { Key::Kind::Text, letters.left(20) }, { Key::Kind::Text, letters.mid(20) } }));
+    EXPECT_EQ(TypewriterPlan::keys("ab\tcd\r\n"),
+              (std::vector<Key> { { Key::Kind::Text, "ab" },
+                                  { Key::Kind::Tab, {} },
+                                  { Key::Kind::Text, "cd" },
+                                  { Key::Kind::Newline, {} } }));
+    // A character is never split across two chunks.
+    const QString emoji = QString::fromUtf8("👍🏽");
+    const QString almostFull = QString("x").repeated(18);
+    EXPECT_EQ(TypewriterPlan::keys(almostFull + emoji),
+              (std::vector<Key> { { Key::Kind::Text, almostFull }, { Key::Kind::Text, emoji } }));
+}
+
+namespace {
+
+struct TypewriterTest : ::testing::Test
+{
+    FakePasteboard pasteboard;
+    FakeKeyPoster poster;
+    ManualScheduler scheduler;
+    FakePreferencesView preferences;
+    TextInserter inserter { pasteboard, poster, scheduler, fakeExpansion() };
+    Typewriter typewriter { poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences };
+};
+
+} // namespace
+
+TEST_F(TypewriterTest, TypesOverTimeThenMovesTheCaret)
+{
+    typewriter.typeSnippet(plainSnippet("ab", "Hi\tthere\nfriend{cursor}!!!"), 2);
+    EXPECT_EQ(poster.posted, QList<Posted>(2, FakeKeyPoster::key(keys::Delete)));
+
+    scheduler.advance(0.45);
+    const qsizetype midway = poster.posted.size();
+    EXPECT_GT(midway, 2);
+    EXPECT_TRUE(typewriter.isPlaying());
+
+    scheduler.advance(0.46);
+    EXPECT_FALSE(typewriter.isPlaying());
+    EXPECT_EQ(typedText(poster.posted), "Hi\tthere\nfriend!!!");
+    EXPECT_EQ(poster.posted.mid(poster.posted.size() - 3), QList<Posted>(3, FakeKeyPoster::key(keys::LeftArrow)));
+    EXPECT_TRUE(pasteboard.writes.isEmpty()) << "nothing left to paste";
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+TEST_F(TypewriterTest, PastesWhatIsNotTyped)
+{
+    preferences.acrossLineBreaks = false;
+    typewriter.typeSnippet(plainSnippet("ab", "Hello\nWorld{cursor}."), 0);
+    scheduler.advance(0.9);
+
+    const QList<Posted> tail = poster.posted.mid(poster.posted.size() - 2);
+    EXPECT_EQ(tail, QList<Posted>({ FakeKeyPoster::paste(), FakeKeyPoster::key(keys::LeftArrow) }));
+    EXPECT_EQ(typedText(poster.posted), "Hello");
+    ASSERT_EQ(pasteboard.writes.size(), 1);
+    EXPECT_EQ(pasteboard.writes[0][0].value(pasteboard_type::PlainText), "\nWorld.");
+    EXPECT_TRUE(pasteboard.writes[0][0].contains(pasteboard_type::Transient));
+}
+
+TEST_F(TypewriterTest, SecondSnippetCompletesTheFirstBeforeItStarts)
+{
+    typewriter.typeSnippet(plainSnippet("ab", QString("x").repeated(310) + "{cursor}yz"), 2);
+    scheduler.advance(0.3);
+    typewriter.typeSnippet(plainSnippet("cd", "second"), 2);
+
+    // Everything of the first is in place before the second's Delete presses.
+    const qsizetype secondDeletes = poster.posted.lastIndexOf(FakeKeyPoster::key(keys::LeftArrow)) + 1;
+    const QList<Posted> first = poster.posted.mid(0, secondDeletes);
+    EXPECT_EQ(typedText(first), QString("x").repeated(300));
+    EXPECT_EQ(pasteboard.writes.value(0).value(0).value(pasteboard_type::PlainText), QString("x").repeated(10) + "yz");
+    EXPECT_EQ(first.mid(first.size() - 2), QList<Posted>(2, FakeKeyPoster::key(keys::LeftArrow)));
+    EXPECT_EQ(poster.posted.mid(secondDeletes), QList<Posted>(2, FakeKeyPoster::key(keys::Delete)));
+
+    scheduler.advance(1);
+    EXPECT_EQ(typedText(poster.posted.mid(secondDeletes)), "second");
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+TEST_F(TypewriterTest, EmptyTextOnlyDeletes)
+{
+    typewriter.typeSnippet(plainSnippet("ab", ""), 2);
+    EXPECT_EQ(poster.posted, QList<Posted>(2, FakeKeyPoster::key(keys::Delete)));
+    EXPECT_FALSE(typewriter.isPlaying());
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+}
