@@ -4,14 +4,6 @@
 
 namespace zv {
 
-namespace {
-// Drawn by the overlay while the text is pasted; the typewriter changes the insertion instead.
-bool drawsOverlay(ExpansionEffect effect)
-{
-    return effect != ExpansionEffect::Off && effect != ExpansionEffect::Typewriter;
-}
-} // namespace
-
 ExpansionPipeline::ExpansionPipeline(TextInserter& inserter, Typewriter& typewriter, const Accessibility& accessibility,
                                      Pasteboard& pasteboard, Scheduler& scheduler, SnippetExpansion expansion,
                                      const PreferencesView& preferences)
