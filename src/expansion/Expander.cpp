@@ -28,7 +28,7 @@ bool isResetKey(int keyCode)
 
 Expander::Expander(KeyEventTap& tap, Workspace& workspace, const Accessibility& accessibility, Sound& sound,
                    Scheduler& scheduler, const Clock& clock, const SnippetSource& snippets,
-                   const PreferencesView& preferences, ExpansionPipeline& pipeline, qint64 ownPid, QObject* parent)
+                   const Preferences& preferences, ExpansionPipeline& pipeline, qint64 ownPid, QObject* parent)
     : QObject(parent)
     , m_tap(tap)
     , m_workspace(workspace)

@@ -2,7 +2,6 @@
 
 #include "AbbreviationMatcher.h"
 #include "ExpansionPipeline.h"
-#include "PreferencesView.h"
 #include "SnippetSource.h"
 #include "core/Clock.h"
 #include "core/Date.h"
@@ -11,6 +10,7 @@
 #include "platform/KeyEventTap.h"
 #include "platform/Sound.h"
 #include "platform/Workspace.h"
+#include "preferences/Preferences.h"
 
 #include <QObject>
 
@@ -32,8 +32,8 @@ public:
     static inline const QString chimeName = QStringLiteral("Tink");
 
     Expander(KeyEventTap& tap, Workspace& workspace, const Accessibility& accessibility, Sound& sound,
-             Scheduler& scheduler, const Clock& clock, const SnippetSource& snippets,
-             const PreferencesView& preferences, ExpansionPipeline& pipeline, qint64 ownPid, QObject* parent = nullptr);
+             Scheduler& scheduler, const Clock& clock, const SnippetSource& snippets, const Preferences& preferences,
+             ExpansionPipeline& pipeline, qint64 ownPid, QObject* parent = nullptr);
     ~Expander() override;
 
     bool isRunning() const { return m_isRunning; }
@@ -78,7 +78,7 @@ private:
     Scheduler& m_scheduler;
     const Clock& m_clock;
     const SnippetSource& m_snippets;
-    const PreferencesView& m_preferences;
+    const Preferences& m_preferences;
     ExpansionPipeline& m_pipeline;
     const qint64 m_ownPid;
 

@@ -6,7 +6,7 @@ namespace zv {
 
 ExpansionPipeline::ExpansionPipeline(TextInserter& inserter, Typewriter& typewriter, const Accessibility& accessibility,
                                      Pasteboard& pasteboard, Scheduler& scheduler, SnippetExpansion expansion,
-                                     const PreferencesView& preferences)
+                                     const Preferences& preferences)
     : m_inserter(inserter)
     , m_typewriter(typewriter)
     , m_accessibility(accessibility)

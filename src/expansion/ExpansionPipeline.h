@@ -1,6 +1,5 @@
 #pragma once
 
-#include "PreferencesView.h"
 #include "SnippetExpansion.h"
 #include "TextInserter.h"
 #include "Typewriter.h"
@@ -9,6 +8,7 @@
 #include "platform/Accessibility.h"
 #include "platform/Pasteboard.h"
 #include "preferences/ExpansionEffect.h"
+#include "preferences/Preferences.h"
 
 #include <QSet>
 
@@ -26,7 +26,7 @@ public:
 
     ExpansionPipeline(TextInserter& inserter, Typewriter& typewriter, const Accessibility& accessibility,
                       Pasteboard& pasteboard, Scheduler& scheduler, SnippetExpansion expansion,
-                      const PreferencesView& preferences);
+                      const Preferences& preferences);
     ~ExpansionPipeline();
 
     // The chosen effect, or off while keyboard input is secret; with reduced motion only the typewriter stays.
@@ -52,7 +52,7 @@ private:
     Pasteboard& m_pasteboard;
     Scheduler& m_scheduler;
     SnippetExpansion m_expansion;
-    const PreferencesView& m_preferences;
+    const Preferences& m_preferences;
     QSet<Scheduler::TimerId> m_pending;
 };
 

@@ -5,7 +5,7 @@
 namespace zv {
 
 Typewriter::Typewriter(KeyPoster& poster, TextInserter& inserter, Pasteboard& pasteboard, Scheduler& scheduler,
-                       SnippetExpansion expansion, const PreferencesView& preferences)
+                       SnippetExpansion expansion, const Preferences& preferences)
     : m_poster(poster)
     , m_inserter(inserter)
     , m_pasteboard(pasteboard)
@@ -26,8 +26,9 @@ void Typewriter::typeSnippet(const Snippet& snippet, int deleteCount)
     // Stopping a running snippet where it is would leave it cut short in the document; it is completed first.
     finishAtOnce();
 
-    const TypewriterPlan plan = TypewriterPlan::make(expanded.text, mostCharacters,
-                                                     m_preferences.typesAcrossLineBreaks(), duration, framesPerSecond);
+    const TypewriterPlan plan = TypewriterPlan::make(
+        expanded.text, mostCharacters, m_preferences.typedLineBreak() == Preferences::TypedLineBreak::ShiftReturn,
+        duration, framesPerSecond);
     Playback playback;
     playback.steps = plan.steps;
     playback.rest = plan.rest;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "PreferencesView.h"
 #include "SnippetExpansion.h"
 #include "TextInserter.h"
 #include "TypewriterPlan.h"
@@ -8,6 +7,7 @@
 #include "library/SnippetLibrary.h"
 #include "platform/KeyPoster.h"
 #include "platform/Pasteboard.h"
+#include "preferences/Preferences.h"
 
 #include <optional>
 #include <vector>
@@ -27,7 +27,7 @@ public:
     static constexpr double tickLead = 0.004;
 
     Typewriter(KeyPoster& poster, TextInserter& inserter, Pasteboard& pasteboard, Scheduler& scheduler,
-               SnippetExpansion expansion, const PreferencesView& preferences);
+               SnippetExpansion expansion, const Preferences& preferences);
     ~Typewriter();
 
     // Deletes `deleteCount` characters before the caret and starts typing the snippet.
@@ -56,7 +56,7 @@ private:
     Pasteboard& m_pasteboard;
     Scheduler& m_scheduler;
     SnippetExpansion m_expansion;
-    const PreferencesView& m_preferences;
+    const Preferences& m_preferences;
     std::optional<Playback> m_current;
 };
 

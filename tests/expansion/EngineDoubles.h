@@ -1,28 +1,14 @@
 #pragma once
 
+#include "core/Defaults.h"
 #include "core/Text.h"
-#include "expansion/PreferencesView.h"
 #include "expansion/SnippetExpansion.h"
 #include "expansion/SnippetSource.h"
+#include "preferences/Preferences.h"
 
 #include <vector>
 
 namespace zv::test {
-
-struct FakePreferencesView final : PreferencesView
-{
-    bool expansionEnabled() const override { return enabled; }
-    QStringList excludedApps() const override { return excluded; }
-    ExpansionEffect expansionAnimation() const override { return effect; }
-    bool playSound() const override { return sound; }
-    bool typesAcrossLineBreaks() const override { return acrossLineBreaks; }
-
-    bool enabled = true;
-    QStringList excluded;
-    ExpansionEffect effect = ExpansionEffect::Off;
-    bool sound = true;
-    bool acrossLineBreaks = true;
-};
 
 struct FakeSnippetSource final : SnippetSource
 {

@@ -25,6 +25,7 @@ struct ExpanderRig
     ExpanderRig()
     {
         snippets.snippets = { plainSnippet("ab", "AB", "1"), plainSnippet(";sig", "Kind regards,{cursor} Ada", "2") };
+        preferences.setPlaySound(true);
         expander.refreshStatusIcon = [this] { ++iconRefreshes; };
         expander.refresh();
     }
@@ -52,7 +53,8 @@ struct ExpanderRig
     FakeKeyPoster poster;
     ManualScheduler scheduler;
     FakeSnippetSource snippets;
-    FakePreferencesView preferences;
+    Defaults defaults;
+    Preferences preferences { defaults };
     TextInserter inserter { pasteboard, poster, scheduler, fakeExpansion() };
     Typewriter typewriter { poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences };
     ExpansionPipeline pipeline { inserter,  typewriter,      accessibility, pasteboard,
@@ -149,7 +151,7 @@ TEST_F(ExpanderTest, WhereNothingExpands)
         bool expands;
     };
     const QList<Case> cases = {
-        { "expansion off", [](ExpanderRig& t) { t.preferences.enabled = false; }, false },
+        { "expansion off", [](ExpanderRig& t) { t.preferences.setExpansionEnabled(false); }, false },
         { "secret input", [](ExpanderRig& t) { t.accessibility.secureInput = true; }, false },
         { "no front application", [](ExpanderRig& t) { t.workspace.front.reset(); }, false },
         { "our own window",
@@ -162,8 +164,8 @@ TEST_F(ExpanderTest, WhereNothingExpands)
               t.workspace.front = RunningApplication { 5, {} };
           },
           true },
-        { "excluded application", [](ExpanderRig& t) { t.preferences.excluded = { "mousepad" }; }, false },
-        { "exclusion is exact", [](ExpanderRig& t) { t.preferences.excluded = { "Mousepad" }; }, true },
+        { "excluded application", [](ExpanderRig& t) { t.preferences.setExcludedApps({ "mousepad" }); }, false },
+        { "exclusion is exact", [](ExpanderRig& t) { t.preferences.setExcludedApps({ "Mousepad" }); }, true },
     };
     for (const Case& c : cases) {
         ExpanderRig t;
@@ -175,7 +177,7 @@ TEST_F(ExpanderTest, WhereNothingExpands)
 
 TEST_F(ExpanderTest, SwitchingAwayFromAnExcludedApplicationExpandsAgain)
 {
-    preferences.excluded = { "keepassxc" };
+    preferences.setExcludedApps({ "keepassxc" });
     workspace.activate(RunningApplication { 9, "keepassxc" });
     EXPECT_FALSE(expandsAb());
     workspace.activate(RunningApplication { 10, "mousepad" });
@@ -242,14 +244,14 @@ TEST_F(ExpanderTest, TapFollowsTheSettingAndThePermission)
     EXPECT_TRUE(expander.isRunning());
     EXPECT_EQ(workspace.observerCount(), 1);
 
-    preferences.enabled = false;
+    preferences.setExpansionEnabled(false);
     expander.refresh();
     EXPECT_FALSE(tap.isRunning());
     EXPECT_FALSE(expander.isRunning());
     EXPECT_EQ(workspace.observerCount(), 0);
 
     accessibility.trusted = false;
-    preferences.enabled = true;
+    preferences.setExpansionEnabled(true);
     expander.refresh();
     EXPECT_FALSE(expander.isRunning());
 
@@ -285,7 +287,7 @@ TEST_F(ExpanderTest, LibraryOrderAndReload)
 
 TEST_F(ExpanderTest, ChimeFollowsTheSetting)
 {
-    preferences.sound = false;
+    preferences.setPlaySound(false);
     EXPECT_TRUE(expandsAb());
     EXPECT_TRUE(sound.played.isEmpty());
 }
@@ -293,7 +295,7 @@ TEST_F(ExpanderTest, ChimeFollowsTheSetting)
 TEST_F(ExpanderTest, OwnKeysNeverReachTheTypedText)
 {
     // What the insertion posts comes back through the tap marked as our own, between the user's key presses.
-    preferences.effect = ExpansionEffect::Typewriter;
+    preferences.setExpansionAnimation(ExpansionEffect::Typewriter);
     snippets.snippets = { plainSnippet("ab", "xa", "1") };
     expander.reloadAbbreviations();
     type("ab");

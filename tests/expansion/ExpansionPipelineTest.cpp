@@ -44,7 +44,8 @@ struct Engine
     FakeKeyPoster poster;
     ManualScheduler scheduler;
     FakeAccessibility accessibility;
-    FakePreferencesView preferences;
+    Defaults defaults;
+    Preferences preferences { defaults };
     TextInserter inserter { pasteboard, poster, scheduler, fakeExpansion() };
     Typewriter typewriter { poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences };
     ExpansionPipeline pipeline { inserter,  typewriter,      accessibility, pasteboard,
@@ -77,7 +78,7 @@ TEST(ExpansionPipeline, ChoosesTheEffect)
     };
     for (const Case& c : cases) {
         Engine e;
-        e.preferences.effect = c.chosen;
+        e.preferences.setExpansionAnimation(c.chosen);
         e.reduceMotion = c.reduceMotion;
         e.accessibility.secureInput = c.secure;
         e.accessibility.trusted = c.trusted;

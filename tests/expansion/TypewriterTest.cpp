@@ -107,7 +107,8 @@ struct TypewriterTest : ::testing::Test
     FakePasteboard pasteboard;
     FakeKeyPoster poster;
     ManualScheduler scheduler;
-    FakePreferencesView preferences;
+    Defaults defaults;
+    Preferences preferences { defaults };
     TextInserter inserter { pasteboard, poster, scheduler, fakeExpansion() };
     Typewriter typewriter { poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences };
 };
@@ -134,7 +135,7 @@ TEST_F(TypewriterTest, TypesOverTimeThenMovesTheCaret)
 
 TEST_F(TypewriterTest, PastesWhatIsNotTyped)
 {
-    preferences.acrossLineBreaks = false;
+    preferences.setTypedLineBreak(Preferences::TypedLineBreak::Return);
     typewriter.typeSnippet(plainSnippet("ab", "Hello\nWorld{cursor}."), 0);
     scheduler.advance(0.9);
 
