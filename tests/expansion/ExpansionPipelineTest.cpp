@@ -120,3 +120,14 @@ TEST(ExpansionPipeline, DeletesOnePressPerCharacter)
               QList<Posted>({ FakeKeyPoster::key(keys::Delete), FakeKeyPoster::key(keys::Delete),
                               FakeKeyPoster::key(keys::Delete), FakeKeyPoster::paste() }));
 }
+
+TEST(ExpansionPipeline, SettingsChangedDuringTheDelayDoNotTouchAStartedExpansion)
+{
+    Engine e;
+    e.preferences.setExpansionAnimation(ExpansionEffect::Typewriter);
+    e.pipeline.performExpansion(plainSnippet("ab", "Hi"), "ab", {}, 0.03);
+    e.preferences.setExpansionAnimation(ExpansionEffect::Off);
+    e.scheduler.advance(1);
+    EXPECT_TRUE(e.typed());
+    EXPECT_FALSE(e.pasted());
+}
