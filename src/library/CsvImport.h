@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// Reading snippets that another text expander exported as CSV: comma or semicolon separated, quoted fields that
+// may hold separators, quotes and line breaks, an optional header row. Pure functions, safe on any thread.
+namespace zv::CsvImport {
+
+struct Row
+{
+    QString abbreviation; // trimmed
+    QString name; // trimmed, may be empty
+    QString text; // CR LF turned into LF, not trimmed
+
+    friend bool operator==(const Row& a, const Row& b) = default;
+};
+
+using Record = QStringList;
+
+// Every row that holds an abbreviation or a text, header row excluded.
+std::vector<Row> rows(const QByteArray& bytes);
+// All records of the text; blank lines give none.
+std::vector<Record> parse(const QString& text);
+// The first header cell equal to any of `names`.
+std::optional<int> columnIndex(const QStringList& names, const Record& header);
+std::optional<Row> makeRow(const Record& record, int abbreviationColumn, std::optional<int> nameColumn, int textColumn);
+// Closes the field being built and the record; a blank line (one empty field) is dropped.
+void endRecord(Record& record, QString& field, std::vector<Record>& records);
+// UTF-8 with every invalid sequence as U+FFFD.
+QString decodeUtf8(const QByteArray& bytes);
+
+// Trims spaces (Unicode space separators) and tabs at both ends.
+QString trimmed(const QString& text);
+
+} // namespace zv::CsvImport

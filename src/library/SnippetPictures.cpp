@@ -1,0 +1,273 @@
+// Picture files of rich snippets: written once under the digest of their bytes, read back for insertion and
+// export, copied on a folder change, and removed at start once nothing has referred to them for 30 days.
+
+#include "SnippetPictures.h"
+#include "ZivadarItore.h"
+
+#include "core/Files.h"
+#include "core/JsonValue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zv {
+
+namespace {
+    // The state file counts seconds from 2001-01-01T00:00:00Z, the reference date of the original format.
+    constexpr double referenceDateOffset = 978'307'200;
+
+    class FileDescriptor
+    {
+    public:
+        explicit FileDescriptor(int fd) : m_fd(fd) { }
+        ~FileDescriptor()
+        {
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        FileDescriptor(const FileDescriptor&) = delete;
+        FileDescriptor& operator=(const FileDescriptor&) = delete;
+        int get() const { return m_fd; }
+        bool valid() const { return m_fd >= 0; }
+
+    private:
+        int m_fd;
+    };
+
+    bool isRegularFileEntry(const QString& path)
+    {
+        struct stat info { };
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    }
+
+    bool entryExists(const QString& path)
+    {
+        struct stat info { };
+        return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    }
+
+    std::map<QString, Date> readCleanupState(const QString& path)
+    {
+        std::map<QString, Date> state;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return state;
+        const auto value = JsonValue::parse(file.readAll());
+        const JsonObject* object = value ? value->object() : nullptr;
+        if (!object)
+            return state;
+        for (const auto& [name, date] : *object) {
+            if (!date.number())
+                return {};
+            state[name] = Date::fromSeconds(*date.number() + referenceDateOffset);
+        }
+        return state;
+    }
+
+    QByteArray encodeCleanupState(const std::map<QString, Date>& state)
+    {
+        JsonObject object;
+        for (const auto& [name, date] : state)
+            object[name] = JsonValue(date.seconds - referenceDateOffset);
+        return JsonValue(object).toJson(JsonLayout::Compact);
+    }
+}
+
+std::optional<QByteArray> readPictureFile(const QString& folder, const QString& name)
+{
+    if (!ZivadarItore::isPictureFileName(name))
+        return std::nullopt;
+    // The folder may be shared with other computers: never follow a link, neither the folder nor the file, and
+    // read nothing but a regular file, so that a crafted folder cannot make an export carry another file.
+    FileDescriptor dir(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir.valid())
+        return std::nullopt;
+    FileDescriptor file(
+        ::openat(dir.get(), QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid())
+        return std::nullopt;
+    struct stat info { };
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    QByteArray bytes;
+    bytes.reserve(qsizetype(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count < 0)
+            return std::nullopt;
+        if (count == 0)
+            break;
+        bytes.append(buffer, qsizetype(count));
+    }
+    return bytes;
+}
+
+bool ZivadarItore::isSafeFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && name != QLatin1String(".") && name != QLatin1String("..") && !name.startsWith(QLatin1Char('.'));
+}
+
+bool ZivadarItore::isPictureFileName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\A[0-9a-f]{64}\\.(png|jpg|gif)\\z"));
+    return pattern.match(name).hasMatch();
+}
+
+std::optional<QByteArray> ZivadarItore::readPicture(const QString& name) const
+{
+    return readPictureFile(picturesFolder(), name);
+}
+
+bool ZivadarItore::storePictures(const std::map<QString, QByteArray>& files)
+{
+    if (files.empty())
+        return true;
+    const QString folder = picturesFolder();
+    if (!QDir().mkpath(folder))
+        return false;
+    for (const auto& [name, bytes] : files) {
+        if (!isSafeFileName(name))
+            continue;
+        const QString path = QDir(folder).filePath(name);
+        if (entryExists(path))
+            continue;
+        if (!files::writeAtomically(path, bytes))
+            return false;
+    }
+    return true;
+}
+
+void ZivadarItore::storeEmbeddedPictures(Snippet& snippet)
+{
+    if (!snippet.rich)
+        return;
+    const auto& pictures = snippet.rich->pictures;
+    if (std::none_of(pictures.begin(), pictures.end(), [](const auto& entry) { return entry.second.data.has_value(); }))
+        return;
+
+    std::map<QString, RichText::Picture> table = pictures;
+    std::map<QString, QByteArray> toStore;
+    for (const auto& [name, picture] : pictures) {
+        if (!picture.data)
+            continue;
+        const auto fileName = picture.data->size() <= inlinePictureLimit ? RichText::pictureName(*picture.data)
+                                                                          : std::nullopt;
+        if (!fileName) {
+            table.erase(name);
+            continue;
+        }
+        toStore[fileName->fileName] = *picture.data;
+        table[name] = RichText::Picture { fileName->mimeType, fileName->fileName, std::nullopt };
+    }
+    storePictures(toStore);
+    snippet.rich->pictures = std::move(table);
+}
+
+Snippet ZivadarItore::embedPictures(const Snippet& snippet) const
+{
+    if (!snippet.rich)
+        return snippet;
+    Snippet result = snippet;
+    for (auto& [name, picture] : result.rich->pictures) {
+        if (picture.data) {
+            picture.file.reset();
+        } else if (picture.file && isSafeFileName(*picture.file)) {
+            if (const auto bytes = readPicture(*picture.file)) {
+                picture.data = *bytes;
+                picture.file.reset();
+            }
+        }
+    }
+    return result;
+}
+
+std::map<QString, QByteArray> ZivadarItore::pictureData(const std::map<QString, RichText::Picture>& pictures) const
+{
+    std::map<QString, QByteArray> result;
+    for (const auto& [name, picture] : pictures) {
+        if (picture.data) {
+            result[name] = *picture.data;
+        } else if (picture.file && isSafeFileName(*picture.file)) {
+            if (const auto bytes = readPicture(*picture.file))
+                result[name] = *bytes;
+        }
+    }
+    return result;
+}
+
+void ZivadarItore::copyPictures(const QString& oldFolder, const QString& newFolder)
+{
+    if (QDir::cleanPath(QDir(oldFolder).absolutePath()) == QDir::cleanPath(QDir(newFolder).absolutePath()))
+        return;
+    const QDir source(oldFolder);
+    if (!source.exists())
+        return;
+    const QStringList names = source.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QDir().mkpath(newFolder);
+    for (const QString& name : names) {
+        const QString from = source.filePath(name);
+        const QString to = QDir(newFolder).filePath(name);
+        // A link or device in a shared folder must not turn into a copy of what it points at.
+        if (!isRegularFileEntry(from) || entryExists(to))
+            continue;
+        QFile::copy(from, to);
+    }
+}
+
+void ZivadarItore::cleanUpPictures()
+{
+    if (m_readTookNoLibrary && QFileInfo::exists(libraryPath()))
+        return;
+
+    QSet<QString> referenced;
+    for (const Snippet& snippet : m_library.zivadari) {
+        if (!snippet.rich)
+            continue;
+        for (const auto& [name, picture] : snippet.rich->pictures) {
+            if (picture.file)
+                referenced.insert(*picture.file);
+        }
+    }
+
+    const QDir folder(picturesFolder());
+    const QStringList listing = folder.exists()
+        ? folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        : QStringList();
+    const QSet<QString> present(listing.begin(), listing.end());
+
+    const std::map<QString, Date> before = readCleanupState(m_cleanupStatePath);
+    std::map<QString, Date> state;
+    for (const auto& [name, date] : before) {
+        if (present.contains(name) && !referenced.contains(name))
+            state[name] = date;
+    }
+
+    const Date current = now();
+    for (const QString& name : listing) {
+        if (!isPictureFileName(name) || referenced.contains(name))
+            continue;
+        const auto entry = state.find(name);
+        if (entry == state.end()) {
+            state[name] = current;
+        } else if (current.seconds - entry->second.seconds >= pictureGracePeriod) {
+            QFile::remove(folder.filePath(name));
+            state.erase(entry);
+        }
+    }
+
+    if (state == before)
+        return;
+    files::writeAtomically(m_cleanupStatePath, encodeCleanupState(state));
+}
+
+} // namespace zv

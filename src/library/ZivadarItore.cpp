@@ -1,0 +1,303 @@
+#include "ZivadarItore.h"
+
+#include "StarterSnippets.h"
+#include "core/Clock.h"
+#include "core/Defaults.h"
+#include "core/Files.h"
+#include "core/Scheduler.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+
+#include <sys/stat.h>
+
+namespace zv {
+
+namespace {
+    const QString libraryFileName = QStringLiteral("zivadari.json");
+    const QString folderKey = QStringLiteral("zivadariFolder");
+    const QString startersKey = QStringLiteral("startersAdded");
+    const QString prefixKey = QStringLiteral("abbreviationPrefix");
+
+    // A write by someone else within this long of the stamp we saw may carry the very same time stamp.
+    constexpr qint64 racyWindowNs = 2'000'000'000;
+
+    qint64 nanoseconds(const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+    QByteArray digest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+}
+
+ZivadarItore::ZivadarItore(Defaults& defaults, Scheduler& scheduler, Clock& clock, QString folder,
+    QString cleanupStatePath, PrefixReader prefix, QObject* parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_scheduler(scheduler)
+    , m_clock(clock)
+    , m_prefix(std::move(prefix))
+    , m_folder(normalizedFolder(folder).value_or(folder))
+    , m_cleanupStatePath(std::move(cleanupStatePath))
+{
+    if (!m_prefix)
+        m_prefix = [&defaults] { return currentPrefix(defaults); };
+}
+
+ZivadarItore::~ZivadarItore()
+{
+    if (m_poll)
+        m_scheduler.cancel(m_poll);
+}
+
+std::unique_ptr<ZivadarItore> ZivadarItore::create(
+    Defaults& defaults, Scheduler& scheduler, Clock& clock, PrefixReader prefix)
+{
+    return std::make_unique<ZivadarItore>(defaults, scheduler, clock,
+        storedFolder(defaults).value_or(defaultFolder()), defaultCleanupStatePath(), std::move(prefix));
+}
+
+std::optional<QString> ZivadarItore::storedFolder(const Defaults& defaults)
+{
+    const auto path = defaults.textValue(folderKey);
+    if (!path || path->isEmpty())
+        return std::nullopt;
+    return normalizedFolder(*path);
+}
+
+QString ZivadarItore::defaultFolder() { return files::appDataDir(); }
+
+QString ZivadarItore::defaultCleanupStatePath()
+{
+    return QDir(files::appDataDir()).filePath(QStringLiteral("Picture Cleanup.json"));
+}
+
+QString ZivadarItore::currentPrefix(const Defaults& defaults)
+{
+    return defaults.textValue(prefixKey).value_or(QStringLiteral(";"));
+}
+
+std::optional<QString> ZivadarItore::normalizedFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return std::nullopt;
+    return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+Date ZivadarItore::now() const { return m_clock.now().wholeSeconds(); }
+QString ZivadarItore::prefix() const { return m_prefix(); }
+QString ZivadarItore::libraryPath() const { return QDir(m_folder).filePath(libraryFileName); }
+QString ZivadarItore::picturesFolder() const { return QDir(m_folder).filePath(QStringLiteral("Snippet Pictures")); }
+
+QString ZivadarItore::damagedFileText()
+{
+    return QCoreApplication::translate("ZivadarItore",
+               "%1 could not be read. Your snippets in it are unchanged; Lumeno Zivadari will not write to it until "
+               "it is fixed or moved away.",
+               "Settings › Zivadari: the snippets file is damaged")
+        .arg(libraryFileName);
+}
+
+QString ZivadarItore::saveFailureText() const
+{
+    return QCoreApplication::translate("ZivadarItore",
+               "Your snippets could not be saved in %1. Check that the folder exists and can be written to.",
+               "Settings › Zivadari: saving failed")
+        .arg(QDir::toNativeSeparators(m_folder));
+}
+
+// Observable state -----------------------------------------------------------------------------------------
+
+void ZivadarItore::setLibrary(SnippetLibrary library)
+{
+    if (library == m_library) {
+        didSetLibrary(m_library);
+        return;
+    }
+    SnippetLibrary previous = std::exchange(m_library, std::move(library));
+    Q_EMIT libraryChanged();
+    didSetLibrary(previous);
+}
+
+void ZivadarItore::didSetLibrary(const SnippetLibrary& previous)
+{
+    if (previous.groups == m_library.groups && previous.zivadari == m_library.zivadari
+        && previous.deleted == m_library.deleted && previous.extra == m_library.extra)
+        return;
+    if (onChange)
+        onChange();
+}
+
+void ZivadarItore::setProblem(ProblemKind kind)
+{
+    m_problemKind = kind;
+    std::optional<QString> text;
+    if (kind == ProblemKind::DamagedFile)
+        text = damagedFileText();
+    else if (kind == ProblemKind::SaveFailure)
+        text = saveFailureText();
+    if (text == m_problem)
+        return;
+    m_problem = text;
+    Q_EMIT problemChanged();
+}
+
+void ZivadarItore::setFolder(const QString& folder)
+{
+    if (folder == m_folder)
+        return;
+    m_folder = folder;
+    Q_EMIT folderChanged();
+}
+
+void ZivadarItore::assignAndSave(SnippetLibrary library)
+{
+    setLibrary(std::move(library));
+    save(true);
+}
+
+// Files ------------------------------------------------------------------------------------------------------
+
+std::optional<FileStamp> ZivadarItore::fileModificationDate() const
+{
+    struct stat info { };
+    if (::stat(QFile::encodeName(libraryPath()).constData(), &info) != 0)
+        return std::nullopt;
+    return FileStamp { nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), quint64(info.st_dev),
+        quint64(info.st_ino), qint64(info.st_size) };
+}
+
+std::optional<QByteArray> ZivadarItore::readLibraryFile() const
+{
+    QFile file(libraryPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+void ZivadarItore::remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes)
+{
+    m_lastSeen = stamp;
+    m_lastSeenDigest = digest(bytes);
+    m_lastSeenRacy = true;
+}
+
+// The stamp decides, except right after we saw the file: another computer's write in the same clock tick could
+// leave the same stamp (an inode number is reused at once on some file systems), so until the stamp has aged
+// the content is compared as well.
+bool ZivadarItore::fileChangedSinceSeen(const std::optional<FileStamp>& stamp)
+{
+    if (!stamp)
+        return false;
+    if (!m_lastSeen || *stamp != *m_lastSeen)
+        return true;
+    if (!m_lastSeenRacy)
+        return false;
+    const auto bytes = readLibraryFile();
+    if (!bytes)
+        return false;
+    if (digest(*bytes) != m_lastSeenDigest)
+        return true;
+    const qint64 realNowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    if (realNowNs - stamp->modifiedNs > racyWindowNs)
+        m_lastSeenRacy = false;
+    return false;
+}
+
+void ZivadarItore::load(bool addStarters)
+{
+    m_readTookNoLibrary = false;
+    if (QFileInfo::exists(libraryPath())) {
+        m_readTookNoLibrary = true;
+        read();
+    } else {
+        if (addStarters && m_defaults.boolValue(startersKey) != true) {
+            setLibrary(makeExampleLibrary(now(), prefix()));
+            m_defaults.set(startersKey, true);
+        } else {
+            setLibrary(SnippetLibrary {});
+        }
+        save(true);
+    }
+    startWatching();
+    cleanUpPictures();
+}
+
+void ZivadarItore::read()
+{
+    const auto stamp = fileModificationDate();
+    const auto bytes = readLibraryFile();
+    if (!bytes)
+        return;
+    remember(stamp, *bytes);
+    const LibraryDecoding file = SnippetLibrary::decode(*bytes);
+    if (!file.ok()) {
+        setProblem(ProblemKind::DamagedFile);
+        return;
+    }
+    m_readTookNoLibrary = false;
+    SnippetLibrary merged = m_library.merge(file.library, now());
+    setLibrary(merged);
+    setProblem(ProblemKind::None);
+    if (!SnippetLibrary::sameContent(file.library, merged))
+        save(false);
+}
+
+void ZivadarItore::save(bool mergeFirst)
+{
+    if (mergeFirst && fileChangedSinceSeen(fileModificationDate())) {
+        const auto bytes = readLibraryFile();
+        if (!bytes) {
+            // Writing now would throw away what the file holds; the edit stays in memory for the next try.
+            setProblem(ProblemKind::SaveFailure);
+            return;
+        }
+        const LibraryDecoding file = SnippetLibrary::decode(*bytes);
+        if (!file.ok()) {
+            setProblem(ProblemKind::DamagedFile);
+            return;
+        }
+        setLibrary(m_library.merge(file.library, now()));
+    }
+    // Only a damaged file is protected from being overwritten; a failed save must not block the next one.
+    if (m_problemKind == ProblemKind::DamagedFile && QFileInfo::exists(libraryPath()))
+        return;
+
+    const QByteArray bytes = m_library.jsonData(true);
+    if (!QDir().mkpath(m_folder) || bytes.isEmpty() || !files::writeAtomically(libraryPath(), bytes)) {
+        setProblem(ProblemKind::SaveFailure);
+        return;
+    }
+    remember(fileModificationDate(), bytes);
+    if (m_problemKind == ProblemKind::SaveFailure)
+        setProblem(ProblemKind::None);
+}
+
+void ZivadarItore::reloadIfChanged()
+{
+    if (!fileChangedSinceSeen(fileModificationDate()))
+        return;
+    setProblem(ProblemKind::None);
+    read();
+}
+
+void ZivadarItore::startWatching()
+{
+    m_watcher.reset();
+    if (m_poll)
+        m_scheduler.cancel(m_poll);
+
+    m_watcher = std::make_unique<QFileSystemWatcher>();
+    if (m_watcher->addPath(m_folder))
+        connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { reloadIfChanged(); });
+    else
+        m_watcher.reset();
+    m_poll = m_scheduler.every(pollInterval, [this] { reloadIfChanged(); });
+}
+
+} // namespace zv

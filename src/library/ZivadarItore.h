@@ -1,0 +1,204 @@
+#pragma once
+
+#include "SnippetLibrary.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QFileSystemWatcher;
+
+namespace zv {
+
+class Clock;
+class Defaults;
+class Scheduler;
+
+// Why an abbreviation is refused, in the order the rule checks.
+struct AbbreviationProblem
+{
+    enum class Kind { TooShort, TooLong, Whitespace, Taken };
+    Kind kind;
+    QString takenBy; // the name of the snippet that uses it, for Taken
+
+    friend bool operator==(const AbbreviationProblem& a, const AbbreviationProblem& b) = default;
+};
+
+// What zivadari.json looked like when the store last read or wrote it. The modification time alone misses a
+// second write within the same file-system clock tick, so the identity and size of the file count too.
+struct FileStamp
+{
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+
+    friend bool operator==(const FileStamp& a, const FileStamp& b) = default;
+};
+
+// A text of decimal digits plus one, keeping its width unless every digit is 9 ("0099" → "0100").
+QString incrementDigits(const QString& digits);
+
+// Counts of an import: snippets added, and new snippets left out for their abbreviation.
+struct ImportResult
+{
+    int imported = 0;
+    int skipped = 0;
+    friend bool operator==(const ImportResult& a, const ImportResult& b) = default;
+};
+
+// What the import of a chosen file gives the dialog: the counts, or the failure, with the alert's texts.
+struct ImportReport
+{
+    bool ok = false;
+    ImportResult result;
+    QString message;
+    QString informativeText; // empty: none
+};
+
+// The one owner of the snippet library in memory and of zivadari.json in the snippets folder: loads it, writes
+// it after every change, merges what other programs or computers write into the folder, and never writes over a
+// file it could not read. Main thread only.
+class ZivadarItore final : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
+    Q_PROPERTY(QString problemText READ problemText NOTIFY problemChanged)
+
+public:
+    using PrefixReader = std::function<QString()>;
+
+    static constexpr double pollInterval = 5.0;
+    static constexpr qint64 inlinePictureLimit = 5'242'880;
+    static constexpr double pictureGracePeriod = 2'592'000;
+
+    // `folder`: the snippets folder; `cleanupStatePath`: the picture clean-up's state file. `prefix` gives the
+    // abbreviation prefix for starters and new snippets; without one the store reads "abbreviationPrefix" from
+    // the defaults each time. Creating the store touches no file.
+    ZivadarItore(Defaults& defaults, Scheduler& scheduler, Clock& clock, QString folder, QString cleanupStatePath,
+        PrefixReader prefix = {}, QObject* parent = nullptr);
+    ~ZivadarItore() override;
+
+    // The production store: the folder stored under "zivadariFolder" or the default one.
+    static std::unique_ptr<ZivadarItore> create(
+        Defaults& defaults, Scheduler& scheduler, Clock& clock, PrefixReader prefix = {});
+    static std::optional<QString> storedFolder(const Defaults& defaults);
+    static QString defaultFolder();
+    static QString defaultCleanupStatePath();
+    static QString currentPrefix(const Defaults& defaults);
+
+    // Observable state.
+    const SnippetLibrary& library() const { return m_library; }
+    const std::optional<QString>& problem() const { return m_problem; }
+    QString problemText() const { return m_problem.value_or(QString()); }
+    QString folder() const { return m_folder; }
+    void setLibrary(SnippetLibrary library);
+
+    // Called after every real change of the library (the expander reloads its abbreviations).
+    std::function<void()> onChange;
+
+    Date now() const;
+    QString prefix() const;
+    QString libraryPath() const;
+    QString picturesFolder() const;
+    QString cleanupStatePath() const { return m_cleanupStatePath; }
+
+    // Loading, saving, watching.
+    void load(bool addStarters);
+    void read();
+    void save(bool mergeFirst);
+    void reloadIfChanged();
+    void startWatching();
+    std::optional<FileStamp> fileModificationDate() const;
+
+    // Pictures of rich snippets, stored as files named by their digest in "Snippet Pictures".
+    bool storePictures(const std::map<QString, QByteArray>& files);
+    void storeEmbeddedPictures(Snippet& snippet);
+    Snippet embedPictures(const Snippet& snippet) const;
+    std::map<QString, QByteArray> pictureData(const std::map<QString, RichText::Picture>& pictures) const;
+    static void copyPictures(const QString& oldFolder, const QString& newFolder);
+    void cleanUpPictures();
+    static bool isSafeFileName(const QString& name);
+    static bool isPictureFileName(const QString& name);
+
+    // Editing operations: each assigns the new library and saves at once.
+    Snippet addSnippet(const std::optional<QString>& group);
+    SnippetGroup addGroup(const QString& name);
+    void update(Snippet snippet);
+    std::vector<QString> duplicate(const QSet<QString>& ids);
+    void deleteZivadari(const QSet<QString>& ids);
+    void deleteGroup(const QString& id);
+    void move(const QSet<QString>& ids, const std::optional<QString>& group);
+    void renameGroup(const QString& id, const QString& name);
+    std::optional<Snippet> snippet(const QString& id) const;
+    QString canonicalGroupID(const QString& id) const;
+    bool usesCustomFolder() const;
+    void changeFolder(const std::optional<QString>& folder);
+    std::pair<int, int> changePrefix(const QString& oldPrefix, const QString& newPrefix);
+
+    static std::optional<AbbreviationProblem> validateAbbreviation(
+        const QString& abbreviation, const std::optional<QString>& excludedId, const std::vector<Snippet>& zivadari);
+    static QString uniqueAbbreviation(const QString& abbreviation, const QSet<QString>& inUse);
+    static bool isAbbreviationWhitespace(const QString& character);
+
+    // Import and export. importLibrary fails (nothing changes) when the bytes are no library; *error then
+    // holds the decoder's text.
+    std::optional<ImportResult> importLibrary(const QByteArray& bytes, QString* error = nullptr);
+    ImportResult importCSV(const QByteArray& bytes, const QString& groupName);
+    QByteArray exportData(const std::optional<QSet<QString>>& ids) const;
+    // The file steps around them: a ".json" file (any letter case) is a library, any other a CSV file named
+    // after its group. exportToFile writes atomically and returns the error text on failure.
+    ImportReport importFile(const QString& path);
+    std::optional<QString> exportToFile(const QString& path, const std::optional<QSet<QString>>& ids) const;
+    static QString importPanelMessage();
+    static QString exportPanelMessage();
+    static QString importResultMessage(int imported);
+    static QString importSkippedText(int skipped);
+
+    static QString damagedFileText();
+    QString saveFailureText() const;
+
+Q_SIGNALS:
+    void libraryChanged();
+    void folderChanged();
+    void problemChanged();
+
+private:
+    enum class ProblemKind { None, DamagedFile, SaveFailure };
+
+    void didSetLibrary(const SnippetLibrary& previous);
+    void setProblem(ProblemKind kind);
+    void setFolder(const QString& folder);
+    void assignAndSave(SnippetLibrary library);
+    void remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes);
+    bool fileChangedSinceSeen(const std::optional<FileStamp>& stamp);
+    std::optional<QByteArray> readLibraryFile() const;
+    std::optional<QByteArray> readPicture(const QString& name) const;
+    static std::optional<QString> normalizedFolder(const QString& folder);
+
+    Defaults& m_defaults;
+    Scheduler& m_scheduler;
+    Clock& m_clock;
+    PrefixReader m_prefix;
+    SnippetLibrary m_library;
+    QString m_folder;
+    std::optional<QString> m_problem;
+    ProblemKind m_problemKind = ProblemKind::None;
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    quint64 m_poll = 0;
+    std::optional<FileStamp> m_lastSeen;
+    QByteArray m_lastSeenDigest;
+    bool m_lastSeenRacy = false; // the stamp is too fresh to prove that the content is the one we saw
+    QString m_cleanupStatePath;
+    bool m_readTookNoLibrary = false;
+};
+
+} // namespace zv
