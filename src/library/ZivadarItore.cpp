@@ -293,7 +293,7 @@ void ZivadarItore::startWatching()
         m_scheduler.cancel(m_poll);
 
     m_watcher = std::make_unique<QFileSystemWatcher>();
-    if (m_watcher->addPath(m_folder))
+    if (QFileInfo(m_folder).isDir() && m_watcher->addPath(m_folder))
         connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { reloadIfChanged(); });
     else
         m_watcher.reset();

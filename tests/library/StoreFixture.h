@@ -1,0 +1,72 @@
+#pragma once
+
+#include "library/ZivadarItore.h"
+#include "support/ManualScheduler.h"
+#include "support/TempDir.h"
+
+#include "core/Defaults.h"
+#include "core/Files.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zv::test {
+
+// A store on a fresh folder, with virtual time and in-memory defaults.
+class StoreFixture : public ::testing::Test
+{
+protected:
+    QString folder() const { return dir.file(QStringLiteral("Snippets")); }
+    QString libraryPath() const { return QDir(folder()).filePath(QStringLiteral("zivadari.json")); }
+    QString statePath() const { return dir.file(QStringLiteral("Data/Picture Cleanup.json")); }
+
+    std::unique_ptr<ZivadarItore> makeStore(const QString& path = {})
+    {
+        auto store = std::make_unique<ZivadarItore>(defaults, scheduler, scheduler, path.isEmpty() ? folder() : path,
+            statePath(), [this] { return prefix; });
+        store->onChange = [this] { ++changes; };
+        return store;
+    }
+
+    static QByteArray fileBytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        ASSERT_TRUE(files::writeAtomically(path, bytes));
+    }
+
+    static SnippetLibrary decoded(const QByteArray& bytes)
+    {
+        LibraryDecoding d = SnippetLibrary::decode(bytes);
+        EXPECT_TRUE(d.ok()) << d.errorText.toStdString();
+        return d.library;
+    }
+
+    static Snippet makeSnippet(const QString& id, const QString& abbreviation, Date modified,
+        const QString& text = QStringLiteral("text"))
+    {
+        Snippet s;
+        s.id = id;
+        s.name = QStringLiteral("Name ") + id;
+        s.abbreviation = abbreviation;
+        s.text = text;
+        s.created = s.modified = modified;
+        return s;
+    }
+
+    TempDir dir;
+    ManualScheduler scheduler;
+    Defaults defaults;
+    QString prefix = QStringLiteral(";");
+    int changes = 0;
+};
+
+} // namespace zv::test

@@ -1,0 +1,233 @@
+#include "StoreFixture.h"
+
+#include "library/StarterSnippets.h"
+
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+using Store = StoreFixture;
+
+TEST_F(Store, FirstLaunchCreatesStartersOnceAndWritesTheFile)
+{
+    auto store = makeStore();
+    store->load(true);
+
+    EXPECT_EQ(store->library().zivadari.size(), makeExampleLibrary(store->now(), prefix).zivadari.size());
+    EXPECT_EQ(store->library().zivadari[0].abbreviation, QStringLiteral(";date"));
+    EXPECT_EQ(defaults.boolValue("startersAdded"), true);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(decoded(fileBytes(libraryPath())), store->library());
+    EXPECT_FALSE(store->problem());
+
+    // Without the file but with the flag set, an empty library is written and no starters come back.
+    QFile::remove(libraryPath());
+    auto second = makeStore();
+    second->load(true);
+    EXPECT_TRUE(second->library().zivadari.empty());
+    EXPECT_TRUE(decoded(fileBytes(libraryPath())).zivadari.empty());
+}
+
+TEST_F(Store, DamagedFileIsNeverOverwrittenUntilItChangesOrGoes)
+{
+    writeFile(libraryPath(), "not json");
+    auto store = makeStore();
+    store->load(true);
+    EXPECT_EQ(store->problem(), ZivadarItore::damagedFileText());
+    EXPECT_TRUE(store->library().zivadari.empty());
+
+    const Snippet added = store->addSnippet(std::nullopt);
+    scheduler.advance(ZivadarItore::pollInterval);
+    EXPECT_EQ(fileBytes(libraryPath()), "not json");
+
+    // Repaired by someone else: the next poll merges it, clears the problem and writes the edit in.
+    SnippetLibrary repaired;
+    repaired.zivadari.push_back(makeSnippet("OUTSIDE", ";out", scheduler.now().wholeSeconds()));
+    writeFile(libraryPath(), repaired.jsonData(true));
+    scheduler.advance(ZivadarItore::pollInterval);
+    EXPECT_FALSE(store->problem());
+    const SnippetLibrary file = decoded(fileBytes(libraryPath()));
+    EXPECT_TRUE(file.snippet("OUTSIDE"));
+    EXPECT_TRUE(file.snippet(added.id));
+}
+
+TEST_F(Store, DamagedFileMovedAwayLetsTheNextEditWrite)
+{
+    writeFile(libraryPath(), "[1]");
+    auto store = makeStore();
+    store->load(false);
+    ASSERT_TRUE(store->problem());
+    QFile::rename(libraryPath(), libraryPath() + ".bad");
+
+    const Snippet added = store->addSnippet(std::nullopt);
+    EXPECT_TRUE(decoded(fileBytes(libraryPath())).snippet(added.id));
+}
+
+TEST_F(Store, OutsideChangeIsMergedWithinOnePollAndWrittenBackOnlyWhenNeeded)
+{
+    auto store = makeStore();
+    store->load(false);
+    changes = 0;
+
+    SnippetLibrary outside = store->library();
+    outside.zivadari.push_back(makeSnippet("A1", ";a1", scheduler.now().wholeSeconds()));
+    const QByteArray outsideBytes = outside.jsonData(true);
+    writeFile(libraryPath(), outsideBytes);
+
+    scheduler.advance(ZivadarItore::pollInterval - 1);
+    EXPECT_FALSE(store->snippet("a1")); // nothing before the poll; the watcher is not pumped here
+    scheduler.advance(1);
+    EXPECT_TRUE(store->snippet("a1"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(fileBytes(libraryPath()), outsideBytes); // the merge added nothing the file lacked
+
+    // Nothing new on disk: further polls change nothing.
+    scheduler.advance(3 * ZivadarItore::pollInterval);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(Store, OwnSaveIsNotReadBack)
+{
+    auto store = makeStore();
+    store->load(false);
+    const Snippet added = store->addSnippet(std::nullopt);
+
+    // Dropping the snippet from memory without a tombstone: a read of the file would bring it back.
+    SnippetLibrary withoutIt = store->library();
+    withoutIt.zivadari.clear();
+    store->setLibrary(withoutIt);
+    store->reloadIfChanged();
+    scheduler.advance(ZivadarItore::pollInterval);
+    EXPECT_FALSE(store->snippet(added.id));
+}
+
+TEST_F(Store, EditMergesANewerFileBeforeWriting)
+{
+    auto store = makeStore();
+    store->load(false);
+    SnippetLibrary outside;
+    outside.zivadari.push_back(makeSnippet("B1", ";b1", scheduler.now().wholeSeconds()));
+    writeFile(libraryPath(), outside.jsonData(true));
+
+    const Snippet added = store->addSnippet(std::nullopt);
+    const SnippetLibrary file = decoded(fileBytes(libraryPath()));
+    EXPECT_TRUE(file.snippet("B1"));
+    EXPECT_TRUE(file.snippet(added.id));
+    EXPECT_EQ(file, store->library());
+}
+
+TEST_F(Store, EditWithANewerDamagedFileWritesNothing)
+{
+    auto store = makeStore();
+    store->load(false);
+    writeFile(libraryPath(), "[1, 2");
+    store->addSnippet(std::nullopt);
+    EXPECT_EQ(fileBytes(libraryPath()), "[1, 2");
+    EXPECT_EQ(store->problem(), ZivadarItore::damagedFileText());
+}
+
+// A save that fails must not block later saves: the edits made meanwhile reach the file once writing works.
+TEST_F(Store, SaveFailureDoesNotBlockLaterSaves)
+{
+    const QString blocker = dir.file("blocker");
+    const QString blockedFolder = blocker + "/Snippets";
+    auto store = makeStore();
+    store->load(false);
+    ASSERT_TRUE(QFile::exists(libraryPath()));
+
+    writeFile(blocker, "a file where a folder should be");
+    store->changeFolder(blockedFolder);
+    EXPECT_EQ(store->problem(), store->saveFailureText());
+    EXPECT_TRUE(store->problemText().contains(blockedFolder));
+    const Snippet first = store->addSnippet(std::nullopt);
+    EXPECT_EQ(store->problem(), store->saveFailureText());
+
+    QFile::remove(blocker);
+    const Snippet second = store->addSnippet(std::nullopt);
+    EXPECT_FALSE(store->problem());
+    const SnippetLibrary file = decoded(fileBytes(blockedFolder + "/zivadari.json"));
+    EXPECT_TRUE(file.snippet(first.id));
+    EXPECT_TRUE(file.snippet(second.id));
+}
+
+// An existing file that cannot be read is not written over, and the user is told the edit was not saved.
+TEST_F(Store, UnreadableFileBeforeASaveShowsTheSaveFailure)
+{
+    auto store = makeStore();
+    store->load(false);
+    ASSERT_TRUE(QFile::remove(libraryPath()));
+    ASSERT_TRUE(QDir(folder()).mkdir("zivadari.json"));
+
+    const Snippet pending = store->addSnippet(std::nullopt);
+    EXPECT_EQ(store->problem(), store->saveFailureText());
+    EXPECT_TRUE(QFileInfo(libraryPath()).isDir());
+
+    ASSERT_TRUE(QDir(folder()).rmdir("zivadari.json"));
+    store->addSnippet(std::nullopt);
+    EXPECT_FALSE(store->problem());
+    EXPECT_TRUE(decoded(fileBytes(libraryPath())).snippet(pending.id));
+}
+
+TEST_F(Store, DeletedFileOrFolderIsWrittenAgainByTheNextEdit)
+{
+    auto store = makeStore();
+    store->load(true);
+    const int starters = int(store->library().zivadari.size());
+
+    QFile::remove(libraryPath());
+    scheduler.advance(ZivadarItore::pollInterval);
+    EXPECT_EQ(int(store->library().zivadari.size()), starters);
+    EXPECT_FALSE(QFile::exists(libraryPath()));
+    store->addSnippet(std::nullopt);
+    EXPECT_EQ(int(decoded(fileBytes(libraryPath())).zivadari.size()), starters + 1);
+
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    store->addSnippet(std::nullopt);
+    EXPECT_EQ(int(decoded(fileBytes(libraryPath())).zivadari.size()), starters + 2);
+
+    // The poll still finds outside changes in the re-created folder.
+    SnippetLibrary outside = store->library();
+    outside.zivadari.push_back(makeSnippet("C1", ";c1", scheduler.now().wholeSeconds()));
+    writeFile(libraryPath(), outside.jsonData(true));
+    scheduler.advance(ZivadarItore::pollInterval);
+    EXPECT_TRUE(store->snippet("C1"));
+}
+
+TEST_F(Store, AssigningAnEqualLibraryNotifiesNobody)
+{
+    auto store = makeStore();
+    store->load(true);
+    changes = 0;
+    int notified = 0;
+    QObject::connect(store.get(), &ZivadarItore::libraryChanged, [&] { ++notified; });
+    store->setLibrary(store->library());
+    EXPECT_EQ(notified, 0);
+    EXPECT_EQ(changes, 0);
+
+    SnippetLibrary changed = store->library();
+    changed.extra["x"] = JsonValue(1);
+    store->setLibrary(changed);
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(changes, 1);
+}
+
+TEST_F(Store, ChosenFolderComesFromTheDefaultsAndTheCleanupStateStaysInTheDataFolder)
+{
+    qputenv("XDG_DATA_HOME", dir.file("xdg").toUtf8());
+    defaults.set("zivadariFolder", folder() + "/./");
+    auto store = ZivadarItore::create(defaults, scheduler, scheduler);
+    EXPECT_EQ(store->folder(), folder());
+    EXPECT_TRUE(store->usesCustomFolder());
+    EXPECT_EQ(store->cleanupStatePath(), dir.file("xdg/Lumeno Zivadari/Picture Cleanup.json"));
+    EXPECT_EQ(store->prefix(), ";");
+    defaults.set("abbreviationPrefix", QStringLiteral("!"));
+    EXPECT_EQ(store->prefix(), "!");
+
+    defaults.remove("zivadariFolder");
+    EXPECT_EQ(ZivadarItore::create(defaults, scheduler, scheduler)->folder(), dir.file("xdg/Lumeno Zivadari"));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+} // namespace
