@@ -1,0 +1,244 @@
+#include "StoreFixture.h"
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+using Kind = AbbreviationProblem::Kind;
+
+TEST(AbbreviationRule, Validates)
+{
+    Snippet sig;
+    sig.id = "ABC";
+    sig.name = "Signature";
+    sig.abbreviation = ";sig";
+    const std::vector<Snippet> list { sig };
+    const struct
+    {
+        QString abbreviation;
+        std::optional<QString> excluded;
+        std::optional<AbbreviationProblem> problem;
+    } cases[] = {
+        { "", std::nullopt, std::nullopt },
+        { "a", std::nullopt, AbbreviationProblem { Kind::TooShort, {} } },
+        { QString(32, 'x'), std::nullopt, std::nullopt },
+        { QString(33, 'x'), std::nullopt, AbbreviationProblem { Kind::TooLong, {} } },
+        { " ", std::nullopt, AbbreviationProblem { Kind::Whitespace, {} } },
+        { " a", std::nullopt, AbbreviationProblem { Kind::Whitespace, {} } },
+        { "a b", std::nullopt, AbbreviationProblem { Kind::Whitespace, {} } },
+        { QStringLiteral("a\u00A0b"), std::nullopt, AbbreviationProblem { Kind::Whitespace, {} } },
+        { QStringLiteral("a\r\nb"), std::nullopt, AbbreviationProblem { Kind::Whitespace, {} } },
+        { QStringLiteral("e\u0301"), std::nullopt, AbbreviationProblem { Kind::TooShort, {} } },
+        { ";sig", std::nullopt, AbbreviationProblem { Kind::Taken, "Signature" } },
+        { ";sig", QStringLiteral("abc"), std::nullopt },
+        { ";SIG", std::nullopt, std::nullopt },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZivadarItore::validateAbbreviation(c.abbreviation, c.excluded, list), c.problem)
+            << c.abbreviation.toStdString();
+}
+
+TEST(AbbreviationRule, UniqueAbbreviationsAndDigits)
+{
+    const QSet<QString> inUse { ";sig", ";sig2", ";x9", ";p99" };
+    const struct
+    {
+        QString from;
+        QString to;
+    } cases[] = {
+        { ";sig", ";sig3" },
+        { ";x9", ";x10" },
+        { ";a09", ";a10" },
+        { ";p99", ";p100" },
+        { "", "" },
+        { QString(32, 'z'), "" },
+        { QStringLiteral("\u0661"), QStringLiteral("\u06612") }, // only ASCII digits count
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZivadarItore::uniqueAbbreviation(c.from, inUse), c.to) << c.from.toStdString();
+    for (const auto& [digits, next] : { std::pair { "9", "10" }, { "19", "20" }, { "0099", "0100" }, { "999", "1000" } })
+        EXPECT_EQ(incrementDigits(digits), next);
+}
+
+class Editing : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        store = makeStore();
+        store->load(false);
+    }
+    std::vector<QString> abbreviations() const
+    {
+        std::vector<QString> result;
+        for (const Snippet& s : store->library().zivadari)
+            result.push_back(s.abbreviation);
+        return result;
+    }
+    SnippetLibrary onDisk() const { return decoded(fileBytes(libraryPath())); }
+    Snippet put(const QString& id, const QString& abbreviation)
+    {
+        SnippetLibrary library = store->library();
+        library.zivadari.push_back(makeSnippet(id, abbreviation, store->now()));
+        store->setLibrary(library);
+        store->save(true);
+        return library.zivadari.back();
+    }
+
+    std::unique_ptr<ZivadarItore> store;
+};
+
+TEST_F(Editing, AddSnippetTakesTheFirstFreeNumberAndIsSaved)
+{
+    put("A", ";new1");
+    put("B", ";new3");
+    const Snippet added = store->addSnippet(QStringLiteral("some-group"));
+    EXPECT_EQ(added.abbreviation, ";new2");
+    EXPECT_EQ(added.name, "New Snippet");
+    EXPECT_EQ(added.group, "some-group");
+    EXPECT_EQ(added.created, store->now());
+    EXPECT_TRUE(SnippetLibrary::sameContent(onDisk(), store->library()));
+
+    prefix.clear();
+    EXPECT_EQ(store->addSnippet(std::nullopt).abbreviation, "new1");
+}
+
+TEST_F(Editing, DuplicateFollowsEachOriginalWithAFreeAbbreviation)
+{
+    put("A", ";sig");
+    put("B", ";sig2");
+    put("C", QString(32, 'q'));
+    SnippetLibrary library = store->library();
+    library.zivadari[2].name.clear();
+    store->setLibrary(library);
+
+    const auto copies = store->duplicate({ "a", "b", "c" });
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_EQ(abbreviations(), (std::vector<QString> { ";sig", ";sig3", ";sig2", ";sig4", QString(32, 'q'), "" }));
+    EXPECT_EQ(store->library().zivadari[1].id, copies[0]);
+    EXPECT_EQ(store->library().zivadari[1].name, "Name A copy");
+    EXPECT_EQ(store->library().zivadari[5].name, "");
+    EXPECT_TRUE(store->duplicate({ "nothing" }).empty());
+}
+
+TEST_F(Editing, UpdateKeepsIdsAndAdvancesTheDate)
+{
+    const Snippet stored = put("Ab", ";a");
+    SnippetLibrary library = store->library();
+    library.groups.push_back(SnippetGroup { "Group-x", "G", store->now(), {} });
+    store->setLibrary(library);
+    store->save(true);
+
+    const auto stamp = store->fileModificationDate();
+    store->update(stored);
+    EXPECT_EQ(store->fileModificationDate(), stamp); // unchanged: nothing saved
+
+    Snippet edited = stored;
+    edited.id = "AB";
+    edited.text = "one";
+    edited.group = "GROUP-X";
+    store->update(edited);
+    edited.text = "two";
+    store->update(edited);
+    const Snippet now = *store->snippet("ab");
+    EXPECT_EQ(now.id, "Ab");
+    EXPECT_EQ(now.group, "Group-x");
+    EXPECT_EQ(now.modified, stored.modified.plus(2));
+    EXPECT_EQ(onDisk().snippet("ab")->text, "two");
+
+    store->update(makeSnippet("UNKNOWN", ";u", store->now()));
+    EXPECT_FALSE(store->snippet("UNKNOWN"));
+}
+
+TEST_F(Editing, DeletionsLeaveTombstones)
+{
+    SnippetLibrary library;
+    library.groups.push_back(SnippetGroup { "G", "Group", store->now(), {} });
+    for (const char* id : { "S1", "S2", "S3" }) {
+        Snippet s = makeSnippet(id, QString(";") + id, store->now());
+        if (QString(id) != "S3")
+            s.group = "G";
+        library.zivadari.push_back(s);
+    }
+    store->setLibrary(library);
+    scheduler.advance(10);
+    const Date date = store->now();
+
+    store->deleteGroup("g");
+    EXPECT_TRUE(store->library().groups.empty());
+    EXPECT_EQ(store->library().zivadari.size(), 1u);
+    EXPECT_EQ(store->library().deleted,
+        (std::vector<Tombstone> { { "G", date }, { "S1", date }, { "S2", date } }));
+
+    store->deleteZivadari({ "missing" });
+    EXPECT_EQ(store->library().deleted.back(), (Tombstone { "MISSING", date }));
+    EXPECT_EQ(onDisk().deleted.size(), 4u);
+}
+
+TEST_F(Editing, MoveAndRename)
+{
+    const Snippet a = put("A", ";a");
+    const SnippetGroup g = store->addGroup("Group");
+    scheduler.advance(10);
+    store->move({ "a" }, g.id.toLower());
+    EXPECT_EQ(store->snippet("A")->group, g.id);
+    EXPECT_EQ(store->snippet("A")->modified, store->now());
+    scheduler.advance(10);
+    store->move({ "a" }, g.id);
+    EXPECT_EQ(store->snippet("A")->modified, store->now().plus(-10));
+
+    store->renameGroup(g.id, "Renamed");
+    EXPECT_EQ(onDisk().group(g.id)->name, "Renamed");
+    EXPECT_EQ(store->library().groups[0].modified, store->now());
+}
+
+TEST_F(Editing, ChangePrefixRewritesWhatItCan)
+{
+    put("A", ";sig");
+    put("B", "!sig");
+    put("C", "other");
+    EXPECT_EQ(store->changePrefix(";", "!"), std::make_pair(0, 1));
+    put("D", ";x");
+    put("E", ";");
+    EXPECT_EQ(store->changePrefix(";", "#"), std::make_pair(2, 1)); // "#" alone would be too short
+    EXPECT_EQ(abbreviations(), (std::vector<QString> { "#sig", "!sig", "other", "#x", ";" }));
+
+    const auto stamp = store->fileModificationDate();
+    EXPECT_EQ(store->changePrefix("", "!"), std::make_pair(0, 0));
+    EXPECT_EQ(store->fileModificationDate(), stamp);
+}
+
+TEST_F(Editing, ChangeFolderMergesTheTargetAndRemembersTheChoice)
+{
+    const QString target = dir.file("Cloud");
+    SnippetLibrary there;
+    there.zivadari.push_back(makeSnippet("THERE", ";there", store->now()));
+    writeFile(target + "/zivadari.json", there.jsonData(true));
+    writeFile(store->picturesFolder() + "/" + QString(64, 'f') + ".png", "p");
+    put("HERE", ";here");
+
+    store->changeFolder(target);
+    EXPECT_EQ(store->folder(), target);
+    EXPECT_EQ(defaults.textValue("zivadariFolder"), target);
+    EXPECT_TRUE(store->usesCustomFolder());
+    const SnippetLibrary merged = decoded(fileBytes(target + "/zivadari.json"));
+    EXPECT_TRUE(merged.snippet("THERE") && merged.snippet("HERE"));
+    EXPECT_TRUE(QFile::exists(target + "/Snippet Pictures/" + QString(64, 'f') + ".png"));
+
+    const auto stamp = store->fileModificationDate();
+    store->changeFolder(target + "/.");
+    EXPECT_EQ(store->fileModificationDate(), stamp);
+
+    qputenv("XDG_DATA_HOME", dir.file("xdg").toUtf8());
+    store->changeFolder(ZivadarItore::defaultFolder());
+    EXPECT_EQ(defaults.textValue("zivadariFolder"), ZivadarItore::defaultFolder());
+    EXPECT_FALSE(store->usesCustomFolder());
+    store->changeFolder(target);
+    store->changeFolder(std::nullopt);
+    EXPECT_FALSE(defaults.contains("zivadariFolder"));
+    EXPECT_EQ(store->folder(), ZivadarItore::defaultFolder());
+    qunsetenv("XDG_DATA_HOME");
+}
+
+} // namespace

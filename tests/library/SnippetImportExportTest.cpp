@@ -1,0 +1,199 @@
+#include "StoreFixture.h"
+
+#include "core/JsonValue.h"
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+class ImportExport : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        store = makeStore();
+        store->load(false);
+    }
+    void set(std::vector<Snippet> zivadari, std::vector<SnippetGroup> groups = {})
+    {
+        SnippetLibrary library;
+        library.zivadari = std::move(zivadari);
+        library.groups = std::move(groups);
+        store->setLibrary(library);
+        store->save(true);
+    }
+    static QByteArray fileWith(std::vector<Snippet> zivadari, std::vector<SnippetGroup> groups = {})
+    {
+        SnippetLibrary library;
+        library.zivadari = std::move(zivadari);
+        library.groups = std::move(groups);
+        return library.jsonData(false);
+    }
+
+    std::unique_ptr<ZivadarItore> store;
+};
+
+TEST_F(ImportExport, ReimportingAnExportChangesNothing)
+{
+    const Date t = store->now();
+    set({ makeSnippet("A", ";a", t), makeSnippet("B", ";b", t) }, { { "G", "Group", t, {} } });
+    const SnippetLibrary before = store->library();
+    EXPECT_EQ(store->importLibrary(store->exportData(std::nullopt)), (ImportResult { 0, 0 }));
+    EXPECT_EQ(store->library(), before);
+}
+
+TEST_F(ImportExport, ImportAddsNewAndNewerSnippetsByTheAbbreviationRule)
+{
+    const Date t = store->now();
+    Snippet kept = makeSnippet("Keep", ";keep", t);
+    set({ kept, makeSnippet("Old", ";old", t) }, { { "G", "Mine", t, {} } });
+    store->deleteZivadari({ "BACK" });
+
+    Snippet newer = makeSnippet("OLD", ";old", t.plus(5), "newer");
+    Snippet sameDate = makeSnippet("KEEP", ";keep", t, "ignored");
+    Snippet inGroup = makeSnippet("N1", ";n1", t);
+    inGroup.group = "g";
+    const QByteArray bytes = fileWith(
+        {
+            newer,
+            sameDate,
+            inGroup,
+            makeSnippet("N2", ";keep", t), // taken
+            makeSnippet("N3", "x", t), // too short
+            makeSnippet("N4", "a b", t), // white space
+            makeSnippet("N5", ";dup", t),
+            makeSnippet("N6", ";dup", t), // taken by the one before
+            makeSnippet("N7", "", t),
+            makeSnippet("N8", "", t),
+            makeSnippet("BACK", ";back", t),
+        },
+        { { "G", "Theirs", t, {} }, { "H", "New", t, {} } });
+
+    EXPECT_EQ(store->importLibrary(bytes), (ImportResult { 5, 4 }));
+    const SnippetLibrary& lib = store->library();
+    EXPECT_EQ(lib.zivadari[1].id, "Old");
+    EXPECT_EQ(lib.zivadari[1].text, "newer");
+    EXPECT_EQ(lib.zivadari[0], kept);
+    EXPECT_EQ(lib.snippet("N1")->group, "G");
+    EXPECT_EQ(lib.groups.size(), 2u);
+    EXPECT_EQ(lib.groups[0].name, "Mine");
+    EXPECT_TRUE(lib.snippet("N7") && lib.snippet("N8") && lib.snippet("BACK"));
+    EXPECT_TRUE(lib.deleted.empty());
+    EXPECT_TRUE(SnippetLibrary::sameContent(decoded(fileBytes(libraryPath())), lib));
+
+    QString error;
+    EXPECT_FALSE(store->importLibrary("[not a library", &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(ImportExport, ExportOfASelectionCarriesItsGroupAndPicturesInline)
+{
+    const Date t = store->now();
+    const QByteArray png = QByteArray("\x89PNG") + QByteArray(20, 'p');
+    const QString pngFile = RichText::pictureName(png)->fileName;
+    ASSERT_TRUE(store->storePictures({ { pngFile, png } }));
+
+    Snippet rich = makeSnippet("R", ";r", t);
+    rich.group = "g1";
+    rich.rich = RichText {};
+    rich.rich->pictures = { { "p", { "image/png", pngFile, std::nullopt } },
+        { "missing", { "image/png", QString(64, '0') + ".png", std::nullopt } } };
+    set({ rich, makeSnippet("S", ";s", t) }, { { "G1", "One", t, {} }, { "G2", "Two", t, {} } });
+    store->deleteZivadari({ "GONE" });
+
+    const auto selection = decoded(store->exportData(QSet<QString> { "r" }));
+    ASSERT_EQ(selection.zivadari.size(), 1u);
+    ASSERT_EQ(selection.groups.size(), 1u);
+    EXPECT_EQ(selection.groups[0].id, "G1");
+    EXPECT_EQ(selection.zivadari[0].rich->pictures.at("p"), (RichText::Picture { "image/png", std::nullopt, png }));
+    EXPECT_EQ(selection.zivadari[0].rich->pictures.at("missing").file, QString(64, '0') + ".png");
+
+    const QByteArray everything = store->exportData(std::nullopt);
+    EXPECT_EQ(decoded(everything).groups.size(), 2u);
+    EXPECT_FALSE(JsonValue::parse(everything)->member("deleted"));
+    EXPECT_FALSE(everything.contains(pngFile.toUtf8()));
+}
+
+// A file with pictures from another computer: its pictures land as files in this store's folder.
+TEST_F(ImportExport, ImportedPicturesBecomeFilesOfThisStore)
+{
+    const QByteArray gif = QByteArray("GIF89a") + QByteArray(10, 'g');
+    Snippet rich = makeSnippet("R", ";r", store->now());
+    rich.rich = RichText {};
+    rich.rich->pictures = { { "p", { "image/gif", std::nullopt, gif } } };
+    const QString exported = dir.file("export.json");
+    writeFile(exported, fileWith({ rich }));
+
+    const ImportReport report = store->importFile(exported);
+    EXPECT_TRUE(report.ok);
+    EXPECT_EQ(report.result, (ImportResult { 1, 0 }));
+    EXPECT_EQ(report.message, "1 snippets imported");
+    const QString file = RichText::pictureName(gif)->fileName;
+    EXPECT_EQ(store->snippet("R")->rich->pictures.at("p"), (RichText::Picture { "image/gif", file, std::nullopt }));
+    EXPECT_EQ(store->pictureData(store->snippet("R")->rich->pictures).at("p"), gif);
+}
+
+TEST_F(ImportExport, ImportFileChoosesTheReaderByExtension)
+{
+    set({ makeSnippet("A", ";a", store->now()) });
+    const QByteArray library = fileWith({ makeSnippet("B", ";b", store->now()) });
+    writeFile(dir.file("notes.JSON"), library);
+    writeFile(dir.file("zivadari.txt"), library); // read as CSV: one junk row per line
+    writeFile(dir.file("list.csv"), "abbreviation,name,text\n;a,taken,x\n;c,C,y\n");
+    writeFile(dir.file("broken.json"), "{");
+
+    EXPECT_EQ(store->importFile(dir.file("notes.JSON")).result, (ImportResult { 1, 0 }));
+    const auto fromText = store->importFile(dir.file("zivadari.txt"));
+    EXPECT_TRUE(fromText.ok);
+    EXPECT_EQ(store->library().groups.back().name, "zivadari");
+
+    const ImportReport csv = store->importFile(dir.file("list.csv"));
+    EXPECT_EQ(csv.result, (ImportResult { 1, 1 }));
+    EXPECT_EQ(csv.informativeText, "1 were left out because their abbreviation is already used.");
+    EXPECT_EQ(store->library().groups.back().name, "list");
+
+    const SnippetLibrary before = store->library();
+    for (const QString& name : { QStringLiteral("broken.json"), QStringLiteral("absent.csv") }) {
+        const ImportReport failed = store->importFile(dir.file(name));
+        EXPECT_FALSE(failed.ok);
+        EXPECT_EQ(failed.message, "This file could not be imported");
+        EXPECT_EQ(failed.informativeText, "It is not a snippets file from Lumeno Zivadari or a CSV file.");
+    }
+    EXPECT_EQ(store->library(), before);
+}
+
+TEST_F(ImportExport, CsvImportMakesAGroupAndNamesFromTexts)
+{
+    set({ makeSnippet("A", ";used", store->now()) });
+    const QString longText(100, 'w');
+    const QByteArray csv = "abbreviation,text\n;one,\"Hello\nWorld\"\n;two," + longText.toUtf8()
+        + "\n;used,x\n;one,again\n,no abbreviation\n";
+    EXPECT_EQ(store->importCSV(csv, "From CSV"), (ImportResult { 3, 2 }));
+    const SnippetLibrary& lib = store->library();
+    ASSERT_EQ(lib.groups.size(), 1u);
+    EXPECT_EQ(lib.groups[0].name, "From CSV");
+    ASSERT_EQ(lib.zivadari.size(), 4u);
+    EXPECT_EQ(lib.zivadari[1].name, "Hello");
+    EXPECT_EQ(lib.zivadari[1].text, "Hello\nWorld");
+    EXPECT_EQ(lib.zivadari[2].name, longText.left(40));
+    EXPECT_EQ(lib.zivadari[3].abbreviation, "");
+    EXPECT_EQ(lib.zivadari[3].group, lib.groups[0].id);
+    EXPECT_EQ(decoded(fileBytes(libraryPath())), lib);
+
+    EXPECT_EQ(store->importCSV(";used,x\n", "All skipped"), (ImportResult { 0, 1 }));
+    EXPECT_EQ(store->library().groups.back().name, "All skipped");
+    EXPECT_EQ(store->importCSV("", "Empty"), (ImportResult { 0, 0 }));
+    EXPECT_EQ(store->library().groups.size(), 2u);
+}
+
+TEST_F(ImportExport, ExportToFileWritesAtomically)
+{
+    set({ makeSnippet("A", ";a", store->now()) });
+    EXPECT_FALSE(store->exportToFile(dir.file("out/zivadari.json"), std::nullopt));
+    EXPECT_EQ(decoded(fileBytes(dir.file("out/zivadari.json"))).zivadari.size(), 1u);
+    writeFile(dir.file("file"), "x");
+    EXPECT_TRUE(store->exportToFile(dir.file("file/zivadari.json"), std::nullopt));
+}
+
+} // namespace
