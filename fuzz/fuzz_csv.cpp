@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const zv::CsvImport::Row& row : zv::CsvImport::rows(bytes)) {
         if (row.abbreviation.isEmpty() && row.text.isEmpty())
             std::abort();
-        if (row.abbreviation != zv::CsvImport::trimmed(row.abbreviation) || row.name != zv::CsvImport::trimmed(row.name))
+        if (row.abbreviation != zv::CsvImport::trimmed(row.abbreviation) ||
+            row.name != zv::CsvImport::trimmed(row.name))
             std::abort();
     }
     return 0;

@@ -8,62 +8,65 @@
 namespace zv::CsvImport {
 
 namespace {
-    const QStringList abbreviationNames { QStringLiteral("abbreviation"), QStringLiteral("abbr"),
-        QStringLiteral("shortcut") };
-    const QStringList nameNames { QStringLiteral("name"), QStringLiteral("label"), QStringLiteral("description") };
-    const QStringList textNames { QStringLiteral("text"), QStringLiteral("content"), QStringLiteral("snippet"),
-        QStringLiteral("phrase") };
+const QStringList abbreviationNames { QStringLiteral("abbreviation"), QStringLiteral("abbr"),
+                                      QStringLiteral("shortcut") };
+const QStringList nameNames { QStringLiteral("name"), QStringLiteral("label"), QStringLiteral("description") };
+const QStringList textNames { QStringLiteral("text"), QStringLiteral("content"), QStringLiteral("snippet"),
+                              QStringLiteral("phrase") };
 
-    bool isSpaceOrTab(QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; }
-
-    // User-perceived characters, so that a combining mark after a quote or separator stays with it and a CR LF
-    // pair is one line break.
-    QStringList graphemes(const QString& text)
-    {
-        QStringList result;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-        qsizetype start = 0;
-        while (finder.toNextBoundary() != -1) {
-            const qsizetype end = finder.position();
-            result.append(text.mid(start, end - start));
-            start = end;
-        }
-        return result;
-    }
-
-    bool isLineBreak(const QString& c)
-    {
-        return c == QLatin1String("\n") || c == QLatin1String("\r") || c == QLatin1String("\r\n");
-    }
-
-    QChar chooseSeparator(const QStringList& characters)
-    {
-        int semicolons = 0;
-        int commas = 0;
-        for (const QString& c : characters) {
-            if (isLineBreak(c))
-                break;
-            if (c == QLatin1String(";"))
-                ++semicolons;
-            else if (c == QLatin1String(","))
-                ++commas;
-        }
-        return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
-    }
-
-    QString field(const Record& record, int column)
-    {
-        return column >= 0 && column < record.size() ? record.at(column) : QString();
-    }
-
-    Record normalizedHeader(const Record& record)
-    {
-        Record header;
-        for (const QString& cell : record)
-            header.append(text::lower(trimmed(cell)));
-        return header;
-    }
+bool isSpaceOrTab(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
 }
+
+// User-perceived characters, so that a combining mark after a quote or separator stays with it and a CR LF
+// pair is one line break.
+QStringList graphemes(const QString& text)
+{
+    QStringList result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const qsizetype end = finder.position();
+        result.append(text.mid(start, end - start));
+        start = end;
+    }
+    return result;
+}
+
+bool isLineBreak(const QString& c)
+{
+    return c == QLatin1String("\n") || c == QLatin1String("\r") || c == QLatin1String("\r\n");
+}
+
+QChar chooseSeparator(const QStringList& characters)
+{
+    int semicolons = 0;
+    int commas = 0;
+    for (const QString& c : characters) {
+        if (isLineBreak(c))
+            break;
+        if (c == QLatin1String(";"))
+            ++semicolons;
+        else if (c == QLatin1String(","))
+            ++commas;
+    }
+    return semicolons > commas ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+QString field(const Record& record, int column)
+{
+    return column >= 0 && column < record.size() ? record.at(column) : QString();
+}
+
+Record normalizedHeader(const Record& record)
+{
+    Record header;
+    for (const QString& cell : record)
+        header.append(text::lower(trimmed(cell)));
+    return header;
+}
+} // namespace
 
 QString trimmed(const QString& text)
 {
@@ -79,7 +82,8 @@ QString trimmed(const QString& text)
 QString decodeUtf8(const QByteArray& bytes)
 {
     // Invalid sequences become U+FFFD; the byte-order mark is kept here and removed by the reader.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 

@@ -11,47 +11,50 @@
 namespace zv {
 
 namespace {
-    constexpr int minAbbreviationLength = 2;
-    constexpr int maxAbbreviationLength = 32;
+constexpr int minAbbreviationLength = 2;
+constexpr int maxAbbreviationLength = 32;
 
-    QStringList graphemes(const QString& text)
-    {
-        QStringList result;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-        qsizetype start = 0;
-        while (finder.toNextBoundary() != -1) {
-            result.append(text.mid(start, finder.position() - start));
-            start = finder.position();
-        }
-        return result;
+QStringList graphemes(const QString& text)
+{
+    QStringList result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    while (finder.toNextBoundary() != -1) {
+        result.append(text.mid(start, finder.position() - start));
+        start = finder.position();
     }
-
-    QSet<QString> upperIds(const QSet<QString>& ids)
-    {
-        QSet<QString> result;
-        for (const QString& id : ids)
-            result.insert(text::upper(id));
-        return result;
-    }
-
-    bool sameGroup(const std::optional<QString>& a, const std::optional<QString>& b)
-    {
-        if (!a || !b)
-            return !a && !b;
-        return text::sameId(*a, *b);
-    }
-
-    bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-    // The abbreviation rule without the "taken" test, shared by every path that accepts abbreviations.
-    bool breaksShapeRule(const QString& abbreviation)
-    {
-        const QStringList characters = graphemes(abbreviation);
-        if (std::any_of(characters.begin(), characters.end(), ZivadarItore::isAbbreviationWhitespace))
-            return true;
-        return characters.size() < minAbbreviationLength || characters.size() > maxAbbreviationLength;
-    }
+    return result;
 }
+
+QSet<QString> upperIds(const QSet<QString>& ids)
+{
+    QSet<QString> result;
+    for (const QString& id : ids)
+        result.insert(text::upper(id));
+    return result;
+}
+
+bool sameGroup(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return text::sameId(*a, *b);
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The abbreviation rule without the "taken" test, shared by every path that accepts abbreviations.
+bool breaksShapeRule(const QString& abbreviation)
+{
+    const QStringList characters = graphemes(abbreviation);
+    if (std::any_of(characters.begin(), characters.end(), ZivadarItore::isAbbreviationWhitespace))
+        return true;
+    return characters.size() < minAbbreviationLength || characters.size() > maxAbbreviationLength;
+}
+} // namespace
 
 QString incrementDigits(const QString& digits)
 {
@@ -73,12 +76,13 @@ bool ZivadarItore::isAbbreviationWhitespace(const QString& character)
     const char32_t c = character.at(0).isHighSurrogate() && character.size() > 1
         ? QChar::surrogateToUcs4(character.at(0), character.at(1))
         : character.at(0).unicode();
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A)
-        || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+        (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-std::optional<AbbreviationProblem> ZivadarItore::validateAbbreviation(
-    const QString& abbreviation, const std::optional<QString>& excludedId, const std::vector<Snippet>& zivadari)
+std::optional<AbbreviationProblem> ZivadarItore::validateAbbreviation(const QString& abbreviation,
+                                                                      const std::optional<QString>& excludedId,
+                                                                      const std::vector<Snippet>& zivadari)
 {
     if (abbreviation.isEmpty())
         return std::nullopt;
@@ -137,7 +141,7 @@ Snippet ZivadarItore::addSnippet(const std::optional<QString>& group)
     for (int n = 1;; ++n) {
         abbreviation = pre + QStringLiteral("new") + QString::number(n);
         const bool used = std::any_of(m_library.zivadari.begin(), m_library.zivadari.end(),
-            [&](const Snippet& s) { return s.abbreviation == abbreviation; });
+                                      [&](const Snippet& s) { return s.abbreviation == abbreviation; });
         if (!used)
             break;
     }
@@ -169,7 +173,7 @@ SnippetGroup ZivadarItore::addGroup(const QString& name)
 void ZivadarItore::update(Snippet snippet)
 {
     auto stored = std::find_if(m_library.zivadari.begin(), m_library.zivadari.end(),
-        [&](const Snippet& s) { return text::sameId(s.id, snippet.id); });
+                               [&](const Snippet& s) { return text::sameId(s.id, snippet.id); });
     if (stored == m_library.zivadari.end())
         return;
     snippet.id = stored->id;
@@ -188,7 +192,7 @@ std::vector<QString> ZivadarItore::duplicate(const QSet<QString>& ids)
 {
     const QSet<QString> selected = upperIds(ids);
     const bool any = std::any_of(m_library.zivadari.begin(), m_library.zivadari.end(),
-        [&](const Snippet& s) { return selected.contains(text::upper(s.id)); });
+                                 [&](const Snippet& s) { return selected.contains(text::upper(s.id)); });
     if (!any)
         return {};
 
@@ -274,8 +278,8 @@ void ZivadarItore::move(const QSet<QString>& ids, const std::optional<QString>& 
 void ZivadarItore::renameGroup(const QString& id, const QString& name)
 {
     SnippetLibrary library = m_library;
-    auto group = std::find_if(
-        library.groups.begin(), library.groups.end(), [&](const SnippetGroup& g) { return text::sameId(g.id, id); });
+    auto group = std::find_if(library.groups.begin(), library.groups.end(),
+                              [&](const SnippetGroup& g) { return text::sameId(g.id, id); });
     if (group == library.groups.end() || group->name == name)
         return;
     group->name = name;
@@ -283,7 +287,10 @@ void ZivadarItore::renameGroup(const QString& id, const QString& name)
     assignAndSave(std::move(library));
 }
 
-bool ZivadarItore::usesCustomFolder() const { return normalizedFolder(m_folder) != normalizedFolder(defaultFolder()); }
+bool ZivadarItore::usesCustomFolder() const
+{
+    return normalizedFolder(m_folder) != normalizedFolder(defaultFolder());
+}
 
 void ZivadarItore::changeFolder(const std::optional<QString>& folder)
 {

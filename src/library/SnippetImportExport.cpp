@@ -15,29 +15,29 @@
 namespace zv {
 
 namespace {
-    constexpr int maxDerivedNameLength = 40;
+constexpr int maxDerivedNameLength = 40;
 
-    bool breaksAbbreviationRule(
-        const QString& abbreviation, const std::optional<QString>& id, const std::vector<Snippet>& list)
-    {
-        return !abbreviation.isEmpty() && ZivadarItore::validateAbbreviation(abbreviation, id, list).has_value();
-    }
-
-    QString firstCharacters(const QString& text, int count)
-    {
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-        qsizetype end = 0;
-        for (int i = 0; i < count && finder.toNextBoundary() != -1; ++i)
-            end = finder.position();
-        return text.left(end);
-    }
-
-    QString nameFromText(const QString& text)
-    {
-        const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
-        return firstCharacters(lineEnd < 0 ? text : text.left(lineEnd), maxDerivedNameLength);
-    }
+bool breaksAbbreviationRule(const QString& abbreviation, const std::optional<QString>& id,
+                            const std::vector<Snippet>& list)
+{
+    return !abbreviation.isEmpty() && ZivadarItore::validateAbbreviation(abbreviation, id, list).has_value();
 }
+
+QString firstCharacters(const QString& text, int count)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (int i = 0; i < count && finder.toNextBoundary() != -1; ++i)
+        end = finder.position();
+    return text.left(end);
+}
+
+QString nameFromText(const QString& text)
+{
+    const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
+    return firstCharacters(lineEnd < 0 ? text : text.left(lineEnd), maxDerivedNameLength);
+}
+} // namespace
 
 std::optional<ImportResult> ZivadarItore::importLibrary(const QByteArray& bytes, QString* error)
 {
@@ -68,8 +68,8 @@ std::optional<ImportResult> ZivadarItore::importLibrary(const QByteArray& bytes,
                 s.group = g->id;
         }
         if (existing.contains(text::upper(s.id))) {
-            auto stored
-                = std::find_if(list.begin(), list.end(), [&](const Snippet& o) { return text::sameId(o.id, s.id); });
+            auto stored =
+                std::find_if(list.begin(), list.end(), [&](const Snippet& o) { return text::sameId(o.id, s.id); });
             if (stored != list.end() && s.modified > stored->modified) {
                 s.id = stored->id;
                 *stored = s;
@@ -168,11 +168,11 @@ ImportReport ZivadarItore::importFile(const QString& path)
         }
     }
     if (!result) {
-        report.message = QCoreApplication::translate(
-            "ZivadarItore", "This file could not be imported", "Import alert: the chosen file was no snippets file");
-        report.informativeText = QCoreApplication::translate("ZivadarItore",
-            "It is not a snippets file from Lumeno Zivadari or a CSV file.",
-            "Import alert: the chosen file was no snippets file");
+        report.message = QCoreApplication::translate("ZivadarItore", "This file could not be imported",
+                                                     "Import alert: the chosen file was no snippets file");
+        report.informativeText =
+            QCoreApplication::translate("ZivadarItore", "It is not a snippets file from Lumeno Zivadari or a CSV file.",
+                                        "Import alert: the chosen file was no snippets file");
         return report;
     }
     report.ok = true;
@@ -188,14 +188,15 @@ std::optional<QString> ZivadarItore::exportToFile(const QString& path, const std
     QString error;
     if (bytes.isEmpty() || !files::writeAtomically(path, bytes, &error))
         return error.isEmpty() ? QCoreApplication::translate("ZivadarItore", "The file could not be written.",
-                                     "Export alert: writing the file failed")
+                                                             "Export alert: writing the file failed")
                                : error;
     return std::nullopt;
 }
 
 QString ZivadarItore::importPanelMessage()
 {
-    return QCoreApplication::translate("ZivadarItore",
+    return QCoreApplication::translate(
+        "ZivadarItore",
         "Choose a snippets file from Lumeno Zivadari (.json), or a CSV file with abbreviation, name and text.",
         "Import panel: message above the file list");
 }
@@ -203,8 +204,8 @@ QString ZivadarItore::importPanelMessage()
 QString ZivadarItore::exportPanelMessage()
 {
     return QCoreApplication::translate("ZivadarItore",
-        "The file opens in Lumeno Zivadari on a Mac, on Windows and on Linux.",
-        "Export panel: message above the file name");
+                                       "The file opens in Lumeno Zivadari on a Mac, on Windows and on Linux.",
+                                       "Export panel: message above the file name");
 }
 
 QString ZivadarItore::importResultMessage(int imported)
@@ -215,9 +216,8 @@ QString ZivadarItore::importResultMessage(int imported)
 
 QString ZivadarItore::importSkippedText(int skipped)
 {
-    return QCoreApplication::translate("ZivadarItore",
-        "%1 were left out because their abbreviation is already used.",
-        "Import result alert: snippets left out for their abbreviation")
+    return QCoreApplication::translate("ZivadarItore", "%1 were left out because their abbreviation is already used.",
+                                       "Import result alert: snippets left out for their abbreviation")
         .arg(skipped);
 }
 

@@ -20,65 +20,71 @@
 namespace zv {
 
 namespace {
-    // The state file counts seconds from 2001-01-01T00:00:00Z, the reference date of the original format.
-    constexpr double referenceDateOffset = 978'307'200;
+// The state file counts seconds from 2001-01-01T00:00:00Z, the reference date of the original format.
+constexpr double referenceDateOffset = 978'307'200;
 
-    class FileDescriptor
+class FileDescriptor
+{
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    { }
+    ~FileDescriptor()
     {
-    public:
-        explicit FileDescriptor(int fd) : m_fd(fd) { }
-        ~FileDescriptor()
-        {
-            if (m_fd >= 0)
-                ::close(m_fd);
-        }
-        FileDescriptor(const FileDescriptor&) = delete;
-        FileDescriptor& operator=(const FileDescriptor&) = delete;
-        int get() const { return m_fd; }
-        bool valid() const { return m_fd >= 0; }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
 
-    private:
-        int m_fd;
+private:
+    int m_fd;
+};
+
+bool isRegularFileEntry(const QString& path)
+{
+    struct stat info
+    {
     };
-
-    bool isRegularFileEntry(const QString& path)
-    {
-        struct stat info { };
-        return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-    }
-
-    bool entryExists(const QString& path)
-    {
-        struct stat info { };
-        return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-    }
-
-    std::map<QString, Date> readCleanupState(const QString& path)
-    {
-        std::map<QString, Date> state;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return state;
-        const auto value = JsonValue::parse(file.readAll());
-        const JsonObject* object = value ? value->object() : nullptr;
-        if (!object)
-            return state;
-        for (const auto& [name, date] : *object) {
-            if (!date.number())
-                return {};
-            state[name] = Date::fromSeconds(*date.number() + referenceDateOffset);
-        }
-        return state;
-    }
-
-    QByteArray encodeCleanupState(const std::map<QString, Date>& state)
-    {
-        JsonObject object;
-        for (const auto& [name, date] : state)
-            object[name] = JsonValue(date.seconds - referenceDateOffset);
-        return JsonValue(object).toJson(JsonLayout::Compact);
-    }
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+bool entryExists(const QString& path)
+{
+    struct stat info
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+std::map<QString, Date> readCleanupState(const QString& path)
+{
+    std::map<QString, Date> state;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return state;
+    const auto value = JsonValue::parse(file.readAll());
+    const JsonObject* object = value ? value->object() : nullptr;
+    if (!object)
+        return state;
+    for (const auto& [name, date] : *object) {
+        if (!date.number())
+            return {};
+        state[name] = Date::fromSeconds(*date.number() + referenceDateOffset);
+    }
+    return state;
+}
+
+QByteArray encodeCleanupState(const std::map<QString, Date>& state)
+{
+    JsonObject object;
+    for (const auto& [name, date] : state)
+        object[name] = JsonValue(date.seconds - referenceDateOffset);
+    return JsonValue(object).toJson(JsonLayout::Compact);
+}
+} // namespace
 
 std::optional<QByteArray> readPictureFile(const QString& folder, const QString& name)
 {
@@ -86,15 +92,16 @@ std::optional<QByteArray> readPictureFile(const QString& folder, const QString& 
         return std::nullopt;
     // The folder may be shared with other computers: never follow a link, neither the folder nor the file, and
     // read nothing but a regular file, so that a crafted folder cannot make an export carry another file.
-    FileDescriptor dir(
-        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid())
         return std::nullopt;
     FileDescriptor file(
         ::openat(dir.get(), QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid())
         return std::nullopt;
-    struct stat info { };
+    struct stat info
+    {
+    };
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     QByteArray bytes;
@@ -113,8 +120,8 @@ std::optional<QByteArray> readPictureFile(const QString& folder, const QString& 
 
 bool ZivadarItore::isSafeFileName(const QString& name)
 {
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && name != QLatin1String(".") && name != QLatin1String("..") && !name.startsWith(QLatin1Char('.'));
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+        name != QLatin1String(".") && name != QLatin1String("..") && !name.startsWith(QLatin1Char('.'));
 }
 
 bool ZivadarItore::isPictureFileName(const QString& name)
@@ -160,8 +167,8 @@ void ZivadarItore::storeEmbeddedPictures(Snippet& snippet)
     for (const auto& [name, picture] : pictures) {
         if (!picture.data)
             continue;
-        const auto fileName = picture.data->size() <= inlinePictureLimit ? RichText::pictureName(*picture.data)
-                                                                          : std::nullopt;
+        const auto fileName =
+            picture.data->size() <= inlinePictureLimit ? RichText::pictureName(*picture.data) : std::nullopt;
         if (!fileName) {
             table.erase(name);
             continue;

@@ -19,21 +19,27 @@
 namespace zv {
 
 namespace {
-    const QString libraryFileName = QStringLiteral("zivadari.json");
-    const QString folderKey = QStringLiteral("zivadariFolder");
-    const QString startersKey = QStringLiteral("startersAdded");
-    const QString prefixKey = QStringLiteral("abbreviationPrefix");
+const QString libraryFileName = QStringLiteral("zivadari.json");
+const QString folderKey = QStringLiteral("zivadariFolder");
+const QString startersKey = QStringLiteral("startersAdded");
+const QString prefixKey = QStringLiteral("abbreviationPrefix");
 
-    // A write by someone else within this long of the stamp we saw may carry the very same time stamp.
-    constexpr qint64 racyWindowNs = 2'000'000'000;
+// A write by someone else within this long of the stamp we saw may carry the very same time stamp.
+constexpr qint64 racyWindowNs = 2'000'000'000;
 
-    qint64 nanoseconds(const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
-
-    QByteArray digest(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+qint64 nanoseconds(const timespec& t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+QByteArray digest(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+} // namespace
+
 ZivadarItore::ZivadarItore(Defaults& defaults, Scheduler& scheduler, Clock& clock, QString folder,
-    QString cleanupStatePath, PrefixReader prefix, QObject* parent)
+                           QString cleanupStatePath, PrefixReader prefix, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_scheduler(scheduler)
@@ -52,11 +58,11 @@ ZivadarItore::~ZivadarItore()
         m_scheduler.cancel(m_poll);
 }
 
-std::unique_ptr<ZivadarItore> ZivadarItore::create(
-    Defaults& defaults, Scheduler& scheduler, Clock& clock, PrefixReader prefix)
+std::unique_ptr<ZivadarItore> ZivadarItore::create(Defaults& defaults, Scheduler& scheduler, Clock& clock,
+                                                   PrefixReader prefix)
 {
-    return std::make_unique<ZivadarItore>(defaults, scheduler, clock,
-        storedFolder(defaults).value_or(defaultFolder()), defaultCleanupStatePath(), std::move(prefix));
+    return std::make_unique<ZivadarItore>(defaults, scheduler, clock, storedFolder(defaults).value_or(defaultFolder()),
+                                          defaultCleanupStatePath(), std::move(prefix));
 }
 
 std::optional<QString> ZivadarItore::storedFolder(const Defaults& defaults)
@@ -67,7 +73,10 @@ std::optional<QString> ZivadarItore::storedFolder(const Defaults& defaults)
     return normalizedFolder(*path);
 }
 
-QString ZivadarItore::defaultFolder() { return files::appDataDir(); }
+QString ZivadarItore::defaultFolder()
+{
+    return files::appDataDir();
+}
 
 QString ZivadarItore::defaultCleanupStatePath()
 {
@@ -86,14 +95,27 @@ std::optional<QString> ZivadarItore::normalizedFolder(const QString& folder)
     return QDir::cleanPath(QDir(folder).absolutePath());
 }
 
-Date ZivadarItore::now() const { return m_clock.now().wholeSeconds(); }
-QString ZivadarItore::prefix() const { return m_prefix(); }
-QString ZivadarItore::libraryPath() const { return QDir(m_folder).filePath(libraryFileName); }
-QString ZivadarItore::picturesFolder() const { return QDir(m_folder).filePath(QStringLiteral("Snippet Pictures")); }
+Date ZivadarItore::now() const
+{
+    return m_clock.now().wholeSeconds();
+}
+QString ZivadarItore::prefix() const
+{
+    return m_prefix();
+}
+QString ZivadarItore::libraryPath() const
+{
+    return QDir(m_folder).filePath(libraryFileName);
+}
+QString ZivadarItore::picturesFolder() const
+{
+    return QDir(m_folder).filePath(QStringLiteral("Snippet Pictures"));
+}
 
 QString ZivadarItore::damagedFileText()
 {
-    return QCoreApplication::translate("ZivadarItore",
+    return QCoreApplication::translate(
+               "ZivadarItore",
                "%1 could not be read. Your snippets in it are unchanged; Lumeno Zivadari will not write to it until "
                "it is fixed or moved away.",
                "Settings › Zivadari: the snippets file is damaged")
@@ -102,7 +124,8 @@ QString ZivadarItore::damagedFileText()
 
 QString ZivadarItore::saveFailureText() const
 {
-    return QCoreApplication::translate("ZivadarItore",
+    return QCoreApplication::translate(
+               "ZivadarItore",
                "Your snippets could not be saved in %1. Check that the folder exists and can be written to.",
                "Settings › Zivadari: saving failed")
         .arg(QDir::toNativeSeparators(m_folder));
@@ -123,8 +146,8 @@ void ZivadarItore::setLibrary(SnippetLibrary library)
 
 void ZivadarItore::didSetLibrary(const SnippetLibrary& previous)
 {
-    if (previous.groups == m_library.groups && previous.zivadari == m_library.zivadari
-        && previous.deleted == m_library.deleted && previous.extra == m_library.extra)
+    if (previous.groups == m_library.groups && previous.zivadari == m_library.zivadari &&
+        previous.deleted == m_library.deleted && previous.extra == m_library.extra)
         return;
     if (onChange)
         onChange();
@@ -162,11 +185,13 @@ void ZivadarItore::assignAndSave(SnippetLibrary library)
 
 std::optional<FileStamp> ZivadarItore::fileModificationDate() const
 {
-    struct stat info { };
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(libraryPath()).constData(), &info) != 0)
         return std::nullopt;
-    return FileStamp { nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), quint64(info.st_dev),
-        quint64(info.st_ino), qint64(info.st_size) };
+    return FileStamp { nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), quint64(info.st_dev), quint64(info.st_ino),
+                       qint64(info.st_size) };
 }
 
 std::optional<QByteArray> ZivadarItore::readLibraryFile() const

@@ -84,12 +84,12 @@ public:
     // abbreviation prefix for starters and new snippets; without one the store reads "abbreviationPrefix" from
     // the defaults each time. Creating the store touches no file.
     ZivadarItore(Defaults& defaults, Scheduler& scheduler, Clock& clock, QString folder, QString cleanupStatePath,
-        PrefixReader prefix = {}, QObject* parent = nullptr);
+                 PrefixReader prefix = {}, QObject* parent = nullptr);
     ~ZivadarItore() override;
 
     // The production store: the folder stored under "zivadariFolder" or the default one.
-    static std::unique_ptr<ZivadarItore> create(
-        Defaults& defaults, Scheduler& scheduler, Clock& clock, PrefixReader prefix = {});
+    static std::unique_ptr<ZivadarItore> create(Defaults& defaults, Scheduler& scheduler, Clock& clock,
+                                                PrefixReader prefix = {});
     static std::optional<QString> storedFolder(const Defaults& defaults);
     static QString defaultFolder();
     static QString defaultCleanupStatePath();
@@ -144,8 +144,9 @@ public:
     void changeFolder(const std::optional<QString>& folder);
     std::pair<int, int> changePrefix(const QString& oldPrefix, const QString& newPrefix);
 
-    static std::optional<AbbreviationProblem> validateAbbreviation(
-        const QString& abbreviation, const std::optional<QString>& excludedId, const std::vector<Snippet>& zivadari);
+    static std::optional<AbbreviationProblem> validateAbbreviation(const QString& abbreviation,
+                                                                   const std::optional<QString>& excludedId,
+                                                                   const std::vector<Snippet>& zivadari);
     static QString uniqueAbbreviation(const QString& abbreviation, const QSet<QString>& inUse);
     static bool isAbbreviationWhitespace(const QString& character);
 

@@ -11,7 +11,7 @@ void PrintTo(const Row& row, std::ostream* os)
     *os << "(" << row.abbreviation.toStdString() << " | " << row.name.toStdString() << " | " << row.text.toStdString()
         << ")";
 }
-}
+} // namespace zv::CsvImport
 
 namespace {
 
@@ -26,16 +26,19 @@ TEST(CsvImport, ParsesRecords)
 {
     const ParseCase cases[] = {
         { "quoted separator", QStringLiteral("a,\"b,c\",d"), { { "a", "b,c", "d" } } },
-        { "doubled quote and line break in quotes", QStringLiteral("x,\"say \"\"hi\"\"\nthere\"\ny,z"),
-            { { "x", "say \"hi\"\nthere" }, { "y", "z" } } },
+        { "doubled quote and line break in quotes",
+          QStringLiteral("x,\"say \"\"hi\"\"\nthere\"\ny,z"),
+          { { "x", "say \"hi\"\nthere" }, { "y", "z" } } },
         { "quote inside an unquoted field", QStringLiteral("ab\"c,d"), { { "ab\"c", "d" } } },
         { "text after a closing quote joins the field", QStringLiteral("\"ab\"cd,e"), { { "abcd", "e" } } },
-        { "semicolons win over commas in the first line", QStringLiteral("a;b,c;d\n1,2;3"),
-            { { "a", "b,c", "d" }, { "1,2", "3" } } },
+        { "semicolons win over commas in the first line",
+          QStringLiteral("a;b,c;d\n1,2;3"),
+          { { "a", "b,c", "d" }, { "1,2", "3" } } },
         { "a tie keeps the comma", QStringLiteral("a;b,c"), { { "a;b", "c" } } },
         { "separator from the first line only", QStringLiteral("a,b\r\nx;y;z;w"), { { "a", "b" }, { "x;y;z;w" } } },
-        { "blank lines dropped, lone CR ends a record", QStringLiteral("a\n\n\r\nb\rc\n"),
-            { { "a" }, { "b" }, { "c" } } },
+        { "blank lines dropped, lone CR ends a record",
+          QStringLiteral("a\n\n\r\nb\rc\n"),
+          { { "a" }, { "b" }, { "c" } } },
         { "empty fields kept", QStringLiteral(",\n"), { { "", "" } } },
         { "open quote at the end keeps what was read", QStringLiteral("a,\"bc"), { { "a", "bc" } } },
         { "empty text", QString(), {} },
@@ -60,20 +63,27 @@ struct RowsCase
 TEST(CsvImport, ReadsRows)
 {
     const RowsCase cases[] = {
-        { "header in any case with semicolons", "Shortcut;Label;Phrase\n!sig;Signature;Best regards",
-            { { "!sig", "Signature", "Best regards" } } },
+        { "header in any case with semicolons",
+          "Shortcut;Label;Phrase\n!sig;Signature;Best regards",
+          { { "!sig", "Signature", "Best regards" } } },
         { "no abbreviation column: no header", "name,text\n", { { "name", "text", "" } } },
         { "header without a name column", "abbreviation,text\n;hi,Hello\n", { { ";hi", "", "Hello" } } },
         { "header cells trimmed, columns in any order", " TEXT\t, Abbr \nHello,;hi\n", { { ";hi", "", "Hello" } } },
-        { "positional columns, extras ignored, missing empty", ";a,A,alpha,zzz\n;b,B\n",
-            { { ";a", "A", "alpha" }, { ";b", "B", "" } } },
-        { "fields trimmed except the text; CR LF in text becomes LF", "  ;a\t,  N  ,\" t\r\nu\rv \"\n",
-            { { ";a", "N", " t\nu\rv " } } },
+        { "positional columns, extras ignored, missing empty",
+          ";a,A,alpha,zzz\n;b,B\n",
+          { { ";a", "A", "alpha" }, { ";b", "B", "" } } },
+        { "fields trimmed except the text; CR LF in text becomes LF",
+          "  ;a\t,  N  ,\" t\r\nu\rv \"\n",
+          { { ";a", "N", " t\nu\rv " } } },
         { "line of spaces and name-only rows give nothing", "   \n,only name\n;x,,y\n", { { ";x", "", "y" } } },
-        { "byte-order mark removed", "\xEF\xBB\xBF" "abbr,text\n;b,B\n", { { ";b", "", "B" } } },
+        { "byte-order mark removed",
+          "\xEF\xBB\xBF"
+          "abbr,text\n;b,B\n",
+          { { ";b", "", "B" } } },
         { "invalid UTF-8 becomes replacement", ";a,n,\xFF\n", { { ";a", "n", QStringLiteral("\uFFFD") } } },
-        { "CR LF file with many commas in data", "abbreviation;name;text\r\n!a;b;x,y,z,w\r\n",
-            { { "!a", "b", "x,y,z,w" } } },
+        { "CR LF file with many commas in data",
+          "abbreviation;name;text\r\n!a;b;x,y,z,w\r\n",
+          { { "!a", "b", "x,y,z,w" } } },
         { "empty file", "", {} },
     };
     for (const RowsCase& c : cases)

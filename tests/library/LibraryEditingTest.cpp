@@ -57,7 +57,8 @@ TEST(AbbreviationRule, UniqueAbbreviationsAndDigits)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZivadarItore::uniqueAbbreviation(c.from, inUse), c.to) << c.from.toStdString();
-    for (const auto& [digits, next] : { std::pair { "9", "10" }, { "19", "20" }, { "0099", "0100" }, { "999", "1000" } })
+    for (const auto& [digits, next] :
+         { std::pair { "9", "10" }, { "19", "20" }, { "0099", "0100" }, { "999", "1000" } })
         EXPECT_EQ(incrementDigits(digits), next);
 }
 
@@ -168,8 +169,7 @@ TEST_F(Editing, DeletionsLeaveTombstones)
     store->deleteGroup("g");
     EXPECT_TRUE(store->library().groups.empty());
     EXPECT_EQ(store->library().zivadari.size(), 1u);
-    EXPECT_EQ(store->library().deleted,
-        (std::vector<Tombstone> { { "G", date }, { "S1", date }, { "S2", date } }));
+    EXPECT_EQ(store->library().deleted, (std::vector<Tombstone> { { "G", date }, { "S1", date }, { "S2", date } }));
 
     store->deleteZivadari({ "missing" });
     EXPECT_EQ(store->library().deleted.back(), (Tombstone { "MISSING", date }));

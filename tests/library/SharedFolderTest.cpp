@@ -23,8 +23,8 @@ class SharedFolder : public StoreFixture
 protected:
     std::unique_ptr<ZivadarItore> makeComputer(Defaults& ownDefaults)
     {
-        return std::make_unique<ZivadarItore>(
-            ownDefaults, scheduler, scheduler, folder(), statePath(), [] { return QStringLiteral(";"); });
+        return std::make_unique<ZivadarItore>(ownDefaults, scheduler, scheduler, folder(), statePath(),
+                                              [] { return QStringLiteral(";"); });
     }
 
     void record(const QString& id, std::optional<Snippet> value)

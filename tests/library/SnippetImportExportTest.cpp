@@ -98,7 +98,7 @@ TEST_F(ImportExport, ExportOfASelectionCarriesItsGroupAndPicturesInline)
     rich.group = "g1";
     rich.rich = RichText {};
     rich.rich->pictures = { { "p", { "image/png", pngFile, std::nullopt } },
-        { "missing", { "image/png", QString(64, '0') + ".png", std::nullopt } } };
+                            { "missing", { "image/png", QString(64, '0') + ".png", std::nullopt } } };
     set({ rich, makeSnippet("S", ";s", t) }, { { "G1", "One", t, {} }, { "G2", "Two", t, {} } });
     store->deleteZivadari({ "GONE" });
 
@@ -167,8 +167,8 @@ TEST_F(ImportExport, CsvImportMakesAGroupAndNamesFromTexts)
 {
     set({ makeSnippet("A", ";used", store->now()) });
     const QString longText(100, 'w');
-    const QByteArray csv = "abbreviation,text\n;one,\"Hello\nWorld\"\n;two," + longText.toUtf8()
-        + "\n;used,x\n;one,again\n,no abbreviation\n";
+    const QByteArray csv = "abbreviation,text\n;one,\"Hello\nWorld\"\n;two," + longText.toUtf8() +
+        "\n;used,x\n;one,again\n,no abbreviation\n";
     EXPECT_EQ(store->importCSV(csv, "From CSV"), (ImportResult { 3, 2 }));
     const SnippetLibrary& lib = store->library();
     ASSERT_EQ(lib.groups.size(), 1u);

@@ -16,7 +16,10 @@ QByteArray pictureBytes(const char* magic, qsizetype size, char fill = 'x')
     return bytes;
 }
 
-QString fileNameOf(const QByteArray& bytes) { return RichText::pictureName(bytes)->fileName; }
+QString fileNameOf(const QByteArray& bytes)
+{
+    return RichText::pictureName(bytes)->fileName;
+}
 
 Snippet richSnippet(std::map<QString, RichText::Picture> pictures)
 {
@@ -64,8 +67,8 @@ TEST_F(Pictures, ReadsOnlyRegularDigestNamedFilesWithoutFollowingLinks)
     writeFile(dir.file("secret.png"), secret);
     writeFile(picturePath("notes.png"), secret);
     ASSERT_EQ(::symlink(QFile::encodeName(dir.file("secret.png")).constData(),
-                  QFile::encodeName(picturePath(fileNameOf(secret))).constData()),
-        0);
+                        QFile::encodeName(picturePath(fileNameOf(secret))).constData()),
+              0);
 
     const std::map<QString, RichText::Picture> table {
         { "good", { "image/png", fileNameOf(png), std::nullopt } },
@@ -86,8 +89,8 @@ TEST_F(Pictures, ReadsOnlyRegularDigestNamedFilesWithoutFollowingLinks)
     // A pictures folder that is itself a link is not read either.
     const QString elsewhere = dir.file("elsewhere");
     ASSERT_TRUE(QDir(store->picturesFolder()).rename(store->picturesFolder(), elsewhere));
-    ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(store->picturesFolder()).constData()),
-        0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(store->picturesFolder()).constData()), 0);
     EXPECT_EQ(store->pictureData(table).count("good"), 0u);
 }
 
@@ -124,8 +127,8 @@ TEST_F(Pictures, CopyOnFolderChangeTakesRegularFilesAndKeepsExistingOnes)
     writeFile(picturePath("note.txt"), "note");
     writeFile(dir.file("private"), "private");
     ASSERT_EQ(::symlink(QFile::encodeName(dir.file("private")).constData(),
-                  QFile::encodeName(picturePath("link.png")).constData()),
-        0);
+                        QFile::encodeName(picturePath("link.png")).constData()),
+              0);
     writeFile(target + "/a.png", "new a");
 
     ZivadarItore::copyPictures(store->picturesFolder(), target);
@@ -180,7 +183,8 @@ TEST_F(Pictures, CleanupRemovesFilesUnreferencedForThirtyDays)
         auto s = makeStore();
         s->load(false);
         for (const QString& name : { orphan, comesBack, used }) {
-            const bool expected = std::find(start.remaining.begin(), start.remaining.end(), name) != start.remaining.end();
+            const bool expected =
+                std::find(start.remaining.begin(), start.remaining.end(), name) != start.remaining.end();
             EXPECT_EQ(QFile::exists(picturePath(name)), expected) << "day " << start.day << " " << name.toStdString();
         }
     }
@@ -189,7 +193,8 @@ TEST_F(Pictures, CleanupRemovesFilesUnreferencedForThirtyDays)
 
     // The state: compact sorted JSON, seconds since 2001.
     const double expectedFirstSeen = origin.plus(59.9 * day).wholeSeconds().seconds - 978'307'200;
-    EXPECT_EQ(fileBytes(statePath()), JsonValue(JsonObject { { used, JsonValue(expectedFirstSeen) } }).toJson(JsonLayout::Compact));
+    EXPECT_EQ(fileBytes(statePath()),
+              JsonValue(JsonObject { { used, JsonValue(expectedFirstSeen) } }).toJson(JsonLayout::Compact));
 }
 
 TEST_F(Pictures, CleanupDoesNothingAfterADamagedFileAndTreatsAMissingOneAsEmpty)

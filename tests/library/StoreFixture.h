@@ -27,7 +27,7 @@ protected:
     std::unique_ptr<ZivadarItore> makeStore(const QString& path = {})
     {
         auto store = std::make_unique<ZivadarItore>(defaults, scheduler, scheduler, path.isEmpty() ? folder() : path,
-            statePath(), [this] { return prefix; });
+                                                    statePath(), [this] { return prefix; });
         store->onChange = [this] { ++changes; };
         return store;
     }
@@ -51,7 +51,7 @@ protected:
     }
 
     static Snippet makeSnippet(const QString& id, const QString& abbreviation, Date modified,
-        const QString& text = QStringLiteral("text"))
+                               const QString& text = QStringLiteral("text"))
     {
         Snippet s;
         s.id = id;

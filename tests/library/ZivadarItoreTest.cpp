@@ -2,7 +2,6 @@
 
 #include "library/StarterSnippets.h"
 
-
 using namespace zv;
 using namespace zv::test;
 
