@@ -108,4 +108,31 @@ TEST_F(SharedFolder, NoEditOfEitherComputerIsLost)
     EXPECT_FALSE(b->problem());
 }
 
+// Both computers change one snippet in the same second: they must settle on one version and stop writing.
+TEST_F(SharedFolder, SameSecondEditsSettleOnOneVersion)
+{
+    Defaults defaultsA;
+    Defaults defaultsB;
+    auto a = makeComputer(defaultsA);
+    auto b = makeComputer(defaultsB);
+    a->load(false);
+    b->load(false);
+    const QString id = a->addSnippet(std::nullopt).id;
+    scheduler.advance(ZivadarItore::pollInterval + 1);
+
+    for (auto& [side, text] : { std::pair { a.get(), "from A" }, { b.get(), "from B" } }) {
+        Snippet edited = *side->snippet(id);
+        edited.text = text;
+        side->update(edited);
+    }
+    scheduler.advance(2 * ZivadarItore::pollInterval);
+    const auto settled = a->fileModificationDate();
+    scheduler.advance(3 * ZivadarItore::pollInterval);
+
+    EXPECT_EQ(a->fileModificationDate(), settled);
+    const Snippet inFile = *decoded(fileBytes(libraryPath())).snippet(id);
+    EXPECT_EQ(*a->snippet(id), inFile);
+    EXPECT_EQ(*b->snippet(id), inFile);
+}
+
 } // namespace
