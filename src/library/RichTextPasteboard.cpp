@@ -1,0 +1,70 @@
+#include "PasteboardType.h"
+#include "RichText.h"
+#include "RichTextQt.h"
+#include "RtfWriter.h"
+
+#include <QBuffer>
+#include <QImage>
+
+namespace zv {
+
+namespace {
+
+    // The lone picture run of a rich text that holds nothing else, or nothing.
+    const RichText::Run* lonePicture(const std::vector<RichText::Paragraph>& paragraphs)
+    {
+        const RichText::Run* only = nullptr;
+        for (const RichText::Paragraph& p : paragraphs) {
+            for (const RichText::Run& r : p.runs) {
+                if (only)
+                    return nullptr;
+                only = &r;
+            }
+        }
+        return only && only->isPicture() ? only : nullptr;
+    }
+
+    std::optional<QByteArray> tiffData(const QImage& image)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "TIFF"))
+            return std::nullopt;
+        return bytes;
+    }
+
+    void addPictureForms(PasteboardItem& item, const QByteArray& bytes)
+    {
+        const QImage image = QImage::fromData(bytes);
+        if (image.isNull())
+            return;
+        const auto type = RichText::imageType(bytes);
+        const std::optional<QByteArray> png
+            = type && type->mimeType == QLatin1String("image/png") ? bytes : RichTextQt::pngData(image);
+        if (png)
+            item[QString::fromLatin1(PasteboardType::png)] = *png;
+        if (const auto tiff = tiffData(image))
+            item[QString::fromLatin1(PasteboardType::tiff)] = *tiff;
+    }
+
+} // namespace
+
+PasteboardItem RichText::pasteboardItem(const std::vector<Paragraph>& paragraphs, const QString& plainText,
+    const PictureBytes& pictureBytes, const QFont& baseFont)
+{
+    PasteboardItem item;
+    RtfWriter rtf;
+    rtf.fontFamily = baseFont.family();
+    rtf.pointSize = baseFont.pointSizeF();
+    item[QString::fromLatin1(PasteboardType::rtf)] = rtf.document(paragraphs, pictureBytes);
+    item[QString::fromLatin1(PasteboardType::html)] = html(paragraphs, pictureBytes).toUtf8();
+    item[QString::fromLatin1(PasteboardType::plainText)] = plainText.toUtf8();
+    if (const Run* picture = lonePicture(paragraphs)) {
+        if (const auto found = pictureBytes.find(*picture->picture); found != pictureBytes.end())
+            addPictureForms(item, found->second);
+    }
+    return item;
+}
+
+} // namespace zv

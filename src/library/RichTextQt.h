@@ -1,0 +1,55 @@
+#pragma once
+
+#include "RichText.h"
+
+#include <QFont>
+#include <QTextFormat>
+
+#include <optional>
+
+class QImage;
+class QTextDocument;
+class QTextImageFormat;
+
+// Helpers of the bridge between RichText and Qt's text system. A rich text's document carries list kind and
+// level in block properties of our own; the markers ("\t•\t", "\t1.\t") are real text and indents and tab stops
+// sit on the block format. No QTextList is used, because Qt would draw a second marker. Pictures are image
+// resources of the document holding the picture's bytes.
+namespace zv::RichTextQt {
+
+enum Property {
+    ListKindProperty = QTextFormat::UserProperty + 0x5a10, // int: 1 bullet, 2 number
+    ListLevelProperty,
+};
+
+constexpr double indentStep = 28; // per list level
+constexpr double markerTab = 8; // marker tab stop after the level's indent
+constexpr double maxPictureWidth = 600;
+
+// A picture taken out of a document: names by the bytes' SHA-256, display size capped at the width limit.
+struct AttachmentPicture
+{
+    QString name;
+    QString fileName;
+    QString mimeType;
+    QByteArray bytes;
+    double width = 0;
+    double height = 0;
+};
+
+std::optional<AttachmentPicture> pictureFromAttachment(const QTextDocument& document, const QTextImageFormat& format);
+
+// Registers the bytes as an image resource of the document and returns the format that shows it; nothing
+// when the bytes do not load as an image.
+std::optional<QTextImageFormat> pictureAttachment(
+    QTextDocument& document, const QByteArray& bytes, std::optional<qint64> width, std::optional<qint64> height);
+
+QFont fontWithTraits(const QFont& font, bool bold, bool italic);
+std::optional<QByteArray> pngData(const QImage& image);
+RichText::Run runFromAttributes(const QString& text, const QTextCharFormat& format);
+bool isNumberedListStyle(int textListStyle);
+
+// The size rounded to whole points (halves away from zero), or nothing when it is not finite or out of range.
+std::optional<qint64> roundedSize(double value);
+
+} // namespace zv::RichTextQt
