@@ -88,9 +88,10 @@ namespace {
         return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == QChar(0x00A0);
     }
 
+    // Blanks, tabs, no-break spaces and line breaks: office suites wrap long style attributes across lines.
     QString trimmedSpaces(const QString& s)
     {
-        auto isSpace = [](QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x00A0); };
+        auto isSpace = [](QChar c) { return c.isSpace(); };
         qsizetype start = 0, end = s.size();
         while (start < end && isSpace(s[start]))
             ++start;
@@ -364,6 +365,8 @@ namespace html {
     std::optional<QString> decodeHTMLData(const QByteArray& data)
     {
         std::optional<QString> text;
+        if ((data.startsWith("\xFF\xFE") || data.startsWith("\xFE\xFF")) && data.size() % 2)
+            return std::nullopt;
         if (data.startsWith("\xFF\xFE"))
             text = decodeStrict(QStringConverter::Utf16LE, data.mid(2));
         else if (data.startsWith("\xFE\xFF"))

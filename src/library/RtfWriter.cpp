@@ -75,9 +75,10 @@ namespace {
             out += styled;
             return;
         }
+        // The address goes unquoted: allowed links hold no blanks, and some readers keep the quotes otherwise.
         QByteArray target;
         appendText(target, QString(*run.link).replace(QLatin1Char('"'), QLatin1String("%22")));
-        out += "{\\field{\\*\\fldinst{HYPERLINK \"" + target + "\"}}{\\fldrslt" + styled + "}}";
+        out += "{\\field{\\*\\fldinst{HYPERLINK " + target + "}}{\\fldrslt" + styled + "}}";
     }
 
     void appendParagraphFormat(QByteArray& out, const RichText::Paragraph& p)

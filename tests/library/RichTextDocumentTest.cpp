@@ -1,0 +1,216 @@
+#include "library/RichText.h"
+#include "RichTextPrinters.h"
+#include "library/RichTextQt.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+namespace {
+
+using TRun = RichText::Run;
+using Paragraph = RichText::Paragraph;
+constexpr auto Bullet = RichText::ListKind::Bullet;
+constexpr auto Number = RichText::ListKind::Number;
+
+TRun text(const QString& t, bool bold = false, bool italic = false, bool underline = false,
+    std::optional<QString> link = {})
+{
+    TRun r;
+    r.text = t;
+    r.bold = bold;
+    r.italic = italic;
+    r.underline = underline;
+    r.link = std::move(link);
+    return r;
+}
+
+TRun picture(const QString& name, std::optional<qint64> width = {}, std::optional<qint64> height = {})
+{
+    TRun r;
+    r.picture = name;
+    r.width = width;
+    r.height = height;
+    return r;
+}
+
+QByteArray imageBytes(int width, int height, const char* format = "PNG")
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QStringList blockTexts(const QTextDocument& document)
+{
+    QStringList texts;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+        texts << b.text();
+    return texts;
+}
+
+QFont baseFont() { return QFont(QStringLiteral("Sans"), 13); }
+
+TEST(RichTextDocument, WritesListMarkersAsText)
+{
+    const std::vector<Paragraph> paragraphs { { Number, 0, { text("a") } }, { Number, 0, { text("b") } },
+        { Bullet, 1, { text("c") } }, { Number, 0, { text("d") } }, { {}, 0, { text("e") } } };
+    const auto document = RichText::attributedString(paragraphs, baseFont(), {});
+    EXPECT_EQ(blockTexts(*document),
+        QStringList({ "\t1.\ta", "\t2.\tb", "\t\u2022\tc", "\t1.\td", "e" }));
+}
+
+TEST(RichTextDocument, IndentsListItemsOnTheBlockFormat)
+{
+    const auto document
+        = RichText::attributedString({ { {}, 0, { text("a") } }, { Bullet, 3, { text("b") } } }, baseFont(), {});
+    const QTextBlockFormat plain = document->begin().blockFormat();
+    EXPECT_FALSE(plain.hasProperty(RichTextQt::ListKindProperty));
+    EXPECT_EQ(plain.leftMargin(), 0);
+
+    const QTextBlockFormat item = document->begin().next().blockFormat();
+    EXPECT_EQ(item.intProperty(RichTextQt::ListKindProperty), 1);
+    EXPECT_EQ(item.intProperty(RichTextQt::ListLevelProperty), 3);
+    EXPECT_EQ(item.leftMargin(), 112);
+    EXPECT_EQ(item.textIndent(), -112);
+    ASSERT_EQ(item.tabPositions().size(), 2);
+    EXPECT_EQ(item.tabPositions()[0].position, 92);
+    EXPECT_EQ(item.tabPositions()[1].position, 112);
+    EXPECT_EQ(document->begin().next().textList(), nullptr);
+}
+
+TEST(RichTextDocument, RoundTripsParagraphsListsStylesAndPictures)
+{
+    const QByteArray png = imageBytes(40, 20);
+    const QByteArray jpeg = imageBytes(30, 30, "JPEG");
+    const auto pngName = *RichText::pictureName(png);
+    const auto jpegName = *RichText::pictureName(jpeg);
+    RichText rich;
+    rich.paragraphs = {
+        { {}, 0, { text("plain "), text("bold", true), text(" it", false, true), text("under", false, false, true) } },
+        { Number, 0, { text("link", true, false, false, "https://example.org/a") } },
+        { Number, 0, { text("soft\nbreak") } },
+        { Bullet, 8, { text("deep") } },
+        { {}, 0, {} },
+        { {}, 0, { text("pic "), picture(pngName.name, 20, 10), picture(jpegName.name) } },
+        { {}, 0, { text("\ttab kept") } },
+    };
+    const PictureBytes bytes { { pngName.name, png }, { jpegName.name, jpeg } };
+    const auto document = RichText::attributedString(rich.paragraphs, baseFont(), bytes);
+    EXPECT_EQ(document->begin().next().next().text(), "\t2.\tsoft\u2028break");
+
+    const RichTextWithPictures back = RichText::initAttributedString(*document);
+    RichText expected = rich;
+    expected.paragraphs[5].runs[2].width = 30; // an unsized picture takes the image's own size
+    expected.paragraphs[5].runs[2].height = 30;
+    expected.pictures = { { pngName.name, { "image/png", pngName.fileName, {} } },
+        { jpegName.name, { "image/jpeg", jpegName.fileName, {} } } };
+    EXPECT_EQ(back.rich, expected);
+    EXPECT_EQ(back.pictureData, (PictureBytes { { pngName.fileName, png }, { jpegName.fileName, jpeg } }));
+}
+
+TEST(RichTextDocument, LeavesOutPicturesWithoutLoadableBytes)
+{
+    const auto document = RichText::attributedString(
+        { { {}, 0, { text("a"), picture("missing"), picture("broken") } } }, baseFont(), { { "broken", "GIF8 no" } });
+    EXPECT_EQ(blockTexts(*document), QStringList { "a" });
+}
+
+struct PlainCase
+{
+    const char* name;
+    QString text;
+    std::vector<Paragraph> paragraphs;
+};
+
+TEST(RichTextDocument, ReadsPlainDocuments)
+{
+    const PlainCase cases[] = {
+        { "empty", "", { { {}, 0, {} } } },
+        { "trailing line feed", "a\n", { { {}, 0, { text("a") } }, { {}, 0, {} } } },
+        { "carriage returns break paragraphs", "a\r\nb\rc",
+            { { {}, 0, { text("a") } }, { {}, 0, { text("b") } }, { {}, 0, { text("c") } } } },
+        { "marker skipped", "\t\u2022\titem", { { {}, 0, { text("item") } } } },
+        { "no second tab among the first 17 units", "\t1234567890123456\tx",
+            { { {}, 0, { text("\t1234567890123456\tx") } } } },
+        { "second tab at unit 16", "\t123456789012345\tx", { { {}, 0, { text("x") } } } },
+        { "lone tab", "\t", { { {}, 0, { text("\t") } } } },
+    };
+    for (const PlainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        document.setPlainText(c.text);
+        EXPECT_EQ(RichText::initAttributedString(document).rich.paragraphs, c.paragraphs);
+    }
+}
+
+TEST(RichTextDocument, ReadsListsThatQtBuiltItself)
+{
+    QTextDocument document;
+    document.setHtml(QStringLiteral("<ol><li>one</li><ul><li>two</li></ul></ol>"));
+    const std::vector<Paragraph> expected { { Number, 0, { text("one") } }, { Bullet, 1, { text("two") } } };
+    EXPECT_EQ(RichText::initAttributedString(document).rich.paragraphs, expected);
+}
+
+struct AttachmentCase
+{
+    const char* name;
+    QByteArray bytes;
+    double width;
+    double height;
+    std::optional<qint64> runWidth;
+    std::optional<qint64> runHeight;
+};
+
+TEST(RichTextDocument, SizesPicturesFromAttachments)
+{
+    const QByteArray brokenPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + "not really";
+    const AttachmentCase cases[] = {
+        { "wider than 600 points", imageBytes(8, 8), 1200, 801, 600, 401 },
+        { "height beyond range", imageBytes(8, 8), 10, 1e30, 10, std::nullopt },
+        { "no bounds: the image's size", imageBytes(700, 70), 0, 0, 600, 60 },
+        { "no bounds and no image", brokenPng, 0, 0, 100, 100 },
+    };
+    for (const AttachmentCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        document.addResource(QTextDocument::ImageResource, QUrl("zv-picture:x"), c.bytes);
+        QTextImageFormat format;
+        format.setName(QStringLiteral("zv-picture:x"));
+        if (c.width > 0) {
+            format.setWidth(c.width);
+            format.setHeight(c.height);
+        }
+        QTextCursor(&document).insertImage(format);
+        const RichTextWithPictures back = RichText::initAttributedString(document);
+        ASSERT_EQ(back.rich.paragraphs.size(), 1u);
+        ASSERT_EQ(back.rich.paragraphs[0].runs.size(), 1u);
+        const TRun& run = back.rich.paragraphs[0].runs[0];
+        EXPECT_EQ(run.width, c.runWidth);
+        EXPECT_EQ(run.height, c.runHeight);
+        EXPECT_EQ(back.pictureData.begin()->second, c.bytes);
+    }
+}
+
+TEST(RichTextDocument, ReencodesPicturesOfOtherFormatsAsPng)
+{
+    const QByteArray bmp = imageBytes(4, 3, "BMP");
+    const auto document = RichText::attributedString({ { {}, 0, { picture("b") } } }, baseFont(), { { "b", bmp } });
+    const RichTextWithPictures back = RichText::initAttributedString(*document);
+    ASSERT_EQ(back.pictureData.size(), 1u);
+    EXPECT_EQ(RichText::imageType(back.pictureData.begin()->second)->mimeType, "image/png");
+    EXPECT_EQ(back.rich.paragraphs[0].runs[0].width, 4);
+}
+
+} // namespace

@@ -1,0 +1,139 @@
+#include "library/PasteboardType.h"
+#include "RichTextPrinters.h"
+#include "library/RichText.h"
+#include "library/RtfWriter.h"
+
+#include <QBuffer>
+#include <QFont>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+namespace {
+
+using TRun = RichText::Run;
+using Paragraph = RichText::Paragraph;
+constexpr auto Bullet = RichText::ListKind::Bullet;
+constexpr auto Number = RichText::ListKind::Number;
+
+TRun text(const QString& t, bool bold = false, std::optional<QString> link = {})
+{
+    TRun r;
+    r.text = t;
+    r.bold = bold;
+    r.link = std::move(link);
+    return r;
+}
+
+TRun picture(const QString& name)
+{
+    TRun r;
+    r.picture = name;
+    return r;
+}
+
+QByteArray imageBytes(const char* format)
+{
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+std::vector<QString> types(const PasteboardItem& item)
+{
+    std::vector<QString> keys;
+    for (const auto& [type, bytes] : item)
+        keys.push_back(type);
+    return keys;
+}
+
+const QString rtf = PasteboardType::rtf;
+const QString html = PasteboardType::html;
+const QString plain = PasteboardType::plainText;
+const QString png = PasteboardType::png;
+const QString tiff = PasteboardType::tiff;
+
+TEST(RichTextPasteboard, OffersTheFormsTheContentAllows)
+{
+    const QByteArray gif = QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+    const PictureBytes pictures { { "png", imageBytes("PNG") }, { "gif", gif } };
+    struct Case
+    {
+        const char* name;
+        std::vector<Paragraph> paragraphs;
+        std::vector<QString> types;
+    } cases[] = {
+        { "text only", { { {}, 0, { text("a", true) } } }, { html, rtf, plain } },
+        { "one picture alone", { { {}, 0, { picture("png") } } }, { html, png, rtf, tiff, plain } },
+        { "a GIF alone", { { {}, 0, { picture("gif") } } }, { html, png, rtf, tiff, plain } },
+        { "a picture and a word", { { {}, 0, { picture("png"), text("w") } } }, { html, rtf, plain } },
+        { "a picture without bytes", { { {}, 0, { picture("gone") } } }, { html, rtf, plain } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PasteboardItem item
+            = RichText::pasteboardItem(c.paragraphs, RichText::plainText(c.paragraphs), pictures, QFont());
+        EXPECT_EQ(types(item), c.types);
+    }
+}
+
+TEST(RichTextPasteboard, CarriesPlainTextHtmlAndPngBytes)
+{
+    const QByteArray pngBytes = imageBytes("PNG");
+    const std::vector<Paragraph> onePicture { { {}, 0, { picture("p") } } };
+    const PasteboardItem item = RichText::pasteboardItem(onePicture, "", { { "p", pngBytes } }, QFont());
+    EXPECT_EQ(item.at(png), pngBytes);
+    EXPECT_FALSE(QImage::fromData(item.at(tiff), "TIFF").isNull());
+
+    const std::vector<Paragraph> words { { Bullet, 0, { text("\u00e9t\u00e9") } } };
+    const PasteboardItem textItem
+        = RichText::pasteboardItem(words, RichText::plainText(words), {}, QFont(QStringLiteral("Serif"), 15));
+    EXPECT_EQ(textItem.at(plain), QString("\u2022 \u00e9t\u00e9").toUtf8());
+    EXPECT_EQ(textItem.at(html), RichText::html(words, {}).toUtf8());
+    EXPECT_TRUE(textItem.at(rtf).contains("{\\fonttbl{\\f0\\fnil Serif;}}"));
+    EXPECT_TRUE(textItem.at(rtf).contains("\\fs30"));
+    EXPECT_TRUE(textItem.at(rtf).contains("\\u233?t\\u233?"));
+}
+
+// The RTF must open with its formatting in an RTF reader that is not ours.
+TEST(RtfWriter, OpensInAnotherRtfReader)
+{
+    const std::vector<Paragraph> paragraphs {
+        { {}, 0, { text("Plain and "), text("strong words", true) } },
+        { {}, 0, { text("see "), text("the site", false, "https://example.org/page?a=1") } },
+        { Bullet, 0, { text("first {item}") } },
+        { Number, 1, { text("second\\item") } },
+        { {}, 0, { picture("p") } },
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("sample.rtf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(RtfWriter().document(paragraphs, { { "p", imageBytes("PNG") } }));
+    file.close();
+
+    QProcess unrtf;
+    unrtf.setWorkingDirectory(dir.path());
+    unrtf.start(QStringLiteral("unrtf"), { QStringLiteral("--html"), file.fileName() });
+    ASSERT_TRUE(unrtf.waitForFinished(20000));
+    ASSERT_EQ(unrtf.exitCode(), 0) << unrtf.readAllStandardError().toStdString();
+    const QString out = QString::fromUtf8(unrtf.readAllStandardOutput());
+
+    EXPECT_TRUE(out.contains(QRegularExpression("<b>\\s*strong words\\s*</b>"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("<a href=\"https://example.org/page\\?a=1\">")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("(\u2022|&bull;|&#8226;)(&nbsp;|\\s)*first \\{item\\}")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("1\\.(&nbsp;|\\s)*second\\\\item"))) << out.toStdString();
+}
+
+} // namespace
