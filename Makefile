@@ -1,5 +1,5 @@
 # The commands of the README. Each installs what is missing first.
-.PHONY: deps build test bench run format clean effects-sheet
+.PHONY: deps build test bench run format clean effects-sheet fuzz fuzz-build
 
 JOBS ?= $(shell nproc)
 
@@ -14,6 +14,23 @@ test: deps
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test -j $(JOBS)
+	$(MAKE) --no-print-directory fuzz-build
+
+# The libFuzzer targets (clang). `make test` builds them so that they keep compiling; `make fuzz` runs each
+# for FUZZ_SECONDS, keeping what it finds in build/fuzz/corpus and starting from the seeds in fuzz/corpus.
+FUZZ_SECONDS ?= 60
+
+fuzz-build: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
+
+fuzz: fuzz-build
+	@set -e; for f in build/fuzz/fuzz/fuzz_*; do \
+		[ -x "$$f" ] || continue; n=$$(basename "$$f"); mkdir -p "build/fuzz/corpus/$$n"; \
+		seeds=""; [ -d "fuzz/corpus/$$n" ] && seeds="fuzz/corpus/$$n"; \
+		echo "== $$n ($(FUZZ_SECONDS) s)"; \
+		"$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 "build/fuzz/corpus/$$n" $$seeds; \
+	done
 
 bench: build
 	@set -e; for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -1,0 +1,58 @@
+#include "FuzzSupport.h"
+#include "library/RichText.h"
+
+#include <cstdlib>
+
+using namespace zv;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    makeFuzzApplication();
+    return 0;
+}
+
+namespace {
+
+Placeholders::Context fixedContext()
+{
+    return { Date::fromSeconds(1772697907), QStringLiteral("clip"), QStringLiteral("de_DE"),
+        QStringLiteral("Europe/Berlin"), QStringLiteral("en_US") };
+}
+
+} // namespace
+
+// Reads a "rich" member, then runs everything that consumes a rich text: normalising, writing and reading back,
+// HTML, plain text and placeholder expansion. An even first byte stamps the right text hash, so that the reader
+// gets past the staleness check instead of stopping there.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const QString plain = QStringLiteral("plain");
+    std::optional<JsonValue> value = JsonValue::parse(fuzzBytes(data + 1, size - 1));
+    if (!value)
+        return 0;
+    if (data[0] % 2 == 0) {
+        if (JsonObject* object = value->object())
+            (*object)[QStringLiteral("text_sha256")] = RichText::sha256Hex(plain);
+    }
+    const RichTextJsonReading reading = RichText::fromJson(*value, plain);
+    if (reading.outcome != RichTextJsonOutcome::Rich)
+        return 0;
+
+    const RichText rich = reading.rich.normalized();
+    const RichTextJsonReading back = RichText::fromJson(rich.jsonValue(plain), plain);
+    if (back.outcome != RichTextJsonOutcome::Rich || back.rich.paragraphs != rich.paragraphs)
+        std::abort();
+
+    PictureBytes bytes;
+    for (const auto& [name, picture] : rich.pictures) {
+        if (picture.data)
+            bytes[name] = *picture.data;
+    }
+    (void)RichText::html(rich.paragraphs, bytes);
+    const auto expanded = rich.expandingPlaceholders(fixedContext());
+    (void)RichText::plainText(expanded.rich.paragraphs);
+    (void)Placeholders::expand(RichText::plainText(rich.paragraphs), fixedContext());
+    return 0;
+}
