@@ -41,8 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     const RichText rich = reading.rich.normalized();
+    // What the form does not keep: the level of an ordinary paragraph, and CR LF pairs inside runs.
+    std::vector<RichText::Paragraph> kept = rich.paragraphs;
+    for (RichText::Paragraph& p : kept) {
+        if (!p.list)
+            p.level = 0;
+        for (RichText::Run& r : p.runs)
+            r.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    }
     const RichTextJsonReading back = RichText::fromJson(rich.jsonValue(plain), plain);
-    if (back.outcome != RichTextJsonOutcome::Rich || back.rich.paragraphs != rich.paragraphs)
+    if (back.outcome != RichTextJsonOutcome::Rich || back.rich.normalized().paragraphs != RichText { kept, {} }.normalized().paragraphs)
         std::abort();
 
     PictureBytes bytes;
