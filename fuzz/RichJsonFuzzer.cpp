@@ -16,7 +16,7 @@ namespace {
 Placeholders::Context fixedContext()
 {
     return { Date::fromSeconds(1772697907), QStringLiteral("clip"), QStringLiteral("de_DE"),
-        QStringLiteral("Europe/Berlin"), QStringLiteral("en_US") };
+             QStringLiteral("Europe/Berlin"), QStringLiteral("en_US") };
 }
 
 } // namespace
@@ -50,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             r.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     }
     const RichTextJsonReading back = RichText::fromJson(rich.jsonValue(plain), plain);
-    if (back.outcome != RichTextJsonOutcome::Rich || back.rich.normalized().paragraphs != RichText { kept, {} }.normalized().paragraphs)
+    if (back.outcome != RichTextJsonOutcome::Rich ||
+        back.rich.normalized().paragraphs != RichText { kept, {} }.normalized().paragraphs)
         std::abort();
 
     PictureBytes bytes;

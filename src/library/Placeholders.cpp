@@ -17,74 +17,77 @@ namespace zv::Placeholders {
 
 namespace {
 
-    constexpr int maxFormatLength = 40;
+constexpr int maxFormatLength = 40;
 
-    icu::UnicodeString toIcu(const QString& s)
-    {
-        return icu::UnicodeString(reinterpret_cast<const char16_t*>(s.utf16()), int32_t(s.size()));
-    }
+icu::UnicodeString toIcu(const QString& s)
+{
+    return icu::UnicodeString(reinterpret_cast<const char16_t*>(s.utf16()), int32_t(s.size()));
+}
 
-    QString fromIcu(const icu::UnicodeString& s)
-    {
-        return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
-    }
+QString fromIcu(const icu::UnicodeString& s)
+{
+    return QString(reinterpret_cast<const QChar*>(s.getBuffer()), s.length());
+}
 
-    icu::Locale icuLocale(const QString& id)
-    {
-        return id.isEmpty() ? icu::Locale::getDefault() : icu::Locale(id.toUtf8().constData());
-    }
+icu::Locale icuLocale(const QString& id)
+{
+    return id.isEmpty() ? icu::Locale::getDefault() : icu::Locale(id.toUtf8().constData());
+}
 
-    std::unique_ptr<icu::TimeZone> icuTimeZone(const QString& id)
-    {
-        return std::unique_ptr<icu::TimeZone>(id.isEmpty() ? icu::TimeZone::createDefault()
-                                                           : icu::TimeZone::createTimeZone(toIcu(id)));
-    }
+std::unique_ptr<icu::TimeZone> icuTimeZone(const QString& id)
+{
+    return std::unique_ptr<icu::TimeZone>(id.isEmpty() ? icu::TimeZone::createDefault()
+                                                       : icu::TimeZone::createTimeZone(toIcu(id)));
+}
 
-    UDate icuDate(Date date) { return date.seconds * 1000.0; }
+UDate icuDate(Date date)
+{
+    return date.seconds * 1000.0;
+}
 
-    QString formatStyled(icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle timeStyle, const Context& c)
-    {
-        std::unique_ptr<icu::DateFormat> format(
-            icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, icuLocale(c.userLocale)));
-        if (!format)
-            return {};
-        format->adoptTimeZone(icuTimeZone(c.timeZone).release());
-        icu::UnicodeString out;
-        format->format(icuDate(c.date), out);
-        return fromIcu(out);
-    }
+QString formatStyled(icu::DateFormat::EStyle dateStyle, icu::DateFormat::EStyle timeStyle, const Context& c)
+{
+    std::unique_ptr<icu::DateFormat> format(
+        icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, icuLocale(c.userLocale)));
+    if (!format)
+        return {};
+    format->adoptTimeZone(icuTimeZone(c.timeZone).release());
+    icu::UnicodeString out;
+    format->format(icuDate(c.date), out);
+    return fromIcu(out);
+}
 
-    // A pattern the formatter cannot read gives an empty text, as an unreadable custom format would.
-    QString formatPattern(const QString& pattern, const Context& c)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        const icu::Locale locale = icuLocale(c.formatLocale);
-        icu::SimpleDateFormat format(toIcu(pattern), locale, status);
-        if (U_FAILURE(status))
-            return {};
-        std::unique_ptr<icu::TimeZone> zone = icuTimeZone(c.timeZone);
-        auto calendar = std::make_unique<icu::GregorianCalendar>(*zone, locale, status);
-        if (U_FAILURE(status))
-            return {};
-        format.adoptCalendar(calendar.release());
-        format.adoptTimeZone(zone.release());
-        icu::UnicodeString out;
-        format.format(icuDate(c.date), out);
-        return fromIcu(out);
-    }
+// A pattern the formatter cannot read gives an empty text, as an unreadable custom format would.
+QString formatPattern(const QString& pattern, const Context& c)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale = icuLocale(c.formatLocale);
+    icu::SimpleDateFormat format(toIcu(pattern), locale, status);
+    if (U_FAILURE(status))
+        return {};
+    std::unique_ptr<icu::TimeZone> zone = icuTimeZone(c.timeZone);
+    auto calendar = std::make_unique<icu::GregorianCalendar>(*zone, locale, status);
+    if (U_FAILURE(status))
+        return {};
+    format.adoptCalendar(calendar.release());
+    format.adoptTimeZone(zone.release());
+    icu::UnicodeString out;
+    format.format(icuDate(c.date), out);
+    return fromIcu(out);
+}
 
-    // UTF-16 positions of the grapheme cluster boundaries, from 0 to the length.
-    std::vector<qsizetype> graphemeBoundaries(const QString& s)
-    {
-        std::vector<qsizetype> bounds { 0 };
-        if (s.isEmpty())
-            return bounds;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
-        qsizetype p;
-        while ((p = finder.toNextBoundary()) != -1)
-            bounds.push_back(p);
+// UTF-16 positions of the grapheme cluster boundaries, from 0 to the length.
+std::vector<qsizetype> graphemeBoundaries(const QString& s)
+{
+    std::vector<qsizetype> bounds { 0 };
+    if (s.isEmpty())
         return bounds;
-    }
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    qsizetype p;
+    while ((p = finder.toNextBoundary()) != -1)
+        bounds.push_back(p);
+    return bounds;
+}
 
 } // namespace
 
@@ -180,16 +183,22 @@ Expansion expand(const QString& templateText, const Context& context)
 QString locale(const QStringList& preferredLocalizations)
 {
     const icu::Locale user = icu::Locale::getDefault();
-    const QByteArray language = preferredLocalizations.isEmpty() ? QByteArray("en")
-                                                                 : preferredLocalizations.first().toUtf8();
+    const QByteArray language =
+        preferredLocalizations.isEmpty() ? QByteArray("en") : preferredLocalizations.first().toUtf8();
     const icu::Locale interface(language.constData());
     const icu::Locale mixed(interface.getLanguage(), user.getCountry(), user.getVariant());
     return QString::fromUtf8(mixed.getName());
 }
 
-QString currentLocale() { return QString::fromUtf8(icu::Locale::getDefault().getName()); }
+QString currentLocale()
+{
+    return QString::fromUtf8(icu::Locale::getDefault().getName());
+}
 
-QString currentTimeZone() { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
+QString currentTimeZone()
+{
+    return QString::fromUtf8(QTimeZone::systemTimeZoneId());
+}
 
 Context currentContext(Date now, std::optional<QString> clipboard)
 {

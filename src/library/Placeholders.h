@@ -15,61 +15,61 @@ namespace zv {
 // caller passes everything that depends on the moment and the machine.
 namespace Placeholders {
 
-    // What an expansion depends on besides the template. Locales are ICU ids ("de_DE"), the time zone an IANA
-    // id ("Europe/Berlin"). `userLocale` styles "{date}" and "{time}"; empty means the user's current locale.
-    struct Context
-    {
-        Date date;
-        std::optional<QString> clipboard;
-        QString formatLocale;
-        QString timeZone;
-        QString userLocale;
-    };
+// What an expansion depends on besides the template. Locales are ICU ids ("de_DE"), the time zone an IANA
+// id ("Europe/Berlin"). `userLocale` styles "{date}" and "{time}"; empty means the user's current locale.
+struct Context
+{
+    Date date;
+    std::optional<QString> clipboard;
+    QString formatLocale;
+    QString timeZone;
+    QString userLocale;
+};
 
-    struct Literal
-    {
-        qsizetype start = 0; // UTF-16 range of the template
-        qsizetype end = 0;
-        friend bool operator==(const Literal&, const Literal&) = default;
-    };
+struct Literal
+{
+    qsizetype start = 0; // UTF-16 range of the template
+    qsizetype end = 0;
+    friend bool operator==(const Literal&, const Literal&) = default;
+};
 
-    struct Value
-    {
-        QString text;
-        qsizetype tokenStart = 0; // position of the token's "{" in the template
-        friend bool operator==(const Value&, const Value&) = default;
-    };
+struct Value
+{
+    QString text;
+    qsizetype tokenStart = 0; // position of the token's "{" in the template
+    friend bool operator==(const Value&, const Value&) = default;
+};
 
-    struct Cursor
-    {
-        friend bool operator==(const Cursor&, const Cursor&) = default;
-    };
+struct Cursor
+{
+    friend bool operator==(const Cursor&, const Cursor&) = default;
+};
 
-    using Piece = std::variant<Literal, Value, Cursor>;
+using Piece = std::variant<Literal, Value, Cursor>;
 
-    struct Expansion
-    {
-        QString text;
-        int cursorOffset = 0; // characters after the first "{cursor}"; 0 without one
-        friend bool operator==(const Expansion&, const Expansion&) = default;
-    };
+struct Expansion
+{
+    QString text;
+    int cursorOffset = 0; // characters after the first "{cursor}"; 0 without one
+    friend bool operator==(const Expansion&, const Expansion&) = default;
+};
 
-    Expansion expand(const QString& templateText, const Context& context);
+Expansion expand(const QString& templateText, const Context& context);
 
-    // The replacement of a token (the text between the braces), or nothing when it is no value placeholder.
-    std::optional<QString> value(const QString& token, const Context& context);
+// The replacement of a token (the text between the braces), or nothing when it is no value placeholder.
+std::optional<QString> value(const QString& token, const Context& context);
 
-    std::vector<Piece> tokenize(const QString& templateText, const Context& context);
-    void appendLiteral(Literal range, std::vector<Piece>& pieces);
+std::vector<Piece> tokenize(const QString& templateText, const Context& context);
+void appendLiteral(Literal range, std::vector<Piece>& pieces);
 
-    // Locale for custom formats: the user's locale with the language of the application's interface
-    // (the first of `preferredLocalizations`, or "en").
-    QString locale(const QStringList& preferredLocalizations = {});
-    QString currentLocale();
-    QString currentTimeZone();
+// Locale for custom formats: the user's locale with the language of the application's interface
+// (the first of `preferredLocalizations`, or "en").
+QString locale(const QStringList& preferredLocalizations = {});
+QString currentLocale();
+QString currentTimeZone();
 
-    // The context callers use at the moment of insertion.
-    Context currentContext(Date now, std::optional<QString> clipboard);
+// The context callers use at the moment of insertion.
+Context currentContext(Date now, std::optional<QString> clipboard);
 
 } // namespace Placeholders
 

@@ -104,12 +104,12 @@ struct RichText
     // a paragraph break (RichTextPlaceholders.cpp).
     struct Expansion;
     Expansion expandingPlaceholders(const Placeholders::Context& context) const;
-    static struct RunGroupExpansion expandRunGroup(
-        const std::vector<Run>& runs, const Placeholders::Context& context, bool caretPlaced);
+    static struct RunGroupExpansion expandRunGroup(const std::vector<Run>& runs, const Placeholders::Context& context,
+                                                   bool caretPlaced);
 
     // The text system's form: a document whose list markers are real text (RichTextDocument.cpp).
-    static std::unique_ptr<QTextDocument> attributedString(
-        const std::vector<Paragraph>& paragraphs, const QFont& baseFont, const PictureBytes& pictureBytes);
+    static std::unique_ptr<QTextDocument> attributedString(const std::vector<Paragraph>& paragraphs,
+                                                           const QFont& baseFont, const PictureBytes& pictureBytes);
     static struct RichTextWithPictures initAttributedString(const QTextDocument& document);
 
     // The HTML written for other applications (RichTextHtml.cpp).
@@ -119,7 +119,7 @@ struct RichText
     // RTF, HTML, plain text, and PNG and TIFF for a lone picture (RichTextPasteboard.cpp). Callers expand the
     // placeholders first and pass the plain text of the result.
     static PasteboardItem pasteboardItem(const std::vector<Paragraph>& paragraphs, const QString& plainText,
-        const PictureBytes& pictureBytes, const QFont& baseFont);
+                                         const PictureBytes& pictureBytes, const QFont& baseFont);
 };
 
 struct RichText::Expansion

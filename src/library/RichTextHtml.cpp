@@ -4,39 +4,42 @@ namespace zv {
 
 namespace {
 
-    QString escaped(QString text)
-    {
-        text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-        text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-        text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-        text.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-        return text;
-    }
+QString escaped(QString text)
+{
+    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    text.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    return text;
+}
 
-    QString pictureHtml(const RichText::Run& run, const PictureBytes& pictureBytes)
-    {
-        const auto found = pictureBytes.find(*run.picture);
-        if (found == pictureBytes.end())
-            return {};
-        const auto type = RichText::imageType(found->second);
-        if (!type)
-            return {};
-        QString html = QLatin1String("<img src=\"data:") + type->mimeType + QLatin1String(";base64,")
-            + QString::fromLatin1(found->second.toBase64()) + QLatin1Char('"');
-        if (run.width)
-            html += QLatin1String(" width=\"") + QString::number(*run.width) + QLatin1Char('"');
-        if (run.height)
-            html += QLatin1String(" height=\"") + QString::number(*run.height) + QLatin1Char('"');
-        return html + QLatin1String(" alt=\"\">");
-    }
+QString pictureHtml(const RichText::Run& run, const PictureBytes& pictureBytes)
+{
+    const auto found = pictureBytes.find(*run.picture);
+    if (found == pictureBytes.end())
+        return {};
+    const auto type = RichText::imageType(found->second);
+    if (!type)
+        return {};
+    QString html = QLatin1String("<img src=\"data:") + type->mimeType + QLatin1String(";base64,") +
+        QString::fromLatin1(found->second.toBase64()) + QLatin1Char('"');
+    if (run.width)
+        html += QLatin1String(" width=\"") + QString::number(*run.width) + QLatin1Char('"');
+    if (run.height)
+        html += QLatin1String(" height=\"") + QString::number(*run.height) + QLatin1Char('"');
+    return html + QLatin1String(" alt=\"\">");
+}
 
-    QString wrapped(const QString& inner, const char* tag)
-    {
-        return QLatin1Char('<') + QLatin1String(tag) + QLatin1Char('>') + inner + QLatin1String("</")
-            + QLatin1String(tag) + QLatin1Char('>');
-    }
+QString wrapped(const QString& inner, const char* tag)
+{
+    return QLatin1Char('<') + QLatin1String(tag) + QLatin1Char('>') + inner + QLatin1String("</") + QLatin1String(tag) +
+        QLatin1Char('>');
+}
 
-    const char* listTag(bool numbered) { return numbered ? "ol" : "ul"; }
+const char* listTag(bool numbered)
+{
+    return numbered ? "ol" : "ul";
+}
 
 } // namespace
 

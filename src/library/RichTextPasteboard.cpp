@@ -10,48 +10,48 @@ namespace zv {
 
 namespace {
 
-    // The lone picture run of a rich text that holds nothing else, or nothing.
-    const RichText::Run* lonePicture(const std::vector<RichText::Paragraph>& paragraphs)
-    {
-        const RichText::Run* only = nullptr;
-        for (const RichText::Paragraph& p : paragraphs) {
-            for (const RichText::Run& r : p.runs) {
-                if (only)
-                    return nullptr;
-                only = &r;
-            }
+// The lone picture run of a rich text that holds nothing else, or nothing.
+const RichText::Run* lonePicture(const std::vector<RichText::Paragraph>& paragraphs)
+{
+    const RichText::Run* only = nullptr;
+    for (const RichText::Paragraph& p : paragraphs) {
+        for (const RichText::Run& r : p.runs) {
+            if (only)
+                return nullptr;
+            only = &r;
         }
-        return only && only->isPicture() ? only : nullptr;
     }
+    return only && only->isPicture() ? only : nullptr;
+}
 
-    std::optional<QByteArray> tiffData(const QImage& image)
-    {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "TIFF"))
-            return std::nullopt;
-        return bytes;
-    }
+std::optional<QByteArray> tiffData(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "TIFF"))
+        return std::nullopt;
+    return bytes;
+}
 
-    void addPictureForms(PasteboardItem& item, const QByteArray& bytes)
-    {
-        const QImage image = QImage::fromData(bytes);
-        if (image.isNull())
-            return;
-        const auto type = RichText::imageType(bytes);
-        const std::optional<QByteArray> png
-            = type && type->mimeType == QLatin1String("image/png") ? bytes : RichTextQt::pngData(image);
-        if (png)
-            item[QString::fromLatin1(PasteboardType::png)] = *png;
-        if (const auto tiff = tiffData(image))
-            item[QString::fromLatin1(PasteboardType::tiff)] = *tiff;
-    }
+void addPictureForms(PasteboardItem& item, const QByteArray& bytes)
+{
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        return;
+    const auto type = RichText::imageType(bytes);
+    const std::optional<QByteArray> png =
+        type && type->mimeType == QLatin1String("image/png") ? bytes : RichTextQt::pngData(image);
+    if (png)
+        item[QString::fromLatin1(PasteboardType::png)] = *png;
+    if (const auto tiff = tiffData(image))
+        item[QString::fromLatin1(PasteboardType::tiff)] = *tiff;
+}
 
 } // namespace
 
 PasteboardItem RichText::pasteboardItem(const std::vector<Paragraph>& paragraphs, const QString& plainText,
-    const PictureBytes& pictureBytes, const QFont& baseFont)
+                                        const PictureBytes& pictureBytes, const QFont& baseFont)
 {
     PasteboardItem item;
     RtfWriter rtf;

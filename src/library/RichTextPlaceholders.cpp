@@ -8,47 +8,47 @@ namespace zv {
 
 namespace {
 
-    // The index of the run that holds the UTF-16 offset: the first whose end lies beyond it, else the last.
-    size_t runAt(const std::vector<qsizetype>& ends, qsizetype offset)
-    {
-        for (size_t i = 0; i < ends.size(); ++i) {
-            if (ends[i] > offset)
-                return i;
-        }
-        return ends.size() - 1;
+// The index of the run that holds the UTF-16 offset: the first whose end lies beyond it, else the last.
+size_t runAt(const std::vector<qsizetype>& ends, qsizetype offset)
+{
+    for (size_t i = 0; i < ends.size(); ++i) {
+        if (ends[i] > offset)
+            return i;
     }
+    return ends.size() - 1;
+}
 
-    RichText::Run styledLike(const RichText::Run& source, const QString& text)
-    {
-        RichText::Run run;
-        run.text = text;
-        run.bold = source.bold;
-        run.italic = source.italic;
-        run.underline = source.underline;
-        run.link = source.link;
-        return run;
-    }
+RichText::Run styledLike(const RichText::Run& source, const QString& text)
+{
+    RichText::Run run;
+    run.text = text;
+    run.bold = source.bold;
+    run.italic = source.italic;
+    run.underline = source.underline;
+    run.link = source.link;
+    return run;
+}
 
-    void appendMerging(std::vector<RichText::Run>& out, RichText::Run run)
-    {
-        if (!out.empty() && !out.back().isPicture() && !run.isPicture() && out.back().sameStyle(run))
-            out.back().text += run.text;
-        else
-            out.push_back(std::move(run));
-    }
+void appendMerging(std::vector<RichText::Run>& out, RichText::Run run)
+{
+    if (!out.empty() && !out.back().isPicture() && !run.isPicture() && out.back().sameStyle(run))
+        out.back().text += run.text;
+    else
+        out.push_back(std::move(run));
+}
 
-    QString joinedText(const std::vector<RichText::Run>& runs)
-    {
-        QString text;
-        for (const RichText::Run& r : runs)
-            text += r.text;
-        return text;
-    }
+QString joinedText(const std::vector<RichText::Run>& runs)
+{
+    QString text;
+    for (const RichText::Run& r : runs)
+        text += r.text;
+    return text;
+}
 
 } // namespace
 
-RunGroupExpansion RichText::expandRunGroup(
-    const std::vector<Run>& runs, const Placeholders::Context& context, bool caretPlaced)
+RunGroupExpansion RichText::expandRunGroup(const std::vector<Run>& runs, const Placeholders::Context& context,
+                                           bool caretPlaced)
 {
     RunGroupExpansion out;
     if (runs.empty())

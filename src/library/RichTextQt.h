@@ -41,8 +41,8 @@ std::optional<AttachmentPicture> pictureFromAttachment(const QTextDocument& docu
 
 // Registers the bytes as an image resource of the document and returns the format that shows it; nothing
 // when the bytes do not load as an image.
-std::optional<QTextImageFormat> pictureAttachment(
-    QTextDocument& document, const QByteArray& bytes, std::optional<qint64> width, std::optional<qint64> height);
+std::optional<QTextImageFormat> pictureAttachment(QTextDocument& document, const QByteArray& bytes,
+                                                  std::optional<qint64> width, std::optional<qint64> height);
 
 QFont fontWithTraits(const QFont& font, bool bold, bool italic);
 std::optional<QByteArray> pngData(const QImage& image);

@@ -17,7 +17,7 @@ constexpr auto Bullet = RichText::ListKind::Bullet;
 constexpr auto Number = RichText::ListKind::Number;
 
 TRun text(const QString& t, bool bold = false, bool italic = false, bool underline = false,
-    std::optional<QString> link = {})
+          std::optional<QString> link = {})
 {
     TRun r;
     r.text = t;
@@ -28,12 +28,27 @@ TRun text(const QString& t, bool bold = false, bool italic = false, bool underli
     return r;
 }
 
-TRun bold(const QString& t) { return text(t, true); }
-TRun italic(const QString& t) { return text(t, false, true); }
-TRun underlined(const QString& t) { return text(t, false, false, true); }
-TRun linked(const QString& t, const QString& link) { return text(t, false, false, false, link); }
+TRun bold(const QString& t)
+{
+    return text(t, true);
+}
+TRun italic(const QString& t)
+{
+    return text(t, false, true);
+}
+TRun underlined(const QString& t)
+{
+    return text(t, false, false, true);
+}
+TRun linked(const QString& t, const QString& link)
+{
+    return text(t, false, false, false, link);
+}
 
-Paragraph para(std::vector<TRun> runs) { return { {}, 0, std::move(runs) }; }
+Paragraph para(std::vector<TRun> runs)
+{
+    return { {}, 0, std::move(runs) };
+}
 
 std::vector<Paragraph> read(const QByteArray& html)
 {
@@ -59,23 +74,31 @@ TEST(HtmlReader, ReadsStructureAndWhiteSpace)
     const ReadCase cases[] = {
         { "two paragraphs", "<p>Hello</p><p>World</p>", { para({ text("Hello") }), para({ text("World") }) } },
         { "line break inside a paragraph", "<p>a<br>b</p>", { para({ text("a\nb") }) } },
-        { "line break at the end of a paragraph", "<p>a<br></p><p>b</p>",
-            { para({ text("a") }), para({ text("b") }) } },
-        { "line break between paragraphs", "<p>a</p><br><p>b</p>",
-            { para({ text("a") }), para({}), para({ text("b") }) } },
-        { "empty paragraphs trimmed at the ends only", "<p></p><br><p> </p><p>a</p><p><br></p><p>b</p><br><div></div>",
-            { para({ text("a") }), para({}), para({ text("b") }) } },
+        { "line break at the end of a paragraph",
+          "<p>a<br></p><p>b</p>",
+          { para({ text("a") }), para({ text("b") }) } },
+        { "line break between paragraphs",
+          "<p>a</p><br><p>b</p>",
+          { para({ text("a") }), para({}), para({ text("b") }) } },
+        { "empty paragraphs trimmed at the ends only",
+          "<p></p><br><p> </p><p>a</p><p><br></p><p>b</p><br><div></div>",
+          { para({ text("a") }), para({}), para({ text("b") }) } },
         { "white space, comments and skipped elements only",
-            " <!-- note --> <script>x()</script><style>p{}</style><title>t</title>", {} },
-        { "skipped elements inside the body", "<p>a<select><option>no</option></select>b<svg><text>no</text></svg></p>",
-            { para({ text("ab") }) } },
-        { "bulleted list", "<ul><li>a</li><li>b</li></ul>",
-            { { Bullet, 0, { text("a") } }, { Bullet, 0, { text("b") } } } },
-        { "numbered list inside a bulleted item", "<ul><li>a<ol><li>b</li></ol></li></ul>",
-            { { Bullet, 0, { text("a") } }, { Number, 1, { text("b") } } } },
+          " <!-- note --> <script>x()</script><style>p{}</style><title>t</title>",
+          {} },
+        { "skipped elements inside the body",
+          "<p>a<select><option>no</option></select>b<svg><text>no</text></svg></p>",
+          { para({ text("ab") }) } },
+        { "bulleted list",
+          "<ul><li>a</li><li>b</li></ul>",
+          { { Bullet, 0, { text("a") } }, { Bullet, 0, { text("b") } } } },
+        { "numbered list inside a bulleted item",
+          "<ul><li>a<ol><li>b</li></ol></li></ul>",
+          { { Bullet, 0, { text("a") } }, { Number, 1, { text("b") } } } },
         { "item outside any list", "<li>x</li>", { { Bullet, 0, { text("x") } } } },
-        { "empty item between two others", "<ol><li>a</li><li></li><li>b</li></ol>",
-            { { Number, 0, { text("a") } }, { Number, 0, {} }, { Number, 0, { text("b") } } } },
+        { "empty item between two others",
+          "<ol><li>a</li><li></li><li>b</li></ol>",
+          { { Number, 0, { text("a") } }, { Number, 0, {} }, { Number, 0, { text("b") } } } },
         { "table row", "<table><tr><td>a</td> <td>b</td><th>c</th></tr></table>", { para({ text("a b c") }) } },
         { "collapsed blanks", "<p>a\n    b</p>", { para({ text("a b") }) } },
         { "blank after a blank", "<p><span>a </span> b</p>", { para({ text("a b") }) } },
@@ -96,17 +119,24 @@ TEST(HtmlReader, ReadsStylesAndLinks)
         { "weight 700", "<span style='font-weight:700'>x</span>", { para({ bold("x") }) } },
         { "weight 599", "<b><span style='font-weight:599'>x</span></b>", { para({ text("x") }) } },
         { "oblique", "<span style='font-style: oblique 10deg'>x</span>", { para({ italic("x") }) } },
-        { "underline among other lines", "<span style='text-decoration: underline overline'>x</span>",
-            { para({ underlined("x") }) } },
-        { "important changes nothing", "<span style='FONT-WEIGHT : bold !important;'>x</span>",
-            { para({ bold("x") }) } },
-        { "a later declaration wins", "<u style='text-decoration:none;font-weight:bold;font-weight:lighter'>x</u>",
-            { para({ text("x") }) } },
-        { "pieces without a value are ignored", "<i style=':;font-style:;font-style'>x</i>", { para({ italic("x") }) } },
-        { "styles nest", "<b>a<i>b<u>c</u></i></b><ins>d</ins><em>e</em>",
-            { para({ bold("a"), text("b", true, true), text("c", true, true, true), underlined("d"), italic("e") }) } },
-        { "secure web link", "<a href=' https://example.org/x\n'>t</a>",
-            { para({ linked("t", "https://example.org/x") }) } },
+        { "underline among other lines",
+          "<span style='text-decoration: underline overline'>x</span>",
+          { para({ underlined("x") }) } },
+        { "important changes nothing",
+          "<span style='FONT-WEIGHT : bold !important;'>x</span>",
+          { para({ bold("x") }) } },
+        { "a later declaration wins",
+          "<u style='text-decoration:none;font-weight:bold;font-weight:lighter'>x</u>",
+          { para({ text("x") }) } },
+        { "pieces without a value are ignored",
+          "<i style=':;font-style:;font-style'>x</i>",
+          { para({ italic("x") }) } },
+        { "styles nest",
+          "<b>a<i>b<u>c</u></i></b><ins>d</ins><em>e</em>",
+          { para({ bold("a"), text("b", true, true), text("c", true, true, true), underlined("d"), italic("e") }) } },
+        { "secure web link",
+          "<a href=' https://example.org/x\n'>t</a>",
+          { para({ linked("t", "https://example.org/x") }) } },
         { "script link dropped", "<a href='javascript:alert(1)'>t</a>", { para({ text("t") }) } },
         { "mail link", "<a href='mailto:a@b.org'>m</a>", { para({ linked("m", "mailto:a@b.org") }) } },
     };
@@ -130,9 +160,12 @@ TEST(HtmlReader, DecodesTheTextEncodings)
         { "UTF-8", accented.toUtf8(), { para({ text("caf\u00e9 \u2022 \U0001F600") }) } },
         { "UTF-16 little-endian", utf16le, { para({ text("caf\u00e9 \u2022 \U0001F600") }) } },
         { "UTF-16 big-endian", utf16be, { para({ text("caf\u00e9 \u2022 \U0001F600") }) } },
-        { "not UTF-8: Windows-1252", "<p>caf\xe9 \x93quoted\x94</p>", { para({ text("caf\u00e9 \u201cquoted\u201d") }) } },
+        { "not UTF-8: Windows-1252",
+          "<p>caf\xe9 \x93quoted\x94</p>",
+          { para({ text("caf\u00e9 \u201cquoted\u201d") }) } },
         { "a meta charset cannot turn the text into another encoding",
-            "<meta charset='utf-16'><p>caf\xc3\xa9</p>", { para({ text("caf\u00e9") }) } },
+          "<meta charset='utf-16'><p>caf\xc3\xa9</p>",
+          { para({ text("caf\u00e9") }) } },
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +226,7 @@ TEST(HtmlReader, SizesPictures)
         run.height = c.height;
         EXPECT_EQ(result->rich.paragraphs, std::vector<Paragraph> { para({ run }) });
         EXPECT_EQ(result->rich.pictures,
-            (std::map<QString, RichText::Picture> { { name.name, { "image/png", name.fileName, {} } } }));
+                  (std::map<QString, RichText::Picture> { { name.name, { "image/png", name.fileName, {} } } }));
         EXPECT_EQ(result->pictureData, (PictureBytes { { name.fileName, picture } }));
     }
 }
@@ -202,15 +235,17 @@ TEST(HtmlReader, TakesOnlyRasterDataPictures)
 {
     const QByteArray picture = png(4, 4);
     const QByteArray bmp = png(3, 2, "BMP");
-    EXPECT_TRUE(read("<p>a<img src='https://example.org/p.png'></p>") == std::vector<Paragraph> { para({ text("a") }) });
-    EXPECT_TRUE(read("<p>a<img src='" + dataUrl("<svg/>", "image/svg+xml") + "'></p>")
-        == std::vector<Paragraph> { para({ text("a") }) });
-    EXPECT_TRUE(read("<p>a<img src='data:image/png,plain'><img src='data:image/png;base64,!!'></p>")
-        == std::vector<Paragraph> { para({ text("a") }) });
+    EXPECT_TRUE(read("<p>a<img src='https://example.org/p.png'></p>") ==
+                std::vector<Paragraph> { para({ text("a") }) });
+    EXPECT_TRUE(read("<p>a<img src='" + dataUrl("<svg/>", "image/svg+xml") + "'></p>") ==
+                std::vector<Paragraph> { para({ text("a") }) });
+    EXPECT_TRUE(read("<p>a<img src='data:image/png,plain'><img src='data:image/png;base64,!!'></p>") ==
+                std::vector<Paragraph> { para({ text("a") }) });
 
     // Other raster formats become PNG; one picture used twice is stored once; styles and links skip pictures.
-    const auto result = richTextFromHTML("<p><a href='https://x.org'><b><img src='" + dataUrl(bmp, "image/bmp")
-        + "'></b></a><img src=' " + dataUrl(picture) + " '><img src='" + dataUrl(picture) + "'></p>");
+    const auto result =
+        richTextFromHTML("<p><a href='https://x.org'><b><img src='" + dataUrl(bmp, "image/bmp") +
+                         "'></b></a><img src=' " + dataUrl(picture) + " '><img src='" + dataUrl(picture) + "'></p>");
     ASSERT_TRUE(result);
     ASSERT_EQ(result->rich.paragraphs.size(), 1u);
     const auto& runs = result->rich.paragraphs[0].runs;
@@ -235,21 +270,25 @@ TEST(HtmlReader, KeepsOnlyPicturesTheTextStillShows)
 TEST(HtmlReader, ReadsClipboardHtmlOfCommonApplications)
 {
     const ReadCase cases[] = {
-        { "browser", fixture("chromium.html"),
-            { para({ text("Release notes") }),
-                para({ text("Version "), bold("2.1"), text(" adds "), linked("documentation", "https://example.org/docs"),
-                    text(".") }),
-                { Bullet, 0, { text("Faster "), italic("search") } }, { Bullet, 0, { text("Fixes") } },
-                { Number, 1, { bold("crash"), text(" on start") } } } },
+        { "browser",
+          fixture("chromium.html"),
+          { para({ text("Release notes") }),
+            para({ text("Version "), bold("2.1"), text(" adds "), linked("documentation", "https://example.org/docs"),
+                   text(".") }),
+            { Bullet, 0, { text("Faster "), italic("search") } },
+            { Bullet, 0, { text("Fixes") } },
+            { Number, 1, { bold("crash"), text(" on start") } } } },
         { "browser fragment", fixture("firefox.html"), { para({ text("One item") }), para({ text("Two items") }) } },
-        { "office suite", fixture("libreoffice.html"),
-            { para({ text("Sehr geehrte "), bold("Frau M\u00fcller"), text(",") }), para({}),
-                para({ italic("vielen Dank"), text(" f\u00fcr Ihre "), underlined("Nachricht"), text(".") }),
-                para({ text("Name Wert") }) } },
-        { "word processor", fixture("word.html"),
-            { para({ text("Dear "), bold("team"), text(",") }),
-                para({ text("Please read the "), linked("plan", "https://example.org/plan"), text(" "),
-                    bold("today") }) } },
+        { "office suite",
+          fixture("libreoffice.html"),
+          { para({ text("Sehr geehrte "), bold("Frau M\u00fcller"), text(",") }), para({}),
+            para({ italic("vielen Dank"), text(" f\u00fcr Ihre "), underlined("Nachricht"), text(".") }),
+            para({ text("Name Wert") }) } },
+        { "word processor",
+          fixture("word.html"),
+          { para({ text("Dear "), bold("team"), text(",") }),
+            para(
+                { text("Please read the "), linked("plan", "https://example.org/plan"), text(" "), bold("today") }) } },
     };
     for (const ReadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,7 +301,8 @@ TEST(HtmlReader, SurvivesDeepNesting)
 {
     const QByteArray deep = QByteArray("<span>").repeated(5000) + "x" + QByteArray("</span>").repeated(5000);
     EXPECT_NO_FATAL_FAILURE(richTextFromHTML(deep));
-    EXPECT_EQ(read("<div>" + QByteArray("<b>").repeated(100) + "x</div>"), std::vector<Paragraph> { para({ bold("x") }) });
+    EXPECT_EQ(read("<div>" + QByteArray("<b>").repeated(100) + "x</div>"),
+              std::vector<Paragraph> { para({ bold("x") }) });
 }
 
 } // namespace

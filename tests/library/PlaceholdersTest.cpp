@@ -19,7 +19,7 @@ Date insertionDate()
 }
 
 Placeholders::Context context(std::optional<QString> clipboard = QStringLiteral("clip"),
-    QString locale = QStringLiteral("en_US"), QString zone = QStringLiteral("Europe/Berlin"))
+                              QString locale = QStringLiteral("en_US"), QString zone = QStringLiteral("Europe/Berlin"))
 {
     return { insertionDate(), std::move(clipboard), locale, zone, locale };
 }
@@ -170,26 +170,33 @@ TEST(Placeholders, ExpandsRichText)
     const auto bullet = RichText::ListKind::Bullet;
     const RichCase cases[] = {
         { "placeholder split over a bold and a plain run takes the bold of its brace",
-            { { {}, 0, { text("x {da", true), text("te:yyyy} y") } } },
-            { { {}, 0, { text("x 2026", true), text(" y") } } }, 0 },
+          { { {}, 0, { text("x {da", true), text("te:yyyy} y") } } },
+          { { {}, 0, { text("x 2026", true), text(" y") } } },
+          0 },
         { "caret counts letters, pictures and paragraph breaks",
-            { { {}, 0, { text("a{cursor}b") } }, { {}, 0, { picture("p") } }, { {}, 0, { text("cd") } } },
-            { { {}, 0, { text("ab") } }, { {}, 0, { picture("p") } }, { {}, 0, { text("cd") } } }, 6 },
+          { { {}, 0, { text("a{cursor}b") } }, { {}, 0, { picture("p") } }, { {}, 0, { text("cd") } } },
+          { { {}, 0, { text("ab") } }, { {}, 0, { picture("p") } }, { {}, 0, { text("cd") } } },
+          6 },
         { "a picture before the caret does not count",
-            { { {}, 0, { text("a"), picture("p"), text("{cursor}bc") } } },
-            { { {}, 0, { text("a"), picture("p"), text("bc") } } }, 2 },
+          { { {}, 0, { text("a"), picture("p"), text("{cursor}bc") } } },
+          { { {}, 0, { text("a"), picture("p"), text("bc") } } },
+          2 },
         { "braces around a picture are not joined",
-            { { {}, 0, { text("{"), picture("p"), text("date}") } } },
-            { { {}, 0, { text("{"), picture("p"), text("date}") } } }, 0 },
+          { { {}, 0, { text("{"), picture("p"), text("date}") } } },
+          { { {}, 0, { text("{"), picture("p"), text("date}") } } },
+          0 },
         { "a literal keeps the styles of its source runs",
-            { { {}, 0, { text("ab", true), text("c{cursor}d") } } },
-            { { {}, 0, { text("ab", true), text("cd") } } }, 1 },
+          { { {}, 0, { text("ab", true), text("c{cursor}d") } } },
+          { { {}, 0, { text("ab", true), text("cd") } } },
+          1 },
         { "only the first cursor in any paragraph counts",
-            { { bullet, 2, { text("{cursor}a") } }, { {}, 0, { text("b{cursor}c") } } },
-            { { bullet, 2, { text("a") } }, { {}, 0, { text("bc") } } }, 4 },
+          { { bullet, 2, { text("{cursor}a") } }, { {}, 0, { text("b{cursor}c") } } },
+          { { bullet, 2, { text("a") } }, { {}, 0, { text("bc") } } },
+          4 },
         { "an empty value adds nothing and an empty paragraph stays",
-            { { {}, 0, { text("{clipboard}", true) } }, { {}, 0, {} } },
-            { { {}, 0, { text("clip", true) } }, { {}, 0, {} } }, 0 },
+          { { {}, 0, { text("{clipboard}", true) } }, { {}, 0, {} } },
+          { { {}, 0, { text("clip", true) } }, { {}, 0, {} } },
+          0 },
     };
     for (const RichCase& c : cases) {
         SCOPED_TRACE(c.name);

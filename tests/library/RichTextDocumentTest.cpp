@@ -1,5 +1,5 @@
-#include "library/RichText.h"
 #include "RichTextPrinters.h"
+#include "library/RichText.h"
 #include "library/RichTextQt.h"
 
 #include <QBuffer>
@@ -21,7 +21,7 @@ constexpr auto Bullet = RichText::ListKind::Bullet;
 constexpr auto Number = RichText::ListKind::Number;
 
 TRun text(const QString& t, bool bold = false, bool italic = false, bool underline = false,
-    std::optional<QString> link = {})
+          std::optional<QString> link = {})
 {
     TRun r;
     r.text = t;
@@ -60,21 +60,26 @@ QStringList blockTexts(const QTextDocument& document)
     return texts;
 }
 
-QFont baseFont() { return QFont(QStringLiteral("Sans"), 13); }
+QFont baseFont()
+{
+    return QFont(QStringLiteral("Sans"), 13);
+}
 
 TEST(RichTextDocument, WritesListMarkersAsText)
 {
-    const std::vector<Paragraph> paragraphs { { Number, 0, { text("a") } }, { Number, 0, { text("b") } },
-        { Bullet, 1, { text("c") } }, { Number, 0, { text("d") } }, { {}, 0, { text("e") } } };
+    const std::vector<Paragraph> paragraphs { { Number, 0, { text("a") } },
+                                              { Number, 0, { text("b") } },
+                                              { Bullet, 1, { text("c") } },
+                                              { Number, 0, { text("d") } },
+                                              { {}, 0, { text("e") } } };
     const auto document = RichText::attributedString(paragraphs, baseFont(), {});
-    EXPECT_EQ(blockTexts(*document),
-        QStringList({ "\t1.\ta", "\t2.\tb", "\t\u2022\tc", "\t1.\td", "e" }));
+    EXPECT_EQ(blockTexts(*document), QStringList({ "\t1.\ta", "\t2.\tb", "\t\u2022\tc", "\t1.\td", "e" }));
 }
 
 TEST(RichTextDocument, IndentsListItemsOnTheBlockFormat)
 {
-    const auto document
-        = RichText::attributedString({ { {}, 0, { text("a") } }, { Bullet, 3, { text("b") } } }, baseFont(), {});
+    const auto document =
+        RichText::attributedString({ { {}, 0, { text("a") } }, { Bullet, 3, { text("b") } } }, baseFont(), {});
     const QTextBlockFormat plain = document->begin().blockFormat();
     EXPECT_FALSE(plain.hasProperty(RichTextQt::ListKindProperty));
     EXPECT_EQ(plain.leftMargin(), 0);
@@ -115,9 +120,79 @@ TEST(RichTextDocument, RoundTripsParagraphsListsStylesAndPictures)
     expected.paragraphs[5].runs[2].width = 30; // an unsized picture takes the image's own size
     expected.paragraphs[5].runs[2].height = 30;
     expected.pictures = { { pngName.name, { "image/png", pngName.fileName, {} } },
-        { jpegName.name, { "image/jpeg", jpegName.fileName, {} } } };
+                          { jpegName.name, { "image/jpeg", jpegName.fileName, {} } } };
     EXPECT_EQ(back.rich, expected);
     EXPECT_EQ(back.pictureData, (PictureBytes { { pngName.fileName, png }, { jpegName.fileName, jpeg } }));
+}
+
+// Blocks with their list properties, then fragments with the formatting a rich text keeps.
+QStringList describe(const QTextDocument& document)
+{
+    QStringList lines;
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        const QTextBlockFormat f = b.blockFormat();
+        lines << QStringLiteral("block %1 %2 %3")
+                     .arg(f.intProperty(RichTextQt::ListKindProperty))
+                     .arg(f.intProperty(RichTextQt::ListLevelProperty))
+                     .arg(f.leftMargin());
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat c = it.fragment().charFormat();
+            if (c.isImageFormat()) {
+                const QTextImageFormat image = c.toImageFormat();
+                lines << QStringLiteral("  image %1x%2").arg(image.width()).arg(image.height());
+                continue;
+            }
+            lines << QStringLiteral("  \"%1\" %2%3%4 %5")
+                         .arg(it.fragment().text())
+                         .arg(c.font().bold() ? "b" : "-")
+                         .arg(c.font().italic() ? "i" : "-")
+                         .arg(c.fontUnderline() ? "u" : "-")
+                         .arg(c.anchorHref());
+        }
+    }
+    return lines;
+}
+
+TEST(RichTextDocument, RoundTripsAnEditedDocument)
+{
+    // A document as the editor leaves it: typed runs, a list item with its marker, a picture.
+    const QByteArray png = imageBytes(16, 8);
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("https://example.org"));
+    link.setFontUnderline(true);
+    cursor.insertText(QStringLiteral("Hello "));
+    cursor.insertText(QStringLiteral("bold"), bold);
+    cursor.insertText(QStringLiteral(" and a "), QTextCharFormat());
+    cursor.insertText(QStringLiteral("link"), link);
+    QTextBlockFormat item;
+    item.setProperty(RichTextQt::ListKindProperty, 2);
+    item.setProperty(RichTextQt::ListLevelProperty, 1);
+    cursor.insertBlock(item, QTextCharFormat());
+    cursor.insertText(QStringLiteral("\t1.\tfirst\u2028line"));
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertImage(*RichTextQt::pictureAttachment(document, png, 8, 4));
+
+    const RichTextWithPictures rich = RichText::initAttributedString(document);
+    PictureBytes byName;
+    for (const auto& [name, picture] : rich.rich.pictures)
+        byName[name] = rich.pictureData.at(*picture.file);
+    const auto again = RichText::attributedString(rich.rich.paragraphs, QFont(), byName);
+
+    const QStringList expected { "block 0 0 0",
+                                 "  \"Hello \" --- ",
+                                 "  \"bold\" b-- ",
+                                 "  \" and a \" --- ",
+                                 "  \"link\" --u https://example.org",
+                                 "block 2 1 56",
+                                 "  \"\t1.\tfirst\u2028line\" --- ",
+                                 "block 0 0 0",
+                                 "  image 8x4" };
+    EXPECT_EQ(describe(*again), expected);
 }
 
 TEST(RichTextDocument, LeavesOutPicturesWithoutLoadableBytes)
@@ -139,11 +214,13 @@ TEST(RichTextDocument, ReadsPlainDocuments)
     const PlainCase cases[] = {
         { "empty", "", { { {}, 0, {} } } },
         { "trailing line feed", "a\n", { { {}, 0, { text("a") } }, { {}, 0, {} } } },
-        { "carriage returns break paragraphs", "a\r\nb\rc",
-            { { {}, 0, { text("a") } }, { {}, 0, { text("b") } }, { {}, 0, { text("c") } } } },
+        { "carriage returns break paragraphs",
+          "a\r\nb\rc",
+          { { {}, 0, { text("a") } }, { {}, 0, { text("b") } }, { {}, 0, { text("c") } } } },
         { "marker skipped", "\t\u2022\titem", { { {}, 0, { text("item") } } } },
-        { "no second tab among the first 17 units", "\t1234567890123456\tx",
-            { { {}, 0, { text("\t1234567890123456\tx") } } } },
+        { "no second tab among the first 17 units",
+          "\t1234567890123456\tx",
+          { { {}, 0, { text("\t1234567890123456\tx") } } } },
         { "second tab at unit 16", "\t123456789012345\tx", { { {}, 0, { text("x") } } } },
         { "lone tab", "\t", { { {}, 0, { text("\t") } } } },
     };

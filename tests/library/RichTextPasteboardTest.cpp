@@ -1,5 +1,5 @@
-#include "library/PasteboardType.h"
 #include "RichTextPrinters.h"
+#include "library/PasteboardType.h"
 #include "library/RichText.h"
 #include "library/RtfWriter.h"
 
@@ -64,7 +64,8 @@ const QString tiff = PasteboardType::tiff;
 
 TEST(RichTextPasteboard, OffersTheFormsTheContentAllows)
 {
-    const QByteArray gif = QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
+    const QByteArray gif =
+        QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
     const PictureBytes pictures { { "png", imageBytes("PNG") }, { "gif", gif } };
     struct Case
     {
@@ -80,8 +81,8 @@ TEST(RichTextPasteboard, OffersTheFormsTheContentAllows)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const PasteboardItem item
-            = RichText::pasteboardItem(c.paragraphs, RichText::plainText(c.paragraphs), pictures, QFont());
+        const PasteboardItem item =
+            RichText::pasteboardItem(c.paragraphs, RichText::plainText(c.paragraphs), pictures, QFont());
         EXPECT_EQ(types(item), c.types);
     }
 }
@@ -95,8 +96,8 @@ TEST(RichTextPasteboard, CarriesPlainTextHtmlAndPngBytes)
     EXPECT_FALSE(QImage::fromData(item.at(tiff), "TIFF").isNull());
 
     const std::vector<Paragraph> words { { Bullet, 0, { text("\u00e9t\u00e9") } } };
-    const PasteboardItem textItem
-        = RichText::pasteboardItem(words, RichText::plainText(words), {}, QFont(QStringLiteral("Serif"), 15));
+    const PasteboardItem textItem =
+        RichText::pasteboardItem(words, RichText::plainText(words), {}, QFont(QStringLiteral("Serif"), 15));
     EXPECT_EQ(textItem.at(plain), QString("\u2022 \u00e9t\u00e9").toUtf8());
     EXPECT_EQ(textItem.at(html), RichText::html(words, {}).toUtf8());
     EXPECT_TRUE(textItem.at(rtf).contains("{\\fonttbl{\\f0\\fnil Serif;}}"));
@@ -129,8 +130,7 @@ TEST(RtfWriter, OpensInAnotherRtfReader)
     const QString out = QString::fromUtf8(unrtf.readAllStandardOutput());
 
     EXPECT_TRUE(out.contains(QRegularExpression("<b>\\s*strong words\\s*</b>"))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QRegularExpression("<a href=\"https://example.org/page\\?a=1\">")))
-        << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("<a href=\"https://example.org/page\\?a=1\">"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression("(\u2022|&bull;|&#8226;)(&nbsp;|\\s)*first \\{item\\}")))
         << out.toStdString();
     EXPECT_TRUE(out.contains(QRegularExpression("1\\.(&nbsp;|\\s)*second\\\\item"))) << out.toStdString();
