@@ -2,6 +2,7 @@
 
 #include "Placeholders.h"
 #include "core/JsonValue.h"
+#include "platform/Pasteboard.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,8 +19,6 @@ namespace zv {
 
 // Picture bytes beside a rich text: by picture name towards the text system, by file name coming back.
 using PictureBytes = std::map<QString, QByteArray>;
-// One pasteboard item: type identifier to bytes.
-using PasteboardItem = std::map<QString, QByteArray>;
 
 // The formatted form of a snippet: paragraphs of styled runs, nested lists, links and pictures by name.
 struct RichText

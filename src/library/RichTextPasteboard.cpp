@@ -1,4 +1,3 @@
-#include "PasteboardType.h"
 #include "RichText.h"
 #include "RichTextQt.h"
 #include "RtfWriter.h"
@@ -43,9 +42,9 @@ void addPictureForms(PasteboardItem& item, const QByteArray& bytes)
     const std::optional<QByteArray> png =
         type && type->mimeType == QLatin1String("image/png") ? bytes : RichTextQt::pngData(image);
     if (png)
-        item[QString::fromLatin1(PasteboardType::png)] = *png;
+        item[pasteboard_type::Png] = *png;
     if (const auto tiff = tiffData(image))
-        item[QString::fromLatin1(PasteboardType::tiff)] = *tiff;
+        item[pasteboard_type::Tiff] = *tiff;
 }
 
 } // namespace
@@ -57,9 +56,9 @@ PasteboardItem RichText::pasteboardItem(const std::vector<Paragraph>& paragraphs
     RtfWriter rtf;
     rtf.fontFamily = baseFont.family();
     rtf.pointSize = baseFont.pointSizeF();
-    item[QString::fromLatin1(PasteboardType::rtf)] = rtf.document(paragraphs, pictureBytes);
-    item[QString::fromLatin1(PasteboardType::html)] = html(paragraphs, pictureBytes).toUtf8();
-    item[QString::fromLatin1(PasteboardType::plainText)] = plainText.toUtf8();
+    item[pasteboard_type::Rtf] = rtf.document(paragraphs, pictureBytes);
+    item[pasteboard_type::Html] = html(paragraphs, pictureBytes).toUtf8();
+    item[pasteboard_type::PlainText] = plainText.toUtf8();
     if (const Run* picture = lonePicture(paragraphs)) {
         if (const auto found = pictureBytes.find(*picture->picture); found != pictureBytes.end())
             addPictureForms(item, found->second);

@@ -1,5 +1,4 @@
 #include "RichTextPrinters.h"
-#include "library/PasteboardType.h"
 #include "library/RichText.h"
 #include "library/RtfWriter.h"
 
@@ -50,17 +49,15 @@ QByteArray imageBytes(const char* format)
 
 std::vector<QString> types(const PasteboardItem& item)
 {
-    std::vector<QString> keys;
-    for (const auto& [type, bytes] : item)
-        keys.push_back(type);
-    return keys;
+    const QStringList keys = item.keys();
+    return { keys.begin(), keys.end() };
 }
 
-const QString rtf = PasteboardType::rtf;
-const QString html = PasteboardType::html;
-const QString plain = PasteboardType::plainText;
-const QString png = PasteboardType::png;
-const QString tiff = PasteboardType::tiff;
+const QString rtf = pasteboard_type::Rtf;
+const QString html = pasteboard_type::Html;
+const QString plain = pasteboard_type::PlainText;
+const QString png = pasteboard_type::Png;
+const QString tiff = pasteboard_type::Tiff;
 
 TEST(RichTextPasteboard, OffersTheFormsTheContentAllows)
 {
@@ -92,17 +89,17 @@ TEST(RichTextPasteboard, CarriesPlainTextHtmlAndPngBytes)
     const QByteArray pngBytes = imageBytes("PNG");
     const std::vector<Paragraph> onePicture { { {}, 0, { picture("p") } } };
     const PasteboardItem item = RichText::pasteboardItem(onePicture, "", { { "p", pngBytes } }, QFont());
-    EXPECT_EQ(item.at(png), pngBytes);
-    EXPECT_FALSE(QImage::fromData(item.at(tiff), "TIFF").isNull());
+    EXPECT_EQ(item.value(png), pngBytes);
+    EXPECT_FALSE(QImage::fromData(item.value(tiff), "TIFF").isNull());
 
     const std::vector<Paragraph> words { { Bullet, 0, { text("\u00e9t\u00e9") } } };
     const PasteboardItem textItem =
         RichText::pasteboardItem(words, RichText::plainText(words), {}, QFont(QStringLiteral("Serif"), 15));
-    EXPECT_EQ(textItem.at(plain), QString("\u2022 \u00e9t\u00e9").toUtf8());
-    EXPECT_EQ(textItem.at(html), RichText::html(words, {}).toUtf8());
-    EXPECT_TRUE(textItem.at(rtf).contains("{\\fonttbl{\\f0\\fnil Serif;}}"));
-    EXPECT_TRUE(textItem.at(rtf).contains("\\fs30"));
-    EXPECT_TRUE(textItem.at(rtf).contains("\\u233?t\\u233?"));
+    EXPECT_EQ(textItem.value(plain), QString("\u2022 \u00e9t\u00e9").toUtf8());
+    EXPECT_EQ(textItem.value(html), RichText::html(words, {}).toUtf8());
+    EXPECT_TRUE(textItem.value(rtf).contains("{\\fonttbl{\\f0\\fnil Serif;}}"));
+    EXPECT_TRUE(textItem.value(rtf).contains("\\fs30"));
+    EXPECT_TRUE(textItem.value(rtf).contains("\\u233?t\\u233?"));
 }
 
 // The RTF must open with its formatting in an RTF reader that is not ours.
