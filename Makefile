@@ -26,7 +26,7 @@ fuzz-build: deps
 
 fuzz: fuzz-build
 	@set -e; for f in build/fuzz/fuzz/fuzz_*; do \
-		[ -x "$$f" ] || continue; n=$$(basename "$$f"); mkdir -p "build/fuzz/corpus/$$n"; \
+		[ -f "$$f" ] && [ -x "$$f" ] || continue; n=$$(basename "$$f"); mkdir -p "build/fuzz/corpus/$$n"; \
 		seeds=""; [ -d "fuzz/corpus/$$n" ] && seeds="fuzz/corpus/$$n"; \
 		echo "== $$n ($(FUZZ_SECONDS) s)"; \
 		"$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 "build/fuzz/corpus/$$n" $$seeds; \
