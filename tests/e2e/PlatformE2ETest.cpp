@@ -23,6 +23,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+// Xlib last: its macros (Status, Bool, None) break Qt headers.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
 using namespace zv;
 
 namespace {
@@ -155,11 +159,31 @@ TEST_F(PlatformE2E, PosterTypesAnyCharacterAndTheEngineKeys)
     platform->poster.postKey(keys::Delete, 0);
     platform->poster.postKey(keys::LeftArrow, 0);
     platform->poster.postKey(keys::Return, keys::ShiftFlag);
+    const QString expected = QString::fromUtf8("Hello, World! é€ñ\n→");
     EXPECT_TRUE(waitUntil([&] {
         const auto element = platform->queries.focusedElement();
-        return platform->queries.stringForRange(element, { 0, int(text.size()) })
-            == QString::fromUtf8("Hello, World! é€ñ\n→");
+        return platform->queries.stringForRange(element, { 0, int(expected.size()) }) == expected;
     })) << documentText().toStdString();
+}
+
+TEST_F(PlatformE2E, SpareKeysGiveTheirCharactersBack)
+{
+    platform->poster.postText(QString::fromUtf8("é"));
+    ASSERT_TRUE(documentBecomes(QString::fromUtf8("é")));
+    Display* display = platform->display.display();
+    EXPECT_TRUE(waitUntil([&] { return XKeysymToKeycode(display, XK_eacute) == 0; }, 2000))
+        << "the spare key code keeps its character";
+}
+
+TEST_F(PlatformE2E, ModifiersTheUserHoldsAreReleasedAroundPostedKeysAndRestored)
+{
+    xdotool({ "keydown", "shift" });
+    platform->poster.postText("ab");
+    platform->poster.postKey(keys::C, 0);
+    // Shift is down again for the user's next key.
+    xdotool({ "key", "d" });
+    xdotool({ "keyup", "shift" });
+    EXPECT_TRUE(documentBecomes("abcD")) << documentText().toStdString();
 }
 
 TEST_F(PlatformE2E, PasteChordPastesWhatThePasteboardHolds)

@@ -1,5 +1,6 @@
 #include "platform/x11/X11Display.h"
 
+#include <QAbstractEventDispatcher>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
@@ -44,10 +45,19 @@ X11Display::X11Display(const QString& name)
 
     m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_display), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { processEvents(); });
+    // A round trip of ours (a property read, XSync) moves events into Xlib's queue without the socket becoming
+    // readable again; hand them out before the event loop sleeps.
+    if (auto* dispatcher = QAbstractEventDispatcher::instance()) {
+        m_beforeSleep = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] {
+            if (XEventsQueued(m_display, QueuedAlready) > 0)
+                processEvents();
+        });
+    }
 }
 
 X11Display::~X11Display()
 {
+    QObject::disconnect(m_beforeSleep);
     m_notifier.reset();
     if (m_display)
         XCloseDisplay(m_display);

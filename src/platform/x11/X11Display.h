@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 
 #include <functional>
@@ -54,6 +55,7 @@ private:
     int m_xkbEventBase = -1;
     unsigned long m_clientIdBase = 0;
     std::unique_ptr<QSocketNotifier> m_notifier;
+    QMetaObject::Connection m_beforeSleep;
     std::map<int, EventHandler> m_handlers;
     int m_nextHandler = 1;
 };
