@@ -17,9 +17,9 @@ class X11KeyboardLayout;
 class X11KeyPoster final : public KeyPoster
 {
 public:
-    // How long a spare key code keeps its character after the last use: the application must have translated
-    // the key press before the mapping goes back.
-    static constexpr double SpareKeyRestoreDelay = 0.05;
+    // How long a spare key code keeps its character after its last use. Toolkits read the changed keymap only
+    // when they translate the key press, which a busy application does late; until then the mapping must stay.
+    static constexpr double SpareKeyRestoreDelay = 0.25;
 
     X11KeyPoster(X11Display& display, X11KeyboardLayout& layout, Scheduler& scheduler);
     ~X11KeyPoster() override;
