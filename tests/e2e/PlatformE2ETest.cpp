@@ -15,12 +15,14 @@
 
 #include <QClipboard>
 #include <QDeadlineTimer>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 // Xlib last: its macros (Status, Bool, None) break Qt headers.
@@ -166,12 +168,29 @@ TEST_F(PlatformE2E, PosterTypesAnyCharacterAndTheEngineKeys)
     })) << documentText().toStdString();
 }
 
+// Whether any key of the server's current keymap carries `keysym` (asked of the server, not Xlib's cache).
+bool serverKeymapHas(Display* display, KeySym keysym)
+{
+    int min = 0, max = 0, perKey = 0;
+    XDisplayKeycodes(display, &min, &max);
+    KeySym* syms = XGetKeyboardMapping(display, min, max - min + 1, &perKey);
+    bool found = false;
+    for (int i = 0; syms && i < (max - min + 1) * perKey && !found; ++i)
+        found = syms[i] == keysym;
+    XFree(syms);
+    return found;
+}
+
 TEST_F(PlatformE2E, SpareKeysGiveTheirCharactersBack)
 {
-    platform->poster.postText(QString::fromUtf8("é"));
-    ASSERT_TRUE(documentBecomes(QString::fromUtf8("é")));
     Display* display = platform->display.display();
-    EXPECT_TRUE(waitUntil([&] { return XKeysymToKeycode(display, XK_eacute) == 0; }, 2000))
+    // Earlier tests may have typed é a moment ago.
+    ASSERT_TRUE(waitUntil([&] { return !serverKeymapHas(display, XK_eacute); }, 2000))
+        << "the test needs a layout without é";
+    platform->poster.postText(QString::fromUtf8("é"));
+    EXPECT_TRUE(serverKeymapHas(display, XK_eacute));
+    ASSERT_TRUE(documentBecomes(QString::fromUtf8("é")));
+    EXPECT_TRUE(waitUntil([&] { return !serverKeymapHas(display, XK_eacute); }, 2000))
         << "the spare key code keeps its character";
 }
 
@@ -308,11 +327,24 @@ TEST_F(PlatformE2E, LocatorSkipsASelection)
     xdotool({ "key", "End" });
 }
 
+TEST_F(PlatformE2E, SecureInputWhileAPasswordFieldHasTheFocus)
+{
+    QLineEdit field;
+    field.setEchoMode(QLineEdit::Password);
+    field.show();
+    ASSERT_TRUE(waitUntil([&] { return field.windowHandle() && field.windowHandle()->isExposed(); }));
+    xdotool({ "windowfocus", "--sync", QString::number(field.winId()) });
+    EXPECT_TRUE(waitUntil([&] { return platform->accessibility.isSecureInput(); }));
+
+    xdotool({ "windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW") });
+    EXPECT_TRUE(waitUntil([&] { return !platform->accessibility.isSecureInput(); }));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
