@@ -13,13 +13,13 @@
 #include "platform/x11/X11KeyboardLayout.h"
 #include "platform/x11/X11Workspace.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
-#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPixmap>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -289,16 +289,23 @@ TEST_F(PlatformE2E, CaretRectanglesMatchTheGlyphsOnScreen)
 
     const QRectF r = info->start;
     SCOPED_TRACE(QStringLiteral("abbreviation at %1,%2 %3x%4, line from %5")
-                     .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(info->lineStartX).toStdString());
+                     .arg(r.x())
+                     .arg(r.y())
+                     .arg(r.width())
+                     .arg(r.height())
+                     .arg(info->lineStartX)
+                     .toStdString());
     const int top = int(r.top()) + 2, bottom = int(r.bottom()) - 2;
     // The editor reports its text before it has painted it: wait for the ink to reach the abbreviation's end.
     Ink ink;
     std::optional<std::pair<int, int>> line;
-    waitUntil([&] {
-        ink.screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        line = ink.columns(top, bottom, int(r.left()) - 400, int(r.right()) + 200);
-        return line && line->second >= r.right() - 3;
-    }, 2000);
+    waitUntil(
+        [&] {
+            ink.screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            line = ink.columns(top, bottom, int(r.left()) - 400, int(r.right()) + 200);
+            return line && line->second >= r.right() - 3;
+        },
+        2000);
     // The abbreviation's glyphs lie inside its rectangle: ink there, and the line's ink starts at lineStartX and
     // ends at the rectangle's right edge (the caret is drawn there).
     const auto inside = ink.columns(top, bottom, int(r.left()), int(r.right()));

@@ -26,7 +26,7 @@ TEST(NoDesktop, X11ClassesFailCleanlyWithoutADisplay)
     EXPECT_EQ(layout.keyCodeForCharacter('v'), std::nullopt);
 
     X11KeyEventTap tap(display, layout, scheduler);
-    EXPECT_FALSE(tap.start([](const TapEvent&) { }));
+    EXPECT_FALSE(tap.start([](const TapEvent&) {}));
     EXPECT_FALSE(tap.isRunning());
     tap.stop();
 

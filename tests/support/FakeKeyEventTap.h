@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/KeyEventTap.h"
 #include "platform/KeyCodes.h"
+#include "platform/KeyEventTap.h"
 
 namespace zv::test {
 

@@ -20,8 +20,8 @@ bool AccessibilityBus::isReachable(int timeoutMs)
         return false;
     const QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, Service, QStringLiteral("GetAddress"));
     const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-        && !reply.arguments().first().toString().isEmpty();
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+        !reply.arguments().first().toString().isEmpty();
 }
 
 bool AccessibilityBus::enableToolkitAccessibility(int timeoutMs)
@@ -31,8 +31,7 @@ bool AccessibilityBus::enableToolkitAccessibility(int timeoutMs)
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(Service, Path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("Set"));
-    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled")
-         << QVariant::fromValue(QDBusVariant(true));
+    call << QStringLiteral("org.a11y.Status") << QStringLiteral("IsEnabled") << QVariant::fromValue(QDBusVariant(true));
     return bus.call(call, QDBus::Block, timeoutMs).type() == QDBusMessage::ReplyMessage;
 }
 

@@ -45,9 +45,10 @@ namespace {
 struct AtspiElement final : AccessibleElement
 {
     AtspiElement(AtspiAccessible* a, AtspiText* t, std::weak_ptr<AtspiQueries::Worker> w)
-        : accessible(a), text(t), worker(std::move(w))
-    {
-    }
+        : accessible(a)
+        , text(t)
+        , worker(std::move(w))
+    { }
     ~AtspiElement() override
     {
         // libatspi's objects belong to the worker; let it drop them.
@@ -164,12 +165,12 @@ AtspiAccessible* focusedIn(AtspiAccessible* window)
         return nullptr;
     AtspiStateSet* states = atspi_state_set_new(nullptr);
     atspi_state_set_add(states, ATSPI_STATE_FOCUSED);
-    AtspiMatchRule* rule = atspi_match_rule_new(states, ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_NONE,
-                                                nullptr, ATSPI_Collection_MATCH_NONE, nullptr,
-                                                ATSPI_Collection_MATCH_NONE, FALSE);
+    AtspiMatchRule* rule =
+        atspi_match_rule_new(states, ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_NONE, nullptr,
+                             ATSPI_Collection_MATCH_NONE, nullptr, ATSPI_Collection_MATCH_NONE, FALSE);
     Error error;
-    GArray* matches = atspi_collection_get_matches(collection, rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE,
-                                                   &error);
+    GArray* matches =
+        atspi_collection_get_matches(collection, rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, &error);
     AtspiAccessible* found = nullptr;
     if (matches) {
         for (guint i = 0; i < matches->len; ++i) {
@@ -304,8 +305,7 @@ AtspiQueries::~AtspiQueries()
     g_main_context_unref(m_worker->context);
 }
 
-template <class R>
-R AtspiQueries::onWorker(std::function<R()> query, R fallback)
+template <class R> R AtspiQueries::onWorker(std::function<R()> query, R fallback)
 {
     if (!m_available)
         return fallback;
@@ -399,7 +399,8 @@ std::optional<QRectF> AtspiQueries::boundsForRange(const AccessibleElementRef& r
             }
             const int end = toCodePoints(*content, range.location + range.length);
             Error error;
-            auto rect = rectOf(atspi_text_get_range_extents(element->text, start, end, ATSPI_COORD_TYPE_SCREEN, &error));
+            auto rect =
+                rectOf(atspi_text_get_range_extents(element->text, start, end, ATSPI_COORD_TYPE_SCREEN, &error));
             return error ? std::nullopt : rect;
         },
         std::nullopt);
@@ -452,8 +453,8 @@ std::optional<FontAttributes> AtspiQueries::fontAtIndex(const AccessibleElementR
                 return std::nullopt;
             Error error;
             gint start = 0, end = 0;
-            GHashTable* attributes = atspi_text_get_attribute_run(element->text, toCodePoints(*content, index), TRUE,
-                                                                  &start, &end, &error);
+            GHashTable* attributes =
+                atspi_text_get_attribute_run(element->text, toCodePoints(*content, index), TRUE, &start, &end, &error);
             if (error || !attributes)
                 return std::nullopt;
             FontAttributes font;

@@ -39,8 +39,7 @@ public:
     struct Worker; // the thread, its main context and what only it touches
 
 private:
-    template <class R>
-    R onWorker(std::function<R()> query, R fallback);
+    template <class R> R onWorker(std::function<R()> query, R fallback);
 
     bool m_available = false;
     std::shared_ptr<Worker> m_worker;

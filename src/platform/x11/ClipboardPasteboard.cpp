@@ -28,7 +28,8 @@ constexpr int PairCount = 6;
 } // namespace
 
 ClipboardPasteboard::ClipboardPasteboard(QClipboard* clipboard, QObject* parent)
-    : QObject(parent), m_clipboard(clipboard)
+    : QObject(parent)
+    , m_clipboard(clipboard)
 {
     connect(clipboard, &QClipboard::dataChanged, this, &ClipboardPasteboard::clipboardChanged);
 }

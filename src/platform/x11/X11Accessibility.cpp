@@ -5,9 +5,9 @@
 namespace zv {
 
 X11Accessibility::X11Accessibility(const X11Display& display, std::function<bool()> passwordFocused)
-    : m_display(display), m_passwordFocused(std::move(passwordFocused))
-{
-}
+    : m_display(display)
+    , m_passwordFocused(std::move(passwordFocused))
+{ }
 
 bool X11Accessibility::isTrusted() const
 {

@@ -54,9 +54,10 @@ bool isClick(int button)
 } // namespace
 
 X11KeyEventTap::X11KeyEventTap(X11Display& display, X11KeyboardLayout& layout, Scheduler& scheduler)
-    : m_display(display), m_layout(layout), m_scheduler(scheduler)
-{
-}
+    : m_display(display)
+    , m_layout(layout)
+    , m_scheduler(scheduler)
+{ }
 
 X11KeyEventTap::~X11KeyEventTap()
 {
@@ -172,13 +173,12 @@ void X11KeyEventTap::keepFlushing()
     });
 }
 
-void X11KeyEventTap::handleRecorded(int category, unsigned long idBase, const unsigned char* data,
-                                    unsigned long length)
+void X11KeyEventTap::handleRecorded(int category, unsigned long idBase, const unsigned char* data, unsigned long length)
 {
     if (category == XRecordFromClient) {
         // xXTestFakeInputReq: opcode, minor opcode, length, then the event type and the key code.
-        if (length >= 8 && data[0] == m_xtestOpcode && data[1] == X_XTestFakeInput && data[4] == KeyPress
-            && idBase == m_display.clientIdBase())
+        if (length >= 8 && data[0] == m_xtestOpcode && data[1] == X_XTestFakeInput && data[4] == KeyPress &&
+            idBase == m_display.clientIdBase())
             ++m_ownPending[data[5]];
         return;
     }

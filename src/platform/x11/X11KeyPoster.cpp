@@ -16,15 +16,16 @@ namespace zv {
 namespace {
 
 // Modifiers that are held, as opposed to the locks (Lock, Mod2 = Num Lock) that stay as the user set them.
-constexpr int HeldModifierIndexes[] = { ShiftMapIndex, ControlMapIndex, Mod1MapIndex, Mod3MapIndex, Mod4MapIndex,
-                                        Mod5MapIndex };
+constexpr int HeldModifierIndexes[] = { ShiftMapIndex, ControlMapIndex, Mod1MapIndex,
+                                        Mod3MapIndex,  Mod4MapIndex,    Mod5MapIndex };
 
 } // namespace
 
 X11KeyPoster::X11KeyPoster(X11Display& display, X11KeyboardLayout& layout, Scheduler& scheduler)
-    : m_display(display), m_layout(layout), m_scheduler(scheduler)
-{
-}
+    : m_display(display)
+    , m_layout(layout)
+    , m_scheduler(scheduler)
+{ }
 
 X11KeyPoster::~X11KeyPoster()
 {
@@ -62,7 +63,8 @@ int X11KeyPoster::firstKeyOfModifier(int modifierIndex) const
 QList<int> X11KeyPoster::modifierKeysForFlags(quint64 flags) const
 {
     // Command ↔ Ctrl, Control ↔ Super, Option ↔ Alt, Shift ↔ Shift.
-    const struct {
+    const struct
+    {
         quint64 flag;
         unsigned long keysym;
         int modifierIndex;

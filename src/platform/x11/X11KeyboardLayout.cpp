@@ -23,7 +23,8 @@ std::optional<QString> textOfKeysym(xkb_keysym_t keysym)
 
 } // namespace
 
-X11KeyboardLayout::X11KeyboardLayout(X11Display& display) : m_display(display)
+X11KeyboardLayout::X11KeyboardLayout(X11Display& display)
+    : m_display(display)
 {
     m_context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     if (!display.isOpen() || display.xkbEventBase() < 0 || !m_context)
@@ -33,8 +34,7 @@ X11KeyboardLayout::X11KeyboardLayout(X11Display& display) : m_display(display)
                                      XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
         return;
     m_deviceId = xkb_x11_get_core_keyboard_device_id(connection);
-    XkbSelectEvents(display.display(), XkbUseCoreKbd,
-                    XkbNewKeyboardNotifyMask | XkbMapNotifyMask | XkbStateNotifyMask,
+    XkbSelectEvents(display.display(), XkbUseCoreKbd, XkbNewKeyboardNotifyMask | XkbMapNotifyMask | XkbStateNotifyMask,
                     XkbNewKeyboardNotifyMask | XkbMapNotifyMask | XkbStateNotifyMask);
     reload();
     m_handler = display.addEventHandler([this](XEvent& event) {

@@ -28,7 +28,8 @@ std::optional<unsigned long> cardinalProperty(Display* display, Window window, A
 
 } // namespace
 
-X11Workspace::X11Workspace(X11Display& display) : m_display(display)
+X11Workspace::X11Workspace(X11Display& display)
+    : m_display(display)
 {
     if (!display.isOpen())
         return;
