@@ -27,6 +27,7 @@
 
 // Xlib last: its macros (Status, Bool, None) break Qt headers.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 using namespace zv;
@@ -139,9 +140,12 @@ TEST_F(PlatformE2E, TapSeesTheUsersKeysAndClicksAndKnowsItsOwn)
     EXPECT_TRUE(documentBecomes("aBc"));
 
     events.clear();
+    // A scroll-wheel step is no click; the click after it is.
+    xdotool({ "click", "4" });
     xdotool({ "click", "1" });
     ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
-    EXPECT_EQ(events.first().type, TapEvent::Type::MouseDown);
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(events, (QList<TapEvent> { { TapEvent::Type::MouseDown, 0, 0, {}, false } }));
 
     platform->tap.stop();
     events.clear();
@@ -241,6 +245,42 @@ TEST_F(PlatformE2E, WorkspaceReportsTheEditorInFront)
     ASSERT_TRUE(front);
     EXPECT_EQ(front->identifier, "Mousepad");
     EXPECT_EQ(front->pid, qEnvironmentVariable("E2E_EDITOR_PID").toLongLong());
+}
+
+// Plays the window manager: says which window is active, as EWMH window managers do on the root window.
+void setActiveWindow(Display* display, Window window)
+{
+    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    if (window == None)
+        XDeleteProperty(display, DefaultRootWindow(display), active);
+    else
+        XChangeProperty(display, DefaultRootWindow(display), active, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&window), 1);
+    XFlush(display);
+}
+
+TEST_F(PlatformE2E, WorkspaceTellsWhenAnotherApplicationComesToTheFront)
+{
+    QWidget ours;
+    ours.resize(100, 100);
+    ours.show();
+    ASSERT_TRUE(waitUntil([&] { return ours.windowHandle() && ours.windowHandle()->isExposed(); }));
+    int activations = 0;
+    const auto observer = platform->workspace.addActivationObserver([&] { ++activations; });
+    Display* display = platform->display.display();
+
+    setActiveWindow(display, ours.winId());
+    ASSERT_TRUE(waitUntil([&] { return activations == 1; })) << activations;
+    EXPECT_EQ(platform->workspace.frontApplication()->pid, QCoreApplication::applicationPid());
+
+    setActiveWindow(display, qEnvironmentVariable("E2E_EDITOR_WINDOW").toULong());
+    ASSERT_TRUE(waitUntil([&] { return activations == 2; })) << activations;
+    EXPECT_EQ(platform->workspace.frontApplication()->identifier, "Mousepad");
+
+    platform->workspace.removeActivationObserver(observer);
+    setActiveWindow(display, None);
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(activations, 2);
 }
 
 TEST_F(PlatformE2E, KeyboardLayoutFindsKeysOfTheCurrentLayout)
