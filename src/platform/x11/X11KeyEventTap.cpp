@@ -3,11 +3,10 @@
 #include "platform/KeyCodes.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11RecordDecoder.h"
 
 #include <QLoggingCategory>
 #include <QSocketNotifier>
-
-#include <cstring>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -29,26 +28,6 @@ void recordCallback(XPointer closure, XRecordInterceptData* data)
     if (data->data && (data->category == XRecordFromServer || data->category == XRecordFromClient))
         tap->handleRecorded(data->category, data->id_base, data->data, data->data_len * 4);
     XRecordFreeData(data);
-}
-
-quint64 flagsOfState(unsigned state)
-{
-    quint64 flags = 0;
-    if (state & ShiftMask)
-        flags |= keys::ShiftFlag;
-    if (state & ControlMask)
-        flags |= keys::CommandFlag;
-    if (state & Mod1Mask)
-        flags |= keys::OptionFlag;
-    if (state & Mod4Mask)
-        flags |= keys::ControlFlag;
-    return flags;
-}
-
-bool isClick(int button)
-{
-    // Buttons 4 to 7 are the scroll wheel's steps, not clicks.
-    return button < 4 || button > 7;
 }
 
 } // namespace
@@ -114,7 +93,7 @@ bool X11KeyEventTap::start(Handler handler)
         m_data = nullptr;
         return false;
     }
-    m_ownPending.fill(0);
+    m_decoder = std::make_unique<X11RecordDecoder>(m_xtestOpcode, m_display.clientIdBase());
     m_handler = std::move(handler);
     m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_data), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readRecorded(); });
@@ -175,30 +154,21 @@ void X11KeyEventTap::keepFlushing()
 
 void X11KeyEventTap::handleRecorded(int category, unsigned long idBase, const unsigned char* data, unsigned long length)
 {
-    if (category == XRecordFromClient) {
-        // xXTestFakeInputReq: opcode, minor opcode, length, then the event type and the key code.
-        if (length >= 8 && data[0] == m_xtestOpcode && data[1] == X_XTestFakeInput && data[4] == KeyPress &&
-            idBase == m_display.clientIdBase())
-            ++m_ownPending[data[5]];
+    if (!m_decoder)
         return;
-    }
-    if (length < 32)
+    const auto press = m_decoder->decode(category == XRecordFromClient ? X11RecordDecoder::Category::FromClient
+                                                                       : X11RecordDecoder::Category::FromServer,
+                                         idBase, data, length);
+    if (!press)
         return;
     keepFlushing();
-    const int type = data[0] & 0x7f;
-    const int detail = data[1];
-    // The device event's state field (modifiers, and the XKB group in bits 13-14) sits at byte 28.
-    quint16 state = 0;
-    std::memcpy(&state, data + 28, sizeof state);
-    if (type == KeyPress) {
-        const bool own = m_ownPending[detail] > 0;
-        if (own)
-            --m_ownPending[detail];
-        deliver({ TapEvent::Type::KeyDown, keys::keyCodeForXKeyCode(detail), flagsOfState(state),
-                  m_layout.textForKey(detail, state), own });
-    } else if (type == ButtonPress && isClick(detail)) {
+    if (press->kind == X11RecordDecoder::Press::Kind::Click) {
         deliver({ TapEvent::Type::MouseDown, 0, 0, {}, false });
+        return;
     }
+    deliver({ TapEvent::Type::KeyDown, keys::keyCodeForXKeyCode(press->xKeyCode),
+              X11RecordDecoder::flagsOfState(press->state), m_layout.textForKey(press->xKeyCode, press->state),
+              press->own });
 }
 
 void X11KeyEventTap::deliver(const TapEvent& event)

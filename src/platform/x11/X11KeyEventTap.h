@@ -3,7 +3,6 @@
 #include "core/Scheduler.h"
 #include "platform/KeyEventTap.h"
 
-#include <array>
 #include <memory>
 
 typedef struct _XDisplay Display;
@@ -13,6 +12,7 @@ namespace zv {
 
 class X11Display;
 class X11KeyboardLayout;
+class X11RecordDecoder;
 
 // The keyboard and mouse tap on X11: the RECORD extension on a connection of its own delivers every key and
 // button press of the session. It also records the XTEST FakeInput requests made on the control connection (the
@@ -50,7 +50,7 @@ private:
     unsigned long m_context = 0;
     int m_xtestOpcode = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    std::array<int, 256> m_ownPending {}; // FakeInput key presses of ours not yet seen as device events
+    std::unique_ptr<X11RecordDecoder> m_decoder;
     Scheduler::TimerId m_roundTrips = 0;
     double m_lastData = 0;
     bool m_dispatching = false;
