@@ -26,8 +26,8 @@
 #include <gtest/gtest.h>
 
 // Xlib last: its macros (Status, Bool, None) break Qt headers.
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 using namespace zv;
@@ -158,14 +158,17 @@ TEST_F(PlatformE2E, TapSeesTheUsersKeysAndClicksAndKnowsItsOwn)
 TEST_F(PlatformE2E, PosterTypesAnyCharacterAndTheEngineKeys)
 {
     // Characters of the layout with and without Shift, characters on no key, and one outside the BMP.
-    const QString text = QString::fromUtf8("Hello, World! é€ñ→\U0001F600");
+    const QString text = QString::fromUtf8("Hello, World! é€ñéé→\U0001F600");
     platform->poster.postText(text);
     ASSERT_TRUE(documentBecomes(text)) << documentText().toStdString();
 
     platform->poster.postKey(keys::Delete, 0);
+    platform->poster.postText("\r\nx");
+    platform->poster.postKey(keys::Delete, 0);
+    platform->poster.postKey(keys::Delete, 0);
     platform->poster.postKey(keys::LeftArrow, 0);
     platform->poster.postKey(keys::Return, keys::ShiftFlag);
-    const QString expected = QString::fromUtf8("Hello, World! é€ñ\n→");
+    const QString expected = QString::fromUtf8("Hello, World! é€ñéé\n→");
     EXPECT_TRUE(waitUntil([&] {
         const auto element = platform->queries.focusedElement();
         return platform->queries.stringForRange(element, { 0, int(expected.size()) }) == expected;
@@ -183,6 +186,12 @@ bool serverKeymapHas(Display* display, KeySym keysym)
         found = syms[i] == keysym;
     XFree(syms);
     return found;
+}
+
+TEST_F(PlatformE2E, PosterTypesLineBreaksAndTabsAsKeys)
+{
+    platform->poster.postText("a\nb\tc\r\nd");
+    EXPECT_TRUE(documentBecomes("a\nb\tc\nd")) << documentText().toStdString();
 }
 
 TEST_F(PlatformE2E, SpareKeysGiveTheirCharactersBack)

@@ -150,9 +150,23 @@ void X11KeyPoster::postText(const QString& text)
 {
     if (!isAvailable() || text.isEmpty())
         return;
+    // Keymap changes that have arrived but not been read yet (ours included) must reach the layout first.
+    m_display.processEvents();
     const QList<int> held = releaseHeldModifiers();
-    for (const char32_t character : text.toUcs4())
-        typeCharacter(character);
+    const QList<uint> characters = text.toUcs4();
+    for (qsizetype i = 0; i < characters.size(); ++i) {
+        const char32_t character = characters[i];
+        if (character == '\r' || character == '\n') {
+            // A line break is Shift-Return, which editors take as a line break and forms do not take as "send".
+            postChord(*keys::xKeyCode(keys::Return), modifierKeysForFlags(keys::ShiftFlag));
+            if (character == '\r' && i + 1 < characters.size() && characters[i + 1] == '\n')
+                ++i;
+        } else if (character == '\t') {
+            postChord(*keys::xKeyCode(keys::Tab), {});
+        } else {
+            typeCharacter(character);
+        }
+    }
     pressAgain(held);
     m_display.flush();
 }
@@ -163,7 +177,9 @@ void X11KeyPoster::typeCharacter(char32_t character)
     if (keysym == XKB_KEY_NoSymbol)
         return;
     const auto stroke = m_layout.strokeForKeysym(keysym);
-    if (!stroke) {
+    // What the layout believes about our spare key codes may lag behind our remapping: never type on them
+    // without mapping them first.
+    if (!stroke || m_spareKeys.contains(stroke->xKeyCode)) {
         typeOnSpareKey(keysym);
         return;
     }
@@ -201,11 +217,16 @@ void X11KeyPoster::typeOnSpareKey(unsigned long keysym)
         findSpareKeys();
     if (m_spareKeys.isEmpty())
         return;
-    const int key = m_spareKeys[m_nextSpare++ % m_spareKeys.size()];
-    KeySym mapping[2] = { keysym, keysym };
-    XChangeKeyboardMapping(m_display.display(), key, 2, mapping, 1);
-    XSync(m_display.display(), False);
-    m_mappedSpares.insert(key);
+    // A character typed a moment ago still has its key; otherwise take the next spare key in turn, so that a
+    // key press the application has not translated yet keeps its character.
+    int key = m_mappedSpares.key(keysym, 0);
+    if (!key) {
+        key = m_spareKeys[m_nextSpare++ % m_spareKeys.size()];
+        KeySym mapping[2] = { keysym, keysym };
+        XChangeKeyboardMapping(m_display.display(), key, 2, mapping, 1);
+        XSync(m_display.display(), False);
+        m_mappedSpares.insert(key, keysym);
+    }
     postChord(key, {});
     m_scheduler.cancel(m_restoreTimer);
     m_restoreTimer = m_scheduler.after(SpareKeyRestoreDelay, [this] {
@@ -218,7 +239,7 @@ void X11KeyPoster::restoreSpareKeys()
 {
     if (m_mappedSpares.isEmpty() || !m_display.isOpen())
         return;
-    for (const int key : std::as_const(m_mappedSpares)) {
+    for (const int key : m_mappedSpares.keys()) {
         KeySym none = NoSymbol;
         XChangeKeyboardMapping(m_display.display(), key, 1, &none, 1);
     }

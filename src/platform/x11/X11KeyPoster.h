@@ -3,8 +3,8 @@
 #include "core/Scheduler.h"
 #include "platform/KeyPoster.h"
 
+#include <QHash>
 #include <QList>
-#include <QSet>
 
 namespace zv {
 
@@ -48,7 +48,7 @@ private:
     Scheduler& m_scheduler;
     QList<int> m_spareKeys;
     int m_nextSpare = 0;
-    QSet<int> m_mappedSpares;
+    QHash<int, unsigned long> m_mappedSpares; // spare key code → the keysym it carries now
     Scheduler::TimerId m_restoreTimer = 0;
 };
 
