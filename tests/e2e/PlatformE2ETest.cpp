@@ -222,8 +222,13 @@ TEST_F(PlatformE2E, PasteChordPastesWhatThePasteboardHolds)
 {
     platform->pasteboard.write({ { { pasteboard_type::PlainText, QString::fromUtf8("pasted ✓").toUtf8() },
                                    { pasteboard_type::Transient, {} } } });
+    const qint64 written = platform->pasteboard.changeCount();
     platform->poster.postPaste();
     EXPECT_TRUE(documentBecomes(QString::fromUtf8("pasted ✓"))) << documentText().toStdString();
+    // The X server's notice of our own ownership, and the editor reading the clipboard, change nothing: the delayed
+    // restore of the previous content compares this count.
+    waitUntil([] { return false; }, 400);
+    EXPECT_EQ(platform->pasteboard.changeCount(), written);
 }
 
 TEST_F(PlatformE2E, PasteboardTypesRoundTripWithAnotherClient)
