@@ -19,13 +19,17 @@ struct Field : FakeAccessibilityQueries
     }
 };
 
-QRectF charsRect(int column, int count, int line = 0) { return QRectF(100 + 8 * column, 200 + 16 * line, 8 * count, 16); }
+QRectF charsRect(int column, int count, int line = 0)
+{
+    return QRectF(100 + 8 * column, 200 + 16 * line, 8 * count, 16);
+}
 
 } // namespace
 
 TEST(CaretLocator, LocatesTheTypedAbbreviationOrItsStartBeforeTheCaret)
 {
-    const struct {
+    const struct
+    {
         const char* text;
         int caret;
         const char* abbreviation;
@@ -33,9 +37,9 @@ TEST(CaretLocator, LocatesTheTypedAbbreviationOrItsStartBeforeTheCaret)
         int length;
     } cases[] = {
         { "hello sig", 9, "sig", 6, 3 },
-        { "hello si", 8, "sig", 6, 2 },  // the completing key has not arrived yet
+        { "hello si", 8, "sig", 6, 2 }, // the completing key has not arrived yet
         { "hello xyz", 9, "sig", std::nullopt, 0 },
-        { "x", 1, "xy", 0, 1 },          // caret too close to the start for the full length
+        { "x", 1, "xy", 0, 1 }, // caret too close to the start for the full length
         { "z", 1, "xy", std::nullopt, 0 },
         { "ab", 2, "b", 1, 1 },
     };
@@ -92,19 +96,16 @@ TEST(CaretLocator, ASelectionIsNoCaretButStillPlacesPanels)
 
 TEST(CaretLocator, ImplausibleRectanglesCountAsNoAnswer)
 {
-    const struct {
+    const struct
+    {
         QRectF answer;
-        bool accepted;     // by boundsForRange
-        bool locatable;    // by CaretInfo::locate, which also limits the height
+        bool accepted; // by boundsForRange
+        bool locatable; // by CaretInfo::locate, which also limits the height
     } cases[] = {
-        { QRectF(0, 0, 0, 0), false, false },
-        { QRectF(0, 0, 10, 16), false, false },
-        { QRectF(10, 20, 4000, 16), false, false },
-        { QRectF(10, 20, 3999, 16), true, true },
-        { QRectF(10, 20, 10, 0), false, false },
-        { QRectF(10, 20, 10, 250), true, false },
-        { QRectF(10, 20, 10, 5), true, false },
-        { QRectF(10, 20, 10, 6), true, true },
+        { QRectF(0, 0, 0, 0), false, false },       { QRectF(0, 0, 10, 16), false, false },
+        { QRectF(10, 20, 4000, 16), false, false }, { QRectF(10, 20, 3999, 16), true, true },
+        { QRectF(10, 20, 10, 0), false, false },    { QRectF(10, 20, 10, 250), true, false },
+        { QRectF(10, 20, 10, 5), true, false },     { QRectF(10, 20, 10, 6), true, true },
         { QRectF(10, 20, 10, 200), true, true },
     };
     for (const auto& c : cases) {
@@ -118,7 +119,8 @@ TEST(CaretLocator, ImplausibleRectanglesCountAsNoAnswer)
 
 TEST(CaretLocator, FontOutsideTheLimitsLeavesOnlyTheFontOut)
 {
-    const struct {
+    const struct
+    {
         std::optional<FontAttributes> font;
         std::optional<double> size;
         std::optional<QString> name;
@@ -184,7 +186,8 @@ TEST(CaretLocator, NothingFocusedGivesNothing)
 
 TEST(CaretLocator, LineAnchorsCountOffsetsInTheGivenText)
 {
-    const struct {
+    const struct
+    {
         QString text;
         QList<LineAnchor> anchors;
     } cases[] = {

@@ -20,13 +20,14 @@ TEST(KeyCodes, PositionTableIsOneToOne)
 TEST(KeyCodes, MapsKeysTheEngineUsesToTheirPcPositions)
 {
     // X key codes of a PC keyboard under the evdev rules.
-    const struct {
+    const struct
+    {
         int keyCode;
         int xKey;
     } cases[] = {
-        { Return, 36 }, { Delete, 22 }, { LeftArrow, 113 }, { V, 55 }, { Tab, 23 }, { Space, 65 },
-        { Escape, 9 }, { ForwardDelete, 119 }, { Command, 37 }, { Option, 64 }, { Control, 133 }, { Shift, 50 },
-        { F1, 67 }, { F13, 191 }, { KeypadEnter, 104 }, { Grave, 49 }, { IsoSection, 94 },
+        { Return, 36 }, { Delete, 22 },         { LeftArrow, 113 },   { V, 55 },      { Tab, 23 },        { Space, 65 },
+        { Escape, 9 },  { ForwardDelete, 119 }, { Command, 37 },      { Option, 64 }, { Control, 133 },   { Shift, 50 },
+        { F1, 67 },     { F13, 191 },           { KeypadEnter, 104 }, { Grave, 49 },  { IsoSection, 94 },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(xKeyCode(c.keyCode), c.xKey) << c.keyCode;

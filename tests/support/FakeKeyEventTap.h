@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/KeyEventTap.h"
 #include "platform/KeyCodes.h"
+#include "platform/KeyEventTap.h"
 
 namespace zv::test {
 
@@ -30,8 +30,8 @@ public:
     {
         deliver({ TapEvent::Type::KeyDown, keyCode, flags, text, own });
     }
-    void mouseDown() { deliver({ TapEvent::Type::MouseDown }); }
-    void disabled() { deliver({ TapEvent::Type::TapDisabled }); }
+    void mouseDown() { deliver({ TapEvent::Type::MouseDown, 0, 0, {}, false }); }
+    void disabled() { deliver({ TapEvent::Type::TapDisabled, 0, 0, {}, false }); }
 
     bool canStart = true;
     int startCount = 0;

@@ -12,11 +12,11 @@ class AccessibilityQueries;
 // Where an insertion happens in another application, in accessibility coordinates.
 struct CaretInfo
 {
-    QRectF start;        // the typed abbreviation, which lies just before the caret, or the empty range at the caret
+    QRectF start; // the typed abbreviation, which lies just before the caret, or the empty range at the caret
     double lineStartX = 0; // where the caret's visual line begins, or start's x when that cannot be found
     std::optional<double> fontSize; // 6 to 96 points
     std::optional<QString> fontName;
-    int startIndex = 0;  // UTF-16 index in the element's text where `start` begins
+    int startIndex = 0; // UTF-16 index in the element's text where `start` begins
 
     bool operator==(const CaretInfo&) const = default;
 

@@ -36,8 +36,8 @@ QString firstCharacters(const QString& text, int count)
 
 // Where the abbreviation starts before the caret: its full length first, then without its last unit, since the
 // key that completes it may not have reached the application yet.
-std::optional<TextRange> findAbbreviation(AccessibilityQueries& queries, const AccessibleElementRef& element,
-                                          int caret, const QString& abbreviation)
+std::optional<TextRange> findAbbreviation(AccessibilityQueries& queries, const AccessibleElementRef& element, int caret,
+                                          const QString& abbreviation)
 {
     const int typed = int(abbreviation.size());
     for (const int length : { typed, typed - 1 }) {
@@ -50,7 +50,8 @@ std::optional<TextRange> findAbbreviation(AccessibilityQueries& queries, const A
     return std::nullopt;
 }
 
-double findLineStartX(AccessibilityQueries& queries, const AccessibleElementRef& element, int start, const QRectF& located)
+double findLineStartX(AccessibilityQueries& queries, const AccessibleElementRef& element, int start,
+                      const QRectF& located)
 {
     const auto line = queries.lineRangeForIndex(element, start);
     if (!line || line->location >= start)
@@ -149,15 +150,15 @@ QList<LineAnchor> CaretLocator::lineAnchors(const QString& text)
     for (const QString& line : unified.split(QLatin1Char('\n'))) {
         anchors.append({ offset, firstCharacters(line, AnchorLength) });
         offset += int(line.size());
-        const bool crlf = offset + 1 < text.size() && text[offset] == QLatin1Char('\r')
-            && text[offset + 1] == QLatin1Char('\n');
+        const bool crlf =
+            offset + 1 < text.size() && text[offset] == QLatin1Char('\r') && text[offset + 1] == QLatin1Char('\n');
         offset += crlf ? 2 : 1;
     }
     return anchors;
 }
 
 std::optional<QList<std::optional<QRectF>>> CaretLocator::lineRects(AccessibilityQueries& queries, const QString& text,
-                                                                     int startIndex)
+                                                                    int startIndex)
 {
     const auto element = focusedElement(queries);
     if (!element)

@@ -32,15 +32,16 @@ public:
     static constexpr int AnchorLength = 6;
 
     static AccessibleElementRef focusedElement(AccessibilityQueries& queries);
-    static std::optional<TextRange> selectedTextRange(AccessibilityQueries& queries, const AccessibleElementRef& element);
+    static std::optional<TextRange> selectedTextRange(AccessibilityQueries& queries,
+                                                      const AccessibleElementRef& element);
     // The rectangle of a range; nothing for the answers of applications that do not really know (a width of 4000
     // or more, an origin at exactly (0, 0), no height). A zero-length range gives the caret.
     static std::optional<QRectF> boundsForRange(AccessibilityQueries& queries, const AccessibleElementRef& element,
                                                 int location, int length);
     // Accessibility coordinates (device pixels) → the window system's logical coordinates for placing windows.
     static QRectF screenRect(const QRectF& rect, double devicePixelRatio);
-    static std::optional<FontAttributes> fontAtIndex(AccessibilityQueries& queries,
-                                                     const AccessibleElementRef& element, int index);
+    static std::optional<FontAttributes> fontAtIndex(AccessibilityQueries& queries, const AccessibleElementRef& element,
+                                                     int index);
     static QList<LineAnchor> lineAnchors(const QString& text);
     // One optional rectangle per line of `text` as inserted at `startIndex`; nothing when no line is found.
     static std::optional<QList<std::optional<QRectF>>> lineRects(AccessibilityQueries& queries, const QString& text,

@@ -1,0 +1,475 @@
+#include "platform/atspi/AtspiQueries.h"
+
+#include "platform/atspi/AccessibilityBus.h"
+
+#include <QLoggingCategory>
+
+#include <atspi/atspi.h>
+
+#include <chrono>
+#include <future>
+
+Q_LOGGING_CATEGORY(lcAtspi, "zv.platform.atspi")
+
+namespace zv {
+
+struct AtspiQueries::Worker
+{
+    GMainContext* context = nullptr;
+    GMainLoop* loop = nullptr;
+    std::thread thread;
+    std::atomic<std::thread::id> id;
+    std::atomic<bool> running { false };
+    std::atomic<bool>* passwordFocused = nullptr;
+    // Worker thread only:
+    AtspiEventListener* listener = nullptr;
+    AtspiAccessible* focused = nullptr;
+
+    bool isCurrent() const { return std::this_thread::get_id() == id.load(); }
+
+    void post(std::function<void()> job)
+    {
+        g_main_context_invoke_full(
+            context, G_PRIORITY_DEFAULT,
+            [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            },
+            new std::function<void()>(std::move(job)),
+            [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    }
+};
+
+namespace {
+
+struct AtspiElement final : AccessibleElement
+{
+    AtspiElement(AtspiAccessible* a, AtspiText* t, std::weak_ptr<AtspiQueries::Worker> w)
+        : accessible(a)
+        , text(t)
+        , worker(std::move(w))
+    { }
+    ~AtspiElement() override
+    {
+        // libatspi's objects belong to the worker; let it drop them.
+        AtspiAccessible* a = accessible;
+        AtspiText* t = text;
+        auto drop = [a, t] {
+            if (t)
+                g_object_unref(t);
+            if (a)
+                g_object_unref(a);
+        };
+        const auto w = worker.lock();
+        if (w && w->running && !w->isCurrent())
+            w->post(drop);
+        else
+            drop();
+    }
+
+    AtspiAccessible* accessible;
+    AtspiText* text;
+    std::weak_ptr<AtspiQueries::Worker> worker;
+    std::optional<QString> content; // the whole text, read once per element, for offset conversions
+};
+
+// GError out-parameter that frees itself.
+struct Error
+{
+    GError* error = nullptr;
+    ~Error()
+    {
+        if (error)
+            g_error_free(error);
+    }
+    GError** operator&() { return &error; }
+    explicit operator bool() const { return error != nullptr; }
+};
+
+AtspiElement* asElement(const AccessibleElementRef& element)
+{
+    auto* e = dynamic_cast<AtspiElement*>(element.get());
+    return e && e->text ? e : nullptr;
+}
+
+const QString* contentOf(AtspiElement& element)
+{
+    if (!element.content) {
+        Error error;
+        const int count = atspi_text_get_character_count(element.text, &error);
+        if (error || count < 0)
+            return nullptr;
+        Error textError;
+        gchar* text = atspi_text_get_text(element.text, 0, count, &textError);
+        if (textError || !text) {
+            g_free(text);
+            return nullptr;
+        }
+        element.content = QString::fromUtf8(text);
+        g_free(text);
+    }
+    return &*element.content;
+}
+
+// AT-SPI counts characters (code points); the rest of the system counts UTF-16 units.
+int toCodePoints(const QString& text, int utf16)
+{
+    int points = 0;
+    for (int i = 0; i < utf16 && i < text.size(); ++i) {
+        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
+            ++points;
+    }
+    return points;
+}
+
+int toUtf16(const QString& text, int points)
+{
+    int i = 0;
+    for (int p = 0; p < points && i < text.size(); ++p)
+        i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    return i;
+}
+
+std::optional<QRectF> rectOf(AtspiRect* rect)
+{
+    if (!rect)
+        return std::nullopt;
+    const QRectF result(rect->x, rect->y, rect->width, rect->height);
+    g_free(rect);
+    return result;
+}
+
+std::optional<QRectF> characterExtents(AtspiText* text, int offset)
+{
+    Error error;
+    auto rect = rectOf(atspi_text_get_character_extents(text, offset, ATSPI_COORD_TYPE_SCREEN, &error));
+    if (error || !rect || rect->height() <= 0)
+        return std::nullopt;
+    return rect;
+}
+
+bool hasState(AtspiAccessible* accessible, AtspiStateType state)
+{
+    AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+    if (!states)
+        return false;
+    const bool has = atspi_state_set_contains(states, state);
+    g_object_unref(states);
+    return has;
+}
+
+AtspiAccessible* focusedIn(AtspiAccessible* window)
+{
+    AtspiCollection* collection = atspi_accessible_get_collection_iface(window);
+    if (!collection)
+        return nullptr;
+    AtspiStateSet* states = atspi_state_set_new(nullptr);
+    atspi_state_set_add(states, ATSPI_STATE_FOCUSED);
+    AtspiMatchRule* rule =
+        atspi_match_rule_new(states, ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_NONE, nullptr,
+                             ATSPI_Collection_MATCH_NONE, nullptr, ATSPI_Collection_MATCH_NONE, FALSE);
+    Error error;
+    GArray* matches =
+        atspi_collection_get_matches(collection, rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, &error);
+    AtspiAccessible* found = nullptr;
+    if (matches) {
+        for (guint i = 0; i < matches->len; ++i) {
+            auto* match = g_array_index(matches, AtspiAccessible*, i);
+            if (!found)
+                found = match;
+            else
+                g_object_unref(match);
+        }
+        g_array_free(matches, TRUE);
+    }
+    g_object_unref(rule);
+    g_object_unref(states);
+    g_object_unref(collection);
+    return found;
+}
+
+// The focused element of the active window of any application (the focus events may have been missed, when the
+// element got the focus before the worker started listening).
+AtspiAccessible* searchFocused()
+{
+    Error error;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    if (!desktop)
+        return nullptr;
+    AtspiAccessible* found = nullptr;
+    const int apps = atspi_accessible_get_child_count(desktop, &error);
+    for (int a = 0; a < apps && !found; ++a) {
+        Error appError;
+        AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, a, &appError);
+        if (!app)
+            continue;
+        Error countError;
+        const int windows = atspi_accessible_get_child_count(app, &countError);
+        for (int w = 0; w < windows && !found; ++w) {
+            Error windowError;
+            AtspiAccessible* window = atspi_accessible_get_child_at_index(app, w, &windowError);
+            if (!window)
+                continue;
+            if (hasState(window, ATSPI_STATE_ACTIVE))
+                found = focusedIn(window);
+            g_object_unref(window);
+        }
+        g_object_unref(app);
+    }
+    g_object_unref(desktop);
+    return found;
+}
+
+void focusChanged(AtspiEvent* event, void* data)
+{
+    auto* worker = static_cast<AtspiQueries::Worker*>(data);
+    if (!event || !event->source)
+        return;
+    if (event->detail1) {
+        if (worker->focused)
+            g_object_unref(worker->focused);
+        worker->focused = ATSPI_ACCESSIBLE(g_object_ref(event->source));
+        Error error;
+        worker->passwordFocused->store(atspi_accessible_get_role(event->source, &error) == ATSPI_ROLE_PASSWORD_TEXT);
+    } else if (event->source == worker->focused) {
+        g_object_unref(worker->focused);
+        worker->focused = nullptr;
+        worker->passwordFocused->store(false);
+    }
+}
+
+void runWorker(AtspiQueries::Worker* worker, std::promise<bool>* started)
+{
+    worker->id = std::this_thread::get_id();
+    g_main_context_push_thread_default(worker->context);
+    const int status = atspi_init();
+    if (status != 0 && status != 1) {
+        qCWarning(lcAtspi) << "cannot start AT-SPI";
+        g_main_context_pop_thread_default(worker->context);
+        started->set_value(false);
+        return;
+    }
+    // Replies and events of the accessibility bus are dispatched here, not on the application's main loop.
+    atspi_set_main_context(worker->context);
+    atspi_set_timeout(AtspiQueries::QueryTimeoutMs, AtspiQueries::QueryTimeoutMs);
+    worker->listener = atspi_event_listener_new(focusChanged, worker, nullptr);
+    Error error;
+    atspi_event_listener_register(worker->listener, "object:state-changed:focused", &error);
+    worker->running = true;
+    started->set_value(true);
+
+    g_main_loop_run(worker->loop);
+
+    worker->running = false;
+    Error deregisterError;
+    atspi_event_listener_deregister(worker->listener, "object:state-changed:focused", &deregisterError);
+    g_object_unref(worker->listener);
+    if (worker->focused)
+        g_object_unref(worker->focused);
+    worker->focused = nullptr;
+    // Run what is still queued (elements being dropped) before the context goes.
+    while (g_main_context_iteration(worker->context, FALSE)) { }
+    g_main_context_pop_thread_default(worker->context);
+}
+
+} // namespace
+
+AtspiQueries::AtspiQueries()
+{
+    if (!AccessibilityBus::isReachable()) {
+        qCInfo(lcAtspi) << "no accessibility bus; the caret cannot be located";
+        return;
+    }
+    m_worker = std::make_shared<Worker>();
+    m_worker->context = g_main_context_new();
+    m_worker->loop = g_main_loop_new(m_worker->context, FALSE);
+    m_worker->passwordFocused = &m_passwordFocused;
+    std::promise<bool> started;
+    auto result = started.get_future();
+    m_worker->thread = std::thread(runWorker, m_worker.get(), &started);
+    m_available = result.get();
+    if (!m_available)
+        m_worker->thread.join();
+}
+
+AtspiQueries::~AtspiQueries()
+{
+    if (!m_worker)
+        return;
+    if (m_worker->thread.joinable()) {
+        GMainLoop* loop = m_worker->loop;
+        m_worker->post([loop] { g_main_loop_quit(loop); });
+        m_worker->thread.join();
+    }
+    g_main_loop_unref(m_worker->loop);
+    g_main_context_unref(m_worker->context);
+}
+
+template <class R> R AtspiQueries::onWorker(std::function<R()> query, R fallback)
+{
+    if (!m_available)
+        return fallback;
+    if (m_worker->isCurrent())
+        return query();
+    auto promise = std::make_shared<std::promise<R>>();
+    auto future = promise->get_future();
+    m_worker->post([promise, query = std::move(query)] { promise->set_value(query()); });
+    if (future.wait_for(std::chrono::milliseconds(HandOverTimeoutMs)) != std::future_status::ready)
+        return fallback;
+    return future.get();
+}
+
+void AtspiQueries::perform(std::function<void()> job)
+{
+    if (!m_available) {
+        job();
+        return;
+    }
+    m_worker->post(std::move(job));
+}
+
+AccessibleElementRef AtspiQueries::focusedElement()
+{
+    return onWorker<AccessibleElementRef>(
+        [this]() -> AccessibleElementRef {
+            AtspiAccessible* focused = nullptr;
+            if (m_worker->focused && hasState(m_worker->focused, ATSPI_STATE_FOCUSED))
+                focused = ATSPI_ACCESSIBLE(g_object_ref(m_worker->focused));
+            else
+                focused = searchFocused();
+            if (!focused)
+                return nullptr;
+            AtspiText* text = atspi_accessible_get_text_iface(focused);
+            return std::make_shared<AtspiElement>(focused, text, m_worker);
+        },
+        nullptr);
+}
+
+std::optional<TextRange> AtspiQueries::selectedTextRange(const AccessibleElementRef& ref)
+{
+    return onWorker<std::optional<TextRange>>(
+        [ref]() -> std::optional<TextRange> {
+            AtspiElement* element = asElement(ref);
+            const QString* content = element ? contentOf(*element) : nullptr;
+            if (!content)
+                return std::nullopt;
+            Error error;
+            const int selections = atspi_text_get_n_selections(element->text, &error);
+            if (selections > 0) {
+                Error selectionError;
+                AtspiRange* range = atspi_text_get_selection(element->text, 0, &selectionError);
+                if (range) {
+                    const int start = toUtf16(*content, std::min(range->start_offset, range->end_offset));
+                    const int end = toUtf16(*content, std::max(range->start_offset, range->end_offset));
+                    g_free(range);
+                    if (end > start)
+                        return TextRange { start, end - start };
+                }
+            }
+            Error caretError;
+            const int caret = atspi_text_get_caret_offset(element->text, &caretError);
+            if (caretError || caret < 0)
+                return std::nullopt;
+            return TextRange { toUtf16(*content, caret), 0 };
+        },
+        std::nullopt);
+}
+
+std::optional<QRectF> AtspiQueries::boundsForRange(const AccessibleElementRef& ref, TextRange range)
+{
+    return onWorker<std::optional<QRectF>>(
+        [ref, range]() -> std::optional<QRectF> {
+            AtspiElement* element = asElement(ref);
+            const QString* content = element ? contentOf(*element) : nullptr;
+            if (!content || range.location < 0 || range.length < 0 || range.location + range.length > content->size())
+                return std::nullopt;
+            const int start = toCodePoints(*content, range.location);
+            if (range.length == 0) {
+                // The caret: the left edge of the character after it, or the right edge of the one before it.
+                if (const auto after = characterExtents(element->text, start); after && start < content->size())
+                    return QRectF(after->x(), after->y(), 0, after->height());
+                if (start > 0) {
+                    if (const auto before = characterExtents(element->text, start - 1))
+                        return QRectF(before->right(), before->y(), 0, before->height());
+                }
+                auto at = characterExtents(element->text, start);
+                if (at)
+                    at->setWidth(0);
+                return at;
+            }
+            const int end = toCodePoints(*content, range.location + range.length);
+            Error error;
+            auto rect =
+                rectOf(atspi_text_get_range_extents(element->text, start, end, ATSPI_COORD_TYPE_SCREEN, &error));
+            return error ? std::nullopt : rect;
+        },
+        std::nullopt);
+}
+
+std::optional<QString> AtspiQueries::stringForRange(const AccessibleElementRef& ref, TextRange range)
+{
+    return onWorker<std::optional<QString>>(
+        [ref, range]() -> std::optional<QString> {
+            AtspiElement* element = asElement(ref);
+            const QString* content = element ? contentOf(*element) : nullptr;
+            if (!content || range.location < 0 || range.length < 0 || range.location + range.length > content->size())
+                return std::nullopt;
+            return content->mid(range.location, range.length);
+        },
+        std::nullopt);
+}
+
+std::optional<TextRange> AtspiQueries::lineRangeForIndex(const AccessibleElementRef& ref, int index)
+{
+    return onWorker<std::optional<TextRange>>(
+        [ref, index]() -> std::optional<TextRange> {
+            AtspiElement* element = asElement(ref);
+            const QString* content = element ? contentOf(*element) : nullptr;
+            if (!content || index < 0 || index > content->size())
+                return std::nullopt;
+            Error error;
+            AtspiTextRange* line = atspi_text_get_string_at_offset(element->text, toCodePoints(*content, index),
+                                                                   ATSPI_TEXT_GRANULARITY_LINE, &error);
+            if (error || !line)
+                return std::nullopt;
+            const int start = toUtf16(*content, line->start_offset);
+            const int end = toUtf16(*content, line->end_offset);
+            g_free(line->content);
+            g_free(line);
+            if (end < start)
+                return std::nullopt;
+            return TextRange { start, end - start };
+        },
+        std::nullopt);
+}
+
+std::optional<FontAttributes> AtspiQueries::fontAtIndex(const AccessibleElementRef& ref, int index)
+{
+    return onWorker<std::optional<FontAttributes>>(
+        [ref, index]() -> std::optional<FontAttributes> {
+            AtspiElement* element = asElement(ref);
+            const QString* content = element ? contentOf(*element) : nullptr;
+            if (!content || index < 0 || index >= content->size())
+                return std::nullopt;
+            Error error;
+            gint start = 0, end = 0;
+            GHashTable* attributes =
+                atspi_text_get_attribute_run(element->text, toCodePoints(*content, index), TRUE, &start, &end, &error);
+            if (error || !attributes)
+                return std::nullopt;
+            FontAttributes font;
+            bool ok = false;
+            if (const auto* size = static_cast<const char*>(g_hash_table_lookup(attributes, "size"))) {
+                const double points = QByteArray(size).toDouble(&ok);
+                if (ok)
+                    font.size = points;
+            }
+            if (const auto* family = static_cast<const char*>(g_hash_table_lookup(attributes, "family-name")))
+                font.name = QString::fromUtf8(family);
+            g_hash_table_unref(attributes);
+            return font;
+        },
+        std::nullopt);
+}
+
+} // namespace zv

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/AccessibilityQueries.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace zv {
+
+// AccessibilityQueries over AT-SPI (libatspi). libatspi is not thread-safe and blocks on every call, so all of
+// it runs on one worker thread with its own GLib main context; calls from other threads are handed to it and
+// wait a bounded time. Each call to an application times out after QueryTimeoutMs. Without an accessibility bus
+// the worker never touches libatspi and every query answers nothing.
+class AtspiQueries final : public AccessibilityQueries
+{
+public:
+    static constexpr int QueryTimeoutMs = 250;
+    // How long another thread waits for the worker; a lookup makes a handful of queries.
+    static constexpr int HandOverTimeoutMs = 2000;
+
+    AtspiQueries();
+    ~AtspiQueries() override;
+    AtspiQueries(const AtspiQueries&) = delete;
+    AtspiQueries& operator=(const AtspiQueries&) = delete;
+
+    bool isAvailable() const { return m_available; }
+    // The element with the keyboard focus is a password field (followed from the focus events).
+    bool isPasswordFocused() const { return m_passwordFocused.load(); }
+
+    AccessibleElementRef focusedElement() override;
+    std::optional<TextRange> selectedTextRange(const AccessibleElementRef& element) override;
+    std::optional<QRectF> boundsForRange(const AccessibleElementRef& element, TextRange range) override;
+    std::optional<QString> stringForRange(const AccessibleElementRef& element, TextRange range) override;
+    std::optional<TextRange> lineRangeForIndex(const AccessibleElementRef& element, int index) override;
+    std::optional<FontAttributes> fontAtIndex(const AccessibleElementRef& element, int index) override;
+    void perform(std::function<void()> job) override;
+
+    struct Worker; // the thread, its main context and what only it touches
+
+private:
+    template <class R> R onWorker(std::function<R()> query, R fallback);
+
+    bool m_available = false;
+    std::shared_ptr<Worker> m_worker;
+    std::atomic<bool> m_passwordFocused { false };
+};
+
+} // namespace zv

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/Accessibility.h"
+
+#include <functional>
+
+namespace zv {
+
+class X11Display;
+
+// Watching and posting keys works on an X11 session whose server has RECORD and XTEST; nothing needs to be
+// granted. Secret input is told by whoever knows the focused element (the accessibility bus).
+class X11Accessibility final : public Accessibility
+{
+public:
+    X11Accessibility(const X11Display& display, std::function<bool()> passwordFocused);
+
+    bool isTrusted() const override;
+    bool isSecureInput() const override { return m_passwordFocused && m_passwordFocused(); }
+
+private:
+    const X11Display& m_display;
+    std::function<bool()> m_passwordFocused;
+};
+
+} // namespace zv

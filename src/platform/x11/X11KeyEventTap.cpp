@@ -1,0 +1,181 @@
+#include "platform/x11/X11KeyEventTap.h"
+
+#include "platform/KeyCodes.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11RecordDecoder.h"
+
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/record.h>
+#include <X11/extensions/xtestconst.h>
+
+Q_DECLARE_LOGGING_CATEGORY(lcX11)
+
+// The FakeInput request of XTEST (xtestproto.h needs the server-side protocol types).
+constexpr int X_XTestFakeInput = 2;
+
+namespace zv {
+
+namespace {
+
+void recordCallback(XPointer closure, XRecordInterceptData* data)
+{
+    auto* tap = reinterpret_cast<X11KeyEventTap*>(closure);
+    if (data->data && (data->category == XRecordFromServer || data->category == XRecordFromClient))
+        tap->handleRecorded(data->category, data->id_base, data->data, data->data_len * 4);
+    XRecordFreeData(data);
+}
+
+} // namespace
+
+X11KeyEventTap::X11KeyEventTap(X11Display& display, X11KeyboardLayout& layout, Scheduler& scheduler)
+    : m_display(display)
+    , m_layout(layout)
+    , m_scheduler(scheduler)
+{ }
+
+X11KeyEventTap::~X11KeyEventTap()
+{
+    stop();
+}
+
+bool X11KeyEventTap::start(Handler handler)
+{
+    if (m_context) {
+        m_stopPending = false;
+        m_handler = std::move(handler);
+        return true;
+    }
+    if (!m_display.isOpen() || !m_display.hasRecord() || !m_display.hasXTest())
+        return false;
+    Display* control = m_display.display();
+    int firstEvent = 0, firstError = 0;
+    if (!XQueryExtension(control, XTestExtensionName, &m_xtestOpcode, &firstEvent, &firstError))
+        return false;
+
+    m_data = XOpenDisplay(m_display.displayName().toLocal8Bit().constData());
+    if (!m_data) {
+        qCWarning(lcX11) << "cannot open the recording connection";
+        return false;
+    }
+
+    XRecordRange* events = XRecordAllocRange();
+    XRecordRange* requests = XRecordAllocRange();
+    if (!events || !requests) {
+        XFree(events);
+        XFree(requests);
+        XCloseDisplay(m_data);
+        m_data = nullptr;
+        return false;
+    }
+    events->device_events.first = KeyPress;
+    events->device_events.last = ButtonPress;
+    requests->ext_requests.ext_major.first = m_xtestOpcode;
+    requests->ext_requests.ext_major.last = m_xtestOpcode;
+    requests->ext_requests.ext_minor.first = X_XTestFakeInput;
+    requests->ext_requests.ext_minor.last = X_XTestFakeInput;
+    XRecordRange* ranges[] = { events, requests };
+    XRecordClientSpec clients = XRecordAllClients;
+    m_context = XRecordCreateContext(control, 0, &clients, 1, ranges, 2);
+    XFree(events);
+    XFree(requests);
+    XSync(control, False);
+    if (!m_context || !XRecordEnableContextAsync(m_data, m_context, recordCallback, reinterpret_cast<XPointer>(this))) {
+        qCWarning(lcX11) << "cannot enable recording";
+        if (m_context)
+            XRecordFreeContext(control, m_context);
+        m_context = 0;
+        XCloseDisplay(m_data);
+        m_data = nullptr;
+        return false;
+    }
+    m_decoder = std::make_unique<X11RecordDecoder>(m_xtestOpcode, m_display.clientIdBase());
+    m_handler = std::move(handler);
+    m_notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(m_data), QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readRecorded(); });
+    readRecorded();
+    return true;
+}
+
+void X11KeyEventTap::stop()
+{
+    m_handler = nullptr;
+    if (m_dispatching) {
+        // Inside the recording callback the recording connection is in use; close it once the callback returns.
+        m_stopPending = true;
+        return;
+    }
+    m_stopPending = false;
+    m_scheduler.cancel(m_roundTrips);
+    m_roundTrips = 0;
+    m_notifier.reset();
+    if (m_context) {
+        XRecordDisableContext(m_display.display(), m_context);
+        XRecordFreeContext(m_display.display(), m_context);
+        XSync(m_display.display(), False);
+        m_context = 0;
+    }
+    if (m_data) {
+        XCloseDisplay(m_data);
+        m_data = nullptr;
+    }
+}
+
+void X11KeyEventTap::readRecorded()
+{
+    if (!m_data)
+        return;
+    m_dispatching = true;
+    XRecordProcessReplies(m_data);
+    m_dispatching = false;
+    if (m_stopPending)
+        stop();
+}
+
+void X11KeyEventTap::keepFlushing()
+{
+    m_lastData = m_scheduler.elapsed();
+    if (m_roundTrips)
+        return;
+    m_roundTrips = m_scheduler.every(RoundTripInterval, [this] {
+        if (!m_data || m_scheduler.elapsed() - m_lastData > RoundTripIdleTime) {
+            m_scheduler.cancel(m_roundTrips);
+            m_roundTrips = 0;
+            return;
+        }
+        XSync(m_display.display(), False);
+        readRecorded();
+    });
+}
+
+void X11KeyEventTap::handleRecorded(int category, unsigned long idBase, const unsigned char* data, unsigned long length)
+{
+    if (!m_decoder)
+        return;
+    const auto press = m_decoder->decode(category == XRecordFromClient ? X11RecordDecoder::Category::FromClient
+                                                                       : X11RecordDecoder::Category::FromServer,
+                                         idBase, data, length);
+    if (!press)
+        return;
+    keepFlushing();
+    if (press->kind == X11RecordDecoder::Press::Kind::Click) {
+        deliver({ TapEvent::Type::MouseDown, 0, 0, {}, false });
+        return;
+    }
+    deliver({ TapEvent::Type::KeyDown, keys::keyCodeForXKeyCode(press->xKeyCode),
+              X11RecordDecoder::flagsOfState(press->state), m_layout.textForKey(press->xKeyCode, press->state),
+              press->own });
+}
+
+void X11KeyEventTap::deliver(const TapEvent& event)
+{
+    // A copy: the handler may stop the tap, which drops m_handler.
+    if (auto handler = m_handler)
+        handler(event);
+}
+
+} // namespace zv

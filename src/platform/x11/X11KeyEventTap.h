@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/Scheduler.h"
+#include "platform/KeyEventTap.h"
+
+#include <memory>
+
+typedef struct _XDisplay Display;
+class QSocketNotifier;
+
+namespace zv {
+
+class X11Display;
+class X11KeyboardLayout;
+class X11RecordDecoder;
+
+// The keyboard and mouse tap on X11: the RECORD extension on a connection of its own delivers every key and
+// button press of the session. It also records the XTEST FakeInput requests made on the control connection (the
+// one X11KeyPoster posts through), so that the key presses they cause are reported as own.
+class X11KeyEventTap final : public KeyEventTap
+{
+public:
+    // The server keeps recorded data until it flushes its buffer for the recording client; a round trip on the
+    // control connection makes it do so. It runs this often while events are coming in.
+    static constexpr double RoundTripInterval = 0.01;
+    // ... and stops after this long without any.
+    static constexpr double RoundTripIdleTime = 0.5;
+
+    X11KeyEventTap(X11Display& display, X11KeyboardLayout& layout, Scheduler& scheduler);
+    ~X11KeyEventTap() override;
+
+    bool start(Handler handler) override;
+    void stop() override;
+    bool isRunning() const override { return m_context != 0 && !m_stopPending; }
+    void enable() override { }
+
+    // Turns a recorded protocol message into tap events; public for the recording callback.
+    void handleRecorded(int category, unsigned long idBase, const unsigned char* data, unsigned long length);
+
+private:
+    void readRecorded();
+    void keepFlushing();
+    void deliver(const TapEvent& event);
+
+    X11Display& m_display;
+    X11KeyboardLayout& m_layout;
+    Scheduler& m_scheduler;
+    Handler m_handler;
+    Display* m_data = nullptr;
+    unsigned long m_context = 0;
+    int m_xtestOpcode = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::unique_ptr<X11RecordDecoder> m_decoder;
+    Scheduler::TimerId m_roundTrips = 0;
+    double m_lastData = 0;
+    bool m_dispatching = false;
+    bool m_stopPending = false;
+};
+
+} // namespace zv

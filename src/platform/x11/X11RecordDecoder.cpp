@@ -1,0 +1,65 @@
+#include "platform/x11/X11RecordDecoder.h"
+
+#include "platform/KeyCodes.h"
+
+#include <X11/X.h>
+
+#include <cstring>
+
+namespace zv {
+
+namespace {
+
+constexpr int FakeInputRequest = 2; // X_XTestFakeInput
+
+bool isClick(int button)
+{
+    // Buttons 4 to 7 are the scroll wheel's steps, not clicks.
+    return button < 4 || button > 7;
+}
+
+} // namespace
+
+quint64 X11RecordDecoder::flagsOfState(unsigned state)
+{
+    quint64 flags = 0;
+    if (state & ShiftMask)
+        flags |= keys::ShiftFlag;
+    if (state & ControlMask)
+        flags |= keys::CommandFlag;
+    if (state & Mod1Mask)
+        flags |= keys::OptionFlag;
+    if (state & Mod4Mask)
+        flags |= keys::ControlFlag;
+    return flags;
+}
+
+std::optional<X11RecordDecoder::Press> X11RecordDecoder::decode(Category category, unsigned long idBase,
+                                                                const unsigned char* data, unsigned long length)
+{
+    if (category == Category::FromClient) {
+        // xXTestFakeInputReq: opcode, minor opcode, length, then the event type and the key code.
+        if (length >= 8 && data[0] == m_xtestOpcode && data[1] == FakeInputRequest && data[4] == KeyPress &&
+            idBase == m_ownIdBase)
+            ++m_ownPending[data[5]];
+        return std::nullopt;
+    }
+    if (length < 32)
+        return std::nullopt;
+    const int type = data[0] & 0x7f;
+    const int detail = data[1];
+    // The device event's state field sits at byte 28.
+    quint16 state = 0;
+    std::memcpy(&state, data + 28, sizeof state);
+    if (type == KeyPress) {
+        const bool own = m_ownPending[detail] > 0;
+        if (own)
+            --m_ownPending[detail];
+        return Press { Press::Kind::Key, detail, state, own };
+    }
+    if (type == ButtonPress && isClick(detail))
+        return Press { Press::Kind::Click, 0, state, false };
+    return std::nullopt;
+}
+
+} // namespace zv

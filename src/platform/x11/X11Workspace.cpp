@@ -1,0 +1,127 @@
+#include "platform/x11/X11Workspace.h"
+
+#include "platform/x11/X11Display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace zv {
+
+namespace {
+
+std::optional<unsigned long> cardinalProperty(Display* display, Window window, Atom property, Atom type)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &format, &count,
+                                          &remaining, &data);
+    std::optional<unsigned long> value;
+    if (status == Success && data && format == 32 && count == 1)
+        value = *reinterpret_cast<unsigned long*>(data);
+    if (data)
+        XFree(data);
+    return value;
+}
+
+} // namespace
+
+X11Workspace::X11Workspace(X11Display& display)
+    : m_display(display)
+{
+    if (!display.isOpen())
+        return;
+    Display* dpy = display.display();
+    m_activeAtom = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+    m_pidAtom = XInternAtom(dpy, "_NET_WM_PID", False);
+    XSelectInput(dpy, DefaultRootWindow(dpy), PropertyChangeMask);
+    m_lastFront = frontApplication();
+    m_handler = display.addEventHandler([this](XEvent& event) {
+        if (event.type == PropertyNotify && event.xproperty.atom == m_activeAtom)
+            activeWindowChanged();
+    });
+}
+
+X11Workspace::~X11Workspace()
+{
+    if (m_handler)
+        m_display.removeEventHandler(m_handler);
+}
+
+unsigned long X11Workspace::activeWindow() const
+{
+    Display* dpy = m_display.display();
+    if (const auto window = cardinalProperty(dpy, DefaultRootWindow(dpy), m_activeAtom, XA_WINDOW); window && *window)
+        return *window;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    return focus == PointerRoot ? None : focus;
+}
+
+std::optional<RunningApplication> X11Workspace::applicationOfWindow(unsigned long window) const
+{
+    Display* dpy = m_display.display();
+    // The focus may sit on a child of the application's top-level window: walk up to the one that says who it is.
+    for (int depth = 0; window != None && depth < 16; ++depth) {
+        const auto pid = cardinalProperty(dpy, window, m_pidAtom, XA_CARDINAL);
+        XClassHint hint {};
+        const bool hasClass = XGetClassHint(dpy, window, &hint);
+        std::optional<QString> identifier;
+        if (hasClass) {
+            if (hint.res_class)
+                identifier = QString::fromLocal8Bit(hint.res_class);
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+        if (pid || identifier)
+            return RunningApplication { pid ? qint64(*pid) : 0, identifier };
+        Window root = None, parent = None;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy, window, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            break;
+        window = parent;
+    }
+    return std::nullopt;
+}
+
+std::optional<RunningApplication> X11Workspace::frontApplication() const
+{
+    if (!m_display.isOpen())
+        return std::nullopt;
+    const unsigned long window = activeWindow();
+    if (window == None)
+        return std::nullopt;
+    return applicationOfWindow(window);
+}
+
+void X11Workspace::activeWindowChanged()
+{
+    auto front = frontApplication();
+    if (front == m_lastFront)
+        return;
+    m_lastFront = std::move(front);
+    auto observers = m_observers;
+    for (auto& [id, handler] : observers)
+        handler();
+}
+
+Workspace::ObserverId X11Workspace::addActivationObserver(std::function<void()> handler)
+{
+    m_observers[m_nextObserver] = std::move(handler);
+    return m_nextObserver++;
+}
+
+void X11Workspace::removeActivationObserver(ObserverId id)
+{
+    m_observers.erase(id);
+}
+
+} // namespace zv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/Workspace.h"
+
+#include <map>
+
+namespace zv {
+
+class X11Display;
+
+// The front application on X11: the window manager's active window (EWMH), or the window with the input focus
+// when no window manager says; its _NET_WM_PID and the class of its WM_CLASS.
+class X11Workspace final : public Workspace
+{
+public:
+    explicit X11Workspace(X11Display& display);
+    ~X11Workspace() override;
+
+    std::optional<RunningApplication> frontApplication() const override;
+    ObserverId addActivationObserver(std::function<void()> handler) override;
+    void removeActivationObserver(ObserverId id) override;
+
+private:
+    void activeWindowChanged();
+    unsigned long activeWindow() const;
+    std::optional<RunningApplication> applicationOfWindow(unsigned long window) const;
+
+    X11Display& m_display;
+    int m_handler = 0;
+    unsigned long m_activeAtom = 0, m_pidAtom = 0;
+    std::optional<RunningApplication> m_lastFront;
+    std::map<ObserverId, std::function<void()>> m_observers;
+    ObserverId m_nextObserver = 1;
+};
+
+} // namespace zv

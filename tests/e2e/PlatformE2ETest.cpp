@@ -1,0 +1,411 @@
+// The X11 and AT-SPI platform classes against real programs: mousepad as the application in front, xdotool as
+// the user's keyboard and mouse, xclip as another clipboard client. Run by tests/e2e/run.
+#include "core/QtScheduler.h"
+#include "platform/KeyCodes.h"
+#include "platform/atspi/AccessibilityBus.h"
+#include "platform/atspi/AtspiQueries.h"
+#include "platform/caret/CaretLocator.h"
+#include "platform/x11/ClipboardPasteboard.h"
+#include "platform/x11/X11Accessibility.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/X11KeyEventTap.h"
+#include "platform/x11/X11KeyPoster.h"
+#include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11Workspace.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+// Xlib last: its macros (Status, Bool, None) break Qt headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+using namespace zv;
+
+namespace {
+
+// Lets the event loop run until `done` holds or `ms` pass; real programs answer in their own time.
+bool waitUntil(const std::function<bool()>& done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void xdotool(const QStringList& args)
+{
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
+}
+
+struct Platform
+{
+    QtScheduler scheduler;
+    X11Display display;
+    X11KeyboardLayout layout { display };
+    X11KeyEventTap tap { display, layout, scheduler };
+    X11KeyPoster poster { display, layout, scheduler };
+    X11Workspace workspace { display };
+    AtspiQueries queries;
+    X11Accessibility accessibility { display, [this] { return queries.isPasswordFocused(); } };
+    ClipboardPasteboard pasteboard { QGuiApplication::clipboard() };
+};
+
+class PlatformE2E : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { platform = new Platform; }
+    static void TearDownTestSuite()
+    {
+        delete platform;
+        platform = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(platform->display.isOpen()) << platform->display.failure().toStdString();
+        ASSERT_TRUE(platform->queries.isAvailable());
+        clearDocument();
+    }
+
+    // The editor's whole text, read over the accessibility bus (the caret is at its end after typing).
+    static QString documentText()
+    {
+        auto& q = platform->queries;
+        const auto element = q.focusedElement();
+        const auto selection = q.selectedTextRange(element);
+        if (!selection)
+            return QStringLiteral("<no text element>");
+        return q.stringForRange(element, { 0, selection->location }).value_or(QStringLiteral("<unreadable>"));
+    }
+
+    static bool documentBecomes(const QString& text)
+    {
+        return waitUntil([&] { return documentText() == text; });
+    }
+
+    static void clearDocument()
+    {
+        xdotool({ "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
+        ASSERT_TRUE(documentBecomes({})) << documentText().toStdString();
+    }
+
+    static Platform* platform;
+};
+
+Platform* PlatformE2E::platform = nullptr;
+
+TEST_F(PlatformE2E, TrustedOnAnX11ServerWithRecordAndXTest)
+{
+    EXPECT_TRUE(platform->accessibility.isTrusted());
+    EXPECT_FALSE(platform->accessibility.isSecureInput());
+}
+
+TEST_F(PlatformE2E, TapSeesTheUsersKeysAndClicksAndKnowsItsOwn)
+{
+    QList<TapEvent> events;
+    ASSERT_TRUE(platform->tap.start([&](const TapEvent& e) { events.append(e); }));
+
+    xdotool({ "type", "--delay", "20", "aB" });
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; })) << events.size();
+    // a, Shift (xdotool presses it for B), B
+    const QList<TapEvent> typed = events;
+    EXPECT_EQ(typed.first(), (TapEvent { TapEvent::Type::KeyDown, keys::A, 0, "a", false }));
+    EXPECT_EQ(typed.last(), (TapEvent { TapEvent::Type::KeyDown, keys::B, keys::ShiftFlag, "B", false }));
+
+    events.clear();
+    platform->poster.postText("cd");
+    platform->poster.postKey(keys::Delete, 0);
+    ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }));
+    for (const TapEvent& e : events)
+        EXPECT_TRUE(e.own) << e.keyCode;
+    EXPECT_EQ(events[0].text, "c");
+    EXPECT_EQ(events[2].keyCode, keys::Delete);
+    EXPECT_TRUE(documentBecomes("aBc"));
+
+    events.clear();
+    // A scroll-wheel step is no click; the click after it is.
+    xdotool({ "click", "4" });
+    xdotool({ "click", "1" });
+    ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(events, (QList<TapEvent> { { TapEvent::Type::MouseDown, 0, 0, {}, false } }));
+
+    platform->tap.stop();
+    events.clear();
+    xdotool({ "type", "x" });
+    waitUntil([] { return false; }, 300);
+    EXPECT_TRUE(events.isEmpty());
+    xdotool({ "windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW") });
+}
+
+TEST_F(PlatformE2E, PosterTypesAnyCharacterAndTheEngineKeys)
+{
+    // Characters of the layout with and without Shift, characters on no key, and one outside the BMP.
+    const QString text = QString::fromUtf8("Hello, World! é€ñéé→\U0001F600");
+    platform->poster.postText(text);
+    ASSERT_TRUE(documentBecomes(text)) << documentText().toStdString();
+
+    platform->poster.postKey(keys::Delete, 0);
+    platform->poster.postText("\r\nx");
+    platform->poster.postKey(keys::Delete, 0);
+    platform->poster.postKey(keys::Delete, 0);
+    platform->poster.postKey(keys::LeftArrow, 0);
+    platform->poster.postKey(keys::Return, keys::ShiftFlag);
+    const QString expected = QString::fromUtf8("Hello, World! é€ñéé\n→");
+    EXPECT_TRUE(waitUntil([&] {
+        const auto element = platform->queries.focusedElement();
+        return platform->queries.stringForRange(element, { 0, int(expected.size()) }) == expected;
+    })) << documentText().toStdString();
+}
+
+// Whether any key of the server's current keymap carries `keysym` (asked of the server, not Xlib's cache).
+bool serverKeymapHas(Display* display, KeySym keysym)
+{
+    int min = 0, max = 0, perKey = 0;
+    XDisplayKeycodes(display, &min, &max);
+    KeySym* syms = XGetKeyboardMapping(display, min, max - min + 1, &perKey);
+    bool found = false;
+    for (int i = 0; syms && i < (max - min + 1) * perKey && !found; ++i)
+        found = syms[i] == keysym;
+    XFree(syms);
+    return found;
+}
+
+TEST_F(PlatformE2E, PosterTypesLineBreaksAndTabsAsKeys)
+{
+    platform->poster.postText("a\nb\tc\r\nd");
+    EXPECT_TRUE(documentBecomes("a\nb\tc\nd")) << documentText().toStdString();
+}
+
+TEST_F(PlatformE2E, SpareKeysGiveTheirCharactersBack)
+{
+    Display* display = platform->display.display();
+    // Earlier tests may have typed é a moment ago.
+    ASSERT_TRUE(waitUntil([&] { return !serverKeymapHas(display, XK_eacute); }, 2000))
+        << "the test needs a layout without é";
+    platform->poster.postText(QString::fromUtf8("é"));
+    EXPECT_TRUE(serverKeymapHas(display, XK_eacute));
+    ASSERT_TRUE(documentBecomes(QString::fromUtf8("é")));
+    EXPECT_TRUE(waitUntil([&] { return !serverKeymapHas(display, XK_eacute); }, 2000))
+        << "the spare key code keeps its character";
+}
+
+TEST_F(PlatformE2E, ModifiersTheUserHoldsAreReleasedAroundPostedKeysAndRestored)
+{
+    xdotool({ "keydown", "shift" });
+    platform->poster.postText("ab");
+    platform->poster.postKey(keys::C, 0);
+    // Shift is down again for the user's next key.
+    xdotool({ "key", "d" });
+    xdotool({ "keyup", "shift" });
+    EXPECT_TRUE(documentBecomes("abcD")) << documentText().toStdString();
+}
+
+TEST_F(PlatformE2E, PasteChordPastesWhatThePasteboardHolds)
+{
+    platform->pasteboard.write({ { { pasteboard_type::PlainText, QString::fromUtf8("pasted ✓").toUtf8() },
+                                   { pasteboard_type::Transient, {} } } });
+    const qint64 written = platform->pasteboard.changeCount();
+    platform->poster.postPaste();
+    EXPECT_TRUE(documentBecomes(QString::fromUtf8("pasted ✓"))) << documentText().toStdString();
+    // The X server's notice of our own ownership, and the editor reading the clipboard, change nothing: the delayed
+    // restore of the previous content compares this count.
+    waitUntil([] { return false; }, 400);
+    EXPECT_EQ(platform->pasteboard.changeCount(), written);
+}
+
+TEST_F(PlatformE2E, PasteboardTypesRoundTripWithAnotherClient)
+{
+    const QByteArray html = "<b>bold</b>";
+    platform->pasteboard.write({ { { pasteboard_type::PlainText, "plain" }, { pasteboard_type::Html, html } } });
+    QProcess reader;
+    reader.start("xclip", { "-selection", "clipboard", "-o", "-t", "text/html" });
+    ASSERT_TRUE(waitUntil([&] { return reader.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(reader.readAllStandardOutput(), html);
+
+    const qint64 before = platform->pasteboard.changeCount();
+    QProcess writer;
+    writer.start("xclip", { "-selection", "clipboard", "-quiet", "-t", "text/html", "-i" });
+    writer.write("<i>theirs</i>");
+    writer.closeWriteChannel();
+    ASSERT_TRUE(waitUntil([&] { return platform->pasteboard.changeCount() > before; }));
+    const auto items = platform->pasteboard.items();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0].value(pasteboard_type::Html), "<i>theirs</i>");
+    writer.kill();
+    writer.waitForFinished(2000);
+}
+
+TEST_F(PlatformE2E, WorkspaceReportsTheEditorInFront)
+{
+    const auto front = platform->workspace.frontApplication();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->identifier, "Mousepad");
+    EXPECT_EQ(front->pid, qEnvironmentVariable("E2E_EDITOR_PID").toLongLong());
+}
+
+// Plays the window manager: says which window is active, as EWMH window managers do on the root window.
+void setActiveWindow(Display* display, Window window)
+{
+    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    if (window == None)
+        XDeleteProperty(display, DefaultRootWindow(display), active);
+    else
+        XChangeProperty(display, DefaultRootWindow(display), active, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&window), 1);
+    XFlush(display);
+}
+
+TEST_F(PlatformE2E, WorkspaceTellsWhenAnotherApplicationComesToTheFront)
+{
+    QWidget ours;
+    ours.resize(100, 100);
+    ours.show();
+    ASSERT_TRUE(waitUntil([&] { return ours.windowHandle() && ours.windowHandle()->isExposed(); }));
+    int activations = 0;
+    const auto observer = platform->workspace.addActivationObserver([&] { ++activations; });
+    Display* display = platform->display.display();
+
+    setActiveWindow(display, ours.winId());
+    ASSERT_TRUE(waitUntil([&] { return activations == 1; })) << activations;
+    EXPECT_EQ(platform->workspace.frontApplication()->pid, QCoreApplication::applicationPid());
+
+    setActiveWindow(display, qEnvironmentVariable("E2E_EDITOR_WINDOW").toULong());
+    ASSERT_TRUE(waitUntil([&] { return activations == 2; })) << activations;
+    EXPECT_EQ(platform->workspace.frontApplication()->identifier, "Mousepad");
+
+    platform->workspace.removeActivationObserver(observer);
+    setActiveWindow(display, None);
+    waitUntil([] { return false; }, 100);
+    EXPECT_EQ(activations, 2);
+}
+
+TEST_F(PlatformE2E, KeyboardLayoutFindsKeysOfTheCurrentLayout)
+{
+    EXPECT_EQ(platform->layout.keyCodeForCharacter('v'), keys::V);
+    EXPECT_EQ(platform->layout.characterForKeyCode(keys::Q), "q");
+    EXPECT_EQ(platform->layout.keyCodeForCharacter(QChar(0x20AC)), std::nullopt);
+}
+
+// Pixels of the screen that are darker than the editor's white page.
+struct Ink
+{
+    QImage screen;
+    bool dark(int x, int y) const { return qGray(screen.pixel(x, y)) < 128; }
+    // Leftmost and rightmost dark column in the band of rows [top, bottom).
+    std::optional<std::pair<int, int>> columns(int top, int bottom, int left, int right) const
+    {
+        std::optional<std::pair<int, int>> span;
+        for (int x = std::max(0, left); x < std::min(screen.width(), right); ++x) {
+            for (int y = std::max(0, top); y < std::min(screen.height(), bottom); ++y) {
+                if (dark(x, y)) {
+                    span = span ? std::pair { span->first, x } : std::pair { x, x };
+                    break;
+                }
+            }
+        }
+        return span;
+    }
+};
+
+TEST_F(PlatformE2E, CaretRectanglesMatchTheGlyphsOnScreen)
+{
+    xdotool({ "type", "--delay", "10", "hello sig" });
+    ASSERT_TRUE(documentBecomes("hello sig"));
+
+    const auto info = CaretInfo::locate(platform->queries, "sig");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->startIndex, 6);
+    ASSERT_TRUE(info->fontSize);
+    EXPECT_GE(*info->fontSize, 6);
+
+    const auto caret = CaretInfo::locate(platform->queries, {});
+    ASSERT_TRUE(caret);
+    EXPECT_EQ(caret->startIndex, 9);
+    EXPECT_NEAR(caret->start.left(), info->start.right(), 1.5);
+
+    const QRectF r = info->start;
+    SCOPED_TRACE(QStringLiteral("abbreviation at %1,%2 %3x%4, line from %5")
+                     .arg(r.x())
+                     .arg(r.y())
+                     .arg(r.width())
+                     .arg(r.height())
+                     .arg(info->lineStartX)
+                     .toStdString());
+    const int top = int(r.top()) + 2, bottom = int(r.bottom()) - 2;
+    // The editor reports its text before it has painted it: wait for the ink to reach the abbreviation's end.
+    Ink ink;
+    std::optional<std::pair<int, int>> line;
+    waitUntil(
+        [&] {
+            ink.screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            line = ink.columns(top, bottom, int(r.left()) - 400, int(r.right()) + 200);
+            return line && line->second >= r.right() - 3;
+        },
+        2000);
+    // The abbreviation's glyphs lie inside its rectangle: ink there, and the line's ink starts at lineStartX and
+    // ends at the rectangle's right edge (the caret is drawn there).
+    const auto inside = ink.columns(top, bottom, int(r.left()), int(r.right()));
+    ASSERT_TRUE(inside);
+    EXPECT_LE(inside->first - r.left(), 3);
+    ASSERT_TRUE(line);
+    EXPECT_NEAR(line->first, info->lineStartX, 3);
+    EXPECT_NEAR(line->second, r.right(), 3);
+    // The space before the abbreviation is blank.
+    EXPECT_FALSE(ink.columns(top, bottom, int(r.left()) - 3, int(r.left()) - 1));
+
+    const auto rects = CaretLocator::lineRects(platform->queries, "hello sig", 0);
+    ASSERT_TRUE(rects && rects->size() == 1 && rects->first());
+    EXPECT_NEAR(rects->first()->left(), info->lineStartX, 1);
+}
+
+TEST_F(PlatformE2E, LocatorSkipsASelection)
+{
+    xdotool({ "type", "--delay", "10", "select me" });
+    ASSERT_TRUE(documentBecomes("select me"));
+    xdotool({ "key", "--clearmodifiers", "shift+Left", "shift+Left" });
+    auto& q = platform->queries;
+    ASSERT_TRUE(waitUntil([&] { return q.selectedTextRange(q.focusedElement()) == TextRange { 7, 2 }; }));
+    EXPECT_FALSE(CaretInfo::locate(q, "me"));
+    EXPECT_TRUE(CaretLocator::boundsForRange(q, q.focusedElement(), 7, 2));
+    xdotool({ "key", "End" });
+}
+
+TEST_F(PlatformE2E, SecureInputWhileAPasswordFieldHasTheFocus)
+{
+    QLineEdit field;
+    field.setEchoMode(QLineEdit::Password);
+    field.show();
+    ASSERT_TRUE(waitUntil([&] { return field.windowHandle() && field.windowHandle()->isExposed(); }));
+    xdotool({ "windowfocus", "--sync", QString::number(field.winId()) });
+    EXPECT_TRUE(waitUntil([&] { return platform->accessibility.isSecureInput(); }));
+
+    xdotool({ "windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW") });
+    EXPECT_TRUE(waitUntil([&] { return !platform->accessibility.isSecureInput(); }));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
