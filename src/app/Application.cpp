@@ -1,0 +1,132 @@
+#include "Application.h"
+
+#include "expansion/Expander.h"
+#include "expansion/ExpansionPipeline.h"
+#include "expansion/TextInserter.h"
+#include "expansion/Typewriter.h"
+#include "library/Placeholders.h"
+#include "library/ZivadarItore.h"
+#include "platform/Pasteboard.h"
+#include "preferences/SettingsSync.h"
+#include "preferences/SyncedSettings.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+
+namespace zv {
+
+namespace {
+
+// The expander reads the snippets straight from the store, so a reload sees the current library.
+class StoreSnippets final : public SnippetSource
+{
+public:
+    explicit StoreSnippets(const ZivadarItore& store)
+        : m_store(store)
+    { }
+    const std::vector<Snippet>& zivadari() const override { return m_store.library().zivadari; }
+
+private:
+    const ZivadarItore& m_store;
+};
+
+QString displayName()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Lumeno Zivadari") : name;
+}
+
+} // namespace
+
+Application::Application(PlatformServices platform, Defaults& defaults, Scheduler& scheduler, Clock& clock,
+                         qint64 ownPid, Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_platform(platform)
+    , m_defaults(defaults)
+    , m_scheduler(scheduler)
+    , m_clock(clock)
+    , m_hooks(std::move(hooks))
+{
+    m_preferences = std::make_unique<Preferences>(defaults, preferencePorts());
+    m_store = ZivadarItore::create(defaults, scheduler, clock, [this] { return m_preferences->prefix(); });
+    m_snippets = std::make_unique<StoreSnippets>(*m_store);
+
+    const SnippetExpansion expansion = makeSnippetExpansion();
+    m_inserter = std::make_unique<TextInserter>(platform.pasteboard, platform.poster, scheduler, expansion);
+    m_typewriter = std::make_unique<Typewriter>(platform.poster, *m_inserter, platform.pasteboard, scheduler, expansion,
+                                                *m_preferences);
+    m_pipeline = std::make_unique<ExpansionPipeline>(*m_inserter, *m_typewriter, platform.accessibility,
+                                                     platform.pasteboard, scheduler, expansion, *m_preferences);
+    m_pipeline->reduceMotion = m_hooks.reduceMotion;
+    m_pipeline->showOverlay = m_hooks.showOverlay;
+    m_expander = std::make_unique<Expander>(platform.tap, platform.workspace, platform.accessibility, platform.sound,
+                                            scheduler, clock, *m_snippets, *m_preferences, *m_pipeline, ownPid);
+    m_sync = std::make_unique<SettingsSync>(scheduler, clock);
+}
+
+Application::~Application()
+{
+    if (m_refreshTimer)
+        m_scheduler.cancel(m_refreshTimer);
+}
+
+Preferences::Ports Application::preferencePorts()
+{
+    // The expander is built after the preferences; a side effect that runs before it exists has nothing to do.
+    Preferences::Ports ports;
+    ports.applyAppearance = [this](Preferences::Appearance appearance) {
+        if (m_hooks.applyAppearance)
+            m_hooks.applyAppearance(appearance);
+    };
+    ports.refreshExpander = [this] {
+        if (m_expander)
+            m_expander->refresh();
+    };
+    return ports;
+}
+
+SnippetExpansion Application::makeSnippetExpansion()
+{
+    SnippetExpansion expansion;
+    expansion.expandText = [this](const QString& text, const std::optional<QString>& clipboard) {
+        const Placeholders::Expansion e =
+            Placeholders::expand(text, Placeholders::currentContext(m_clock.now(), clipboard));
+        return ExpandedText { e.text, e.cursorOffset };
+    };
+    expansion.expandRich = [this](const RichText& rich, const std::optional<QString>& clipboard) {
+        const RichText::Expansion e =
+            rich.expandingPlaceholders(Placeholders::currentContext(m_clock.now(), clipboard));
+        const PasteboardItem item = RichText::pasteboardItem(e.rich.paragraphs, RichText::plainText(e.rich.paragraphs),
+                                                             m_store->pictureData(e.rich.pictures),
+                                                             QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+        return ExpandedRichItem { item, e.cursorOffset };
+    };
+    return expansion;
+}
+
+void Application::launch()
+{
+    m_preferences->applyAppearance();
+
+    m_store->onChange = [this] { m_expander->reloadAbbreviations(); };
+    m_store->load(true);
+
+    m_expander->refresh();
+
+    startSettingsSync();
+
+    m_refreshTimer = m_scheduler.every(refreshInterval, [this] { refreshTick(); });
+}
+
+void Application::refreshTick()
+{
+    m_expander->refresh();
+}
+
+void Application::startSettingsSync()
+{
+    m_sync->start(syncAppId, displayName(), makeSyncedSettings(m_defaults, &m_platform.layout), m_defaults,
+                  [this] { applySyncedSettings(*m_preferences, {}); });
+}
+
+} // namespace zv

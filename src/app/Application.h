@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/Clock.h"
+#include "core/Defaults.h"
+#include "core/Scheduler.h"
+#include "expansion/SnippetExpansion.h"
+#include "expansion/SnippetSource.h"
+#include "preferences/Preferences.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace zv {
+
+class Accessibility;
+class Expander;
+class ExpansionPipeline;
+class KeyEventTap;
+class KeyPoster;
+class KeyboardLayout;
+class Pasteboard;
+class SettingsSync;
+class Sound;
+class TextInserter;
+class Typewriter;
+class Workspace;
+class ZivadarItore;
+
+// What the application needs of the desktop; src/main.cpp hands in the X11 implementations, tests the doubles.
+struct PlatformServices
+{
+    KeyEventTap& tap;
+    KeyPoster& poster;
+    const KeyboardLayout& layout;
+    Pasteboard& pasteboard;
+    Workspace& workspace;
+    const Accessibility& accessibility;
+    Sound& sound;
+};
+
+// The composition root: builds the one instance of each service, wires the calls that run against the
+// subsystem order, and starts everything in the fixed launch order.
+class Application : public QObject
+{
+    Q_OBJECT
+public:
+    struct Hooks
+    {
+        std::function<void(Preferences::Appearance)> applyAppearance;
+        std::function<bool()> reduceMotion;
+        std::function<void(ExpansionEffect, const QString& text, const QString& abbreviation)> showOverlay;
+    };
+
+    Application(PlatformServices platform, Defaults& defaults, Scheduler& scheduler, Clock& clock, qint64 ownPid,
+                Hooks hooks = {}, QObject* parent = nullptr);
+    ~Application() override;
+
+    // Starts the services in order: appearance, snippet store (with its change callback, then loaded with the
+    // starter snippets on a first launch), the expander, the settings sync, and the two-second refresh.
+    void launch();
+    // The refresh timer's body: takes up a permission granted meanwhile and a pause that has ended.
+    void refreshTick();
+
+    static constexpr double refreshInterval = 2.0;
+    static inline const QString syncAppId = QStringLiteral("zivadari");
+
+    Preferences& preferences() { return *m_preferences; }
+    ZivadarItore& store() { return *m_store; }
+    Expander& expander() { return *m_expander; }
+    ExpansionPipeline& pipeline() { return *m_pipeline; }
+    TextInserter& textInserter() { return *m_inserter; }
+    SettingsSync& settingsSync() { return *m_sync; }
+
+private:
+    SnippetExpansion makeSnippetExpansion();
+    Preferences::Ports preferencePorts();
+    void startSettingsSync();
+
+    PlatformServices m_platform;
+    Defaults& m_defaults;
+    Scheduler& m_scheduler;
+    Clock& m_clock;
+    Hooks m_hooks;
+
+    std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<ZivadarItore> m_store;
+    std::unique_ptr<SnippetSource> m_snippets;
+    std::unique_ptr<TextInserter> m_inserter;
+    std::unique_ptr<Typewriter> m_typewriter;
+    std::unique_ptr<ExpansionPipeline> m_pipeline;
+    std::unique_ptr<Expander> m_expander;
+    std::unique_ptr<SettingsSync> m_sync;
+    Scheduler::TimerId m_refreshTimer = 0;
+};
+
+} // namespace zv

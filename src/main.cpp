@@ -1,0 +1,80 @@
+// Lumeno Zivadari: the text expander's process entry.
+#include "app/Appearance.h"
+#include "app/Application.h"
+#include "app/SingleInstance.h"
+#include "core/Files.h"
+#include "core/QtScheduler.h"
+#include "platform/atspi/AccessibilityBus.h"
+#include "platform/atspi/AtspiQueries.h"
+#include "platform/x11/CanberraSound.h"
+#include "platform/x11/ClipboardPasteboard.h"
+#include "platform/x11/X11Accessibility.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/X11KeyEventTap.h"
+#include "platform/x11/X11KeyPoster.h"
+#include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11Workspace.h"
+
+#include <QApplication>
+#include <QClipboard>
+
+#include <cstdio>
+
+namespace {
+
+// Qt ends the process when it cannot reach a display; say why in words instead.
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!hasDisplay()) {
+        std::fprintf(stderr,
+                     "Lumeno Zivadari needs a graphical desktop session (an X11 display); "
+                     "none was found (DISPLAY is not set).\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumeno Zivadari"));
+    QApplication::setApplicationVersion(QStringLiteral(ZV_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("lumeno-zivadari"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    zv::SingleInstance instance;
+    if (!instance.claim()) {
+        if (!instance.errorText().isEmpty()) {
+            std::fprintf(stderr, "Lumeno Zivadari could not start: %s\n", qPrintable(instance.errorText()));
+            return 1;
+        }
+        return 0; // the running copy was asked to show itself
+    }
+
+    zv::Defaults defaults(std::make_unique<zv::FileDefaultsBackend>(zv::Defaults::standardPath()));
+    zv::QtScheduler scheduler;
+    zv::SystemClock clock;
+
+    zv::X11Display display;
+    if (!display.failure().isEmpty())
+        qWarning("Lumeno Zivadari: typing into other applications is not available: %s", qPrintable(display.failure()));
+    zv::X11KeyboardLayout layout(display);
+    zv::X11KeyEventTap tap(display, layout, scheduler);
+    zv::X11KeyPoster poster(display, layout, scheduler);
+    zv::X11Workspace workspace(display);
+    zv::AccessibilityBus::enableToolkitAccessibility();
+    zv::AtspiQueries queries;
+    zv::X11Accessibility accessibility(display, [&queries] { return queries.isPasswordFocused(); });
+    zv::ClipboardPasteboard pasteboard(QGuiApplication::clipboard());
+    zv::CanberraSound sound;
+
+    zv::Application::Hooks hooks;
+    hooks.applyAppearance = zv::applyAppearance;
+    zv::Application application({ tap, poster, layout, pasteboard, workspace, accessibility, sound }, defaults,
+                                scheduler, clock, QCoreApplication::applicationPid(), hooks);
+    application.launch();
+    return app.exec();
+}

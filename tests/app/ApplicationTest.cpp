@@ -1,0 +1,135 @@
+#include "app/Application.h"
+#include "expansion/Expander.h"
+#include "library/ZivadarItore.h"
+#include "platform/KeyCodes.h"
+#include "support/FakeAccessibility.h"
+#include "support/FakeKeyEventTap.h"
+#include "support/FakeKeyPoster.h"
+#include "support/FakeKeyboardLayout.h"
+#include "support/FakePasteboard.h"
+#include "support/FakeSound.h"
+#include "support/FakeWorkspace.h"
+#include "support/ManualScheduler.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+constexpr qint64 ownPid = 4242;
+
+// One launch of the whole application on doubles, with its data folder in a fresh temporary home.
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    ApplicationTest()
+    {
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        workspace.front = RunningApplication { 1000, QStringLiteral("Mousepad") };
+        pasteboard.copyTextFromElsewhere(QStringLiteral("what the user copied"));
+    }
+
+    Application& launch()
+    {
+        app = std::make_unique<Application>(
+            PlatformServices { tap, poster, layout, pasteboard, workspace, accessibility, sound }, defaults, scheduler,
+            scheduler, ownPid);
+        app->launch();
+        return *app;
+    }
+
+    void type(const QString& text)
+    {
+        for (QChar c : text)
+            tap.keyDown(0, QString(c));
+    }
+
+    QString snippetsFile() const { return home.file(QStringLiteral("Lumeno Zivadari/zivadari.json")); }
+
+    TempDir home;
+    Defaults defaults;
+    ManualScheduler scheduler;
+    FakeKeyEventTap tap;
+    FakeKeyPoster poster;
+    FakeKeyboardLayout layout;
+    FakePasteboard pasteboard;
+    FakeWorkspace workspace;
+    FakeAccessibility accessibility;
+    FakeSound sound;
+    std::unique_ptr<Application> app;
+};
+
+QList<FakeKeyPoster::Posted> deletes(int count)
+{
+    QList<FakeKeyPoster::Posted> out;
+    for (int i = 0; i < count; ++i)
+        out << FakeKeyPoster::key(keys::Delete);
+    return out;
+}
+
+} // namespace
+
+TEST_F(ApplicationTest, FirstLaunchWritesTheStartersAndExpandsOne)
+{
+    launch();
+    ASSERT_TRUE(QFile::exists(snippetsFile()));
+    EXPECT_EQ(app->store().library().zivadari.size(), 4u);
+    EXPECT_TRUE(app->expander().isRunning());
+
+    type(QStringLiteral(";thx"));
+    scheduler.advance(0.03);
+    EXPECT_EQ(poster.posted, deletes(4) << FakeKeyPoster::paste());
+    ASSERT_FALSE(pasteboard.writes.isEmpty());
+    EXPECT_EQ(pasteboard.writes.last().first().value(pasteboard_type::PlainText),
+              QByteArray("Thank you very much for your help!"));
+
+    scheduler.advance(0.35);
+    EXPECT_EQ(pasteboard.string(), QStringLiteral("what the user copied"));
+}
+
+TEST_F(ApplicationTest, APermissionGrantedLaterStartsTheTapWithinOneRefresh)
+{
+    accessibility.trusted = false;
+    launch();
+    EXPECT_FALSE(app->expander().isRunning());
+    accessibility.trusted = true;
+    scheduler.advance(Application::refreshInterval);
+    EXPECT_TRUE(app->expander().isRunning());
+}
+
+TEST_F(ApplicationTest, ASnippetAddedElsewhereExpandsAfterOnePollWithItsCursor)
+{
+    launch();
+    QFile file(snippetsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray json = file.readAll();
+    file.close();
+    // Another computer adds a snippet at the front of the list.
+    json.replace("\"zivadari\" : [", R"("zivadari" : [ {"id": "OUTSIDE-1", "abbreviation": ";hi",
+        "text": "Hello {cursor}world", "created": "2026-01-01T00:00:00Z"},)");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(json);
+    file.close();
+
+    scheduler.advance(5);
+    ASSERT_NE(app->store().library().snippet(QStringLiteral("OUTSIDE-1")), nullptr);
+    type(QStringLiteral(";hi"));
+    scheduler.advance(0.03);
+    QList<FakeKeyPoster::Posted> expected = deletes(3) << FakeKeyPoster::paste();
+    for (int i = 0; i < 5; ++i)
+        expected << FakeKeyPoster::key(keys::LeftArrow);
+    EXPECT_EQ(poster.posted, expected);
+}
+
+TEST_F(ApplicationTest, NothingExpandsInAnExcludedApplication)
+{
+    defaults.set(QStringLiteral("excludedApps"), QStringList { QStringLiteral("Mousepad") });
+    launch();
+    type(QStringLiteral(";thx"));
+    scheduler.advance(1);
+    EXPECT_TRUE(poster.posted.isEmpty());
+}
