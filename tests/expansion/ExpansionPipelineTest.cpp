@@ -89,8 +89,9 @@ TEST(ExpansionPipeline, ChoosesTheEffect)
             snippet, "ab", [&] { ++completions; }, ExpansionPipeline::typedAbbreviationDelay);
 
         EXPECT_EQ(e.overlays.isEmpty(), !c.overlay) << c.name;
-        if (c.overlay)
+        if (c.overlay) {
             EXPECT_EQ(e.overlays.value(0), (Overlay { c.chosen, "Hello", "ab" })) << c.name;
+        }
         EXPECT_TRUE(e.poster.posted.isEmpty()) << c.name;
         e.scheduler.advance(0.03);
         EXPECT_EQ(completions, 1) << c.name;
