@@ -1,0 +1,113 @@
+#include "ExpansionOverlay.h"
+
+#include "OverlayLayout.h"
+#include "OverlayPanel.h"
+#include "platform/caret/CaretLocator.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zv {
+
+namespace {
+
+double primaryDevicePixelRatio()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1;
+}
+
+double primaryDotsPerInch()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() : 96;
+}
+
+} // namespace
+
+ExpansionOverlay::ExpansionOverlay(AccessibilityQueries& queries, Scheduler& scheduler, const Compositor& compositor,
+                                   std::function<bool()> darkAppearance, QObject* parent)
+    : QObject(parent)
+    , m_queries(queries)
+    , m_scheduler(scheduler)
+    , m_compositor(compositor)
+    , m_darkAppearance(std::move(darkAppearance))
+{
+}
+
+ExpansionOverlay::~ExpansionOverlay() = default;
+
+void ExpansionOverlay::show(ExpansionEffect effect, const QString& text, const QString& abbreviation)
+{
+    if (!OverlayLayout::acceptsText(text))
+        return;
+    // Without a compositing manager the window would hide the other application's text behind a black box.
+    if (!m_compositor.isActive())
+        return;
+    const double requested = m_scheduler.elapsed();
+    CaretLocator::locateAsync(m_queries, abbreviation, this,
+                              [this, effect, text, abbreviation, requested](std::optional<CaretInfo> caret) {
+                                  // A late caret would draw over text that has already changed.
+                                  if (caret && m_scheduler.elapsed() - requested < OverlayLayout::caretDeadline)
+                                      present(effect, text, abbreviation, *caret);
+                              });
+}
+
+void ExpansionOverlay::present(ExpansionEffect effect, const QString& text, const QString& abbreviation,
+                               const CaretInfo& found)
+{
+    if (m_current)
+        m_current->finish();
+    const bool dark = m_darkAppearance && m_darkAppearance();
+    const double ratio = primaryDevicePixelRatio();
+    const CaretInfo caret = windowCaret(found, ratio);
+    const double lineHeight = caret.start.height();
+    const QFont font = overlayFont(caret, lineHeight, primaryDotsPerInch());
+    const ExpansionScene scene = makeScene(text, abbreviation, font, lineHeight, caret, dark);
+    const auto geometry
+        = OverlayLayout::panelGeometry(lineHeight, caret.lineStartX, caret.start.top(), scene.metrics);
+
+    auto* panel = new OverlayPanel(m_scheduler, m_queries, effect, text, caret, ratio, scene, geometry, this);
+    panel->finished = [this](OverlayPanel* done) {
+        if (m_current == done)
+            m_current = nullptr;
+        // Finishing may run inside the panel's own frame tick.
+        done->deleteLater();
+    };
+    m_current = panel;
+    panel->play();
+    panel->scheduleRealignment();
+}
+
+ExpansionScene ExpansionOverlay::makeScene(const QString& text, const QString& abbreviation, const QFont& font,
+                                           double lineHeight, const CaretInfo& caret, bool dark)
+{
+    return OverlayLayout::makeScene(text, abbreviation, font, lineHeight, caret.start.left() - caret.lineStartX,
+                                    OverlayLayout::colors(dark));
+}
+
+QFont ExpansionOverlay::overlayFont(const CaretInfo& caret, double lineHeight, double dotsPerInch)
+{
+    std::optional<double> pixels;
+    if (caret.fontSize)
+        pixels = *caret.fontSize * dotsPerInch / 72;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (caret.fontName && QFontDatabase::families().contains(*caret.fontName, Qt::CaseInsensitive))
+        font = QFont(*caret.fontName);
+    font.setPixelSize(std::max(1, int(std::lround(OverlayLayout::fontSize(pixels, lineHeight)))));
+    return font;
+}
+
+CaretInfo ExpansionOverlay::windowCaret(CaretInfo caret, double devicePixelRatio)
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    caret.start = CaretLocator::screenRect(caret.start, ratio);
+    caret.lineStartX /= ratio;
+    return caret;
+}
+
+} // namespace zv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ExpansionScene.h"
+#include "core/Scheduler.h"
+#include "platform/AccessibilityQueries.h"
+#include "platform/Compositor.h"
+#include "platform/caret/CaretInfo.h"
+#include "preferences/ExpansionEffect.h"
+
+#include <QFont>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace zv {
+
+class OverlayPanel;
+
+// Plays an insertion effect at the caret of another application while the pipeline pastes the text. It decides
+// whether there is an overlay at all, finds the caret off the main thread, and keeps at most one effect playing.
+class ExpansionOverlay final : public QObject
+{
+public:
+    // `darkAppearance` says whether the desktop is dark now (nothing: light).
+    ExpansionOverlay(AccessibilityQueries& queries, Scheduler& scheduler, const Compositor& compositor,
+                     std::function<bool()> darkAppearance, QObject* parent = nullptr);
+    ~ExpansionOverlay() override;
+
+    // Starts the effect for `text` (the expanded plain text being inserted) at the typed `abbreviation` (empty
+    // from the search panel) and returns at once. Nothing is shown for a text over the limits, without a
+    // compositing manager (no see-through window), or when the caret is not found within the deadline.
+    void show(ExpansionEffect effect, const QString& text, const QString& abbreviation);
+
+    // The effect playing now, if any.
+    OverlayPanel* current() const { return m_current.data(); }
+
+    // The scene of `text` as the overlay draws it at `caret` (window coordinates).
+    static ExpansionScene makeScene(const QString& text, const QString& abbreviation, const QFont& font,
+                                    double lineHeight, const CaretInfo& caret, bool dark);
+    // The caret's own font when it is installed, else the desktop's; sized in pixels from the caret's point size
+    // at `dotsPerInch`, or from the line height when the size is unknown.
+    static QFont overlayFont(const CaretInfo& caret, double lineHeight, double dotsPerInch);
+    // Accessibility coordinates (device pixels) → window coordinates.
+    static CaretInfo windowCaret(CaretInfo caret, double devicePixelRatio);
+
+private:
+    void present(ExpansionEffect effect, const QString& text, const QString& abbreviation, const CaretInfo& caret);
+
+    AccessibilityQueries& m_queries;
+    Scheduler& m_scheduler;
+    const Compositor& m_compositor;
+    std::function<bool()> m_darkAppearance;
+    QPointer<OverlayPanel> m_current;
+};
+
+} // namespace zv
