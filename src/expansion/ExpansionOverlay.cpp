@@ -36,8 +36,7 @@ ExpansionOverlay::ExpansionOverlay(AccessibilityQueries& queries, Scheduler& sch
     , m_scheduler(scheduler)
     , m_compositor(compositor)
     , m_darkAppearance(std::move(darkAppearance))
-{
-}
+{ }
 
 ExpansionOverlay::~ExpansionOverlay() = default;
 
@@ -68,8 +67,7 @@ void ExpansionOverlay::present(ExpansionEffect effect, const QString& text, cons
     const double lineHeight = caret.start.height();
     const QFont font = overlayFont(caret, lineHeight, primaryDotsPerInch());
     const ExpansionScene scene = makeScene(text, abbreviation, font, lineHeight, caret, dark);
-    const auto geometry
-        = OverlayLayout::panelGeometry(lineHeight, caret.lineStartX, caret.start.top(), scene.metrics);
+    const auto geometry = OverlayLayout::panelGeometry(lineHeight, caret.lineStartX, caret.start.top(), scene.metrics);
 
     auto* panel = new OverlayPanel(m_scheduler, m_queries, effect, text, caret, ratio, scene, geometry, this);
     panel->finished = [this](OverlayPanel* done) {

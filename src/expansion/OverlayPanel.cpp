@@ -18,8 +18,8 @@ QRect windowRect(const QRectF& frame, QPointF& origin)
     const QPoint topLeft(int(std::floor(frame.x())), int(std::floor(frame.y())));
     const QPointF fraction = frame.topLeft() - QPointF(topLeft);
     origin += fraction;
-    return QRect(topLeft, QSize(int(std::ceil(frame.width() + fraction.x())),
-                                int(std::ceil(frame.height() + fraction.y()))));
+    return QRect(topLeft,
+                 QSize(int(std::ceil(frame.width() + fraction.x())), int(std::ceil(frame.height() + fraction.y()))));
 }
 
 } // namespace

@@ -8,8 +8,8 @@ namespace zv {
 
 OverlayView::OverlayView(ExpansionScene scene, ExpansionEffect effect, QPointF origin)
     : QWidget(nullptr,
-              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint
-                  | Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
+              Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint |
+                  Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
     , m_scene(std::move(scene))
     , m_effect(effect)
     , m_origin(origin)
