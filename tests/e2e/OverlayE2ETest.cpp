@@ -1,0 +1,199 @@
+// The insertion overlay on a real X server with a compositing manager (xcompmgr, started by tests/e2e/run): its
+// window appears at the caret, see-through and click-through, and goes away when the effect has played.
+#include "core/QtScheduler.h"
+#include "expansion/ExpansionAnimations.h"
+#include "expansion/ExpansionOverlay.h"
+#include "expansion/OverlayLayout.h"
+#include "expansion/OverlayPanel.h"
+#include "expansion/OverlayView.h"
+#include "platform/caret/CaretLocator.h"
+#include "platform/x11/X11Compositor.h"
+
+#ifdef ZV_E2E_ATSPI
+#include "platform/atspi/AtspiQueries.h"
+#else
+#include "support/FakeAccessibilityQueries.h"
+#endif
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+// Xlib last: its macros (Status, Bool, None) break Qt headers.
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+
+using namespace zv;
+
+namespace {
+
+const QString abbreviation = QStringLiteral(";kr");
+const QString snippet = QStringLiteral("Kind regards,\nAda Lovelace");
+
+bool waitUntil(const std::function<bool()>& done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+xcb_connection_t* connection()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+Display* display()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->display();
+}
+
+// What the X server itself says about a window.
+struct ServerWindow
+{
+    bool viewable = false;
+    bool overrideRedirect = false;
+    int depth = 0;
+    QRect geometry; // root coordinates
+    int inputRectangles = -1;
+};
+
+ServerWindow serverWindow(xcb_window_t window)
+{
+    ServerWindow result;
+    xcb_connection_t* c = connection();
+    if (auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)) {
+        result.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        result.overrideRedirect = attributes->override_redirect;
+        std::free(attributes);
+    }
+    auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+    if (!geometry)
+        return result;
+    result.depth = geometry->depth;
+    if (auto* root =
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, geometry->root, 0, 0), nullptr)) {
+        result.geometry = QRect(root->dst_x, root->dst_y, geometry->width, geometry->height);
+        std::free(root);
+    }
+    std::free(geometry);
+    int count = 0, ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(display(), window, ShapeInput, &count, &ordering);
+    result.inputRectangles = count;
+    if (rectangles)
+        XFree(rectangles);
+    return result;
+}
+
+#ifdef ZV_E2E_ATSPI
+// "Hello ;kr" typed into the editor that tests/e2e/run keeps focused.
+struct Field
+{
+    AtspiQueries queries;
+
+    bool typeAbbreviation()
+    {
+        if (!queries.isAvailable())
+            return false;
+        QProcess::execute(QStringLiteral("xdotool"), { "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
+        QProcess::execute(QStringLiteral("xdotool"), { "type", "--delay", "10", "Hello ;kr" });
+        return waitUntil([this] { return CaretInfo::locate(queries, abbreviation).has_value(); });
+    }
+};
+#else
+// Without the desktop's accessibility queries built in, a field laid out where a real one would be.
+struct Field
+{
+    test::FakeAccessibilityQueries queries;
+
+    bool typeAbbreviation()
+    {
+        queries.text = QStringLiteral("Hello ;kr");
+        queries.selection = TextRange { 9, 0 };
+        queries.left = 300;
+        queries.top = 240;
+        queries.lineHeight = 18;
+        return true;
+    }
+};
+#endif
+
+} // namespace
+
+TEST(OverlayE2E, CompositingManagerIsSeen)
+{
+    EXPECT_TRUE(X11Compositor().isActive()) << "tests/e2e/run starts xcompmgr";
+}
+
+TEST(OverlayE2E, GlideShowsAWindowAtTheCaretAndRemovesItWhenPlayed)
+{
+    QtScheduler scheduler;
+    X11Compositor compositor;
+    ASSERT_TRUE(compositor.isActive());
+    Field field;
+    ASSERT_TRUE(field.typeAbbreviation());
+    const auto found = CaretInfo::locate(field.queries, abbreviation);
+    ASSERT_TRUE(found);
+    const CaretInfo caret = ExpansionOverlay::windowCaret(*found, qGuiApp->primaryScreen()->devicePixelRatio());
+
+    ExpansionOverlay overlay(field.queries, scheduler, compositor, {});
+    QElapsedTimer clock;
+    clock.start();
+    overlay.show(ExpansionEffect::Glide, snippet, abbreviation);
+    ASSERT_TRUE(waitUntil([&] { return overlay.current() != nullptr; }, 1000)) << "caret not found in time";
+    QPointer<OverlayPanel> panel = overlay.current();
+    const xcb_window_t window = xcb_window_t(panel->view().winId());
+    ASSERT_TRUE(waitUntil([&] { return serverWindow(window).viewable; }, 1000));
+    const ServerWindow shown = serverWindow(window);
+    const qint64 shownAt = clock.elapsed();
+
+    // The frame around the caret line: a margin left, above and below, the margin and a room for effects right.
+    const double lineHeight = caret.start.height();
+    const double margin = std::max(120 * lineHeight / 30, 40.0);
+    const double rightRoom = std::max(300 * lineHeight / 30, 80.0);
+    const auto& metrics = panel->view().scene().metrics;
+    const QRectF frame(caret.lineStartX - margin, caret.start.top() - margin,
+                       metrics.contentWidth() + margin + rightRoom, 2 * lineHeight + 2 * margin);
+    SCOPED_TRACE(QStringLiteral("caret %1,%2 %3x%4 line from %5")
+                     .arg(caret.start.x())
+                     .arg(caret.start.y())
+                     .arg(caret.start.width())
+                     .arg(lineHeight)
+                     .arg(caret.lineStartX)
+                     .toStdString());
+    EXPECT_EQ(shown.geometry.topLeft(), QPoint(int(std::floor(frame.x())), int(std::floor(frame.y()))));
+    EXPECT_NEAR(shown.geometry.width(), frame.width(), 1.01);
+    EXPECT_NEAR(shown.geometry.height(), frame.height(), 1.01);
+    EXPECT_EQ(panel->view().origin(), frame.topLeft() - QPointF(shown.geometry.topLeft()) + QPointF(margin, margin));
+    EXPECT_EQ(shown.depth, 32) << "a see-through window needs an alpha channel";
+    EXPECT_TRUE(shown.overrideRedirect) << "no window manager may move or focus it";
+    EXPECT_EQ(shown.inputRectangles, 0) << "clicks must pass through";
+    EXPECT_FALSE(panel->view().isActiveWindow());
+
+    // Gone once played: the window unmapped and nothing playing any more.
+    const double duration = ExpansionAnimations::duration(ExpansionEffect::Glide);
+    ASSERT_TRUE(waitUntil([&] { return overlay.current() == nullptr; }, 3000));
+    const qint64 endedAt = clock.elapsed();
+    EXPECT_GE(endedAt, qint64(duration * 1000)) << "shown at " << shownAt << " ms";
+    EXPECT_TRUE(waitUntil([&] { return !panel || !serverWindow(window).viewable; }, 1000));
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
