@@ -19,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPixmap>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -135,14 +136,15 @@ struct Field
 
 TEST(OverlayE2E, CompositingManagerIsSeen)
 {
-    EXPECT_TRUE(X11Compositor().isActive()) << "tests/e2e/run starts xcompmgr";
+    // xcompmgr, started by tests/e2e/run, takes its selection a moment after it starts.
+    EXPECT_TRUE(waitUntil([] { return X11Compositor().isActive(); })) << "tests/e2e/run starts xcompmgr";
 }
 
 TEST(OverlayE2E, GlideShowsAWindowAtTheCaretAndRemovesItWhenPlayed)
 {
     QtScheduler scheduler;
     X11Compositor compositor;
-    ASSERT_TRUE(compositor.isActive());
+    ASSERT_TRUE(waitUntil([&] { return compositor.isActive(); }));
     Field field;
     ASSERT_TRUE(field.typeAbbreviation());
     const auto found = CaretInfo::locate(field.queries, abbreviation);
@@ -182,6 +184,10 @@ TEST(OverlayE2E, GlideShowsAWindowAtTheCaretAndRemovesItWhenPlayed)
     EXPECT_TRUE(shown.overrideRedirect) << "no window manager may move or focus it";
     EXPECT_EQ(shown.inputRectangles, 0) << "clicks must pass through";
     EXPECT_FALSE(panel->view().isActiveWindow());
+
+    // What the user sees half way, kept next to the test program for a look.
+    waitUntil([&] { return !panel || panel->view().progress() >= 0.5; }, 1000);
+    qGuiApp->primaryScreen()->grabWindow(0).save(QCoreApplication::applicationDirPath() + "/overlay-glide.png");
 
     // Gone once played: the window unmapped and nothing playing any more.
     const double duration = ExpansionAnimations::duration(ExpansionEffect::Glide);
