@@ -1,5 +1,6 @@
 #include "ExpansionOverlay.h"
 
+#include "ExpansionPipeline.h"
 #include "OverlayLayout.h"
 #include "OverlayPanel.h"
 #include "platform/caret/CaretLocator.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace zv {
 
@@ -54,6 +56,11 @@ void ExpansionOverlay::show(ExpansionEffect effect, const QString& text, const Q
                                   if (caret && m_scheduler.elapsed() - requested < OverlayLayout::caretDeadline)
                                       present(effect, text, abbreviation, *caret);
                               });
+}
+
+void ExpansionOverlay::attachTo(ExpansionPipeline& pipeline)
+{
+    pipeline.showOverlay = std::bind_front(&ExpansionOverlay::show, this);
 }
 
 void ExpansionOverlay::present(ExpansionEffect effect, const QString& text, const QString& abbreviation,

@@ -16,6 +16,7 @@
 
 namespace zv {
 
+class ExpansionPipeline;
 class OverlayPanel;
 
 // Plays an insertion effect at the caret of another application while the pipeline pastes the text. It decides
@@ -32,6 +33,9 @@ public:
     // from the search panel) and returns at once. Nothing is shown for a text over the limits, without a
     // compositing manager (no see-through window), or when the caret is not found within the deadline.
     void show(ExpansionEffect effect, const QString& text, const QString& abbreviation);
+
+    // Makes `pipeline` start this overlay for every effect it draws.
+    void attachTo(ExpansionPipeline& pipeline);
 
     // The effect playing now, if any.
     OverlayPanel* current() const { return m_current.data(); }

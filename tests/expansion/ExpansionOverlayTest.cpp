@@ -1,10 +1,15 @@
 #include "expansion/ExpansionOverlay.h"
+#include "EngineDoubles.h"
 #include "expansion/ExpansionAnimations.h"
+#include "expansion/ExpansionPipeline.h"
 #include "expansion/OverlayLayout.h"
 #include "expansion/OverlayPanel.h"
 #include "expansion/OverlayView.h"
+#include "support/FakeAccessibility.h"
 #include "support/FakeAccessibilityQueries.h"
 #include "support/FakeCompositor.h"
+#include "support/FakeKeyPoster.h"
+#include "support/FakePasteboard.h"
 #include "support/ManualScheduler.h"
 
 #include <QCoreApplication>
@@ -324,4 +329,33 @@ TEST_F(ExpansionOverlayTest, FadesTheWindowAsAWhole)
         EXPECT_NEAR(qAlpha(frame.pixel(covered)), expected, 1) << alpha;
         EXPECT_EQ(qAlpha(frame.pixel(outside)), 0) << alpha;
     }
+}
+
+TEST_F(ExpansionOverlayTest, TheExpansionPipelineStartsItAndPastesWithoutWaiting)
+{
+    test::FakePasteboard pasteboard;
+    test::FakeKeyPoster poster;
+    test::FakeAccessibility accessibility;
+    Defaults defaults;
+    Preferences preferences { defaults };
+    TextInserter inserter { pasteboard, poster, scheduler, test::fakeExpansion() };
+    Typewriter typewriter { poster, inserter, pasteboard, scheduler, test::fakeExpansion(), preferences };
+    ExpansionPipeline pipeline { inserter,   typewriter, accessibility, pasteboard, scheduler, test::fakeExpansion(),
+                                 preferences };
+    overlay.attachTo(pipeline);
+    preferences.setExpansionAnimation(ExpansionEffect::Glide);
+
+    pipeline.performExpansion(test::plainSnippet(abbreviation, snippet + "{cursor}"), abbreviation, {},
+                              ExpansionPipeline::typedAbbreviationDelay);
+    settle();
+    ASSERT_TRUE(overlayVisible());
+    EXPECT_EQ(panel()->effect(), ExpansionEffect::Glide);
+    EXPECT_EQ(panel()->text(), snippet);
+    EXPECT_EQ(panel()->view().geometry().topLeft(), QPoint(100 - 64, 200 - 64));
+
+    advance(ExpansionPipeline::typedAbbreviationDelay);
+    EXPECT_TRUE(poster.posted.contains(test::FakeKeyPoster::paste()));
+    EXPECT_TRUE(overlayVisible());
+    advance(0.8);
+    EXPECT_EQ(panel(), nullptr);
 }
