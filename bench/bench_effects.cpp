@@ -52,6 +52,24 @@ void BM_DrawFocusHiDpi(benchmark::State& state)
     drawFrames(state, ExpansionEffect::Focus, 2);
 }
 
+// Everything an overlay measures happens once when it is set up; the text limits (2000 characters, 20 lines) bound
+// that work, which should stay within a frame.
+void BM_MakeSceneAtLimits(benchmark::State& state)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(17);
+    const QString line = QStringLiteral("Kind regards from the Analytical Engine Works in London, ever yours, Ada L. ");
+    QStringList lines;
+    for (int i = 0; i < 20; ++i)
+        lines.append(line.left(99));
+    const QString text = lines.join(QLatin1Char('\n')); // 20 × 99 characters + 19 line feeds
+    for (auto _ : state) {
+        const ExpansionScene scene =
+            OverlayLayout::makeScene(text, QStringLiteral(";kr"), font, 20, 30, OverlayLayout::colors(false));
+        benchmark::DoNotOptimize(scene.offsets.size());
+    }
+}
+
 void BM_Blur(benchmark::State& state)
 {
     QImage image(1200, 300, QImage::Format_ARGB32_Premultiplied);
@@ -69,6 +87,7 @@ BENCHMARK(BM_DrawGlide)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFocus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFocusHiDpi)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MakeSceneAtLimits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blur)->Arg(2)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
