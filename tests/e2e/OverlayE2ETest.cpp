@@ -151,6 +151,7 @@ TEST(OverlayE2E, GlideShowsAWindowAtTheCaretAndRemovesItWhenPlayed)
     ASSERT_TRUE(found);
     const CaretInfo caret = ExpansionOverlay::windowCaret(*found, qGuiApp->primaryScreen()->devicePixelRatio());
 
+    const QImage before = qGuiApp->primaryScreen()->grabWindow(0).toImage();
     ExpansionOverlay overlay(field.queries, scheduler, compositor, {});
     QElapsedTimer clock;
     clock.start();
@@ -187,7 +188,11 @@ TEST(OverlayE2E, GlideShowsAWindowAtTheCaretAndRemovesItWhenPlayed)
 
     // What the user sees half way, kept next to the test program for a look.
     waitUntil([&] { return !panel || panel->view().progress() >= 0.5; }, 1000);
-    qGuiApp->primaryScreen()->grabWindow(0).save(QCoreApplication::applicationDirPath() + "/overlay-glide.png");
+    const QImage during = qGuiApp->primaryScreen()->grabWindow(0).toImage();
+    during.save(QCoreApplication::applicationDirPath() + "/overlay-glide.png");
+    // Inside the window but away from the text, the other application still shows through.
+    const QPoint corner = shown.geometry.topLeft() + QPoint(3, 3);
+    EXPECT_EQ(during.pixel(corner), before.pixel(corner)) << "the window is not see-through";
 
     // Gone once played: the window unmapped and nothing playing any more.
     const double duration = ExpansionAnimations::duration(ExpansionEffect::Glide);
