@@ -4,11 +4,13 @@
 #include "app/SingleInstance.h"
 #include "core/Files.h"
 #include "core/QtScheduler.h"
+#include "expansion/ExpansionOverlay.h"
 #include "platform/atspi/AccessibilityBus.h"
 #include "platform/atspi/AtspiQueries.h"
 #include "platform/x11/CanberraSound.h"
 #include "platform/x11/ClipboardPasteboard.h"
 #include "platform/x11/X11Accessibility.h"
+#include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11KeyEventTap.h"
 #include "platform/x11/X11KeyPoster.h"
@@ -19,6 +21,7 @@
 #include <QClipboard>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -70,9 +73,12 @@ int main(int argc, char** argv)
     zv::X11Accessibility accessibility(display, [&queries] { return queries.isPasswordFocused(); });
     zv::ClipboardPasteboard pasteboard(QGuiApplication::clipboard());
     zv::CanberraSound sound;
+    zv::X11Compositor compositor;
+    zv::ExpansionOverlay overlay(queries, scheduler, compositor, zv::isDarkAppearance);
 
     zv::Application::Hooks hooks;
     hooks.applyAppearance = zv::applyAppearance;
+    hooks.showOverlay = std::bind_front(&zv::ExpansionOverlay::show, &overlay);
     zv::Application application({ tap, poster, layout, pasteboard, workspace, accessibility, sound }, defaults,
                                 scheduler, clock, QCoreApplication::applicationPid(), hooks);
     application.launch();

@@ -1,6 +1,5 @@
 #include "ExpansionOverlay.h"
 
-#include "ExpansionPipeline.h"
 #include "OverlayLayout.h"
 #include "OverlayPanel.h"
 #include "platform/caret/CaretLocator.h"
@@ -11,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace zv {
 
@@ -42,6 +40,11 @@ ExpansionOverlay::ExpansionOverlay(AccessibilityQueries& queries, Scheduler& sch
 
 ExpansionOverlay::~ExpansionOverlay() = default;
 
+OverlayPanel* ExpansionOverlay::current() const
+{
+    return m_current.data();
+}
+
 void ExpansionOverlay::show(ExpansionEffect effect, const QString& text, const QString& abbreviation)
 {
     if (!OverlayLayout::acceptsText(text))
@@ -56,11 +59,6 @@ void ExpansionOverlay::show(ExpansionEffect effect, const QString& text, const Q
                                   if (caret && m_scheduler.elapsed() - requested < OverlayLayout::caretDeadline)
                                       present(effect, text, abbreviation, *caret);
                               });
-}
-
-void ExpansionOverlay::attachTo(ExpansionPipeline& pipeline)
-{
-    pipeline.showOverlay = std::bind_front(&ExpansionOverlay::show, this);
 }
 
 void ExpansionOverlay::present(ExpansionEffect effect, const QString& text, const QString& abbreviation,

@@ -16,7 +16,6 @@
 
 namespace zv {
 
-class ExpansionPipeline;
 class OverlayPanel;
 
 // Plays an insertion effect at the caret of another application while the pipeline pastes the text. It decides
@@ -34,11 +33,8 @@ public:
     // compositing manager (no see-through window), or when the caret is not found within the deadline.
     void show(ExpansionEffect effect, const QString& text, const QString& abbreviation);
 
-    // Makes `pipeline` start this overlay for every effect it draws.
-    void attachTo(ExpansionPipeline& pipeline);
-
     // The effect playing now, if any.
-    OverlayPanel* current() const { return m_current.data(); }
+    OverlayPanel* current() const;
 
     // The scene of `text` as the overlay draws it at `caret` (window coordinates).
     static ExpansionScene makeScene(const QString& text, const QString& abbreviation, const QFont& font,

@@ -1,19 +1,15 @@
-// The insertion overlay on a real X server with a compositing manager (xcompmgr, started by tests/e2e/run): its
-// window appears at the caret, see-through and click-through, and goes away when the effect has played.
+// The insertion overlay on a real X server with a compositing manager (xcompmgr, started by tests/e2e/run) over
+// mousepad, found through AT-SPI: its window appears at the caret, see-through and click-through, and goes away
+// when the effect has played.
 #include "core/QtScheduler.h"
 #include "expansion/ExpansionAnimations.h"
 #include "expansion/ExpansionOverlay.h"
 #include "expansion/OverlayLayout.h"
 #include "expansion/OverlayPanel.h"
 #include "expansion/OverlayView.h"
+#include "platform/atspi/AtspiQueries.h"
 #include "platform/caret/CaretLocator.h"
 #include "platform/x11/X11Compositor.h"
-
-#ifdef ZV_E2E_ATSPI
-#include "platform/atspi/AtspiQueries.h"
-#else
-#include "support/FakeAccessibilityQueries.h"
-#endif
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -99,7 +95,6 @@ ServerWindow serverWindow(xcb_window_t window)
     return result;
 }
 
-#ifdef ZV_E2E_ATSPI
 // "Hello ;kr" typed into the editor that tests/e2e/run keeps focused.
 struct Field
 {
@@ -114,23 +109,6 @@ struct Field
         return waitUntil([this] { return CaretInfo::locate(queries, abbreviation).has_value(); });
     }
 };
-#else
-// Without the desktop's accessibility queries built in, a field laid out where a real one would be.
-struct Field
-{
-    test::FakeAccessibilityQueries queries;
-
-    bool typeAbbreviation()
-    {
-        queries.text = QStringLiteral("Hello ;kr");
-        queries.selection = TextRange { 9, 0 };
-        queries.left = 300;
-        queries.top = 240;
-        queries.lineHeight = 18;
-        return true;
-    }
-};
-#endif
 
 } // namespace
 

@@ -342,7 +342,7 @@ TEST_F(ExpansionOverlayTest, TheExpansionPipelineStartsItAndPastesWithoutWaiting
     Typewriter typewriter { poster, inserter, pasteboard, scheduler, test::fakeExpansion(), preferences };
     ExpansionPipeline pipeline { inserter,   typewriter, accessibility, pasteboard, scheduler, test::fakeExpansion(),
                                  preferences };
-    overlay.attachTo(pipeline);
+    pipeline.showOverlay = std::bind_front(&ExpansionOverlay::show, &overlay); // as the application wires it
     preferences.setExpansionAnimation(ExpansionEffect::Glide);
 
     pipeline.performExpansion(test::plainSnippet(abbreviation, snippet + "{cursor}"), abbreviation, {},
