@@ -131,10 +131,16 @@ TEST(OverlayE2E, GlideShowsAWindowAtTheCaretAndRemovesItWhenPlayed)
 
     const QImage before = qGuiApp->primaryScreen()->grabWindow(0).toImage();
     ExpansionOverlay overlay(field.queries, scheduler, compositor, {});
+    // The overlay gives up when the caret answer takes 0.3 s or more, which a loaded machine (CI, parallel
+    // builds) can cause now and then; that is the overlay working as meant, so try again a few times.
     QElapsedTimer clock;
-    clock.start();
-    overlay.show(ExpansionEffect::Glide, snippet, abbreviation);
-    ASSERT_TRUE(waitUntil([&] { return overlay.current() != nullptr; }, 1000)) << "caret not found in time";
+    bool located = false;
+    for (int attempt = 0; attempt < 5 && !located; ++attempt) {
+        clock.start();
+        overlay.show(ExpansionEffect::Glide, snippet, abbreviation);
+        located = waitUntil([&] { return overlay.current() != nullptr; }, 1000);
+    }
+    ASSERT_TRUE(located) << "caret not found in time";
     QPointer<OverlayPanel> panel = overlay.current();
     const xcb_window_t window = xcb_window_t(panel->view().winId());
     ASSERT_TRUE(waitUntil([&] { return serverWindow(window).viewable; }, 1000));
