@@ -7,6 +7,7 @@
 #include "expansion/ExpansionOverlay.h"
 #include "platform/atspi/AccessibilityBus.h"
 #include "platform/atspi/AtspiQueries.h"
+#include "platform/portal/PortalDesktopSettings.h"
 #include "platform/x11/CanberraSound.h"
 #include "platform/x11/ClipboardPasteboard.h"
 #include "platform/x11/X11Accessibility.h"
@@ -73,14 +74,22 @@ int main(int argc, char** argv)
     zv::X11Accessibility accessibility(display, [&queries] { return queries.isPasswordFocused(); });
     zv::ClipboardPasteboard pasteboard(QGuiApplication::clipboard());
     zv::CanberraSound sound;
+    zv::PortalDesktopSettings desktop;
     zv::X11Compositor compositor;
-    zv::ExpansionOverlay overlay(queries, scheduler, compositor, zv::isDarkAppearance);
+    // Effects follow the desktop's dark setting, like the other applications the text is inserted into.
+    zv::ExpansionOverlay overlay(queries, scheduler, compositor, [&desktop] { return desktop.prefersDark(); });
 
     zv::Application::Hooks hooks;
-    hooks.applyAppearance = zv::applyAppearance;
+    hooks.applyAppearance = [&desktop](zv::Preferences::Appearance appearance) {
+        zv::applyAppearance(appearance, desktop.prefersDark());
+    };
+    hooks.reduceMotion = [&desktop] { return desktop.reduceMotion(); };
     hooks.showOverlay = std::bind_front(&zv::ExpansionOverlay::show, &overlay);
     zv::Application application({ tap, poster, layout, pasteboard, workspace, accessibility, sound }, defaults,
                                 scheduler, clock, QCoreApplication::applicationPid(), hooks);
+    // "Follow the system" follows the desktop while the application runs, not only at start.
+    QObject::connect(&desktop, &zv::PortalDesktopSettings::changed, &application,
+                     [&application] { application.preferences().applyAppearance(); });
     application.launch();
     return app.exec();
 }

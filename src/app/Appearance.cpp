@@ -1,10 +1,6 @@
 #include "Appearance.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
-#include <QDBusVariant>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
@@ -39,47 +35,18 @@ QPalette darkPalette()
     return p;
 }
 
-bool s_dark = false;
-
 } // namespace
 
-bool desktopPrefersDark()
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusInterface settings(QStringLiteral("org.freedesktop.portal.Desktop"),
-                            QStringLiteral("/org/freedesktop/portal/desktop"),
-                            QStringLiteral("org.freedesktop.portal.Settings"), bus);
-    if (!settings.isValid())
-        return false;
-    settings.setTimeout(500); // a missing portal must not hold up the start
-    const QDBusReply<QDBusVariant> reply = settings.call(
-        QStringLiteral("Read"), QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"));
-    if (!reply.isValid())
-        return false;
-    // The value arrives wrapped once more in a variant; 1 means "prefer dark".
-    QVariant value = reply.value().variant();
-    if (value.canConvert<QDBusVariant>())
-        value = value.value<QDBusVariant>().variant();
-    return value.toUInt() == 1;
-}
-
-void applyAppearance(Preferences::Appearance appearance)
+void applyAppearance(Preferences::Appearance appearance, bool desktopPrefersDark)
 {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
     if (!app)
         return;
-    s_dark = appearance == Preferences::Appearance::Dark ||
-        (appearance == Preferences::Appearance::System && desktopPrefersDark());
+    const bool dark = appearance == Preferences::Appearance::Dark ||
+        (appearance == Preferences::Appearance::System && desktopPrefersDark);
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
-    QApplication::setPalette(s_dark ? darkPalette() : QApplication::style()->standardPalette());
-}
-
-bool isDarkAppearance()
-{
-    return s_dark;
+    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
 }
 
 } // namespace zv

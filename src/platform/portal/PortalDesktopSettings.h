@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/DesktopSettings.h"
+
+#include <QDBusVariant>
+#include <QObject>
+
+namespace zv {
+
+// Reads the freedesktop settings portal ("color-scheme", and the desktop's animation switch) once at start and
+// follows its change signal, so that asking is free afterwards. Without a portal both answers are false.
+class PortalDesktopSettings final : public QObject, public DesktopSettings
+{
+    Q_OBJECT
+public:
+    explicit PortalDesktopSettings(QObject* parent = nullptr);
+
+    bool prefersDark() const override { return m_prefersDark; }
+    bool reduceMotion() const override { return m_reduceMotion; }
+
+    // What a portal value means for us; public for tests.
+    static bool colorSchemeIsDark(const QVariant& value);
+    static bool animationsDisabled(const QVariant& value);
+
+Q_SIGNALS:
+    void changed();
+
+private Q_SLOTS:
+    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
+
+private:
+    bool apply(const QString& group, const QString& key, const QVariant& value);
+
+    bool m_prefersDark = false;
+    bool m_reduceMotion = false;
+};
+
+} // namespace zv
