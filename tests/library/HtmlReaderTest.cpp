@@ -1,5 +1,6 @@
 #include "library/HtmlReader.h"
 #include "RichTextPrinters.h"
+#include "support/RichTextBuilders.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,47 +9,9 @@
 #include <gtest/gtest.h>
 
 using namespace zv;
+using namespace zv::test;
 
 namespace {
-
-using TRun = RichText::Run;
-using Paragraph = RichText::Paragraph;
-constexpr auto Bullet = RichText::ListKind::Bullet;
-constexpr auto Number = RichText::ListKind::Number;
-
-TRun text(const QString& t, bool bold = false, bool italic = false, bool underline = false,
-          std::optional<QString> link = {})
-{
-    TRun r;
-    r.text = t;
-    r.bold = bold;
-    r.italic = italic;
-    r.underline = underline;
-    r.link = std::move(link);
-    return r;
-}
-
-TRun bold(const QString& t)
-{
-    return text(t, true);
-}
-TRun italic(const QString& t)
-{
-    return text(t, false, true);
-}
-TRun underlined(const QString& t)
-{
-    return text(t, false, false, true);
-}
-TRun linked(const QString& t, const QString& link)
-{
-    return text(t, false, false, false, link);
-}
-
-Paragraph para(std::vector<TRun> runs)
-{
-    return { {}, 0, std::move(runs) };
-}
 
 std::vector<Paragraph> read(const QByteArray& html)
 {
@@ -175,17 +138,6 @@ TEST(HtmlReader, DecodesTheTextEncodings)
     EXPECT_FALSE(html::decodeHTMLData("\xFF\xFE\x41")); // odd length
 }
 
-QByteArray png(int width, int height, const char* format = "PNG")
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 QByteArray dataUrl(const QByteArray& bytes, const char* type = "image/png")
 {
     return "data:" + QByteArray(type) + ";base64," + bytes.toBase64();
@@ -201,7 +153,7 @@ struct ImageCase
 
 TEST(HtmlReader, SizesPictures)
 {
-    const QByteArray picture = png(1200, 800);
+    const QByteArray picture = imageBytes(1200, 800, "PNG", Qt::blue);
     const ImageCase cases[] = {
         { "natural size, limited to 600 wide", "", 600, 400 },
         { "width only", "width=300", 300, 200 },
@@ -220,11 +172,8 @@ TEST(HtmlReader, SizesPictures)
         SCOPED_TRACE(c.name);
         const auto result = richTextFromHTML("<p><img src='" + dataUrl(picture) + "' " + c.attributes + "></p>");
         ASSERT_TRUE(result);
-        TRun run;
-        run.picture = name.name;
-        run.width = c.width;
-        run.height = c.height;
-        EXPECT_EQ(result->rich.paragraphs, std::vector<Paragraph> { para({ run }) });
+        EXPECT_EQ(result->rich.paragraphs,
+                  std::vector<Paragraph> { para({ test::picture(name.name, c.width, c.height) }) });
         EXPECT_EQ(result->rich.pictures,
                   (std::map<QString, RichText::Picture> { { name.name, { "image/png", name.fileName, {} } } }));
         EXPECT_EQ(result->pictureData, (PictureBytes { { name.fileName, picture } }));
@@ -233,8 +182,8 @@ TEST(HtmlReader, SizesPictures)
 
 TEST(HtmlReader, TakesOnlyRasterDataPictures)
 {
-    const QByteArray picture = png(4, 4);
-    const QByteArray bmp = png(3, 2, "BMP");
+    const QByteArray picture = imageBytes(4, 4, "PNG", Qt::blue);
+    const QByteArray bmp = imageBytes(3, 2, "BMP", Qt::blue);
     EXPECT_TRUE(read("<p>a<img src='https://example.org/p.png'></p>") ==
                 std::vector<Paragraph> { para({ text("a") }) });
     EXPECT_TRUE(read("<p>a<img src='" + dataUrl("<svg/>", "image/svg+xml") + "'></p>") ==
@@ -261,7 +210,8 @@ TEST(HtmlReader, TakesOnlyRasterDataPictures)
 TEST(HtmlReader, KeepsOnlyPicturesTheTextStillShows)
 {
     // A picture in a paragraph that is dropped as empty... cannot happen: pictures make a paragraph non-empty.
-    const auto result = richTextFromHTML("<p><img src='" + dataUrl(png(2, 2)) + "'></p><p>b</p>");
+    const auto result =
+        richTextFromHTML("<p><img src='" + dataUrl(imageBytes(2, 2, "PNG", Qt::blue)) + "'></p><p>b</p>");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->pictureData.size(), 1u);
     EXPECT_EQ(result->rich.pictures.size(), 1u);

@@ -1,6 +1,7 @@
 #include "library/Placeholders.h"
 #include "RichTextPrinters.h"
 #include "library/RichText.h"
+#include "support/RichTextBuilders.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace zv;
+using namespace zv::test;
 
 namespace {
 
@@ -130,24 +132,6 @@ TEST(Placeholders, TokenizerMergesNeighbouringLiterals)
 }
 
 // Rich expansion
-
-using TRun = RichText::Run;
-using Paragraph = RichText::Paragraph;
-
-TRun text(const QString& t, bool bold = false)
-{
-    TRun r;
-    r.text = t;
-    r.bold = bold;
-    return r;
-}
-
-TRun picture(const QString& name)
-{
-    TRun r;
-    r.picture = name;
-    return r;
-}
 
 RichText rich(std::vector<Paragraph> paragraphs)
 {

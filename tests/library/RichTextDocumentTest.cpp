@@ -1,6 +1,7 @@
 #include "RichTextPrinters.h"
 #include "library/RichText.h"
 #include "library/RichTextQt.h"
+#include "support/RichTextBuilders.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -12,45 +13,9 @@
 #include <gtest/gtest.h>
 
 using namespace zv;
+using namespace zv::test;
 
 namespace {
-
-using TRun = RichText::Run;
-using Paragraph = RichText::Paragraph;
-constexpr auto Bullet = RichText::ListKind::Bullet;
-constexpr auto Number = RichText::ListKind::Number;
-
-TRun text(const QString& t, bool bold = false, bool italic = false, bool underline = false,
-          std::optional<QString> link = {})
-{
-    TRun r;
-    r.text = t;
-    r.bold = bold;
-    r.italic = italic;
-    r.underline = underline;
-    r.link = std::move(link);
-    return r;
-}
-
-TRun picture(const QString& name, std::optional<qint64> width = {}, std::optional<qint64> height = {})
-{
-    TRun r;
-    r.picture = name;
-    r.width = width;
-    r.height = height;
-    return r;
-}
-
-QByteArray imageBytes(int width, int height, const char* format = "PNG")
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 QStringList blockTexts(const QTextDocument& document)
 {

@@ -1,42 +1,13 @@
 #include "RichTextPrinters.h"
 #include "library/RichText.h"
+#include "support/RichTextBuilders.h"
 
 #include <gtest/gtest.h>
 
 using namespace zv;
+using namespace zv::test;
 
 namespace {
-
-using TRun = RichText::Run;
-using Paragraph = RichText::Paragraph;
-constexpr auto Bullet = RichText::ListKind::Bullet;
-constexpr auto Number = RichText::ListKind::Number;
-
-TRun text(const QString& t)
-{
-    TRun r;
-    r.text = t;
-    return r;
-}
-
-TRun styled(const QString& t, bool bold, bool italic, bool underline, std::optional<QString> link = {})
-{
-    TRun r = text(t);
-    r.bold = bold;
-    r.italic = italic;
-    r.underline = underline;
-    r.link = std::move(link);
-    return r;
-}
-
-TRun picture(const QString& name, std::optional<qint64> width, std::optional<qint64> height)
-{
-    TRun r;
-    r.picture = name;
-    r.width = width;
-    r.height = height;
-    return r;
-}
 
 const QString head = QStringLiteral("<meta charset=\"utf-8\">");
 
@@ -53,7 +24,7 @@ TEST(RichTextHtml, WritesParagraphsListsAndRuns)
     const PictureBytes pictures { { "png", png }, { "bmp", "BM not sniffed" } };
     const HtmlCase cases[] = {
         { "styles nest inside the link",
-          { { {}, 0, { styled("t", true, true, true, "https://x.org/?a=1&b") } } },
+          { { {}, 0, { text("t", true, true, true, "https://x.org/?a=1&b") } } },
           "<a href=\"https://x.org/?a=1&amp;b\"><b><i><u>t</u></i></b></a>" },
         { "escapes and soft breaks", { { {}, 0, { text("a&b<c>\"d\"\ne") } } }, "a&amp;b&lt;c&gt;&quot;d&quot;<br>e" },
         { "two ordinary paragraphs", { { {}, 0, { text("a") } }, { {}, 0, { text("b") } } }, "a<br>b" },

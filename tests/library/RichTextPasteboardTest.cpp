@@ -1,6 +1,7 @@
 #include "RichTextPrinters.h"
 #include "library/RichText.h"
 #include "library/RtfWriter.h"
+#include "support/RichTextBuilders.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -12,40 +13,9 @@
 #include <gtest/gtest.h>
 
 using namespace zv;
+using namespace zv::test;
 
 namespace {
-
-using TRun = RichText::Run;
-using Paragraph = RichText::Paragraph;
-constexpr auto Bullet = RichText::ListKind::Bullet;
-constexpr auto Number = RichText::ListKind::Number;
-
-TRun text(const QString& t, bool bold = false, std::optional<QString> link = {})
-{
-    TRun r;
-    r.text = t;
-    r.bold = bold;
-    r.link = std::move(link);
-    return r;
-}
-
-TRun picture(const QString& name)
-{
-    TRun r;
-    r.picture = name;
-    return r;
-}
-
-QByteArray imageBytes(const char* format)
-{
-    QImage image(6, 4, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 std::vector<QString> types(const PasteboardItem& item)
 {
@@ -63,7 +33,7 @@ TEST(RichTextPasteboard, OffersTheFormsTheContentAllows)
 {
     const QByteArray gif =
         QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
-    const PictureBytes pictures { { "png", imageBytes("PNG") }, { "gif", gif } };
+    const PictureBytes pictures { { "png", imageBytes(6, 4, "PNG", Qt::red) }, { "gif", gif } };
     struct Case
     {
         const char* name;
@@ -86,7 +56,7 @@ TEST(RichTextPasteboard, OffersTheFormsTheContentAllows)
 
 TEST(RichTextPasteboard, CarriesPlainTextHtmlAndPngBytes)
 {
-    const QByteArray pngBytes = imageBytes("PNG");
+    const QByteArray pngBytes = imageBytes(6, 4, "PNG", Qt::red);
     const std::vector<Paragraph> onePicture { { {}, 0, { picture("p") } } };
     const PasteboardItem item = RichText::pasteboardItem(onePicture, "", { { "p", pngBytes } }, QFont());
     EXPECT_EQ(item.value(png), pngBytes);
@@ -107,7 +77,7 @@ TEST(RtfWriter, OpensInAnotherRtfReader)
 {
     const std::vector<Paragraph> paragraphs {
         { {}, 0, { text("Plain and "), text("strong words", true) } },
-        { {}, 0, { text("see "), text("the site", false, "https://example.org/page?a=1") } },
+        { {}, 0, { text("see "), linked("the site", "https://example.org/page?a=1") } },
         { Bullet, 0, { text("first {item}") } },
         { Number, 1, { text("second\\item") } },
         { {}, 0, { picture("p") } },
@@ -116,7 +86,7 @@ TEST(RtfWriter, OpensInAnotherRtfReader)
     ASSERT_TRUE(dir.isValid());
     QFile file(dir.filePath("sample.rtf"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(RtfWriter().document(paragraphs, { { "p", imageBytes("PNG") } }));
+    file.write(RtfWriter().document(paragraphs, { { "p", imageBytes(6, 4, "PNG", Qt::red) } }));
     file.close();
 
     QProcess unrtf;

@@ -1,37 +1,17 @@
 #include "library/RichText.h"
+#include "support/RichTextBuilders.h"
 
 #include <gtest/gtest.h>
 
 using namespace zv;
+using namespace zv::test;
 
 namespace {
 
-using TRun = RichText::Run;
-using Paragraph = RichText::Paragraph;
-
-TRun textRun(const QString& text, bool bold = false, std::optional<QString> link = std::nullopt)
+JsonValue json(const char* text)
 {
-    TRun r;
-    r.text = text;
-    r.bold = bold;
-    r.link = std::move(link);
-    return r;
+    return *JsonValue::parse(QByteArray(text));
 }
-
-TRun pictureRun(const QString& name, std::optional<qint64> width = std::nullopt)
-{
-    TRun r;
-    r.picture = name;
-    r.width = width;
-    return r;
-}
-
-Paragraph item(RichText::ListKind kind, qint64 level, const QString& text)
-{
-    return Paragraph { kind, level, { textRun(text) } };
-}
-
-JsonValue json(const char* text) { return *JsonValue::parse(QByteArray(text)); }
 
 // A "rich" object for the plain text "t" with the given extra members spliced in.
 JsonValue richFor(const QString& plain, const char* members)
@@ -101,16 +81,17 @@ TEST(RichText, PictureSniffingAndNaming)
 TEST(RichText, NormalizationMergesCleansAndPrunes)
 {
     RichText rich;
-    TRun styledPicture = pictureRun(QStringLiteral("p1"), 40);
+    TRun styledPicture = picture(QStringLiteral("p1"), 40);
     styledPicture.bold = true;
     styledPicture.text = QStringLiteral("ignored");
     rich.paragraphs = {
-        Paragraph { RichText::ListKind::Bullet, 12,
-            { textRun(QStringLiteral("a"), true, QStringLiteral("https://x.org")),
-                textRun(QStringLiteral("b"), true, QStringLiteral("https://x.org")), textRun(QString(), false),
-                textRun(QStringLiteral("c"), false, QStringLiteral("ftp://x.org")) } },
-        Paragraph { std::nullopt, -3,
-            { textRun(QStringLiteral("x"), true), styledPicture, textRun(QStringLiteral("y"), true) } },
+        Paragraph { RichText::ListKind::Bullet,
+                    12,
+                    { linked(QStringLiteral("a"), QStringLiteral("https://x.org"), true),
+                      linked(QStringLiteral("b"), QStringLiteral("https://x.org"), true), text(QString()),
+                      linked(QStringLiteral("c"), QStringLiteral("ftp://x.org")) } },
+        Paragraph {
+            std::nullopt, -3, { text(QStringLiteral("x"), true), styledPicture, text(QStringLiteral("y"), true) } },
     };
     rich.pictures[QStringLiteral("p1")] = { QStringLiteral("image/png"), QStringLiteral("f.png"), std::nullopt };
     rich.pictures[QStringLiteral("unused")] = { QStringLiteral("image/png"), std::nullopt, QByteArray("x") };
@@ -119,10 +100,12 @@ TEST(RichText, NormalizationMergesCleansAndPrunes)
     ASSERT_EQ(n.paragraphs.size(), 2u);
     EXPECT_EQ(n.paragraphs[0].level, 8);
     EXPECT_EQ(n.paragraphs[0].runs,
-        (std::vector<TRun> { textRun(QStringLiteral("ab"), true, QStringLiteral("https://x.org")), textRun(QStringLiteral("c")) }));
+              (std::vector<TRun> { linked(QStringLiteral("ab"), QStringLiteral("https://x.org"), true),
+                                   text(QStringLiteral("c")) }));
     EXPECT_EQ(n.paragraphs[1].level, 0);
     EXPECT_EQ(n.paragraphs[1].runs,
-        (std::vector<TRun> { textRun(QStringLiteral("x"), true), pictureRun(QStringLiteral("p1"), 40), textRun(QStringLiteral("y"), true) }));
+              (std::vector<TRun> { text(QStringLiteral("x"), true), picture(QStringLiteral("p1"), 40),
+                                   text(QStringLiteral("y"), true) }));
     EXPECT_EQ(n.pictures.size(), 1u);
     EXPECT_TRUE(n.pictures.count(QStringLiteral("p1")));
     EXPECT_EQ(n.normalized(), n);
@@ -136,11 +119,11 @@ TEST(RichText, PlainTextAndListNumbers)
         item(K::Number, 0, QStringLiteral("two")),
         item(K::Bullet, 1, QStringLiteral("nested")),
         item(K::Number, 0, QStringLiteral("three")),
-        Paragraph { std::nullopt, 0, { textRun(QStringLiteral("plain")), pictureRun(QStringLiteral("p")) } },
+        Paragraph { std::nullopt, 0, { text(QStringLiteral("plain")), picture(QStringLiteral("p")) } },
         item(K::Number, 20, QStringLiteral("deep")),
     };
     EXPECT_EQ(RichText::plainText(ps),
-        QStringLiteral("1. one\n2. two\n\t\u2022 nested\n1. three\nplain\n\t\t\t\t\t\t\t\t1. deep"));
+              QStringLiteral("1. one\n2. two\n\t\u2022 nested\n1. three\nplain\n\t\t\t\t\t\t\t\t1. deep"));
     EXPECT_EQ(RichText::listNumber(1, ps), 2);
     EXPECT_EQ(RichText::listNumber(4, ps), std::nullopt);
     EXPECT_EQ(RichText::listNumber(99, ps), std::nullopt);
@@ -189,7 +172,7 @@ TEST(RichText, JsonOutcomes)
 
     // A hash of the text with CR LF does not match the text stored with LF.
     EXPECT_EQ(RichText::fromJson(richFor(QStringLiteral("a\r\nb"), ""), QStringLiteral("a\nb")).outcome,
-        RichTextJsonOutcome::Stale);
+              RichTextJsonOutcome::Stale);
 }
 
 TEST(RichText, JsonReadingOfLevelsSizesAndPictures)
@@ -215,7 +198,7 @@ TEST(RichText, JsonReadingOfLevelsSizesAndPictures)
             "d": {"type": "image/gif", "file": "ok.gif", "data": "aGk"},
             "e": {}
         })"),
-        plain);
+                                                     plain);
     ASSERT_EQ(r.outcome, RichTextJsonOutcome::Rich);
     const auto& ps = r.rich.paragraphs;
     ASSERT_EQ(ps.size(), 4u);
@@ -248,18 +231,19 @@ TEST(RichText, WritingThenReadingGivesTheSameRichText)
 {
     using K = RichText::ListKind;
     RichText rich;
-    TRun link = textRun(QStringLiteral("site"), true, QStringLiteral("https://example.com"));
+    TRun link = linked(QStringLiteral("site"), QStringLiteral("https://example.com"), true);
     link.italic = true;
     link.underline = true;
-    TRun pic = pictureRun(QStringLiteral("p1"), 30);
+    TRun pic = picture(QStringLiteral("p1"), 30);
     pic.height = 20;
     rich.paragraphs = {
         Paragraph { std::nullopt, 0, { link, pic } },
         item(K::Number, 3, QStringLiteral("deep")),
         Paragraph { std::nullopt, 0, {} },
-        Paragraph { std::nullopt, 0, { pictureRun(QStringLiteral("p2")) } },
+        Paragraph { std::nullopt, 0, { picture(QStringLiteral("p2")) } },
     };
-    rich.pictures[QStringLiteral("p1")] = { QStringLiteral("image/png"), QStringLiteral("f.png"), QByteArray("\x89PNG", 4) };
+    rich.pictures[QStringLiteral("p1")] = { QStringLiteral("image/png"), QStringLiteral("f.png"),
+                                            QByteArray("\x89PNG", 4) };
     rich.pictures[QStringLiteral("p2")] = { QStringLiteral("image/gif"), QStringLiteral("g.gif"), std::nullopt };
     const QString plain = RichText::plainText(rich.paragraphs);
 
@@ -270,13 +254,14 @@ TEST(RichText, WritingThenReadingGivesTheSameRichText)
     expected.pictures[QStringLiteral("p1")].file.reset(); // bytes win over the file name when both are held
     EXPECT_EQ(back.rich, expected);
     EXPECT_EQ(*written.member(QStringLiteral("pictures"))->member(QStringLiteral("p1"))->member(QStringLiteral("data")),
-        JsonValue("iVBORw=="));
+              JsonValue("iVBORw=="));
 
     // A level without list kind is not written and reads back as 0.
     RichText levelled;
-    levelled.paragraphs = { Paragraph { std::nullopt, 5, { textRun(QStringLiteral("x")) } } };
+    levelled.paragraphs = { Paragraph { std::nullopt, 5, { text(QStringLiteral("x")) } } };
     const JsonValue levelledJson = levelled.jsonValue(QStringLiteral("x"));
-    EXPECT_EQ(levelledJson.member(QStringLiteral("paragraphs"))->array()->at(0).member(QStringLiteral("level")), nullptr);
+    EXPECT_EQ(levelledJson.member(QStringLiteral("paragraphs"))->array()->at(0).member(QStringLiteral("level")),
+              nullptr);
     EXPECT_EQ(RichText::fromJson(levelledJson, QStringLiteral("x")).rich.paragraphs[0].level, 0);
     EXPECT_EQ(levelledJson.member(QStringLiteral("pictures")), nullptr);
 }
