@@ -1,14 +1,10 @@
 #include "expansion/Expander.h"
 
-#include "EngineDoubles.h"
+#include "EngineRig.h"
 #include "platform/KeyCodes.h"
-#include "support/FakeAccessibility.h"
 #include "support/FakeKeyEventTap.h"
-#include "support/FakeKeyPoster.h"
-#include "support/FakePasteboard.h"
 #include "support/FakeSound.h"
 #include "support/FakeWorkspace.h"
-#include "support/ManualScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +16,7 @@ namespace {
 
 constexpr qint64 ownPid = 77;
 
-struct ExpanderRig
+struct ExpanderRig : EngineRig
 {
     ExpanderRig()
     {
@@ -47,18 +43,8 @@ struct ExpanderRig
 
     FakeKeyEventTap tap;
     FakeWorkspace workspace;
-    FakeAccessibility accessibility;
     FakeSound sound;
-    FakePasteboard pasteboard;
-    FakeKeyPoster poster;
-    ManualScheduler scheduler;
     FakeSnippetSource snippets;
-    Defaults defaults;
-    Preferences preferences { defaults };
-    TextInserter inserter { pasteboard, poster, scheduler, fakeExpansion() };
-    Typewriter typewriter { poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences };
-    ExpansionPipeline pipeline { inserter,  typewriter,      accessibility, pasteboard,
-                                 scheduler, fakeExpansion(), preferences };
     Expander expander { tap,       workspace, accessibility, sound,    scheduler,
                         scheduler, snippets,  preferences,   pipeline, ownPid };
     int iconRefreshes = 0;

@@ -1,15 +1,13 @@
 #include "expansion/ExpansionOverlay.h"
-#include "EngineDoubles.h"
+#include "EngineRig.h"
 #include "expansion/ExpansionAnimations.h"
 #include "expansion/ExpansionPipeline.h"
 #include "expansion/OverlayLayout.h"
 #include "expansion/OverlayPanel.h"
 #include "expansion/OverlayView.h"
-#include "support/FakeAccessibility.h"
 #include "support/FakeAccessibilityQueries.h"
 #include "support/FakeCompositor.h"
 #include "support/FakeKeyPoster.h"
-#include "support/FakePasteboard.h"
 #include "support/ManualScheduler.h"
 
 #include <QCoreApplication>
@@ -333,20 +331,12 @@ TEST_F(ExpansionOverlayTest, FadesTheWindowAsAWhole)
 
 TEST_F(ExpansionOverlayTest, TheExpansionPipelineStartsItAndPastesWithoutWaiting)
 {
-    test::FakePasteboard pasteboard;
-    test::FakeKeyPoster poster;
-    test::FakeAccessibility accessibility;
-    Defaults defaults;
-    Preferences preferences { defaults };
-    TextInserter inserter { pasteboard, poster, scheduler, test::fakeExpansion() };
-    Typewriter typewriter { poster, inserter, pasteboard, scheduler, test::fakeExpansion(), preferences };
-    ExpansionPipeline pipeline { inserter,   typewriter, accessibility, pasteboard, scheduler, test::fakeExpansion(),
-                                 preferences };
-    pipeline.showOverlay = std::bind_front(&ExpansionOverlay::show, &overlay); // as the application wires it
-    preferences.setExpansionAnimation(ExpansionEffect::Glide);
+    test::EngineRig engine(scheduler);
+    engine.pipeline.showOverlay = std::bind_front(&ExpansionOverlay::show, &overlay); // as the application wires it
+    engine.preferences.setExpansionAnimation(ExpansionEffect::Glide);
 
-    pipeline.performExpansion(test::plainSnippet(abbreviation, snippet + "{cursor}"), abbreviation, {},
-                              ExpansionPipeline::typedAbbreviationDelay);
+    engine.pipeline.performExpansion(test::plainSnippet(abbreviation, snippet + "{cursor}"), abbreviation, {},
+                                     ExpansionPipeline::typedAbbreviationDelay);
     settle();
     ASSERT_TRUE(overlayVisible());
     EXPECT_EQ(panel()->effect(), ExpansionEffect::Glide);
@@ -354,7 +344,7 @@ TEST_F(ExpansionOverlayTest, TheExpansionPipelineStartsItAndPastesWithoutWaiting
     EXPECT_EQ(panel()->view().geometry().topLeft(), QPoint(100 - 64, 200 - 64));
 
     advance(ExpansionPipeline::typedAbbreviationDelay);
-    EXPECT_TRUE(poster.posted.contains(test::FakeKeyPoster::paste()));
+    EXPECT_TRUE(engine.poster.posted.contains(test::FakeKeyPoster::paste()));
     EXPECT_TRUE(overlayVisible());
     advance(0.8);
     EXPECT_EQ(panel(), nullptr);

@@ -1,11 +1,7 @@
 #include "expansion/ExpansionPipeline.h"
 
-#include "EngineDoubles.h"
+#include "EngineRig.h"
 #include "platform/KeyCodes.h"
-#include "support/FakeAccessibility.h"
-#include "support/FakeKeyPoster.h"
-#include "support/FakePasteboard.h"
-#include "support/ManualScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +19,7 @@ struct Overlay
     bool operator==(const Overlay&) const = default;
 };
 
-struct Engine
+struct Engine : EngineRig
 {
     Engine()
     {
@@ -40,16 +36,6 @@ struct Engine
                            [](const Posted& p) { return p.kind == Posted::Kind::Text; });
     }
 
-    FakePasteboard pasteboard;
-    FakeKeyPoster poster;
-    ManualScheduler scheduler;
-    FakeAccessibility accessibility;
-    Defaults defaults;
-    Preferences preferences { defaults };
-    TextInserter inserter { pasteboard, poster, scheduler, fakeExpansion() };
-    Typewriter typewriter { poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences };
-    ExpansionPipeline pipeline { inserter,  typewriter,      accessibility, pasteboard,
-                                 scheduler, fakeExpansion(), preferences };
     QList<Overlay> overlays;
     bool reduceMotion = false;
 };

@@ -1,10 +1,7 @@
 #include "expansion/Typewriter.h"
 
-#include "EngineDoubles.h"
+#include "EngineRig.h"
 #include "platform/KeyCodes.h"
-#include "support/FakeKeyPoster.h"
-#include "support/FakePasteboard.h"
-#include "support/ManualScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -102,15 +99,8 @@ TEST(TypewriterPlan, Keys)
 
 namespace {
 
-struct TypewriterTest : ::testing::Test
+struct TypewriterTest : ::testing::Test, EngineRig
 {
-    FakePasteboard pasteboard;
-    FakeKeyPoster poster;
-    ManualScheduler scheduler;
-    Defaults defaults;
-    Preferences preferences { defaults };
-    TextInserter inserter { pasteboard, poster, scheduler, fakeExpansion() };
-    Typewriter typewriter { poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences };
 };
 
 } // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "EngineDoubles.h"
+#include "core/Defaults.h"
+#include "expansion/ExpansionPipeline.h"
+#include "expansion/TextInserter.h"
+#include "expansion/Typewriter.h"
+#include "preferences/Preferences.h"
+#include "support/FakeAccessibility.h"
+#include "support/FakeKeyPoster.h"
+#include "support/FakePasteboard.h"
+#include "support/ManualScheduler.h"
+
+namespace zv::test {
+
+// The inserter, typewriter and pipeline wired to fakes the way the application wires the real parts. Timers run
+// on the rig's own scheduler, or on one the test already drives (given to the constructor, it must outlive the
+// rig).
+struct EngineRig
+{
+    EngineRig()
+        : scheduler(ownScheduler)
+    { }
+    explicit EngineRig(ManualScheduler& sharedScheduler)
+        : scheduler(sharedScheduler)
+    { }
+
+    ManualScheduler ownScheduler;
+    ManualScheduler& scheduler;
+    FakePasteboard pasteboard;
+    FakeKeyPoster poster;
+    FakeAccessibility accessibility;
+    Defaults defaults;
+    Preferences preferences { defaults };
+    TextInserter inserter { pasteboard, poster, scheduler, fakeExpansion() };
+    Typewriter typewriter { poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences };
+    ExpansionPipeline pipeline { inserter,  typewriter,      accessibility, pasteboard,
+                                 scheduler, fakeExpansion(), preferences };
+};
+
+} // namespace zv::test
