@@ -1,8 +1,7 @@
 #include "expansion/AbbreviationMatcher.h"
 
 #include "core/Text.h"
-
-#include <QTextBoundaryFinder>
+#include "expansion/UserCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -168,18 +167,6 @@ struct PlainMatcher
     QStringList abbreviations; // cleaned, longest first
     QStringList typed;
 
-    static QStringList characters(const QString& text)
-    {
-        QStringList result;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-        qsizetype start = 0;
-        for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-            result.append(text.mid(start, end - start));
-            start = end;
-        }
-        return result;
-    }
-
     std::optional<QString> feed(const QString& text)
     {
         if (text.isEmpty())
@@ -190,10 +177,10 @@ struct PlainMatcher
                 return std::nullopt;
             }
         }
-        typed = characters(typed.join(QString()) + text);
+        typed = userCharacters(typed.join(QString()) + text);
         typed = typed.mid(std::max<qsizetype>(0, typed.size() - 32));
         for (const QString& abbreviation : abbreviations) {
-            const qsizetype n = characters(abbreviation).size();
+            const qsizetype n = userCharacters(abbreviation).size();
             if (n <= typed.size() &&
                 text::nfc(typed.mid(typed.size() - n).join(QString())) == text::nfc(abbreviation)) {
                 typed.clear();
