@@ -1,30 +1,15 @@
 #include "AbbreviationMatcher.h"
 
+#include "UserCharacters.h"
 #include "core/Text.h"
 
 #include <QSet>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
 namespace zv {
 
 namespace {
-
-QStringList graphemes(const QString& text)
-{
-    QStringList result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype end = finder.toNextBoundary();
-        if (end == -1)
-            break;
-        result.append(text.mid(start, end - start));
-        start = end;
-    }
-    return result;
-}
 
 // A unit that is a whole character on its own, is its own NFC form, and never joins a neighbour of the same
 // kind into one character: no combining marks, joiners or prepended marks lie below U+0300.
@@ -77,7 +62,7 @@ void AbbreviationMatcher::setAbbreviations(const QStringList& abbreviations)
             for (QChar c : canonical)
                 characters.push_back(c.unicode());
         } else {
-            for (const QString& character : graphemes(canonical))
+            for (const QString& character : userCharacters(canonical))
                 characters.push_back(internSymbol(character));
         }
         if (characters.size() < 2)
@@ -183,7 +168,7 @@ bool AbbreviationMatcher::appendFast(const QString& text)
 // character (a combining accent typed on its own, a Hangul jamo, an emoji modifier).
 void AbbreviationMatcher::appendSlow(const QString& text)
 {
-    const QStringList characters = graphemes(typed() + text);
+    const QStringList characters = userCharacters(typed() + text);
     const qsizetype first = std::max<qsizetype>(0, characters.size() - maxTyped);
     reset();
     for (qsizetype i = first; i < characters.size(); ++i) {

@@ -1,7 +1,8 @@
 #include "TypewriterPlan.h"
 
+#include "UserCharacters.h"
+
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -9,18 +10,6 @@
 namespace zv {
 
 namespace {
-
-QStringList characters(const QString& text)
-{
-    QStringList result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        result.append(text.mid(start, end - start));
-        start = end;
-    }
-    return result;
-}
 
 bool isLineBreak(const QString& c)
 {
@@ -39,7 +28,7 @@ QString joined(const QStringList& list, qsizetype from, qsizetype to)
 
 TypewriterPlan TypewriterPlan::make(const QString& text, int limit, bool acrossLineBreaks, double duration, double fps)
 {
-    const QStringList chars = characters(text);
+    const QStringList chars = userCharacters(text);
     const qsizetype total = chars.size();
     qsizetype cut = total;
     if (!acrossLineBreaks) {
@@ -74,7 +63,7 @@ std::vector<TypewriterPlan::Key> TypewriterPlan::keys(const QString& text)
         if (!chunk.isEmpty())
             result.push_back({ Key::Kind::Text, std::exchange(chunk, QString()) });
     };
-    for (const QString& c : characters(text)) {
+    for (const QString& c : userCharacters(text)) {
         if (isLineBreak(c)) {
             flush();
             result.push_back({ Key::Kind::Newline, {} });
