@@ -1,0 +1,576 @@
+// The application end to end: the real lumeno-zivadari, started with a fresh home inside tests/e2e/run, expands
+// what xdotool types into mousepad; the editor's text is read back over AT-SPI. The pause has no outside switch
+// yet, so that scenario builds the application in this process with the same X11 services the program uses.
+//
+//   e2e_app PATH-TO-lumeno-zivadari
+#include "app/Application.h"
+#include "core/Defaults.h"
+#include "core/QtScheduler.h"
+#include "expansion/Expander.h"
+#include "library/ZivadarItore.h"
+#include "platform/x11/CanberraSound.h"
+#include "platform/x11/ClipboardPasteboard.h"
+#include "platform/x11/X11Accessibility.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/X11KeyEventTap.h"
+#include "platform/x11/X11KeyPoster.h"
+#include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11Workspace.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUuid>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+// Xlib and libatspi last: Xlib's macros (Status, Bool, None) break Qt headers.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <atspi/atspi.h>
+
+using namespace zv;
+using SteadyTime = std::chrono::steady_clock::time_point;
+
+namespace {
+
+QString programPath;
+
+const QString thanks = QStringLiteral("Thank you very much for your help!");
+
+// Lets the event loop run until `done` holds or `ms` pass; real programs answer in their own time.
+bool waitUntil(const std::function<bool()>& done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// Keeps the event loop running for `ms`: for checks that something does not happen.
+void settle(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+void xdotool(const QStringList& args)
+{
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
+}
+
+void typeText(const QString& text)
+{
+    xdotool({ "type", "--delay", "30", text });
+}
+
+void focusEditor()
+{
+    xdotool({ "windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW") });
+}
+
+QString clipboardText()
+{
+    QProcess reader;
+    reader.start("xclip", { "-selection", "clipboard", "-o" });
+    if (!reader.waitForFinished(3000)) {
+        reader.kill();
+        reader.waitForFinished(1000);
+        return QStringLiteral("<xclip did not answer>");
+    }
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}
+
+// mousepad's text view over AT-SPI. libatspi runs on this thread's GLib main context, which Qt's event loop
+// drives, so its events arrive while waitUntil runs.
+class Editor
+{
+public:
+    ~Editor()
+    {
+        stopWatchingInserts();
+        if (m_text)
+            g_object_unref(m_text);
+    }
+
+    bool find()
+    {
+        const qint64 pid = qEnvironmentVariable("E2E_EDITOR_PID").toLongLong();
+        AtspiAccessible* desktop = atspi_get_desktop(0);
+        const int apps = atspi_accessible_get_child_count(desktop, nullptr);
+        for (int i = 0; i < apps && !m_text; ++i) {
+            AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+            if (app && atspi_accessible_get_process_id(app, nullptr) == pid) {
+                int budget = 3000;
+                if (AtspiAccessible* view = findTextView(app, 0, budget)) {
+                    m_text = atspi_accessible_get_text_iface(view);
+                    g_object_unref(view);
+                }
+            }
+            if (app)
+                g_object_unref(app);
+        }
+        g_object_unref(desktop);
+        return m_text;
+    }
+
+    QString text() const
+    {
+        const int count = atspi_text_get_character_count(m_text, nullptr);
+        gchar* raw = atspi_text_get_text(m_text, 0, std::max(count, 0), nullptr);
+        const QString text = raw ? QString::fromUtf8(raw) : QStringLiteral("<unreadable>");
+        g_free(raw);
+        return text;
+    }
+
+    int caret() const { return atspi_text_get_caret_offset(m_text, nullptr); }
+
+    bool becomes(const QString& text, int ms = 5000) const
+    {
+        return waitUntil([&] { return this->text() == text; }, ms);
+    }
+
+    // Selects all and deletes it, the user's way.
+    void clear() const
+    {
+        focusEditor();
+        xdotool({ "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
+        ASSERT_TRUE(becomes({})) << text().toStdString();
+    }
+
+    struct Insert
+    {
+        QString text;
+        SteadyTime received;
+    };
+
+    // Records every text insertion any application reports, with the time it arrived.
+    void watchInserts()
+    {
+        m_listener = atspi_event_listener_new(
+            [](AtspiEvent* event, void* data) {
+                const SteadyTime now = std::chrono::steady_clock::now();
+                auto* inserts = static_cast<QList<Insert>*>(data);
+                if (G_VALUE_HOLDS_STRING(&event->any_data))
+                    inserts->append({ QString::fromUtf8(g_value_get_string(&event->any_data)), now });
+                g_boxed_free(ATSPI_TYPE_EVENT, event);
+            },
+            &m_inserts, nullptr);
+        atspi_event_listener_register(m_listener, "object:text-changed:insert", nullptr);
+    }
+
+    void stopWatchingInserts()
+    {
+        if (!m_listener)
+            return;
+        atspi_event_listener_deregister(m_listener, "object:text-changed:insert", nullptr);
+        g_object_unref(m_listener);
+        m_listener = nullptr;
+    }
+
+    QList<Insert>& inserts() { return m_inserts; }
+
+private:
+    // The editable multi-line text of mousepad's window; menus are skipped (they are large and hold no text view).
+    static AtspiAccessible* findTextView(AtspiAccessible* node, int depth, int& budget)
+    {
+        if (!node || depth > 40 || --budget < 0)
+            return nullptr;
+        const AtspiRole role = atspi_accessible_get_role(node, nullptr);
+        if (role == ATSPI_ROLE_TEXT) {
+            AtspiStateSet* states = atspi_accessible_get_state_set(node);
+            const bool view = states && atspi_state_set_contains(states, ATSPI_STATE_EDITABLE) &&
+                atspi_state_set_contains(states, ATSPI_STATE_MULTI_LINE);
+            if (states)
+                g_object_unref(states);
+            if (view)
+                return static_cast<AtspiAccessible*>(g_object_ref(node));
+        }
+        if (role == ATSPI_ROLE_MENU_BAR || role == ATSPI_ROLE_MENU || role == ATSPI_ROLE_POPUP_MENU)
+            return nullptr;
+        const int children = atspi_accessible_get_child_count(node, nullptr);
+        for (int i = 0; i < children; ++i) {
+            AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
+            AtspiAccessible* found = findTextView(child, depth + 1, budget);
+            if (child)
+                g_object_unref(child);
+            if (found)
+                return found;
+        }
+        return nullptr;
+    }
+
+    AtspiText* m_text = nullptr;
+    AtspiEventListener* m_listener = nullptr;
+    QList<Insert> m_inserts;
+};
+
+QJsonObject snippetJson(const QString& abbreviation, const QString& text)
+{
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    return { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() },
+             { "name", abbreviation },
+             { "abbreviation", abbreviation },
+             { "text", text },
+             { "group", QJsonValue::Null },
+             { "created", now },
+             { "modified", now } };
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Written to a temporary file and renamed, as a sync service delivers another computer's edit.
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// One run of the real program with its own home folder; stopped by its pid when the scenario ends.
+class RunningApp
+{
+public:
+    RunningApp()
+    {
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert("HOME", m_home.path());
+        m_env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
+        m_env.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
+        m_env.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
+    }
+    ~RunningApp() { stop(); }
+
+    QString libraryPath() const { return m_home.path() + "/.local/share/Lumeno Zivadari/zivadari.json"; }
+    QString settingsPath() const { return m_home.path() + "/.config/Lumeno Zivadari/settings.json"; }
+
+    void writeSettings(const QJsonObject& settings) const
+    {
+        ASSERT_TRUE(writeFile(settingsPath(), QJsonDocument(settings).toJson()));
+    }
+
+    QJsonObject library() const
+    {
+        QFile file(libraryPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    QStringList abbreviations() const
+    {
+        QStringList list;
+        for (const QJsonValue& snippet : library().value("zivadari").toArray())
+            list.append(snippet.toObject().value("abbreviation").toString());
+        list.sort();
+        return list;
+    }
+
+    void addSnippet(const QString& abbreviation, const QString& text) const
+    {
+        QJsonObject root = library();
+        if (root.isEmpty())
+            root = { { "version", 1 }, { "groups", QJsonArray {} }, { "zivadari", QJsonArray {} } };
+        QJsonArray snippets = root.value("zivadari").toArray();
+        snippets.append(snippetJson(abbreviation, text));
+        root.insert("zivadari", snippets);
+        ASSERT_TRUE(writeFile(libraryPath(), QJsonDocument(root).toJson()));
+    }
+
+    // Starts the program and waits until it has added the starters to its library: that happens right before
+    // the key tap starts, in the same launch step, so a short moment later the program sees every key.
+    void start()
+    {
+        m_process.setProcessEnvironment(m_env);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(programPath, {});
+        ASSERT_TRUE(m_process.waitForStarted(5000)) << m_process.errorString().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return abbreviations().contains(";thx"); }, 10000))
+            << "the program wrote no starter snippets to " << libraryPath().toStdString();
+        settle(500);
+        ASSERT_EQ(m_process.state(), QProcess::Running);
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcessEnvironment m_env;
+    QProcess m_process;
+};
+
+class AppE2E : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        editor = new Editor;
+        ASSERT_TRUE(editor->find()) << "mousepad's text view is not on the accessibility bus";
+    }
+    static void TearDownTestSuite()
+    {
+        delete editor;
+        editor = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(editor) << "no editor";
+        editor->clear();
+    }
+
+    static Editor* editor;
+};
+
+Editor* AppE2E::editor = nullptr;
+
+TEST_F(AppE2E, FirstLaunchWritesTheStartersExpandsThemAndGivesTheClipboardBack)
+{
+    QProcess copied;
+    copied.start("xclip", { "-selection", "clipboard", "-quiet", "-i" });
+    copied.write("copied before");
+    copied.closeWriteChannel();
+    ASSERT_TRUE(waitUntil([] { return clipboardText() == "copied before"; }));
+
+    RunningApp app;
+    app.start();
+    EXPECT_EQ(app.abbreviations(), (QStringList { ";date", ";email", ";sig", ";thx" }));
+
+    typeText(";thx");
+    EXPECT_TRUE(editor->becomes(thanks)) << editor->text().toStdString();
+    // The paste took the clipboard from xclip for a moment; then what the user had copied came back.
+    EXPECT_TRUE(waitUntil([&] { return copied.state() == QProcess::NotRunning; }))
+        << "the expansion never used the clipboard";
+    EXPECT_TRUE(waitUntil([] { return clipboardText() == "copied before"; })) << clipboardText().toStdString();
+    copied.kill();
+    copied.waitForFinished(2000);
+}
+
+TEST_F(AppE2E, SnippetAddedFromOutsideExpandsWithinOnePollAndPutsTheCaretAtItsCursor)
+{
+    RunningApp app;
+    app.start();
+    app.addSnippet(";grt", "Hello {cursor}, bye");
+
+    // The file watcher usually sees the edit at once; the poll catches it at the latest one interval later.
+    QDeadlineTimer poll(int(ZivadarItore::pollInterval * 1000) + 2000);
+    bool expanded = false;
+    while (!expanded && !poll.hasExpired()) {
+        typeText(";grt");
+        expanded = editor->becomes("Hello , bye", 1000);
+        if (!expanded)
+            editor->clear();
+    }
+    ASSERT_TRUE(expanded) << editor->text().toStdString();
+    EXPECT_EQ(editor->caret(), 6);
+    typeText("X");
+    EXPECT_TRUE(editor->becomes("Hello X, bye")) << editor->text().toStdString();
+}
+
+TEST_F(AppE2E, AbbreviationEndingInACapitalTypedWithShiftHeld)
+{
+    RunningApp app;
+    app.addSnippet(";okA", "Okay, noted.");
+    app.start();
+
+    typeText(";ok");
+    // Shift stays down until the expansion is in: the program types and pastes around the held key.
+    xdotool({ "keydown", "shift" });
+    xdotool({ "key", "a" });
+    const bool expanded = editor->becomes("Okay, noted.");
+    xdotool({ "keyup", "shift" });
+    EXPECT_TRUE(expanded) << editor->text().toStdString();
+    // Shift is up again for the user: a plain key gives a small letter.
+    typeText("z");
+    EXPECT_TRUE(editor->becomes("Okay, noted.z")) << editor->text().toStdString();
+}
+
+TEST_F(AppE2E, NothingExpandsInAnExcludedApplication)
+{
+    RunningApp app;
+    app.writeSettings({ { "excludedApps", QJsonArray { "Mousepad" } } });
+    app.start();
+
+    typeText(";thx");
+    ASSERT_TRUE(editor->becomes(";thx"));
+    settle(1000);
+    EXPECT_EQ(editor->text(), ";thx");
+
+    // The same program expands in an application that is not excluded: the exclusion held it back above.
+    QLineEdit field;
+    field.show();
+    ASSERT_TRUE(waitUntil([&] { return field.windowHandle() && field.windowHandle()->isExposed(); }));
+    xdotool({ "windowfocus", "--sync", QString::number(field.winId()) });
+    typeText(";thx");
+    EXPECT_TRUE(waitUntil([&] { return field.text() == thanks; })) << field.text().toStdString();
+    field.hide();
+    focusEditor();
+}
+
+TEST_F(AppE2E, NothingExpandsWhileExpansionIsOff)
+{
+    RunningApp app;
+    app.writeSettings({ { "expansionEnabled", false } });
+    app.start();
+
+    typeText(";thx");
+    ASSERT_TRUE(editor->becomes(";thx"));
+    settle(1000);
+    EXPECT_EQ(editor->text(), ";thx");
+}
+
+// The application as src/main.cpp builds it, in this process, with a library in a folder of its own.
+struct InProcessApp
+{
+    InProcessApp()
+    {
+        defaults.set(QStringLiteral("zivadariFolder"), folder.path());
+        application.launch();
+    }
+
+    QTemporaryDir folder;
+    Defaults defaults { std::make_unique<MemoryDefaultsBackend>() };
+    QtScheduler scheduler;
+    SystemClock clock;
+    X11Display display;
+    X11KeyboardLayout layout { display };
+    X11KeyEventTap tap { display, layout, scheduler };
+    X11KeyPoster poster { display, layout, scheduler };
+    X11Workspace workspace { display };
+    // No password field is in this test.
+    X11Accessibility accessibility { display, [] { return false; } };
+    ClipboardPasteboard pasteboard { QGuiApplication::clipboard() };
+    CanberraSound sound;
+    Application application { { tap, poster, layout, pasteboard, workspace, accessibility, sound },
+                              defaults,
+                              scheduler,
+                              clock,
+                              QCoreApplication::applicationPid() };
+};
+
+TEST_F(AppE2E, NothingExpandsWhilePausedAndExpansionResumesAfterwards)
+{
+    InProcessApp app;
+    ASSERT_TRUE(app.application.expander().isRunning()) << app.display.failure().toStdString();
+
+    app.application.expander().pause(3600, false);
+    typeText(";thx");
+    ASSERT_TRUE(editor->becomes(";thx"));
+    settle(1000);
+    EXPECT_EQ(editor->text(), ";thx");
+
+    app.application.expander().resume();
+    editor->clear();
+    typeText(";thx");
+    EXPECT_TRUE(editor->becomes(thanks)) << editor->text().toStdString();
+    // The clipboard is restored a moment later; the application must not go away before.
+    settle(500);
+}
+
+// Presses and releases the key of `keysym` through XTEST and returns when the press was sent.
+SteadyTime pressKey(Display* display, KeySym keysym)
+{
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    const SteadyTime sent = std::chrono::steady_clock::now();
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XFlush(display);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XSync(display, False);
+    return sent;
+}
+
+// Not a pass/fail figure: the median and spread go to the output and the test's properties.
+TEST_F(AppE2E, LatencyFromTheLastKeyToTheTextInTheEditor)
+{
+    RunningApp app;
+    app.start();
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_TRUE(display);
+
+    editor->watchInserts();
+    // The editor reports insertions only once it has heard of a listener.
+    ASSERT_TRUE(waitUntil([&] {
+        editor->inserts().clear();
+        pressKey(display, XK_w);
+        return waitUntil([&] { return !editor->inserts().isEmpty(); }, 300);
+    }));
+    editor->clear();
+
+    constexpr int runs = 20;
+    std::vector<double> latencies;
+    for (int i = 0; i < runs; ++i) {
+        typeText(";th");
+        ASSERT_TRUE(editor->becomes(";th")) << editor->text().toStdString();
+        editor->inserts().clear();
+        const SteadyTime sent = pressKey(display, XK_x);
+        ASSERT_TRUE(waitUntil([&] {
+            return std::any_of(editor->inserts().begin(), editor->inserts().end(),
+                               [](const Editor::Insert& insert) { return insert.text == thanks; });
+        })) << "expansion " << i << " did not arrive";
+        const auto pasted = std::find_if(editor->inserts().begin(), editor->inserts().end(),
+                                         [](const Editor::Insert& insert) { return insert.text == thanks; });
+        latencies.push_back(std::chrono::duration<double, std::milli>(pasted->received - sent).count());
+        ASSERT_TRUE(editor->becomes(thanks)) << editor->text().toStdString();
+        // Past the clipboard's restore, so that every expansion starts alike.
+        settle(450);
+        editor->clear();
+    }
+    editor->stopWatchingInserts();
+    XCloseDisplay(display);
+
+    std::sort(latencies.begin(), latencies.end());
+    const double median = (latencies[runs / 2 - 1] + latencies[runs / 2]) / 2;
+    const double p90 = latencies[runs * 9 / 10 - 1];
+    std::printf("expansion latency over %d runs: median %.1f ms, min %.1f ms, 90th percentile %.1f ms, max %.1f ms\n",
+                runs, median, latencies.front(), p90, latencies.back());
+    RecordProperty("latency_median_ms", QString::number(median, 'f', 1).toStdString());
+    RecordProperty("latency_min_ms", QString::number(latencies.front(), 'f', 1).toStdString());
+    RecordProperty("latency_p90_ms", QString::number(p90, 'f', 1).toStdString());
+    RecordProperty("latency_max_ms", QString::number(latencies.back(), 'f', 1).toStdString());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: e2e_app PATH-TO-lumeno-zivadari\n");
+        return 2;
+    }
+    programPath = QString::fromLocal8Bit(argv[1]);
+    if (atspi_init() < 0) {
+        std::fprintf(stderr, "e2e_app: libatspi did not start\n");
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}
