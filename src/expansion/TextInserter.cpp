@@ -34,7 +34,37 @@ void TextInserter::insert(const Snippet& snippet, int deleteCount)
     }
     postDeletes(deleteCount);
     paste(std::move(item));
-    postCaretMoves(cursorOffset);
+    moveCaretOnceTaken(cursorOffset);
+}
+
+// An X11 application fetches the pasted content only after it has read the paste keystroke, and reads the keys
+// after it meanwhile: caret moves posted at once would land before the text. They wait until the content is
+// taken, and at most until the restore, after which the content is gone anyway.
+void TextInserter::moveCaretOnceTaken(int count)
+{
+    if (count <= 0)
+        return;
+    struct Pending
+    {
+        bool done = false;
+        Scheduler::TimerId timer = 0;
+    };
+    auto pending = std::make_shared<Pending>();
+    const std::weak_ptr<bool> alive = m_alive;
+    auto move = [this, alive, pending, count] {
+        if (alive.expired() || pending->done)
+            return;
+        pending->done = true;
+        if (pending->timer)
+            m_scheduler.cancel(std::exchange(pending->timer, 0));
+        postCaretMoves(count);
+    };
+    m_pasteboard.whenContentTaken(move);
+    if (!pending->done)
+        pending->timer = m_scheduler.after(restoreDelay, [pending, move] {
+            pending->timer = 0;
+            move();
+        });
 }
 
 void TextInserter::postDeletes(int count)

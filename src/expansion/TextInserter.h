@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zv {
@@ -55,12 +56,15 @@ private:
     void scheduleRestore(qint64 changeCount, QList<PasteboardItem> snapshot);
     void restoreIfUnchanged();
     void restoreItems(const QList<PasteboardItem>& snapshot);
+    void moveCaretOnceTaken(int count);
 
     Pasteboard& m_pasteboard;
     KeyPoster& m_poster;
     Scheduler& m_scheduler;
     SnippetExpansion m_expansion;
     std::optional<PendingRestore> m_pending;
+    // Callbacks left with the pasteboard or the scheduler check it before they touch this object.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zv

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 namespace zv {
@@ -41,6 +42,9 @@ public:
     virtual void clear() = 0;
     // Replaces the content with `items` in one write (an empty list leaves the pasteboard empty).
     virtual void write(const QList<PasteboardItem>& items) = 0;
+    // Calls `taken` once, when another application next reads the content this process wrote last; replaces an
+    // earlier request. Where a paste takes the content before the application reads its next key, at once.
+    virtual void whenContentTaken(std::function<void()> taken) { taken(); }
 };
 
 } // namespace zv

@@ -347,6 +347,20 @@ protected:
         editor->clear();
     }
 
+    // Types `abbreviation` until the program has read the snippet that was just added to its file: the file watcher
+    // usually sees the edit at once, the poll at the latest one interval later.
+    static bool expandsOnceRead(const QString& abbreviation, const QString& expansion)
+    {
+        QDeadlineTimer poll(int(ZivadarItore::pollInterval * 1000) + 2000);
+        while (!poll.hasExpired()) {
+            typeText(abbreviation);
+            if (editor->becomes(expansion, 1000))
+                return true;
+            editor->clear();
+        }
+        return false;
+    }
+
     static Editor* editor;
 };
 
@@ -380,16 +394,7 @@ TEST_F(AppE2E, SnippetAddedFromOutsideExpandsWithinOnePollAndPutsTheCaretAtItsCu
     app.start();
     app.addSnippet(";grt", "Hello {cursor}, bye");
 
-    // The file watcher usually sees the edit at once; the poll catches it at the latest one interval later.
-    QDeadlineTimer poll(int(ZivadarItore::pollInterval * 1000) + 2000);
-    bool expanded = false;
-    while (!expanded && !poll.hasExpired()) {
-        typeText(";grt");
-        expanded = editor->becomes("Hello , bye", 1000);
-        if (!expanded)
-            editor->clear();
-    }
-    ASSERT_TRUE(expanded) << editor->text().toStdString();
+    ASSERT_TRUE(expandsOnceRead(";grt", "Hello , bye")) << editor->text().toStdString();
     EXPECT_EQ(editor->caret(), 6);
     typeText("X");
     EXPECT_TRUE(editor->becomes("Hello X, bye")) << editor->text().toStdString();
@@ -398,8 +403,10 @@ TEST_F(AppE2E, SnippetAddedFromOutsideExpandsWithinOnePollAndPutsTheCaretAtItsCu
 TEST_F(AppE2E, AbbreviationEndingInACapitalTypedWithShiftHeld)
 {
     RunningApp app;
-    app.addSnippet(";okA", "Okay, noted.");
     app.start();
+    app.addSnippet(";okA", "Okay, noted.");
+    ASSERT_TRUE(expandsOnceRead(";okA", "Okay, noted.")) << editor->text().toStdString();
+    editor->clear();
 
     typeText(";ok");
     // Shift stays down until the expansion is in: the program types and pastes around the held key.
@@ -534,7 +541,8 @@ TEST_F(AppE2E, LatencyFromTheLastKeyToTheTextInTheEditor)
         ASSERT_TRUE(waitUntil([&] {
             return std::any_of(editor->inserts().begin(), editor->inserts().end(),
                                [](const Editor::Insert& insert) { return insert.text == thanks; });
-        })) << "expansion " << i << " did not arrive";
+        })) << "expansion "
+            << i << " did not arrive";
         const auto pasted = std::find_if(editor->inserts().begin(), editor->inserts().end(),
                                          [](const Editor::Insert& insert) { return insert.text == thanks; });
         latencies.push_back(std::chrono::duration<double, std::milli>(pasted->received - sent).count());

@@ -70,6 +70,30 @@ TEST_F(TextInserterTest, PlainSnippetDeletesPastesAndMovesTheCaret)
     EXPECT_EQ(reported, QList<qint64> { pasteboard.changeCount() });
 }
 
+TEST_F(TextInserterTest, CaretMovesWaitUntilTheApplicationTookThePastedContent)
+{
+    pasteboard.deferTaken = true;
+    const QList<Posted> pasteOnly =
+        repeated(FakeKeyPoster::key(keys::Delete), 2) + QList<Posted> { FakeKeyPoster::paste() };
+
+    inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 2);
+    EXPECT_EQ(poster.posted, pasteOnly);
+    pasteboard.takeContent();
+    EXPECT_EQ(poster.posted, pasteOnly + repeated(FakeKeyPoster::key(keys::LeftArrow), 1));
+    scheduler.advance(1);
+    EXPECT_EQ(poster.posted.size(), pasteOnly.size() + 1) << "the moves come once";
+
+    // Nobody takes it: the moves follow at the latest with the restore.
+    poster.posted.clear();
+    inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 2);
+    scheduler.advance(TextInserter::restoreDelay - 0.01);
+    EXPECT_EQ(poster.posted, pasteOnly);
+    scheduler.advance(0.01);
+    EXPECT_EQ(poster.posted, pasteOnly + repeated(FakeKeyPoster::key(keys::LeftArrow), 1));
+    pasteboard.takeContent();
+    EXPECT_EQ(poster.posted.size(), pasteOnly.size() + 1);
+}
+
 TEST_F(TextInserterTest, RichSnippetPastesItsRichForm)
 {
     inserter.insert(richSnippet("", "Bold"), 0);

@@ -82,3 +82,29 @@ TEST(ClipboardPasteboard, ChangeCountRisesOnceForEachChangeByAnyone)
     EXPECT_EQ(pasteboard.changeCount(), start + 4);
     EXPECT_TRUE(pasteboard.items().isEmpty());
 }
+
+TEST(ClipboardPasteboard, ContentCountsAsTakenWhenAnotherClientReadsIt)
+{
+    ClipboardPasteboard pasteboard(QGuiApplication::clipboard());
+    pasteboard.write({ { { type::PlainText, "pasted" }, { type::Transient, {} } } });
+    int taken = 0;
+    pasteboard.whenContentTaken([&] { ++taken; });
+
+    // Our own reads and a clipboard manager's look at the password hint are no paste.
+    EXPECT_EQ(pasteboard.string(), "pasted");
+    EXPECT_EQ(pasteboard.items().size(), 1);
+    const QMimeData* served = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    ASSERT_TRUE(served);
+    served->data(ClipboardPasteboard::PasswordHintType);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taken, 0);
+
+    // The clipboard serving another client's request reads the text; the call follows once the answer is out.
+    EXPECT_EQ(served->text(), "pasted");
+    EXPECT_EQ(taken, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taken, 1);
+    served->text();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taken, 1);
+}

@@ -2,6 +2,8 @@
 
 #include "platform/Pasteboard.h"
 
+#include <utility>
+
 namespace zv::test {
 
 // An in-memory pasteboard whose change count rises on every write and clear, ours or (through
@@ -31,6 +33,21 @@ public:
         writes.append(items);
     }
 
+    // With `deferTaken`, whenContentTaken waits for takeContent() (an X11 application pasting).
+    void whenContentTaken(std::function<void()> taken) override
+    {
+        if (deferTaken)
+            m_taken = std::move(taken);
+        else
+            taken();
+    }
+    void takeContent()
+    {
+        if (auto taken = std::exchange(m_taken, nullptr))
+            taken();
+    }
+    bool deferTaken = false;
+
     // Another application copies something.
     void copyFromElsewhere(const QList<PasteboardItem>& items)
     {
@@ -46,6 +63,7 @@ public:
 
 private:
     QList<PasteboardItem> m_items;
+    std::function<void()> m_taken;
     qint64 m_changeCount = 1;
 };
 

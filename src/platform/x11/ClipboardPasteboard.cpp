@@ -2,6 +2,8 @@
 
 #include <QClipboard>
 #include <QMimeData>
+#include <QPointer>
+#include <QTimer>
 
 namespace zv {
 
@@ -24,6 +26,33 @@ const std::pair<QString, QString>& typeMimePairs(int i)
     return pairs[i];
 }
 constexpr int PairCount = 6;
+
+// Clipboard content that tells who reads it: the clipboard serves other clients' requests from it.
+class WatchedMimeData final : public QMimeData
+{
+public:
+    std::function<void(const QString& mimeType)> onRead;
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (onRead)
+            onRead(mimeType);
+        return QMimeData::retrieveData(mimeType, type);
+    }
+};
+
+// Sets a flag for the lifetime of the guard.
+struct Flag
+{
+    explicit Flag(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
+    ~Flag() { m_flag = false; }
+    bool& m_flag;
+};
 
 } // namespace
 
@@ -56,7 +85,7 @@ QString ClipboardPasteboard::typeForMimeType(const QString& mimeType)
 
 QMimeData* ClipboardPasteboard::mimeDataForItem(const PasteboardItem& item)
 {
-    auto* data = new QMimeData;
+    auto* data = new WatchedMimeData;
     for (auto it = item.cbegin(); it != item.cend(); ++it) {
         if (it.key() == pasteboard_type::PlainText)
             data->setData(PlainMime, it.value()); // what X11 clients ask for as UTF8_STRING
@@ -91,6 +120,7 @@ PasteboardItem ClipboardPasteboard::itemForMimeData(const QMimeData& data)
 
 QList<PasteboardItem> ClipboardPasteboard::items() const
 {
+    const Flag own(m_readingOwn);
     const QMimeData* data = m_clipboard->mimeData(QClipboard::Clipboard);
     if (!data)
         return {};
@@ -102,6 +132,7 @@ QList<PasteboardItem> ClipboardPasteboard::items() const
 
 std::optional<QString> ClipboardPasteboard::string() const
 {
+    const Flag own(m_readingOwn);
     const QMimeData* data = m_clipboard->mimeData(QClipboard::Clipboard);
     if (!data || !data->hasText())
         return std::nullopt;
@@ -126,11 +157,29 @@ void ClipboardPasteboard::write(const QList<PasteboardItem>& items)
     } else {
         // The X11 clipboard holds one item; the first one is what an application pastes.
         QMimeData* data = mimeDataForItem(items.first());
+        // The clipboard may outlive us and serve the content while the application quits.
+        static_cast<WatchedMimeData*>(data)->onRead = [self = QPointer(this)](const QString& mimeType) {
+            if (self)
+                self->contentRead(mimeType);
+        };
         m_ownData = data;
         m_clipboard->setMimeData(data, QClipboard::Clipboard);
     }
     m_writing = false;
     ++m_changeCount;
+}
+
+void ClipboardPasteboard::whenContentTaken(std::function<void()> taken)
+{
+    m_taken = std::move(taken);
+}
+
+void ClipboardPasteboard::contentRead(const QString& mimeType)
+{
+    if (m_readingOwn || !m_taken || mimeType == PasswordHintType)
+        return;
+    // The answer (property and notice) goes out after this read returns; the caller's keys must come after it.
+    QTimer::singleShot(0, this, [taken = std::exchange(m_taken, nullptr)] { taken(); });
 }
 
 void ClipboardPasteboard::clipboardChanged()

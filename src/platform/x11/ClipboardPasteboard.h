@@ -26,6 +26,9 @@ public:
     std::optional<QString> string() const override;
     void clear() override;
     void write(const QList<PasteboardItem>& items) override;
+    // Another client's read of our content, other than of the password hint alone (clipboard managers read the
+    // hint and leave the rest); the call comes once the answer has gone out.
+    void whenContentTaken(std::function<void()> taken) override;
 
     static QString mimeTypeForType(const QString& type);
     static QString typeForMimeType(const QString& mimeType);
@@ -35,11 +38,14 @@ public:
 
 private:
     void clipboardChanged();
+    void contentRead(const QString& mimeType);
 
     QClipboard* m_clipboard;
     qint64 m_changeCount = 0;
     bool m_writing = false;
     const QMimeData* m_ownData = nullptr;
+    std::function<void()> m_taken;
+    mutable bool m_readingOwn = false; // our own reads through items() and string() are no paste
 };
 
 } // namespace zv
