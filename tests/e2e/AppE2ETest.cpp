@@ -395,7 +395,8 @@ TEST_F(AppE2E, SnippetAddedFromOutsideExpandsWithinOnePollAndPutsTheCaretAtItsCu
     app.addSnippet(";grt", "Hello {cursor}, bye");
 
     ASSERT_TRUE(expandsOnceRead(";grt", "Hello , bye")) << editor->text().toStdString();
-    EXPECT_EQ(editor->caret(), 6);
+    // The caret moves come after the text.
+    EXPECT_TRUE(waitUntil([] { return editor->caret() == 6; })) << editor->caret();
     typeText("X");
     EXPECT_TRUE(editor->becomes("Hello X, bye")) << editor->text().toStdString();
 }
