@@ -36,6 +36,8 @@ public:
 
     void postDeletes(int count);
     void postCaretMoves(int count);
+    // Caret moves after a paste: posted once the application has taken the pasted content.
+    void moveCaretOnceTaken(int count);
 
     // Told the pasteboard's change count after a restore and after pasteItems wrote; clipboard history uses it to
     // skip those changes. Never called for a snippet's own paste, which the transient marker covers.
@@ -56,7 +58,6 @@ private:
     void scheduleRestore(qint64 changeCount, QList<PasteboardItem> snapshot);
     void restoreIfUnchanged();
     void restoreItems(const QList<PasteboardItem>& snapshot);
-    void moveCaretOnceTaken(int count);
 
     Pasteboard& m_pasteboard;
     KeyPoster& m_poster;

@@ -92,9 +92,12 @@ void Typewriter::finish()
 {
     Playback playback = std::exchange(m_current, std::nullopt).value();
     m_scheduler.cancel(playback.timer);
-    if (!playback.rest.isEmpty())
-        m_inserter.paste(PasteboardItem { { pasteboard_type::PlainText, playback.rest.toUtf8() } });
-    m_inserter.postCaretMoves(playback.cursorFromEnd);
+    if (playback.rest.isEmpty()) {
+        m_inserter.postCaretMoves(playback.cursorFromEnd);
+        return;
+    }
+    m_inserter.paste(PasteboardItem { { pasteboard_type::PlainText, playback.rest.toUtf8() } });
+    m_inserter.moveCaretOnceTaken(playback.cursorFromEnd);
 }
 
 } // namespace zv

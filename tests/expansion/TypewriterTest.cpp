@@ -126,8 +126,11 @@ TEST_F(TypewriterTest, TypesOverTimeThenMovesTheCaret)
 TEST_F(TypewriterTest, PastesWhatIsNotTyped)
 {
     preferences.setTypedLineBreak(Preferences::TypedLineBreak::Return);
+    pasteboard.deferTaken = true;
     typewriter.typeSnippet(plainSnippet("ab", "Hello\nWorld{cursor}."), 0);
     scheduler.advance(0.9);
+    EXPECT_EQ(poster.posted.last(), FakeKeyPoster::paste()) << "the caret moves wait until the text is taken";
+    pasteboard.takeContent();
 
     const QList<Posted> tail = poster.posted.mid(poster.posted.size() - 2);
     EXPECT_EQ(tail, QList<Posted>({ FakeKeyPoster::paste(), FakeKeyPoster::key(keys::LeftArrow) }));
