@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QGuiApplication>
 
 namespace zv {
 
@@ -127,6 +128,12 @@ void Application::startSettingsSync()
 {
     m_sync->start(syncAppId, displayName(), makeSyncedSettings(m_defaults, &m_platform.layout), m_defaults,
                   [this] { applySyncedSettings(*m_preferences, {}); });
+    // Another computer may have written while this one was in the background.
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::applicationStateChanged, m_sync.get(), [this](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                m_sync->readFolder();
+        });
 }
 
 } // namespace zv

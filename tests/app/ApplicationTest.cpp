@@ -12,7 +12,12 @@
 #include "support/ManualScheduler.h"
 #include "support/TempDir.h"
 
+#include "preferences/SettingsSyncFile.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <gtest/gtest.h>
 
 using namespace zv;
@@ -132,4 +137,29 @@ TEST_F(ApplicationTest, NothingExpandsInAnExcludedApplication)
     type(QStringLiteral(";thx"));
     scheduler.advance(1);
     EXPECT_TRUE(poster.posted.isEmpty());
+}
+
+TEST_F(ApplicationTest, BecomingActiveReadsTheSyncFolder)
+{
+    TempDir folder;
+    const QString file = SettingsSyncFile::path(folder.path(), Application::syncAppId);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    const auto writeSyncFile = [&](const char* modified, bool playSound) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QStringLiteral(R"({"format": 1, "app": "zivadari", "modified": "%1",
+            "settings": {"expansion.play_sound": %2}})")
+                      .arg(QLatin1String(modified), QLatin1String(playSound ? "true" : "false"))
+                      .toUtf8());
+    };
+    writeSyncFile("2030-01-01T00:00:00Z", true);
+    defaults.set(QStringLiteral("settingsSync.enabled"), true);
+    defaults.set(QStringLiteral("settingsSync.folderPath"), folder.path());
+    launch();
+    ASSERT_TRUE(app->preferences().playSound());
+
+    // Another computer writes while this one is in the background; coming to the front picks it up.
+    writeSyncFile("2030-01-02T00:00:00Z", false);
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(app->preferences().playSound());
 }
