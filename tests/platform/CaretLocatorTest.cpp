@@ -225,7 +225,7 @@ TEST(CaretLocator, ScreenRectConvertsDevicePixelsToLogicalOnes)
     EXPECT_EQ(CaretLocator::screenRect(QRectF(100, 50, 10, 20), 0), QRectF(100, 50, 10, 20));
 }
 
-TEST(CaretLocator, LocateAsyncAnswersOnTheReceiversThread)
+TEST(CaretLocator, LocateAsyncAnswersOnTheMainThreadWhileTheReceiverLives)
 {
     Field field("hello sig", 9);
     QObject receiver;
@@ -235,4 +235,12 @@ TEST(CaretLocator, LocateAsyncAnswersOnTheReceiversThread)
     QCoreApplication::processEvents();
     ASSERT_TRUE(answer && *answer);
     EXPECT_EQ((*answer)->startIndex, 6);
+
+    // A receiver deleted before the answer arrives gets nothing.
+    answer.reset();
+    auto gone = std::make_unique<QObject>();
+    CaretLocator::locateAsync(field, "sig", gone.get(), [&](std::optional<CaretInfo> info) { answer = info; });
+    gone.reset();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answer);
 }

@@ -1,5 +1,6 @@
 #include "platform/caret/CaretLocator.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -187,10 +188,15 @@ void CaretLocator::locateAsync(AccessibilityQueries& queries, const QString& abb
     QPointer<QObject> target(receiver);
     queries.perform([&queries, abbreviation, target, done = std::move(done)]() mutable {
         auto result = CaretInfo::locate(queries, abbreviation);
-        if (!target)
-            return;
+        // The receiver may be deleted on the main thread at any moment; it is checked there, not here. The
+        // application object outlives the query thread.
         QMetaObject::invokeMethod(
-            target.data(), [done = std::move(done), result]() { done(result); }, Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [target, done = std::move(done), result]() {
+                if (target)
+                    done(result);
+            },
+            Qt::QueuedConnection);
     });
 }
 

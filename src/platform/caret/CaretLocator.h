@@ -47,7 +47,7 @@ public:
     static std::optional<QList<std::optional<QRectF>>> lineRects(AccessibilityQueries& queries, const QString& text,
                                                                  int startIndex);
 
-    // CaretInfo::locate on the queries' own thread; `done` runs on the thread of `receiver` (not when it is gone).
+    // CaretInfo::locate on the queries' own thread; `done` runs on the main thread, and not once `receiver` is gone.
     static void locateAsync(AccessibilityQueries& queries, const QString& abbreviation, QObject* receiver,
                             std::function<void(std::optional<CaretInfo>)> done);
 };
