@@ -15,6 +15,35 @@ namespace {
         }
         return true;
     }
+
+    // ASCII letters map to ASCII letters under the Unicode default case mapping, so plain ids (all of them, in
+    // practice) skip Qt's table-driven conversion, which dominated merging large libraries.
+    template<char16_t From, char16_t To> QString mapAsciiCase(const QString& s)
+    {
+        qsizetype i = 0;
+        while (i < s.size() && (s[i].unicode() < From || s[i].unicode() > To))
+            ++i;
+        if (i == s.size())
+            return s;
+        QString out = s;
+        char16_t* data = reinterpret_cast<char16_t*>(out.data());
+        for (; i < out.size(); ++i) {
+            if (data[i] >= From && data[i] <= To)
+                data[i] = char16_t(data[i] ^ 0x20);
+        }
+        return out;
+    }
+}
+
+QString lower(const QString& s) { return isAscii(s) ? mapAsciiCase<u'A', u'Z'>(s) : s.toLower(); }
+
+QString upper(const QString& s) { return isAscii(s) ? mapAsciiCase<u'a', u'z'>(s) : s.toUpper(); }
+
+bool sameId(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    return lower(a) == lower(b);
 }
 
 QString nfc(const QString& s)
@@ -25,6 +54,8 @@ QString nfc(const QString& s)
 
 bool equal(const QString& a, const QString& b)
 {
+    if (a.constData() == b.constData() && a.size() == b.size())
+        return true; // shared copies, the usual case when comparing a library with its merge
     if (a == b)
         return true;
     if (isAscii(a) && isAscii(b))

@@ -15,9 +15,9 @@ size_t hash(const QString& s);
 int graphemeCount(const QString& s);
 
 // Unicode default case mapping, independent of the locale (ids are compared this way).
-inline QString lower(const QString& s) { return s.toLower(); }
-inline QString upper(const QString& s) { return s.toUpper(); }
-inline bool sameId(const QString& a, const QString& b) { return lower(a) == lower(b); }
+QString lower(const QString& s);
+QString upper(const QString& s);
+bool sameId(const QString& a, const QString& b);
 
 QString newUuid(); // upper-case text form
 

@@ -6,12 +6,25 @@
 #include <QSet>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace zv {
 
 namespace {
 
     constexpr double tombstoneLifetime = 90 * 24 * 3600; // seconds
+
+    // Qt's string hash is seeded and costly for long ids; these tables live only for one merge, so a plain fast
+    // hash does.
+    struct IdHash
+    {
+        size_t operator()(const QString& s) const noexcept
+        {
+            return std::hash<std::u16string_view> {}(std::u16string_view(reinterpret_cast<const char16_t*>(s.constData()), size_t(s.size())));
+        }
+    };
+    template<typename V> using IdTable = std::unordered_map<QString, V, IdHash>;
 
     // Two different versions changed in the same second on two computers: each computer would keep its own, and
     // both would write the file back after every poll without ever agreeing. The version with the greater
@@ -23,65 +36,99 @@ namespace {
         return item.jsonObject().toJson(JsonLayout::Compact) > current.jsonObject().toJson(JsonLayout::Compact);
     }
 
-    template<typename T>
-    std::vector<T> mergeById(const std::vector<T>& memory, const std::vector<T>& file, const SnippetLibrary::TombstoneTable& table)
+    // The newest version of each id (compared without case), in the order each id first appeared, with the
+    // lower-cased id computed once: case mapping is the main cost of merging a large library.
+    template<typename T> struct Winner
     {
-        std::vector<const T*> winners; // in the order each id first appeared
-        QHash<QString, size_t> slot;
+        QString key;
+        const T* item;
+    };
+
+    template<typename T> std::vector<Winner<T>> newestById(const std::vector<T>& memory, const std::vector<T>& file)
+    {
+        std::vector<Winner<T>> winners;
+        IdTable<size_t> slot;
         winners.reserve(memory.size() + file.size());
-        slot.reserve(qsizetype(memory.size() + file.size()));
+        slot.reserve(memory.size() + file.size());
         auto consider = [&](const T& item) {
-            const QString key = text::lower(item.id);
-            auto it = slot.find(key);
-            if (it == slot.end()) {
-                slot.insert(key, winners.size());
-                winners.push_back(&item);
-            } else if (item.modified > winners[*it]->modified || winsTie(item, *winners[*it])) {
-                winners[*it] = &item;
+            QString key = text::lower(item.id);
+            const auto [it, added] = slot.try_emplace(key, winners.size());
+            if (added) {
+                winners.push_back({ std::move(key), &item });
+                return;
             }
+            const T*& current = winners[it->second].item;
+            if (item.modified > current->modified || winsTie(item, *current))
+                current = &item;
         };
         for (const T& item : memory)
             consider(item);
         for (const T& item : file)
             consider(item);
+        return winners;
+    }
 
+    // The winners not deleted at or after their last change. `keys`, when given, receives their lower-cased ids.
+    template<typename T>
+    std::vector<T> mergeById(const std::vector<T>& memory, const std::vector<T>& file,
+        const SnippetLibrary::TombstoneTable& table, std::vector<QString>* keys = nullptr)
+    {
+        const std::vector<Winner<T>> winners = newestById(memory, file);
         std::vector<T> out;
         out.reserve(winners.size());
-        for (const T* item : winners) {
-            const Tombstone* tombstone = table.find(text::lower(item->id));
-            if (tombstone && tombstone->modified >= item->modified)
-                continue; // deleted at or after its last change
-            out.push_back(*item);
+        if (keys)
+            keys->reserve(keys->size() + winners.size());
+        for (const Winner<T>& winner : winners) {
+            const Tombstone* tombstone = table.find(winner.key);
+            if (tombstone && tombstone->modified >= winner.item->modified)
+                continue;
+            out.push_back(*winner.item);
+            if (keys)
+                keys->push_back(winner.key);
         }
         return out;
     }
 
-    template<typename T> QHash<QString, T> byLowerId(const std::vector<T>& items, bool lowerGroup)
+    // Pairs items by lower-cased id for comparison; the first of a duplicated id stands for it. Holds pointers:
+    // copying every snippet of a large library cost more than the comparison itself.
+    template<typename T> IdTable<const T*> byLowerId(const std::vector<T>& items)
     {
-        QHash<QString, T> table;
-        table.reserve(qsizetype(items.size()));
-        for (const T& item : items) {
-            const QString key = text::lower(item.id);
-            if (table.contains(key))
-                continue; // the first of a duplicated id stands for it
-            T normalized = item;
-            normalized.id = key;
-            if constexpr (std::is_same_v<T, Snippet>) {
-                if (lowerGroup && normalized.group)
-                    normalized.group = text::lower(*normalized.group);
-            }
-            table.insert(key, std::move(normalized));
-        }
+        IdTable<const T*> table;
+        table.reserve(items.size());
+        for (const T& item : items)
+            table.try_emplace(text::lower(item.id), &item);
         return table;
     }
 
-    template<typename T> bool sameTables(const QHash<QString, T>& a, const QHash<QString, T>& b)
+    bool sameGroupIgnoringCase(const std::optional<QString>& a, const std::optional<QString>& b)
     {
+        if (a.has_value() != b.has_value())
+            return false;
+        return !a || *a == *b || text::equal(text::lower(*a), text::lower(*b));
+    }
+
+    // Equality of two items already paired by lower-cased id; snippets' group ids also compare without case.
+    bool sameItem(const Snippet& a, const Snippet& b)
+    {
+        return text::equal(a.name, b.name) && text::equal(a.abbreviation, b.abbreviation) && text::equal(a.text, b.text)
+            && a.rich == b.rich && sameGroupIgnoringCase(a.group, b.group) && a.created == b.created
+            && a.modified == b.modified && a.extra == b.extra;
+    }
+
+    bool sameItem(const SnippetGroup& a, const SnippetGroup& b)
+    {
+        return text::equal(a.name, b.name) && a.modified == b.modified && a.extra == b.extra;
+    }
+
+    template<typename T> bool sameTables(const std::vector<T>& aItems, const std::vector<T>& bItems)
+    {
+        const IdTable<const T*> a = byLowerId(aItems);
+        const IdTable<const T*> b = byLowerId(bItems);
         if (a.size() != b.size())
             return false;
-        for (auto it = a.begin(); it != a.end(); ++it) {
-            auto other = b.find(it.key());
-            if (other == b.end() || !(*other == *it))
+        for (const auto& [key, item] : a) {
+            auto other = b.find(key);
+            if (other == b.end() || !sameItem(*other->second, *item))
                 return false;
         }
         return true;
@@ -142,17 +189,16 @@ SnippetLibrary SnippetLibrary::merge(const SnippetLibrary& file, Date now) const
 {
     const TombstoneTable table = tombstoneTable(deleted, file.deleted);
     SnippetLibrary out;
-    out.groups = mergeGroups(groups, file.groups, table);
-    out.zivadari = mergeZivadari(zivadari, file.zivadari, table);
+    std::vector<QString> groupKeys;
+    std::vector<QString> snippetKeys;
+    out.groups = mergeById(groups, file.groups, table, &groupKeys);
+    out.zivadari = mergeById(zivadari, file.zivadari, table, &snippetKeys);
 
-    QSet<QString> liveIds;
-    QSet<QString> groupIds;
-    for (const SnippetGroup& g : out.groups) {
-        liveIds.insert(text::lower(g.id));
-        groupIds.insert(text::lower(g.id));
-    }
-    for (const Snippet& s : out.zivadari)
-        liveIds.insert(text::lower(s.id));
+    const QSet<QString> groupIds(groupKeys.begin(), groupKeys.end());
+    QSet<QString> liveIds = groupIds;
+    liveIds.reserve(qsizetype(groupKeys.size() + snippetKeys.size()));
+    for (const QString& key : snippetKeys)
+        liveIds.insert(key);
 
     for (const QString& key : table.order) {
         const Tombstone& t = table.byKey[key];
@@ -176,8 +222,7 @@ SnippetLibrary SnippetLibrary::merge(const SnippetLibrary& file, Date now) const
 
 bool SnippetLibrary::sameContent(const SnippetLibrary& file, const SnippetLibrary& merged)
 {
-    return sameTables(byLowerId(file.zivadari, true), byLowerId(merged.zivadari, true))
-        && sameTables(byLowerId(file.groups, false), byLowerId(merged.groups, false))
+    return sameTables(file.zivadari, merged.zivadari) && sameTables(file.groups, merged.groups)
         && tombstoneSet(file.deleted) == tombstoneSet(merged.deleted);
 }
 
