@@ -305,7 +305,7 @@ void ZivadarItore::changeFolder(const std::optional<QString>& folder)
         m_defaults.remove(QStringLiteral("zivadariFolder"));
     copyPictures(oldPictures, picturesFolder());
     m_lastSeen.reset();
-    m_lastSeenDigest.clear();
+    m_lastSeenBytes.clear();
     setProblem(ProblemKind::None);
     save(true);
     startWatching();

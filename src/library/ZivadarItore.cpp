@@ -7,7 +7,6 @@
 #include "core/Scheduler.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -30,11 +29,6 @@ constexpr qint64 racyWindowNs = 2'000'000'000;
 qint64 nanoseconds(const timespec& t)
 {
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-QByteArray digest(const QByteArray& bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 } // namespace
 
@@ -208,7 +202,9 @@ std::optional<QByteArray> ZivadarItore::readLibraryFile() const
 void ZivadarItore::remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes)
 {
     m_lastSeen = stamp;
-    m_lastSeenDigest = digest(bytes);
+    // The bytes themselves, shared with the caller's buffer: comparing them is far cheaper than hashing the
+    // file twice per save, and stronger.
+    m_lastSeenBytes = bytes;
     m_lastSeenRacy = true;
 }
 
@@ -226,11 +222,13 @@ bool ZivadarItore::fileChangedSinceSeen(const std::optional<FileStamp>& stamp)
     const auto bytes = readLibraryFile();
     if (!bytes)
         return false;
-    if (digest(*bytes) != m_lastSeenDigest)
+    if (*bytes != m_lastSeenBytes)
         return true;
     const qint64 realNowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
-    if (realNowNs - stamp->modifiedNs > racyWindowNs)
+    if (realNowNs - stamp->modifiedNs > racyWindowNs) {
         m_lastSeenRacy = false;
+        m_lastSeenBytes.clear(); // the stamp alone decides from now on
+    }
     return false;
 }
 

@@ -196,7 +196,7 @@ private:
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     quint64 m_poll = 0;
     std::optional<FileStamp> m_lastSeen;
-    QByteArray m_lastSeenDigest;
+    QByteArray m_lastSeenBytes; // kept while the stamp is racy
     bool m_lastSeenRacy = false; // the stamp is too fresh to prove that the content is the one we saw
     QString m_cleanupStatePath;
     bool m_readTookNoLibrary = false;
