@@ -1,5 +1,6 @@
 #include "JsonValue.h"
 
+#include "JsonWriter.h"
 #include "Text.h"
 
 #include <QJsonArray>
@@ -45,129 +46,6 @@ namespace {
             break;
         }
         return nullptr;
-    }
-
-    void appendEscaped(QByteArray& out, const QString& s)
-    {
-        out += '"';
-        const QChar* data = s.constData();
-        const qsizetype n = s.size();
-        qsizetype runStart = 0; // start of a run of non-ASCII units, converted to UTF-8 in one go
-        auto flushRun = [&](qsizetype end) {
-            if (end > runStart)
-                out += QStringView(data + runStart, end - runStart).toUtf8();
-        };
-        for (qsizetype i = 0; i < n; ++i) {
-            const char16_t u = data[i].unicode();
-            if (u >= 0x80)
-                continue;
-            flushRun(i);
-            runStart = i + 1;
-            switch (u) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\b':
-                out += "\\b";
-                break;
-            case '\f':
-                out += "\\f";
-                break;
-            default:
-                if (u < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(u));
-                    out += buf;
-                } else {
-                    out += char(u);
-                }
-            }
-        }
-        flushRun(n);
-        out += '"';
-    }
-
-    void indent(QByteArray& out, int depth) { out.append(QByteArray(depth * 2, ' ')); }
-
-    void write(QByteArray& out, const JsonValue& v, JsonLayout layout, int depth)
-    {
-        const bool pretty = layout == JsonLayout::Pretty;
-        switch (v.type()) {
-        case JsonValue::Type::String:
-            appendEscaped(out, *v.string());
-            return;
-        case JsonValue::Type::Number:
-            out += jsonNumberText(*v.number());
-            return;
-        case JsonValue::Type::Bool:
-            out += *v.boolean() ? "true" : "false";
-            return;
-        case JsonValue::Type::Null:
-            out += "null";
-            return;
-        case JsonValue::Type::Array: {
-            const JsonArray& a = *v.array();
-            if (a.empty()) {
-                out += "[]";
-                return;
-            }
-            out += '[';
-            for (size_t i = 0; i < a.size(); ++i) {
-                if (i)
-                    out += ',';
-                if (pretty) {
-                    out += '\n';
-                    indent(out, depth + 1);
-                }
-                write(out, a[i], layout, depth + 1);
-            }
-            if (pretty) {
-                out += '\n';
-                indent(out, depth);
-            }
-            out += ']';
-            return;
-        }
-        case JsonValue::Type::Object: {
-            const JsonObject& o = *v.object();
-            if (o.empty()) {
-                out += "{}";
-                return;
-            }
-            out += '{';
-            bool first = true;
-            for (const auto& [key, value] : o) {
-                if (!first)
-                    out += ',';
-                first = false;
-                if (pretty) {
-                    out += '\n';
-                    indent(out, depth + 1);
-                }
-                appendEscaped(out, key);
-                out += pretty ? " : " : ":";
-                write(out, value, layout, depth + 1);
-            }
-            if (pretty) {
-                out += '\n';
-                indent(out, depth);
-            }
-            out += '}';
-            return;
-        }
-        }
     }
 
 } // namespace
@@ -291,9 +169,9 @@ QByteArray JsonValue::toJson(JsonLayout layout) const
 {
     // Large files are written repeatedly (every save); start from the size of the last one to avoid regrowth.
     static thread_local qsizetype lastSize = 4096;
-    QByteArray out;
-    out.reserve(lastSize + lastSize / 8);
-    write(out, *this, layout, 0);
+    JsonWriter writer(layout, lastSize + lastSize / 8);
+    writer.value(*this);
+    QByteArray out = writer.take();
     lastSize = out.size();
     return out;
 }

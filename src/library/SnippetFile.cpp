@@ -1,6 +1,7 @@
 // Reading and writing the snippet file.
 #include "SnippetLibrary.h"
 
+#include "core/JsonWriter.h"
 #include "core/Text.h"
 
 namespace zv {
@@ -69,6 +70,85 @@ namespace {
                 out.push_back(std::move(*item));
         }
         return out;
+    }
+
+    // Writes an object made of `extra` with fields laid over it, all in key order. Fields must come in ascending
+    // key order; a field replaces the extra member of its key, an omitted one removes it. This gives the layout of
+    // the JsonObject that jsonObject() builds, without building it.
+    class MemberWriter
+    {
+    public:
+        MemberWriter(JsonWriter& w, const JsonObject& extra) : m_w(w), m_next(extra.begin()), m_end(extra.end())
+        {
+            m_w.beginObject();
+        }
+
+        template<typename WriteValue> void field(const QString& key, WriteValue writeValue)
+        {
+            omit(key);
+            m_w.key(key);
+            writeValue();
+        }
+
+        void omit(const QString& key)
+        {
+            while (m_next != m_end && m_next->first < key)
+                writeExtra();
+            if (m_next != m_end && m_next->first == key)
+                ++m_next;
+        }
+
+        void finish()
+        {
+            while (m_next != m_end)
+                writeExtra();
+            m_w.endObject();
+        }
+
+    private:
+        void writeExtra()
+        {
+            m_w.key(m_next->first);
+            m_w.value(m_next->second);
+            ++m_next;
+        }
+
+        JsonWriter& m_w;
+        JsonObject::const_iterator m_next;
+        JsonObject::const_iterator m_end;
+    };
+
+    void writeTombstone(JsonWriter& w, const Tombstone& t)
+    {
+        static const JsonObject none;
+        MemberWriter m(w, none);
+        m.field(kId, [&] { w.string(t.id); });
+        m.field(kModified, [&] { w.string(t.modified.toIso()); });
+        m.finish();
+    }
+
+    void writeGroup(JsonWriter& w, const SnippetGroup& g)
+    {
+        MemberWriter m(w, g.extra);
+        m.field(kId, [&] { w.string(g.id); });
+        m.field(kModified, [&] { w.string(g.modified.toIso()); });
+        m.field(kName, [&] { w.string(g.name); });
+        m.finish();
+    }
+
+    void writeSnippet(JsonWriter& w, const Snippet& s)
+    {
+        MemberWriter m(w, s.extra);
+        m.field(kAbbreviation, [&] { w.string(s.abbreviation); });
+        m.field(kCreated, [&] { w.string(s.created.toIso()); });
+        m.field(kGroup, [&] { s.group ? w.string(*s.group) : w.null(); });
+        m.field(kId, [&] { w.string(s.id); });
+        m.field(kModified, [&] { w.string(s.modified.toIso()); });
+        m.field(kName, [&] { w.string(s.name); });
+        if (s.rich)
+            m.field(kRich, [&] { w.value(s.rich->jsonValue(s.text)); });
+        m.field(kText, [&] { w.string(s.text); });
+        m.finish();
     }
 
 } // namespace
@@ -178,28 +258,38 @@ LibraryDecoding SnippetLibrary::decode(const QByteArray& bytes)
 
 QByteArray SnippetLibrary::jsonData(bool includeDeleted) const
 {
-    JsonObject root = extra;
-    root[kVersion] = 1;
-    JsonArray groupArray;
-    groupArray.reserve(groups.size());
-    for (const SnippetGroup& g : groups)
-        groupArray.push_back(g.jsonObject());
-    root[kGroups] = std::move(groupArray);
-    JsonArray snippetArray;
-    snippetArray.reserve(zivadari.size());
-    for (const Snippet& s : zivadari)
-        snippetArray.push_back(s.jsonObject());
-    root[kSnippets] = std::move(snippetArray);
+    // Saved after every edit: written straight from the structs, in the layout JsonValue::toJson gives the
+    // equivalent tree (jsonObject() of each item under the file's members).
+    static thread_local qsizetype lastSize = 4096;
+    JsonWriter w(JsonLayout::Pretty, lastSize + lastSize / 8);
+    MemberWriter root(w, extra);
     if (includeDeleted) {
-        JsonArray tombstones;
-        tombstones.reserve(deleted.size());
-        for (const Tombstone& t : deleted)
-            tombstones.push_back(JsonObject { { kId, t.id }, { kModified, t.modified.toIso() } });
-        root[kDeleted] = std::move(tombstones);
+        root.field(kDeleted, [&] {
+            w.beginArray();
+            for (const Tombstone& t : deleted)
+                writeTombstone(w, t);
+            w.endArray();
+        });
     } else {
-        root.erase(kDeleted);
+        root.omit(kDeleted);
     }
-    return JsonValue(std::move(root)).toJson(JsonLayout::Pretty);
+    root.field(kGroups, [&] {
+        w.beginArray();
+        for (const SnippetGroup& g : groups)
+            writeGroup(w, g);
+        w.endArray();
+    });
+    root.field(kVersion, [&] { w.number(1); });
+    root.field(kSnippets, [&] {
+        w.beginArray();
+        for (const Snippet& s : zivadari)
+            writeSnippet(w, s);
+        w.endArray();
+    });
+    root.finish();
+    QByteArray out = w.take();
+    lastSize = out.size();
+    return out;
 }
 
 } // namespace zv

@@ -104,3 +104,20 @@ TEST(JsonValue, KeepsNonAsciiTextAsUtf8)
     const JsonValue v(QStringLiteral("Grüße 😀"));
     EXPECT_EQ(v.toJson(), QStringLiteral("\"Grüße 😀\"").toUtf8());
 }
+
+TEST(JsonValue, WritesTextAsQtEncodesIt)
+{
+    // Non-ASCII text is encoded by hand; it must give Qt's UTF-8 in every case, lone surrogates included.
+    const QString samples[] = {
+        QStringLiteral("a\u00e9b\u20ac\u0800\u07ff"),
+        QStringLiteral("\U0001F600x\U0010FFFF"),
+        QString(QChar(0xD800)) + QStringLiteral("b"),
+        QStringLiteral("a") + QChar(0xDC00),
+        QStringLiteral("\u00e9") + QChar(0xD83D),
+        QString(QChar(0xDE00)) + QChar(0xD83D) + QStringLiteral("\u00e9"),
+    };
+    for (const QString& s : samples) {
+        EXPECT_EQ(JsonValue(s).toJson(JsonLayout::Compact), '"' + s.toUtf8() + '"') << s.toStdString();
+    }
+    EXPECT_EQ(JsonValue(QStringLiteral("\u00e9\"\u001f\u007f")).toJson(), QByteArray("\"\xc3\xa9\\\"\\u001f\x7f\""));
+}

@@ -159,3 +159,45 @@ TEST(SnippetFile, ExportLeavesOutTombstones)
     library.extra[QStringLiteral("deleted")] = "stray"; // even a stray unknown copy is not exported
     EXPECT_EQ(writtenJson(library, false).member(QStringLiteral("deleted")), nullptr);
 }
+
+TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
+{
+    // The file is written straight from the items; it must match writing the tree their jsonObject() gives, also
+    // when unknown members carry the names of known ones.
+    SnippetLibrary library = decoded(fixture("full-library.json"));
+    library.extra[QStringLiteral("deleted")] = "old";
+    library.extra[QStringLiteral("version")] = 7;
+    library.extra[QStringLiteral("aaa")] = JsonArray { 1, "x" };
+    library.extra[QStringLiteral("\u00e9t\u00e9")] = JsonObject {};
+    for (Snippet& s : library.zivadari) {
+        s.extra[QStringLiteral("group")] = "stale";
+        s.extra[QStringLiteral("id")] = "stale";
+        s.extra[QStringLiteral("a")] = true;
+        s.extra[QStringLiteral("zz")] = nullptr;
+        if (!s.rich)
+            s.extra[QStringLiteral("rich")] = JsonObject { { QStringLiteral("future"), 2 } };
+    }
+    library.groups.front().extra[QStringLiteral("name")] = "stale";
+    library.groups.front().extra[QStringLiteral("b")] = 1.5;
+    library.deleted.push_back({ QStringLiteral("DEAD"), Date::fromSeconds(1'700'000'000) });
+
+    for (const bool includeDeleted : { true, false }) {
+        JsonObject root = library.extra;
+        root[QStringLiteral("version")] = 1;
+        JsonArray groups, snippets, tombstones;
+        for (const SnippetGroup& g : library.groups)
+            groups.push_back(g.jsonObject());
+        for (const Snippet& s : library.zivadari)
+            snippets.push_back(s.jsonObject());
+        for (const Tombstone& t : library.deleted)
+            tombstones.push_back(JsonObject { { QStringLiteral("id"), t.id },
+                { QStringLiteral("modified"), t.modified.toIso() } });
+        root[QStringLiteral("groups")] = groups;
+        root[QStringLiteral("zivadari")] = snippets;
+        if (includeDeleted)
+            root[QStringLiteral("deleted")] = tombstones;
+        else
+            root.erase(QStringLiteral("deleted"));
+        EXPECT_EQ(library.jsonData(includeDeleted), JsonValue(root).toJson(JsonLayout::Pretty)) << includeDeleted;
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "JsonValue.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace zv {
+
+// Streams JSON text in our file layout straight into one buffer: pretty output indents by two spaces and puts
+// " : " after keys, compact output has no white space. Saving a large library writes from its own structs
+// through this, without first building a JsonValue tree of the whole file. The caller writes object members in
+// the order they should appear (sorted, for our files).
+class JsonWriter
+{
+public:
+    explicit JsonWriter(JsonLayout layout, qsizetype sizeHint = 0);
+
+    void beginObject();
+    void endObject();
+    void beginArray();
+    void endArray();
+    // The key of the next member of the open object; the member's value follows.
+    void key(QStringView key);
+
+    void string(QStringView s);
+    void number(double d);
+    void boolean(bool b);
+    void null();
+    void value(const JsonValue& v);
+
+    QByteArray take() { return std::move(m_out); }
+
+private:
+    void beforeValue();
+    void newLine(qsizetype depth);
+    void appendEscaped(QStringView s);
+
+    QByteArray m_out;
+    bool m_pretty;
+    bool m_afterKey = false;
+    std::vector<qsizetype> m_counts; // values written so far in each open array or object
+};
+
+} // namespace zv
