@@ -17,7 +17,9 @@ namespace {
 
     size_t combine(size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
 
-    JsonValue fromQt(const QJsonValue& v)
+    // Takes a QJsonValue or a reference into a parsed container; scalars are read through the reference, as
+    // making a QJsonValue of each copies it once more.
+    template<typename QtValue> JsonValue convert(const QtValue& v)
     {
         switch (v.type()) {
         case QJsonValue::Bool:
@@ -29,16 +31,16 @@ namespace {
         case QJsonValue::Array: {
             const QJsonArray qa = v.toArray();
             JsonArray out;
-            out.reserve(qa.size());
-            for (const QJsonValue& e : qa)
-                out.push_back(fromQt(e));
+            out.reserve(size_t(qa.size()));
+            for (QJsonValueConstRef e : qa)
+                out.push_back(convert(e));
             return out;
         }
         case QJsonValue::Object: {
             const QJsonObject qo = v.toObject();
             JsonObject out;
             for (auto it = qo.begin(); it != qo.end(); ++it)
-                out.emplace_hint(out.end(), it.key(), fromQt(it.value())); // Qt iterates keys in sorted order
+                out.emplace_hint(out.end(), it.key(), convert(it.value())); // Qt iterates keys in sorted order
             return out;
         }
         case QJsonValue::Null:
@@ -140,7 +142,19 @@ size_t JsonValue::hash() const
     return tag;
 }
 
+JsonValue JsonValue::fromQt(QJsonValueConstRef value) { return convert(value); }
+
+JsonValue JsonValue::fromQt(const QJsonValue& value) { return convert(value); }
+
 std::optional<JsonValue> JsonValue::parse(const QByteArray& bytes, QString* error)
+{
+    const std::optional<QJsonValue> parsed = parseQt(bytes, error);
+    if (!parsed)
+        return std::nullopt;
+    return fromQt(*parsed);
+}
+
+std::optional<QJsonValue> JsonValue::parseQt(const QByteArray& bytes, QString* error)
 {
     QByteArrayView body(bytes);
     if (body.startsWith("\xEF\xBB\xBF"))
@@ -162,7 +176,7 @@ std::optional<JsonValue> JsonValue::parse(const QByteArray& bytes, QString* erro
         }
         return std::nullopt;
     }
-    return fromQt(doc.array().at(0));
+    return doc.array().at(0);
 }
 
 QByteArray JsonValue::toJson(JsonLayout layout) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 
 #include <cstddef>
@@ -62,6 +63,12 @@ public:
     // Parses one JSON value of any kind (also a bare string or number at the top level).
     // A UTF-8 byte-order mark is skipped. On failure returns nothing and sets *error.
     static std::optional<JsonValue> parse(const QByteArray& bytes, QString* error = nullptr);
+
+    // The two steps of parse(), for readers of large files that take most members straight from Qt's parse into
+    // their own structs: building a JsonValue of every member first costs more than the parse itself.
+    static std::optional<QJsonValue> parseQt(const QByteArray& bytes, QString* error = nullptr);
+    static JsonValue fromQt(QJsonValueConstRef value);
+    static JsonValue fromQt(const QJsonValue& value);
 
     // Sorted keys, "/" not escaped, integral numbers below 1e15 as integers.
     QByteArray toJson(JsonLayout layout = JsonLayout::Pretty) const;
