@@ -1,6 +1,7 @@
 #include "JsonWriter.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace zv {
 
@@ -83,7 +84,28 @@ namespace {
 
 JsonWriter::JsonWriter(JsonLayout layout, qsizetype sizeHint) : m_pretty(layout == JsonLayout::Pretty)
 {
-    m_out.reserve(sizeHint);
+    m_out.resize(qMax<qsizetype>(sizeHint, 64));
+}
+
+QByteArray JsonWriter::take()
+{
+    m_out.truncate(m_used);
+    m_used = 0;
+    return std::move(m_out);
+}
+
+char* JsonWriter::room(qsizetype length)
+{
+    if (m_used + length > m_out.size())
+        m_out.resize(qMax(m_out.size() * 2, m_used + length));
+    return m_out.data() + m_used;
+}
+
+void JsonWriter::append(const char* text, qsizetype length)
+{
+    char* p = room(length);
+    std::memcpy(p, text, size_t(length));
+    commit(p + length);
 }
 
 void JsonWriter::beforeValue()
@@ -95,7 +117,7 @@ void JsonWriter::beforeValue()
     if (m_counts.empty())
         return;
     if (m_counts.back()++ > 0)
-        m_out += ',';
+        append(',');
     newLine(qsizetype(m_counts.size()));
 }
 
@@ -103,14 +125,16 @@ void JsonWriter::newLine(qsizetype depth)
 {
     if (!m_pretty)
         return;
-    m_out += '\n';
-    m_out.append(depth * 2, ' ');
+    char* p = room(1 + depth * 2);
+    *p++ = '\n';
+    std::memset(p, ' ', size_t(depth * 2));
+    commit(p + depth * 2);
 }
 
 void JsonWriter::beginObject()
 {
     beforeValue();
-    m_out += '{';
+    append('{');
     m_counts.push_back(0);
 }
 
@@ -120,13 +144,13 @@ void JsonWriter::endObject()
     m_counts.pop_back();
     if (count > 0)
         newLine(qsizetype(m_counts.size()));
-    m_out += '}';
+    append('}');
 }
 
 void JsonWriter::beginArray()
 {
     beforeValue();
-    m_out += '[';
+    append('[');
     m_counts.push_back(0);
 }
 
@@ -136,14 +160,17 @@ void JsonWriter::endArray()
     m_counts.pop_back();
     if (count > 0)
         newLine(qsizetype(m_counts.size()));
-    m_out += ']';
+    append(']');
 }
 
 void JsonWriter::key(QStringView key)
 {
     beforeValue();
     appendEscaped(key);
-    m_out += m_pretty ? " : " : ":";
+    if (m_pretty)
+        append(" : ", 3);
+    else
+        append(':');
     m_afterKey = true;
 }
 
@@ -156,19 +183,23 @@ void JsonWriter::string(QStringView s)
 void JsonWriter::number(double d)
 {
     beforeValue();
-    m_out += jsonNumberText(d);
+    const QByteArray text = jsonNumberText(d);
+    append(text.constData(), text.size());
 }
 
 void JsonWriter::boolean(bool b)
 {
     beforeValue();
-    m_out += b ? "true" : "false";
+    if (b)
+        append("true", 4);
+    else
+        append("false", 5);
 }
 
 void JsonWriter::null()
 {
     beforeValue();
-    m_out += "null";
+    append("null", 4);
 }
 
 void JsonWriter::value(const JsonValue& v)
@@ -197,18 +228,20 @@ void JsonWriter::value(const JsonValue& v)
     }
 }
 
-// Writes into room reserved for the worst case (six bytes per unit, for \u00XX) and gives back the rest: one
-// size check per string instead of one per character.
+// Writes into room for the worst case (six bytes per unit, for \u00XX): one size check per string instead of
+// one per character. Plain printable ASCII, nearly all of a library, is copied in a tight loop.
 void JsonWriter::appendEscaped(QStringView s)
 {
-    const qsizetype start = m_out.size();
-    m_out.resize(start + 2 + 6 * s.size());
-    char* const begin = m_out.data();
-    char* p = begin + start;
+    char* p = room(2 + 6 * s.size());
     *p++ = '"';
-    for (qsizetype i = 0; i < s.size();) {
-        const char16_t u = s[i].unicode();
-        if (u < 0x80) {
+    const char16_t* data = s.utf16();
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        const char16_t u = data[i];
+        if (u >= 0x20 && u < 0x7F && u != '"' && u != '\\') {
+            *p++ = char(u);
+            ++i;
+        } else if (u < 0x80) {
             putAscii(p, u);
             ++i;
         } else {
@@ -216,7 +249,7 @@ void JsonWriter::appendEscaped(QStringView s)
         }
     }
     *p++ = '"';
-    m_out.resize(p - begin);
+    commit(p);
 }
 
 } // namespace zv

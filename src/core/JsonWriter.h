@@ -32,14 +32,21 @@ public:
     void null();
     void value(const JsonValue& v);
 
-    QByteArray take() { return std::move(m_out); }
+    QByteArray take();
 
 private:
     void beforeValue();
     void newLine(qsizetype depth);
     void appendEscaped(QStringView s);
+    void append(const char* text, qsizetype length);
+    void append(char c) { append(&c, 1); }
+    // Room for `length` more bytes at the write position; write there, then commit the end of what was written.
+    char* room(qsizetype length);
+    void commit(const char* end) { m_used = end - m_out.constData(); }
 
+    // The buffer is kept larger than what is written (m_used), so that each piece costs no size bookkeeping.
     QByteArray m_out;
+    qsizetype m_used = 0;
     bool m_pretty;
     bool m_afterKey = false;
     std::vector<qsizetype> m_counts; // values written so far in each open array or object
