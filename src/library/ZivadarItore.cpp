@@ -265,9 +265,11 @@ void ZivadarItore::read()
     }
     m_readTookNoLibrary = false;
     SnippetLibrary merged = m_library.merge(file.library, now());
-    setLibrary(merged);
+    // Decided before the merge moves into place, which spares a copy of the whole library.
+    const bool fileIsCurrent = SnippetLibrary::sameContent(file.library, merged);
+    setLibrary(std::move(merged));
     setProblem(ProblemKind::None);
-    if (!SnippetLibrary::sameContent(file.library, merged))
+    if (!fileIsCurrent)
         save(false);
 }
 
