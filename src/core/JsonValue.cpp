@@ -1,5 +1,6 @@
 #include "JsonValue.h"
 
+#include "JsonReader.h"
 #include "JsonWriter.h"
 #include "Text.h"
 
@@ -17,9 +18,15 @@ namespace {
 
     size_t combine(size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
 
-    // Takes a QJsonValue or a reference into a parsed container; scalars are read through the reference, as
-    // making a QJsonValue of each copies it once more.
-    template<typename QtValue> JsonValue convert(const QtValue& v)
+    QByteArrayView withoutByteOrderMark(const QByteArray& bytes)
+    {
+        QByteArrayView body(bytes);
+        return body.startsWith("\xEF\xBB\xBF") ? body.sliced(3) : body;
+    }
+
+    // Scalars are read through the reference into the parsed container: making a QJsonValue of each copies it
+    // once more.
+    JsonValue fromQt(QJsonValueConstRef v)
     {
         switch (v.type()) {
         case QJsonValue::Bool:
@@ -33,14 +40,14 @@ namespace {
             JsonArray out;
             out.reserve(size_t(qa.size()));
             for (QJsonValueConstRef e : qa)
-                out.push_back(convert(e));
+                out.push_back(fromQt(e));
             return out;
         }
         case QJsonValue::Object: {
             const QJsonObject qo = v.toObject();
             JsonObject out;
             for (auto it = qo.begin(); it != qo.end(); ++it)
-                out.emplace_hint(out.end(), it.key(), convert(it.value())); // Qt iterates keys in sorted order
+                out.emplace_hint(out.end(), it.key(), fromQt(it.value())); // Qt iterates keys in sorted order
             return out;
         }
         case QJsonValue::Null:
@@ -142,23 +149,17 @@ size_t JsonValue::hash() const
     return tag;
 }
 
-JsonValue JsonValue::fromQt(QJsonValueConstRef value) { return convert(value); }
-
-JsonValue JsonValue::fromQt(const QJsonValue& value) { return convert(value); }
-
 std::optional<JsonValue> JsonValue::parse(const QByteArray& bytes, QString* error)
 {
-    const std::optional<QJsonValue> parsed = parseQt(bytes, error);
-    if (!parsed)
-        return std::nullopt;
-    return fromQt(*parsed);
+    if (auto value = JsonReader::read(withoutByteOrderMark(bytes)))
+        return value;
+    // Errors and the unusual cases the fast reader leaves alone: Qt's verdict and Qt's error text.
+    return parseWithQt(bytes, error);
 }
 
-std::optional<QJsonValue> JsonValue::parseQt(const QByteArray& bytes, QString* error)
+std::optional<JsonValue> JsonValue::parseWithQt(const QByteArray& bytes, QString* error)
 {
-    QByteArrayView body(bytes);
-    if (body.startsWith("\xEF\xBB\xBF"))
-        body = body.sliced(3);
+    const QByteArrayView body = withoutByteOrderMark(bytes);
     // Qt's parser takes only an object or an array at the top level: wrap the text in an array so that any
     // single value parses, then require exactly one element.
     QByteArray wrapped;
@@ -176,7 +177,8 @@ std::optional<QJsonValue> JsonValue::parseQt(const QByteArray& bytes, QString* e
         }
         return std::nullopt;
     }
-    return doc.array().at(0);
+    const QJsonArray array = doc.array();
+    return fromQt(*array.begin());
 }
 
 QByteArray JsonValue::toJson(JsonLayout layout) const

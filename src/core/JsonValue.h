@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonValue>
 #include <QString>
 
 #include <cstddef>
@@ -63,12 +62,9 @@ public:
     // Parses one JSON value of any kind (also a bare string or number at the top level).
     // A UTF-8 byte-order mark is skipped. On failure returns nothing and sets *error.
     static std::optional<JsonValue> parse(const QByteArray& bytes, QString* error = nullptr);
-
-    // The two steps of parse(), for readers of large files that take most members straight from Qt's parse into
-    // their own structs: building a JsonValue of every member first costs more than the parse itself.
-    static std::optional<QJsonValue> parseQt(const QByteArray& bytes, QString* error = nullptr);
-    static JsonValue fromQt(QJsonValueConstRef value);
-    static JsonValue fromQt(const QJsonValue& value);
+    // The same with Qt's parser alone. parse() reads plain standard JSON itself (JsonReader) and leaves errors and
+    // unusual text to this; it is also the reference the reader is fuzzed against.
+    static std::optional<JsonValue> parseWithQt(const QByteArray& bytes, QString* error = nullptr);
 
     // Sorted keys, "/" not escaped, integral numbers below 1e15 as integers.
     QByteArray toJson(JsonLayout layout = JsonLayout::Pretty) const;

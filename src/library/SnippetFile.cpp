@@ -4,9 +4,6 @@
 #include "core/JsonWriter.h"
 #include "core/Text.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
-
 namespace zv {
 
 namespace {
@@ -59,108 +56,20 @@ namespace {
         return Tombstone { text::upper(*id->string()), *date };
     }
 
-    // Reads the elements of an array member that make valid items.
-    template<typename T, typename Read> std::vector<T> readElements(QJsonValueConstRef value, Read read)
+    // Reads the elements of root[key] that make valid items; the elements are moved out, not copied.
+    template<typename T, typename Read> std::vector<T> readArray(JsonObject& root, const QString& key, Read read)
     {
         std::vector<T> out;
-        if (value.type() != QJsonValue::Array)
+        auto it = root.find(key);
+        if (it == root.end() || !it->second.array())
             return out;
-        const QJsonArray elements = value.toArray();
-        out.reserve(size_t(elements.size()));
-        for (QJsonValueConstRef element : elements) {
-            if (auto item = read(element))
+        JsonArray& elements = *it->second.array();
+        out.reserve(elements.size());
+        for (JsonValue& element : elements) {
+            if (auto item = read(std::move(element)))
                 out.push_back(std::move(*item));
         }
         return out;
-    }
-
-    // The members a snippet reads, each taken out of its object; all others stay as extra. A large library is
-    // read straight from Qt's parse into this, without a JsonObject of each whole snippet.
-    struct SnippetMembers
-    {
-        std::optional<JsonValue> id, name, abbreviation, text, group, created, modified, rich;
-        JsonObject extra;
-
-        static constexpr const QString* keys[] = { &kId, &kName, &kAbbreviation, &kText, &kGroup, &kCreated,
-            &kModified, &kRich };
-
-        std::optional<JsonValue>* slot(const QString& key)
-        {
-            const std::pair<const QString*, std::optional<JsonValue>*> slots[] = { { &kId, &id }, { &kName, &name },
-                { &kAbbreviation, &abbreviation }, { &kText, &text }, { &kGroup, &group }, { &kCreated, &created },
-                { &kModified, &modified }, { &kRich, &rich } };
-            for (const auto& [slotKey, slot] : slots) {
-                if (key == *slotKey)
-                    return slot;
-            }
-            return nullptr;
-        }
-
-        static SnippetMembers take(JsonObject object)
-        {
-            SnippetMembers m;
-            m.extra = std::move(object);
-            for (const QString* key : keys)
-                *m.slot(*key) = zv::take(m.extra, *key);
-            return m;
-        }
-
-        // Members of a snippet object in Qt's parse. A repeated key counts once, the first time, as in JsonValue.
-        static SnippetMembers take(const QJsonObject& object)
-        {
-            SnippetMembers m;
-            for (auto it = object.begin(); it != object.end(); ++it) {
-                QString key = it.key();
-                if (std::optional<JsonValue>* slot = m.slot(key)) {
-                    if (!*slot)
-                        *slot = JsonValue::fromQt(it.value());
-                } else {
-                    m.extra.emplace_hint(m.extra.end(), std::move(key), JsonValue::fromQt(it.value()));
-                }
-            }
-            return m;
-        }
-    };
-
-    QString textOf(const std::optional<JsonValue>& v) { return v && v->string() ? *v->string() : QString(); }
-
-    std::optional<Date> dateOf(const std::optional<JsonValue>& v)
-    {
-        if (!v || !v->string())
-            return std::nullopt;
-        return Date::fromIso(*v->string());
-    }
-
-    std::optional<Snippet> readSnippet(SnippetMembers m)
-    {
-        if (!m.id || !m.id->string())
-            return std::nullopt;
-        Snippet s;
-        s.created = dateOf(m.created).value_or(Date::distantPast());
-        s.id = text::upper(*m.id->string());
-        s.name = textOf(m.name);
-        s.abbreviation = textOf(m.abbreviation);
-        s.text = textOf(m.text);
-        if (s.text.contains(u'\r')) // spares the search set-up for the many texts without
-            s.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        if (m.group && m.group->string())
-            s.group = text::upper(*m.group->string());
-        s.modified = dateOf(m.modified).value_or(s.created);
-        if (m.rich) {
-            RichTextJsonReading reading = RichText::fromJson(*m.rich, s.text);
-            switch (reading.outcome) {
-            case RichTextJsonOutcome::Rich:
-                s.rich = std::move(reading.rich);
-                break;
-            case RichTextJsonOutcome::Stale:
-                break; // made for another text: dropped at the next write
-            case RichTextJsonOutcome::Unrecognised:
-                m.extra.emplace(kRich, std::move(*m.rich)); // a newer format: kept and written back as it came
-                break;
-            }
-        }
-        s.extra = std::move(m.extra);
-        return s;
     }
 
     // Writes an object made of `extra` with fields laid over it, all in key order. Fields must come in ascending
@@ -275,7 +184,37 @@ std::optional<Snippet> Snippet::fromJson(JsonValue value)
     JsonObject* source = value.object();
     if (!source)
         return std::nullopt;
-    return readSnippet(SnippetMembers::take(std::move(*source)));
+    JsonObject object = std::move(*source);
+    const auto id = take(object, kId);
+    if (!id || !id->string())
+        return std::nullopt;
+    Snippet s;
+    s.created = takeDate(object, kCreated).value_or(Date::distantPast());
+    s.id = text::upper(*id->string());
+    s.name = takeText(object, kName);
+    s.abbreviation = takeText(object, kAbbreviation);
+    s.text = takeText(object, kText);
+    if (s.text.contains(u'\r')) // spares the search set-up for the many texts without
+        s.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (const auto group = take(object, kGroup); group && group->string())
+        s.group = text::upper(*group->string());
+    s.modified = takeDate(object, kModified).value_or(s.created);
+    if (auto rich = object.find(kRich); rich != object.end()) {
+        RichTextJsonReading reading = RichText::fromJson(rich->second, s.text);
+        switch (reading.outcome) {
+        case RichTextJsonOutcome::Rich:
+            s.rich = std::move(reading.rich);
+            object.erase(rich);
+            break;
+        case RichTextJsonOutcome::Stale:
+            object.erase(rich); // made for another text: dropped at the next write
+            break;
+        case RichTextJsonOutcome::Unrecognised:
+            break; // a newer format: kept and written back as it came
+        }
+    }
+    s.extra = std::move(object);
+    return s;
 }
 
 JsonValue Snippet::jsonObject() const
@@ -297,40 +236,25 @@ LibraryDecoding SnippetLibrary::decode(const QByteArray& bytes)
 {
     LibraryDecoding result;
     QString parseError;
-    const auto parsed = JsonValue::parseQt(bytes, &parseError);
+    auto parsed = JsonValue::parse(bytes, &parseError);
     if (!parsed) {
         result.error = LibraryDecodeError::InvalidJson;
         result.errorText = parseError;
         return result;
     }
-    const QJsonObject root = parsed->toObject();
-    if (!parsed->isObject() || (!root.contains(kSnippets) && !root.contains(kGroups) && !root.contains(kVersion))) {
+    JsonObject* root = parsed->object();
+    if (!root || (!root->count(kSnippets) && !root->count(kGroups) && !root->count(kVersion))) {
         result.error = LibraryDecodeError::NotALibrary;
         result.errorText = QStringLiteral("The file holds JSON but no snippet library.");
         return result;
     }
-    // The first of a repeated member counts, as in a JsonObject.
-    auto groups = root.end(), snippets = root.end(), deleted = root.end();
     SnippetLibrary& lib = result.library;
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        const QString key = it.key();
-        if (key == kGroups || key == kSnippets || key == kDeleted) {
-            auto& first = key == kGroups ? groups : key == kSnippets ? snippets : deleted;
-            if (first == root.end())
-                first = it;
-        } else if (key != kVersion) {
-            lib.extra.emplace_hint(lib.extra.end(), key, JsonValue::fromQt(it.value()));
-        }
-    }
-    auto elementsOf = [&](QJsonObject::const_iterator member, auto read) {
-        using T = typename decltype(read(std::declval<QJsonValueConstRef>()))::value_type;
-        return member == root.end() ? std::vector<T>() : readElements<T>(member.value(), read);
-    };
-    lib.groups = elementsOf(groups, [](QJsonValueConstRef e) { return SnippetGroup::fromJson(JsonValue::fromQt(e)); });
-    lib.zivadari = elementsOf(snippets, [](QJsonValueConstRef e) {
-        return e.type() == QJsonValue::Object ? readSnippet(SnippetMembers::take(e.toObject())) : std::nullopt;
-    });
-    lib.deleted = elementsOf(deleted, [](QJsonValueConstRef e) { return readTombstone(JsonValue::fromQt(e)); });
+    lib.groups = readArray<SnippetGroup>(*root, kGroups, SnippetGroup::fromJson);
+    lib.zivadari = readArray<Snippet>(*root, kSnippets, Snippet::fromJson);
+    lib.deleted = readArray<Tombstone>(*root, kDeleted, readTombstone);
+    for (const QString& key : { kVersion, kGroups, kSnippets, kDeleted })
+        root->erase(key);
+    lib.extra = std::move(*root);
     return result;
 }
 

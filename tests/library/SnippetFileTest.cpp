@@ -201,26 +201,3 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
         EXPECT_EQ(library.jsonData(includeDeleted), JsonValue(root).toJson(JsonLayout::Pretty)) << includeDeleted;
     }
 }
-
-TEST(SnippetFile, ReadsEachSnippetAsItsJsonValueWould)
-{
-    // The file is read straight from the parser; each snippet must come out as Snippet::fromJson makes it of the
-    // parsed value, odd members and repeated keys included.
-    const QByteArray bytes = R"({"version": 1, "other": {"b": [1, "x"]}, "zivadari": [
-        {"id": "a-1", "name": "N", "text": "x\r\ny", "group": 5, "usage": {"count": 2}, "created": "2024-01-02T03:04:05Z"},
-        {"id": "b-2", "id": "c-3", "abbreviation": ";b", "group": "g-1", "rich": {"version": 99}, "zz": null},
-        {"name": "no id"}, "not an object", {"id": 7},
-        {"id": "\u00e9-4", "modified": "bad", "text": "t", "rich": {"version": 1, "text_sha256": "stale"}}
-    ], "groups": [{"id": "g-1", "name": "G"}]})";
-    const SnippetLibrary library = decoded(bytes);
-    const JsonValue parsed = *JsonValue::parse(bytes);
-    std::vector<Snippet> expected;
-    for (const JsonValue& element : *parsed.member(QStringLiteral("zivadari"))->array()) {
-        if (auto snippet = Snippet::fromJson(element))
-            expected.push_back(*snippet);
-    }
-    ASSERT_EQ(library.zivadari.size(), 3u);
-    EXPECT_EQ(library.zivadari, expected);
-    EXPECT_EQ(library.zivadari[0].text, QStringLiteral("x\ny"));
-    EXPECT_EQ(library.extra, (JsonObject { { QStringLiteral("other"), *parsed.member(QStringLiteral("other")) } }));
-}

@@ -1,0 +1,84 @@
+#include "core/JsonReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace zv;
+
+namespace {
+
+// Qt's reading of the text, which the fast reader must give wherever it answers.
+std::optional<JsonValue> readByQt(const QByteArray& text) { return JsonValue::parseWithQt(text); }
+
+// Same value, down to the exact text of strings and the exact numbers (JsonValue's == is more lenient).
+bool identical(const JsonValue& a, const JsonValue& b)
+{
+    if (a.type() != b.type())
+        return false;
+    if (a.isString())
+        return *a.string() == *b.string();
+    if (a.isNumber())
+        return std::memcmp(a.number(), b.number(), sizeof(double)) == 0;
+    if (const JsonArray* array = a.array()) {
+        const JsonArray& other = *b.array();
+        return array->size() == other.size() && std::equal(array->begin(), array->end(), other.begin(), identical);
+    }
+    if (const JsonObject* object = a.object()) {
+        const JsonObject& other = *b.object();
+        return object->size() == other.size()
+            && std::equal(object->begin(), object->end(), other.begin(),
+                [](const auto& x, const auto& y) { return x.first == y.first && identical(x.second, y.second); });
+    }
+    return a == b;
+}
+
+} // namespace
+
+TEST(JsonReader, ReadsStandardJsonExactlyAsQt)
+{
+    const char* texts[] = {
+        R"({"b": [1, -0, -0.0, 0.5, 1e2, 1E-2, -12.50e+1, 9007199254740993, 123456789012345678901234], "a": {}})",
+        R"(["", "plain", "esc \" \\ \/ \b \f \n \r \t", "\u00e9\u20AC", "\ud83d\ude00", "\ud800 lone", "\u0000"])",
+        "[\"Gr\xc3\xbc\xc3\x9f\x65 \xe2\x82\xac \xf0\x9f\x98\x80 \x7f\"]",
+        " \t\r\n[ true , false , null ] \n",
+        "\xEF\xBB\xBF{\"k\":1}",
+        "\"top\"",
+        "-1.5e300",
+        R"({"deep": [[[[[[[[[[{"x": [[]]}]]]]]]]]]]})",
+    };
+    for (const char* text : texts) {
+        const auto fast = JsonReader::read(QByteArrayView(text).startsWith("\xEF\xBB\xBF") ? text + 3 : text);
+        const auto qt = readByQt(QByteArray(text));
+        ASSERT_TRUE(fast.has_value()) << text;
+        ASSERT_TRUE(qt.has_value()) << text;
+        EXPECT_TRUE(identical(*fast, *qt)) << text << "\n" << fast->toJson().constData() << "\n" << qt->toJson().constData();
+    }
+}
+
+TEST(JsonReader, LeavesErrorsAndUnusualTextToQt)
+{
+    // Anything the reader is not sure of reads as Qt reads it, errors and their texts included.
+    const char* texts[] = {
+        "", " ", "{", "[1,]", "{\"a\":1,}", "01", "1.", ".5", "+1", "-", "1e", "1e400", "1e-400", "5e-324",
+        "{\"a\":1,\"a\":2}", "\"\\x\"", "\"tab\there\"", "\"\\u12\"", "\"\xc3\"", "\"\xed\xa0\x80\"",
+        "\"\xef\xbf\xbe\"", "\"\xc0\xaf\"", "\"\xf4\x90\x80\x80\"", "[1 2]", "tru", "nul", "[1] x", "\"open",
+        "\xEF\xBB\xBF\xEF\xBB\xBF{}", "[\"\xEF\xBB\xBF.d\"]",
+    };
+    for (const char* text : texts) {
+        const QByteArray bytes(text);
+        EXPECT_FALSE(JsonReader::read(bytes).has_value()) << text;
+        QString error, qtError;
+        const auto value = JsonValue::parse(bytes, &error);
+        const auto qt = JsonValue::parseWithQt(bytes, &qtError);
+        ASSERT_EQ(value.has_value(), qt.has_value()) << text;
+        EXPECT_EQ(error, qtError) << text;
+        if (value)
+            EXPECT_TRUE(identical(*value, *qt)) << text;
+    }
+    // Nesting deeper than the reader goes still reads, through Qt.
+    const QByteArray deep = QByteArray(300, '[') + QByteArray(300, ']');
+    EXPECT_FALSE(JsonReader::read(deep).has_value());
+    EXPECT_TRUE(JsonValue::parse(deep).has_value());
+}
