@@ -65,6 +65,15 @@ bool equal(const QString& a, const QString& b)
 
 size_t hash(const QString& s) { return qHash(nfc(s)); }
 
+QString lfLineBreaks(QString s)
+{
+    if (!s.contains(u'\r')) // spares the search set-up for the many texts without
+        return s;
+    while (s.contains(QLatin1String("\r\n")))
+        s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return s;
+}
+
 int graphemeCount(const QString& s)
 {
     if (s.isEmpty())

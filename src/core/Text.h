@@ -14,6 +14,10 @@ size_t hash(const QString& s);
 
 int graphemeCount(const QString& s);
 
+// CRLF line breaks as LF, repeated until none is left: a CR before a pair (text converted twice) would otherwise
+// become a new pair, and a stored text would lose one CR at every save and load.
+QString lfLineBreaks(QString s);
+
 // Unicode default case mapping, independent of the locale (ids are compared this way).
 QString lower(const QString& s);
 QString upper(const QString& s);

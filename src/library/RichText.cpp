@@ -74,7 +74,7 @@ namespace {
             return run;
         }
         if (const JsonValue* t = object.member(kText); t && t->string())
-            run.text = QString(*t->string()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            run.text = text::lfLineBreaks(*t->string());
         run.bold = isTrue(object.member(kBold));
         run.italic = isTrue(object.member(kItalic));
         run.underline = isTrue(object.member(kUnderline));

@@ -193,9 +193,7 @@ std::optional<Snippet> Snippet::fromJson(JsonValue value)
     s.id = text::upper(*id->string());
     s.name = takeText(object, kName);
     s.abbreviation = takeText(object, kAbbreviation);
-    s.text = takeText(object, kText);
-    if (s.text.contains(u'\r')) // spares the search set-up for the many texts without
-        s.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    s.text = text::lfLineBreaks(takeText(object, kText));
     if (const auto group = take(object, kGroup); group && group->string())
         s.group = text::upper(*group->string());
     s.modified = takeDate(object, kModified).value_or(s.created);

@@ -58,3 +58,17 @@ TEST(Text, CaseMappingAgreesWithUnicodeForMixedText)
     }
     EXPECT_TRUE(text::lower(QString()).isNull());
 }
+
+TEST(Text, LineBreaksBecomeLfOnce)
+{
+    const std::pair<QString, QString> cases[] = {
+        { QStringLiteral("a\r\nb"), QStringLiteral("a\nb") },
+        { QStringLiteral("a\r\r\nb\r\r\r\n"), QStringLiteral("a\nb\n") },
+        { QStringLiteral("\ra\rb\n\r"), QStringLiteral("\ra\rb\n\r") },
+        { QString(), QString() },
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(text::lfLineBreaks(text), expected) << text.toStdString();
+        EXPECT_EQ(text::lfLineBreaks(expected), expected) << text.toStdString();
+    }
+}

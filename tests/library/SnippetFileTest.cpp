@@ -201,3 +201,13 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
         EXPECT_EQ(library.jsonData(includeDeleted), JsonValue(root).toJson(JsonLayout::Pretty)) << includeDeleted;
     }
 }
+
+TEST(SnippetFile, LineBreaksSettleOnTheFirstRead)
+{
+    // CR CR LF (a text converted twice) used to lose one CR per save and load, so the file never settled.
+    const SnippetLibrary library
+        = decoded("{\"zivadari\": [{\"id\": \"a\", \"text\": \"a\\r\\r\\nb\\r\\n\\rc\\r\"}]}");
+    ASSERT_EQ(library.zivadari.size(), 1u);
+    EXPECT_EQ(library.zivadari[0].text, QStringLiteral("a\nb\n\rc\r"));
+    EXPECT_EQ(decoded(library.jsonData(true)), library);
+}
