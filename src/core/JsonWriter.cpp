@@ -90,6 +90,8 @@ JsonWriter::JsonWriter(JsonLayout layout, qsizetype sizeHint) : m_pretty(layout 
 QByteArray JsonWriter::take()
 {
     m_out.truncate(m_used);
+    if (m_out.capacity() > 2 * m_used + 4096)
+        m_out.squeeze(); // a small text written after a large one must not keep the large buffer alive
     m_used = 0;
     return std::move(m_out);
 }
