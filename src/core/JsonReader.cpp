@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <string_view>
 
 namespace zv {
 
@@ -12,6 +14,8 @@ namespace {
 
     bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
     bool isDigit(char c) { return c >= '0' && c <= '9'; }
+    // Printable ASCII that stands for itself in a JSON string.
+    bool isPlainKeyCharacter(char c) { return c >= ' ' && c < 0x7F && c != '"' && c != '\\'; }
 
     int hexValue(char c)
     {
@@ -110,7 +114,7 @@ namespace {
                     skipSpace();
                     QString key;
                     JsonValue member;
-                    if (!string(key))
+                    if (!memberKey(key))
                         return false;
                     skipSpace();
                     if (!take(':'))
@@ -210,6 +214,27 @@ namespace {
                 ++m_p;
             }
             return false;
+        }
+
+        // Keys repeat in every element of an array; plain short ones are shared with their last occurrence, which
+        // spares an allocation now and a free when the members are taken apart.
+        bool memberKey(QString& out)
+        {
+            if (m_p == m_end || *m_p != '"')
+                return false;
+            const char* start = m_p + 1;
+            const char* end = start;
+            while (end < m_end && end - start <= maxSharedKey && isPlainKeyCharacter(*end))
+                ++end;
+            if (end == m_end || *end != '"' || end == start || end - start > maxSharedKey)
+                return string(out);
+            const std::string_view bytes(start, size_t(end - start));
+            QString& shared = m_keys[std::hash<std::string_view> {}(bytes) % std::size(m_keys)];
+            if (shared != QLatin1StringView(start, end - start))
+                shared = QString::fromLatin1(start, end - start);
+            out = shared;
+            m_p = end + 1;
+            return true;
         }
 
         // A string with escapes or non-ASCII text: at most one UTF-16 unit per input byte.
@@ -333,9 +358,11 @@ namespace {
             return true;
         }
 
+        static constexpr qsizetype maxSharedKey = 32;
         const char* m_p;
         const char* m_end;
         int m_depth = 0;
+        QString m_keys[64];
     };
 
 } // namespace

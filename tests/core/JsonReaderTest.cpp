@@ -47,6 +47,8 @@ TEST(JsonReader, ReadsStandardJsonExactlyAsQt)
         "\"top\"",
         "-1.5e300",
         R"({"deep": [[[[[[[[[[{"x": [[]]}]]]]]]]]]]})",
+        R"([{"k": 1, "": 2, "a b": 3}, {"k": 4, "": 5, "a b": 6, "\u006b2": 7, "k\u00e9": 8,
+            "a key that is longer than thirty-two bytes": 9}, {"k": {"k": 10}}])",
     };
     for (const char* text : texts) {
         const auto fast = JsonReader::read(QByteArrayView(text).startsWith("\xEF\xBB\xBF") ? text + 3 : text);
