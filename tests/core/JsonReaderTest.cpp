@@ -76,8 +76,9 @@ TEST(JsonReader, LeavesErrorsAndUnusualTextToQt)
         const auto qt = JsonValue::parseWithQt(bytes, &qtError);
         ASSERT_EQ(value.has_value(), qt.has_value()) << text;
         EXPECT_EQ(error, qtError) << text;
-        if (value)
+        if (value) {
             EXPECT_TRUE(identical(*value, *qt)) << text;
+        }
     }
     // Nesting deeper than the reader goes still reads, through Qt.
     const QByteArray deep = QByteArray(300, '[') + QByteArray(300, ']');
