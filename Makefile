@@ -33,7 +33,7 @@ fuzz: fuzz-build
 	done
 
 bench: build
-	@set -e; for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@set -e; for b in build/release/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
 
 # Every insertion effect at five moments, light and dark, in one picture.
 effects-sheet: deps

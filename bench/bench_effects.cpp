@@ -5,7 +5,6 @@
 #include "expansion/GaussianBlur.h"
 #include "expansion/OverlayLayout.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -90,13 +89,3 @@ BENCHMARK(BM_DrawFocusHiDpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeSceneAtLimits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blur)->Arg(2)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -115,4 +115,3 @@ BENCHMARK(BM_SetAbbreviationsUnchanged)->Arg(10000)->Unit(benchmark::kMicrosecon
 
 } // namespace
 
-BENCHMARK_MAIN();

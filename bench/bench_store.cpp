@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -92,11 +91,3 @@ BENCHMARK(load)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(edit)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(csvRows)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
