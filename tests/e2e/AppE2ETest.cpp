@@ -35,6 +35,8 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include "E2ESupport.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -46,6 +48,8 @@
 #include <atspi/atspi.h>
 
 using namespace zv;
+using zv::e2e::waitUntil;
+using zv::e2e::xdotool;
 using SteadyTime = std::chrono::steady_clock::time_point;
 
 namespace {
@@ -54,30 +58,10 @@ QString programPath;
 
 const QString thanks = QStringLiteral("Thank you very much for your help!");
 
-// Lets the event loop run until `done` holds or `ms` pass; real programs answer in their own time.
-bool waitUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
 // Keeps the event loop running for `ms`: for checks that something does not happen.
 void settle(int ms)
 {
     waitUntil([] { return false; }, ms);
-}
-
-void xdotool(const QStringList& args)
-{
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
 }
 
 void typeText(const QString& text)

@@ -25,34 +25,18 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include "E2ESupport.h"
+
 // Xlib last: its macros (Status, Bool, None) break Qt headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 using namespace zv;
+using zv::e2e::waitUntil;
+using zv::e2e::xdotool;
 
 namespace {
-
-// Lets the event loop run until `done` holds or `ms` pass; real programs answer in their own time.
-bool waitUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-void xdotool(const QStringList& args)
-{
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
-}
 
 struct Platform
 {
