@@ -40,12 +40,15 @@ namespace {
         return std::visit(Visitor {}, value);
     }
 
+    // Converting a double outside the 64-bit range to an integer is undefined, so such a number counts as unusable.
+    bool fitsInt64(double d) { return d >= -9223372036854775808.0 && d < 9223372036854775808.0; }
+
     DefaultsValue fromJson(const JsonValue& v)
     {
         if (const bool* b = v.boolean())
             return *b;
         if (const double* d = v.number())
-            return qint64(*d);
+            return fitsInt64(*d) ? DefaultsValue(qint64(*d)) : DefaultsValue();
         if (const QString* s = v.string())
             return *s;
         if (const JsonArray* a = v.array()) {
@@ -61,7 +64,8 @@ namespace {
                 return *d->number();
             if (const JsonValue* data = v.member(QStringLiteral("$data")); data && data->string())
                 return QByteArray::fromBase64(data->string()->toLatin1());
-            if (const JsonValue* secs = v.member(QStringLiteral("seconds")); secs && secs->number() && o->count(QStringLiteral("$date")))
+            if (const JsonValue* secs = v.member(QStringLiteral("seconds")); secs && secs->number() && fitsInt64(*secs->number())
+                && o->count(QStringLiteral("$date")))
                 return Date { *secs->number() };
         }
         return std::monostate {};

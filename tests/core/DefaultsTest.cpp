@@ -64,3 +64,11 @@ TEST(Defaults, DamagedFileStartsEmpty)
     Defaults d(std::make_unique<FileDefaultsBackend>(path));
     EXPECT_TRUE(d.keys().isEmpty());
 }
+
+TEST(Defaults, NumbersBeyondTheIntegerRangeAreUnusable)
+{
+    // Written by hand or by another program: such values would make no integer and no printable date.
+    const DefaultsMap values = FileDefaultsBackend::decode(
+        R"({"big": 1e300, "small": -1e19, "when": {"$date": "x", "seconds": 1e300}, "ok": 12})");
+    EXPECT_EQ(values, (DefaultsMap { { QStringLiteral("ok"), qint64(12) } }));
+}
