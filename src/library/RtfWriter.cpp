@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <limits>
 
 namespace zv {
 
@@ -48,8 +49,12 @@ void appendPicture(QByteArray& out, const RichText::Run& run, const PictureBytes
     const std::optional<QByteArray> png = isPng ? found->second : RichTextQt::pngData(image);
     if (!png)
         return;
-    const qint64 width = run.width && *run.width > 0 ? *run.width : image.width();
-    const qint64 height = run.height && *run.height > 0 ? *run.height : image.height();
+    // A size from the snippet file may be any 64-bit number; one that twips cannot hold is no usable size.
+    const auto usable = [](const std::optional<qint64>& points) {
+        return points && *points > 0 && *points <= std::numeric_limits<qint64>::max() / twipsPerPoint;
+    };
+    const qint64 width = usable(run.width) ? *run.width : image.width();
+    const qint64 height = usable(run.height) ? *run.height : image.height();
     out += "{\\pict\\pngblip\\picw" + QByteArray::number(image.width()) + "\\pich" +
         QByteArray::number(image.height()) + "\\picwgoal" + QByteArray::number(width * twipsPerPoint) + "\\pichgoal" +
         QByteArray::number(height * twipsPerPoint) + '\n';

@@ -103,4 +103,23 @@ TEST(RtfWriter, OpensInAnotherRtfReader)
     EXPECT_TRUE(out.contains(QRegularExpression("1\\.(&nbsp;|\\s)*second\\\\item"))) << out.toStdString();
 }
 
+TEST(RtfWriter, PictureSizeFromTheFileOrTheImage)
+{
+    // Sizes come from the snippet file as any 64-bit number; one too large for twips takes the image's own size.
+    const struct
+    {
+        std::optional<qint64> width, height;
+        const char* goal;
+    } cases[] = {
+        { 30, 20, "\\picwgoal600\\pichgoal400" },
+        { {}, 0, "\\picwgoal120\\pichgoal80" },
+        { 9'000'000'000'000'000'000, 9'000'000'000'000'000'000, "\\picwgoal120\\pichgoal80" },
+    };
+    for (const auto& c : cases) {
+        const QByteArray rtf = RtfWriter().document({ { {}, 0, { picture("p", c.width, c.height) } } },
+                                                    { { "p", imageBytes(6, 4, "PNG", Qt::red) } });
+        EXPECT_TRUE(rtf.contains(c.goal)) << c.goal;
+    }
+}
+
 } // namespace
