@@ -324,7 +324,11 @@ std::pair<int, int> ZivadarItore::changePrefix(const QString& oldPrefix, const Q
     for (Snippet& s : list) {
         if (!s.abbreviation.startsWith(oldPrefix))
             continue;
-        const QString candidate = newPrefix + graphemes(s.abbreviation).mid(prefixLength).join(QString());
+        // The prefix must end on a character boundary: a mark joined to its last character is not the prefix.
+        const QStringList characters = graphemes(s.abbreviation);
+        if (characters.mid(0, prefixLength).join(QString()) != oldPrefix)
+            continue;
+        const QString candidate = newPrefix + characters.mid(prefixLength).join(QString());
         const bool taken = std::any_of(list.begin(), list.end(), [&](const Snippet& other) {
             return !text::sameId(other.id, s.id) && text::equal(other.abbreviation, candidate);
         });

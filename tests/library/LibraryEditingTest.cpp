@@ -209,6 +209,14 @@ TEST_F(Editing, ChangePrefixRewritesWhatItCan)
     EXPECT_EQ(store->fileModificationDate(), stamp);
 }
 
+TEST_F(Editing, ChangePrefixLeavesAMarkJoinedToThePrefix)
+{
+    // ";" with a combining acute accent is one character, so the abbreviation does not start with ";".
+    put("A", QStringLiteral(";\u0301sig"));
+    EXPECT_EQ(store->changePrefix(";", "!"), std::make_pair(0, 0));
+    EXPECT_EQ(abbreviations(), (std::vector<QString> { QStringLiteral(";\u0301sig") }));
+}
+
 TEST_F(Editing, ChangeFolderMergesTheTargetAndRemembersTheChoice)
 {
     const QString target = dir.file("Cloud");
