@@ -77,6 +77,21 @@ std::map<QString, Date> readCleanupState(const QString& path)
     return state;
 }
 
+// A rich form this version could not read is kept verbatim and written back; the pictures it names are still
+// in use. Its layout is unknown, so every text in it counts as a possibly referenced file name.
+void collectTexts(const JsonValue& value, QSet<QString>& texts)
+{
+    if (const QString* text = value.string()) {
+        texts.insert(*text);
+    } else if (const JsonArray* array = value.array()) {
+        for (const JsonValue& element : *array)
+            collectTexts(element, texts);
+    } else if (const JsonObject* object = value.object()) {
+        for (const auto& [key, member] : *object)
+            collectTexts(member, texts);
+    }
+}
+
 QByteArray encodeCleanupState(const std::map<QString, Date>& state)
 {
     JsonObject object;
@@ -238,6 +253,8 @@ void ZivadarItore::cleanUpPictures()
 
     QSet<QString> referenced;
     for (const Snippet& snippet : m_library.zivadari) {
+        if (const auto unread = snippet.extra.find(QStringLiteral("rich")); unread != snippet.extra.end())
+            collectTexts(unread->second, referenced);
         if (!snippet.rich)
             continue;
         for (const auto& [name, picture] : snippet.rich->pictures) {

@@ -197,6 +197,20 @@ TEST_F(Pictures, CleanupRemovesFilesUnreferencedForThirtyDays)
               JsonValue(JsonObject { { used, JsonValue(expectedFirstSeen) } }).toJson(JsonLayout::Compact));
 }
 
+TEST_F(Pictures, CleanupKeepsPicturesOfARichFormFromANewerVersion)
+{
+    // Another version sharing the folder wrote a rich form this one cannot read; it keeps it verbatim, and the
+    // pictures it names are still in use.
+    const QString kept = QString(64, 'f') + ".png";
+    writeFile(picturePath(kept), "x");
+    writeFile(statePath(), "{\"" + kept.toUtf8() + "\":0}"); // first seen in 2001
+    QByteArray file = R"({"zivadari": [{"id": "A", "text": "x",
+        "rich": {"version": 2, "pictures": {"p": {"type": "image/png", "file": "NAME"}}}}]})";
+    writeFile(libraryPath(), file.replace("NAME", kept.toUtf8()));
+    makeStore()->load(false);
+    EXPECT_TRUE(QFile::exists(picturePath(kept)));
+}
+
 TEST_F(Pictures, CleanupDoesNothingAfterADamagedFileAndTreatsAMissingOneAsEmpty)
 {
     const QString orphan = QString(64, 'e') + ".png";
