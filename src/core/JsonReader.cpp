@@ -242,8 +242,9 @@ namespace {
         {
             m_p = start;
             const char* close = m_p;
+            // An escape takes two bytes; a backslash as the last byte must not step past the end.
             while (close < m_end && *close != '"')
-                close += *close == '\\' ? 2 : 1;
+                close += (*close == '\\' && close + 1 < m_end) ? 2 : 1;
             if (close >= m_end)
                 return false;
             out.resize(close - m_p);
