@@ -88,4 +88,3 @@ BENCHMARK(BM_DrawFocus)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFocusHiDpi)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MakeSceneAtLimits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Blur)->Arg(2)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
-

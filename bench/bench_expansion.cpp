@@ -114,4 +114,3 @@ void BM_SetAbbreviationsUnchanged(benchmark::State& state)
 BENCHMARK(BM_SetAbbreviationsUnchanged)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-

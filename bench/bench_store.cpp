@@ -90,4 +90,3 @@ void csvRows(benchmark::State& state)
 BENCHMARK(load)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(edit)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(csvRows)->Arg(10000)->Unit(benchmark::kMillisecond);
-

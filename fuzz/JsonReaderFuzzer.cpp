@@ -24,9 +24,10 @@ bool identical(const JsonValue& a, const JsonValue& b)
     }
     if (const JsonObject* object = a.object()) {
         const JsonObject& other = *b.object();
-        return object->size() == other.size()
-            && std::equal(object->begin(), object->end(), other.begin(),
-                [](const auto& x, const auto& y) { return x.first == y.first && identical(x.second, y.second); });
+        return object->size() == other.size() &&
+            std::equal(object->begin(), object->end(), other.begin(), [](const auto& x, const auto& y) {
+                   return x.first == y.first && identical(x.second, y.second);
+               });
     }
     return a == b;
 }

@@ -3,11 +3,11 @@
 namespace zv::base64 {
 
 namespace {
-    bool isAlphabet(char16_t c)
-    {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-    }
+bool isAlphabet(char16_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
+} // namespace
 
 std::optional<QByteArray> decodeStrict(QStringView text)
 {

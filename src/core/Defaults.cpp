@@ -9,67 +9,73 @@ namespace zv {
 
 namespace {
 
-    JsonValue wrapped(const char* tag, JsonValue inner) { return JsonObject { { QString::fromLatin1(tag), std::move(inner) } }; }
+JsonValue wrapped(const char* tag, JsonValue inner)
+{
+    return JsonObject { { QString::fromLatin1(tag), std::move(inner) } };
+}
 
-    JsonValue toJson(const DefaultsValue& value)
+JsonValue toJson(const DefaultsValue& value)
+{
+    struct Visitor
     {
-        struct Visitor
+        JsonValue operator()(std::monostate) const { return nullptr; }
+        JsonValue operator()(bool b) const { return b; }
+        JsonValue operator()(qint64 i) const { return i; }
+        JsonValue operator()(double d) const { return wrapped("$double", d); }
+        JsonValue operator()(const QString& s) const { return s; }
+        JsonValue operator()(const QStringList& list) const
         {
-            JsonValue operator()(std::monostate) const { return nullptr; }
-            JsonValue operator()(bool b) const { return b; }
-            JsonValue operator()(qint64 i) const { return i; }
-            JsonValue operator()(double d) const { return wrapped("$double", d); }
-            JsonValue operator()(const QString& s) const { return s; }
-            JsonValue operator()(const QStringList& list) const
-            {
-                JsonArray a;
-                for (const QString& s : list)
-                    a.emplace_back(s);
-                return a;
-            }
-            JsonValue operator()(const QByteArray& bytes) const
-            {
-                return wrapped("$data", QString::fromLatin1(bytes.toBase64()));
-            }
-            JsonValue operator()(const Date& d) const
-            {
-                // Sub-second precision matters for state dates, so the seconds go beside the readable text.
-                return JsonObject { { QStringLiteral("$date"), d.toIso() }, { QStringLiteral("seconds"), d.seconds } };
-            }
-        };
-        return std::visit(Visitor {}, value);
-    }
-
-    // Converting a double outside the 64-bit range to an integer is undefined, so such a number counts as unusable.
-    bool fitsInt64(double d) { return d >= -9223372036854775808.0 && d < 9223372036854775808.0; }
-
-    DefaultsValue fromJson(const JsonValue& v)
-    {
-        if (const bool* b = v.boolean())
-            return *b;
-        if (const double* d = v.number())
-            return fitsInt64(*d) ? DefaultsValue(qint64(*d)) : DefaultsValue();
-        if (const QString* s = v.string())
-            return *s;
-        if (const JsonArray* a = v.array()) {
-            QStringList list;
-            for (const JsonValue& e : *a) {
-                if (const QString* s = e.string())
-                    list << *s;
-            }
-            return list;
+            JsonArray a;
+            for (const QString& s : list)
+                a.emplace_back(s);
+            return a;
         }
-        if (const JsonObject* o = v.object()) {
-            if (const JsonValue* d = v.member(QStringLiteral("$double")); d && d->number())
-                return *d->number();
-            if (const JsonValue* data = v.member(QStringLiteral("$data")); data && data->string())
-                return QByteArray::fromBase64(data->string()->toLatin1());
-            if (const JsonValue* secs = v.member(QStringLiteral("seconds")); secs && secs->number() && fitsInt64(*secs->number())
-                && o->count(QStringLiteral("$date")))
-                return Date { *secs->number() };
+        JsonValue operator()(const QByteArray& bytes) const
+        {
+            return wrapped("$data", QString::fromLatin1(bytes.toBase64()));
         }
-        return std::monostate {};
+        JsonValue operator()(const Date& d) const
+        {
+            // Sub-second precision matters for state dates, so the seconds go beside the readable text.
+            return JsonObject { { QStringLiteral("$date"), d.toIso() }, { QStringLiteral("seconds"), d.seconds } };
+        }
+    };
+    return std::visit(Visitor {}, value);
+}
+
+// Converting a double outside the 64-bit range to an integer is undefined, so such a number counts as unusable.
+bool fitsInt64(double d)
+{
+    return d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+}
+
+DefaultsValue fromJson(const JsonValue& v)
+{
+    if (const bool* b = v.boolean())
+        return *b;
+    if (const double* d = v.number())
+        return fitsInt64(*d) ? DefaultsValue(qint64(*d)) : DefaultsValue();
+    if (const QString* s = v.string())
+        return *s;
+    if (const JsonArray* a = v.array()) {
+        QStringList list;
+        for (const JsonValue& e : *a) {
+            if (const QString* s = e.string())
+                list << *s;
+        }
+        return list;
     }
+    if (const JsonObject* o = v.object()) {
+        if (const JsonValue* d = v.member(QStringLiteral("$double")); d && d->number())
+            return *d->number();
+        if (const JsonValue* data = v.member(QStringLiteral("$data")); data && data->string())
+            return QByteArray::fromBase64(data->string()->toLatin1());
+        if (const JsonValue* secs = v.member(QStringLiteral("seconds"));
+            secs && secs->number() && fitsInt64(*secs->number()) && o->count(QStringLiteral("$date")))
+            return Date { *secs->number() };
+    }
+    return std::monostate {};
+}
 
 } // namespace
 
@@ -103,16 +109,21 @@ DefaultsMap FileDefaultsBackend::load()
     return decode(file.readAll());
 }
 
-bool FileDefaultsBackend::save(const DefaultsMap& values) { return files::writeAtomically(m_path, encode(values)); }
+bool FileDefaultsBackend::save(const DefaultsMap& values)
+{
+    return files::writeAtomically(m_path, encode(values));
+}
 
 Defaults::Defaults(std::unique_ptr<DefaultsBackend> backend, QObject* parent)
     : QObject(parent)
     , m_backend(std::move(backend))
     , m_values(m_backend->load())
-{
-}
+{ }
 
-QString Defaults::standardPath() { return files::appConfigDir() + QStringLiteral("/settings.json"); }
+QString Defaults::standardPath()
+{
+    return files::appConfigDir() + QStringLiteral("/settings.json");
+}
 
 DefaultsValue Defaults::value(const QString& key) const
 {
@@ -120,7 +131,10 @@ DefaultsValue Defaults::value(const QString& key) const
     return it == m_values.end() ? DefaultsValue {} : it->second;
 }
 
-bool Defaults::contains(const QString& key) const { return m_values.count(key) != 0; }
+bool Defaults::contains(const QString& key) const
+{
+    return m_values.count(key) != 0;
+}
 
 QStringList Defaults::keys() const
 {

@@ -39,7 +39,9 @@ public:
 class FileDefaultsBackend final : public DefaultsBackend
 {
 public:
-    explicit FileDefaultsBackend(QString path) : m_path(std::move(path)) { }
+    explicit FileDefaultsBackend(QString path)
+        : m_path(std::move(path))
+    { }
     DefaultsMap load() override;
     bool save(const DefaultsMap& values) override;
 
@@ -57,7 +59,7 @@ class Defaults : public QObject
     Q_OBJECT
 public:
     explicit Defaults(std::unique_ptr<DefaultsBackend> backend = std::make_unique<MemoryDefaultsBackend>(),
-        QObject* parent = nullptr);
+                      QObject* parent = nullptr);
 
     // The defaults file of this user: $XDG_CONFIG_HOME/Lumeno Zivadari/settings.json.
     static QString standardPath();
@@ -84,7 +86,7 @@ Q_SIGNALS:
     void changed(const QString& key);
 
 private:
-    template<typename T> std::optional<T> get(const QString& key) const
+    template <typename T> std::optional<T> get(const QString& key) const
     {
         auto it = m_values.find(key);
         if (it == m_values.end())

@@ -8,16 +8,16 @@
 namespace zv::files {
 
 namespace {
-    const QString appFolderName = QStringLiteral("Lumeno Zivadari");
+const QString appFolderName = QStringLiteral("Lumeno Zivadari");
 
-    QString underXdg(const char* variable, const char* fallback)
-    {
-        QString base = qEnvironmentVariable(variable);
-        if (base.isEmpty() || !QDir::isAbsolutePath(base))
-            base = QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
-        return QDir::cleanPath(base + QLatin1Char('/') + appFolderName);
-    }
+QString underXdg(const char* variable, const char* fallback)
+{
+    QString base = qEnvironmentVariable(variable);
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
+    return QDir::cleanPath(base + QLatin1Char('/') + appFolderName);
 }
+} // namespace
 
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
@@ -36,8 +36,17 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
     return true;
 }
 
-QString appDataDir() { return underXdg("XDG_DATA_HOME", ".local/share"); }
-QString appConfigDir() { return underXdg("XDG_CONFIG_HOME", ".config"); }
-QString appCacheDir() { return underXdg("XDG_CACHE_HOME", ".cache"); }
+QString appDataDir()
+{
+    return underXdg("XDG_DATA_HOME", ".local/share");
+}
+QString appConfigDir()
+{
+    return underXdg("XDG_CONFIG_HOME", ".config");
+}
+QString appCacheDir()
+{
+    return underXdg("XDG_CACHE_HOME", ".cache");
+}
 
 } // namespace zv::files

@@ -13,8 +13,8 @@ namespace zv {
 //
 // It answers only where it gives exactly what Qt's parser gives: plain standard JSON within a modest nesting
 // depth. For anything else (any error, a repeated key, raw control characters or unusual escapes in strings,
-// numbers that overflow or underflow, noncharacters or U+FEFF in the text) it returns nothing and JsonValue::parse asks Qt, which
-// also writes the error texts. fuzz/JsonReaderFuzzer.cpp checks the agreement.
+// numbers that overflow or underflow, noncharacters or U+FEFF in the text) it returns nothing and JsonValue::parse asks
+// Qt, which also writes the error texts. fuzz/JsonReaderFuzzer.cpp checks the agreement.
 class JsonReader
 {
 public:

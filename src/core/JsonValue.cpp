@@ -16,46 +16,49 @@ namespace zv {
 
 namespace {
 
-    size_t combine(size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
+size_t combine(size_t seed, size_t value)
+{
+    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
 
-    QByteArrayView withoutByteOrderMark(const QByteArray& bytes)
-    {
-        QByteArrayView body(bytes);
-        return body.startsWith("\xEF\xBB\xBF") ? body.sliced(3) : body;
-    }
+QByteArrayView withoutByteOrderMark(const QByteArray& bytes)
+{
+    QByteArrayView body(bytes);
+    return body.startsWith("\xEF\xBB\xBF") ? body.sliced(3) : body;
+}
 
-    // Scalars are read through the reference into the parsed container: making a QJsonValue of each copies it
-    // once more.
-    JsonValue fromQt(QJsonValueConstRef v)
-    {
-        switch (v.type()) {
-        case QJsonValue::Bool:
-            return v.toBool();
-        case QJsonValue::Double:
-            return v.toDouble();
-        case QJsonValue::String:
-            return v.toString();
-        case QJsonValue::Array: {
-            const QJsonArray qa = v.toArray();
-            JsonArray out;
-            out.reserve(size_t(qa.size()));
-            for (QJsonValueConstRef e : qa)
-                out.push_back(fromQt(e));
-            return out;
-        }
-        case QJsonValue::Object: {
-            const QJsonObject qo = v.toObject();
-            JsonObject out;
-            for (auto it = qo.begin(); it != qo.end(); ++it)
-                out.emplace_hint(out.end(), it.key(), fromQt(it.value())); // Qt iterates keys in sorted order
-            return out;
-        }
-        case QJsonValue::Null:
-        case QJsonValue::Undefined:
-            break;
-        }
-        return nullptr;
+// Scalars are read through the reference into the parsed container: making a QJsonValue of each copies it
+// once more.
+JsonValue fromQt(QJsonValueConstRef v)
+{
+    switch (v.type()) {
+    case QJsonValue::Bool:
+        return v.toBool();
+    case QJsonValue::Double:
+        return v.toDouble();
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Array: {
+        const QJsonArray qa = v.toArray();
+        JsonArray out;
+        out.reserve(size_t(qa.size()));
+        for (QJsonValueConstRef e : qa)
+            out.push_back(fromQt(e));
+        return out;
     }
+    case QJsonValue::Object: {
+        const QJsonObject qo = v.toObject();
+        JsonObject out;
+        for (auto it = qo.begin(); it != qo.end(); ++it)
+            out.emplace_hint(out.end(), it.key(), fromQt(it.value())); // Qt iterates keys in sorted order
+        return out;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        break;
+    }
+    return nullptr;
+}
 
 } // namespace
 

@@ -27,14 +27,30 @@ public:
 
     JsonValue() = default; // null
     JsonValue(std::nullptr_t) { }
-    JsonValue(const QString& s) : m_value(s) { }
-    JsonValue(const char* s) : m_value(QString::fromUtf8(s)) { }
-    JsonValue(double d) : m_value(d) { }
-    JsonValue(int i) : m_value(double(i)) { }
-    JsonValue(qint64 i) : m_value(double(i)) { }
-    JsonValue(bool b) : m_value(b) { }
-    JsonValue(JsonArray a) : m_value(std::move(a)) { }
-    JsonValue(JsonObject o) : m_value(std::move(o)) { }
+    JsonValue(const QString& s)
+        : m_value(s)
+    { }
+    JsonValue(const char* s)
+        : m_value(QString::fromUtf8(s))
+    { }
+    JsonValue(double d)
+        : m_value(d)
+    { }
+    JsonValue(int i)
+        : m_value(double(i))
+    { }
+    JsonValue(qint64 i)
+        : m_value(double(i))
+    { }
+    JsonValue(bool b)
+        : m_value(b)
+    { }
+    JsonValue(JsonArray a)
+        : m_value(std::move(a))
+    { }
+    JsonValue(JsonObject o)
+        : m_value(std::move(o))
+    { }
 
     Type type() const { return Type(m_value.index()); }
     bool isString() const { return type() == Type::String; }

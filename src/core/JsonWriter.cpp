@@ -7,82 +7,83 @@ namespace zv {
 
 namespace {
 
-    bool isSurrogatePair(QStringView s, qsizetype i)
-    {
-        return QChar::isHighSurrogate(s[i].unicode()) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode());
-    }
+bool isSurrogatePair(QStringView s, qsizetype i)
+{
+    return QChar::isHighSurrogate(s[i].unicode()) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode());
+}
 
-    // UTF-8 of one code point or surrogate pair at s[i]; returns how many UTF-16 units it took. A lone surrogate
-    // has no UTF-8 form: Qt's encoder decides what stands for it, as it always has in our files.
-    qsizetype putUtf8(char*& p, QStringView s, qsizetype i)
-    {
-        const char32_t u = s[i].unicode();
-        if (u < 0x800) {
-            *p++ = char(0xC0 | (u >> 6));
-            *p++ = char(0x80 | (u & 0x3F));
-            return 1;
-        }
-        if (!QChar::isSurrogate(u)) {
-            *p++ = char(0xE0 | (u >> 12));
-            *p++ = char(0x80 | ((u >> 6) & 0x3F));
-            *p++ = char(0x80 | (u & 0x3F));
-            return 1;
-        }
-        if (isSurrogatePair(s, i)) {
-            const char32_t c = QChar::surrogateToUcs4(s[i], s[i + 1]);
-            *p++ = char(0xF0 | (c >> 18));
-            *p++ = char(0x80 | ((c >> 12) & 0x3F));
-            *p++ = char(0x80 | ((c >> 6) & 0x3F));
-            *p++ = char(0x80 | (c & 0x3F));
-            return 2;
-        }
-        const QByteArray replacement = s.sliced(i, 1).toUtf8();
-        for (char c : replacement)
-            *p++ = c;
+// UTF-8 of one code point or surrogate pair at s[i]; returns how many UTF-16 units it took. A lone surrogate
+// has no UTF-8 form: Qt's encoder decides what stands for it, as it always has in our files.
+qsizetype putUtf8(char*& p, QStringView s, qsizetype i)
+{
+    const char32_t u = s[i].unicode();
+    if (u < 0x800) {
+        *p++ = char(0xC0 | (u >> 6));
+        *p++ = char(0x80 | (u & 0x3F));
         return 1;
     }
-
-    // The escape of an ASCII unit, or nullptr when it stands for itself.
-    const char* shortEscape(char16_t u)
-    {
-        switch (u) {
-        case '"':
-            return "\\\"";
-        case '\\':
-            return "\\\\";
-        case '\n':
-            return "\\n";
-        case '\r':
-            return "\\r";
-        case '\t':
-            return "\\t";
-        case '\b':
-            return "\\b";
-        case '\f':
-            return "\\f";
-        default:
-            return nullptr;
-        }
+    if (!QChar::isSurrogate(u)) {
+        *p++ = char(0xE0 | (u >> 12));
+        *p++ = char(0x80 | ((u >> 6) & 0x3F));
+        *p++ = char(0x80 | (u & 0x3F));
+        return 1;
     }
-
-    void putAscii(char*& p, char16_t u)
-    {
-        if (const char* escape = shortEscape(u)) {
-            *p++ = escape[0];
-            *p++ = escape[1];
-        } else if (u < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(u));
-            for (int k = 0; k < 6; ++k)
-                *p++ = buf[k];
-        } else {
-            *p++ = char(u);
-        }
+    if (isSurrogatePair(s, i)) {
+        const char32_t c = QChar::surrogateToUcs4(s[i], s[i + 1]);
+        *p++ = char(0xF0 | (c >> 18));
+        *p++ = char(0x80 | ((c >> 12) & 0x3F));
+        *p++ = char(0x80 | ((c >> 6) & 0x3F));
+        *p++ = char(0x80 | (c & 0x3F));
+        return 2;
     }
+    const QByteArray replacement = s.sliced(i, 1).toUtf8();
+    for (char c : replacement)
+        *p++ = c;
+    return 1;
+}
+
+// The escape of an ASCII unit, or nullptr when it stands for itself.
+const char* shortEscape(char16_t u)
+{
+    switch (u) {
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    case '\b':
+        return "\\b";
+    case '\f':
+        return "\\f";
+    default:
+        return nullptr;
+    }
+}
+
+void putAscii(char*& p, char16_t u)
+{
+    if (const char* escape = shortEscape(u)) {
+        *p++ = escape[0];
+        *p++ = escape[1];
+    } else if (u < 0x20) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(u));
+        for (int k = 0; k < 6; ++k)
+            *p++ = buf[k];
+    } else {
+        *p++ = char(u);
+    }
+}
 
 } // namespace
 
-JsonWriter::JsonWriter(JsonLayout layout, qsizetype sizeHint) : m_pretty(layout == JsonLayout::Pretty)
+JsonWriter::JsonWriter(JsonLayout layout, qsizetype sizeHint)
+    : m_pretty(layout == JsonLayout::Pretty)
 {
     m_out.resize(qMax<qsizetype>(sizeHint, 64));
 }

@@ -9,9 +9,16 @@
 
 namespace zv {
 
-Date SystemClock::now() const { return Date { QDateTime::currentMSecsSinceEpoch() / 1000.0 }; }
+Date SystemClock::now() const
+{
+    return Date { QDateTime::currentMSecsSinceEpoch() / 1000.0 };
+}
 
-QtScheduler::QtScheduler(QObject* parent) : QObject(parent) { m_clock.start(); }
+QtScheduler::QtScheduler(QObject* parent)
+    : QObject(parent)
+{
+    m_clock.start();
+}
 
 QtScheduler::~QtScheduler()
 {
@@ -56,6 +63,9 @@ void QtScheduler::cancel(TimerId id)
     m_timers.erase(it);
 }
 
-double QtScheduler::elapsed() const { return m_clock.nsecsElapsed() / 1e9; }
+double QtScheduler::elapsed() const
+{
+    return m_clock.nsecsElapsed() / 1e9;
+}
 
 } // namespace zv

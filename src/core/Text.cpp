@@ -7,37 +7,43 @@
 namespace zv::text {
 
 namespace {
-    bool isAscii(const QString& s)
-    {
-        for (QChar c : s) {
-            if (c.unicode() >= 0x80)
-                return false;
-        }
-        return true;
+bool isAscii(const QString& s)
+{
+    for (QChar c : s) {
+        if (c.unicode() >= 0x80)
+            return false;
     }
-
-    // ASCII letters map to ASCII letters under the Unicode default case mapping, so plain ids (all of them, in
-    // practice) skip Qt's table-driven conversion, which dominated merging large libraries.
-    template<char16_t From, char16_t To> QString mapAsciiCase(const QString& s)
-    {
-        qsizetype i = 0;
-        while (i < s.size() && (s[i].unicode() < From || s[i].unicode() > To))
-            ++i;
-        if (i == s.size())
-            return s;
-        QString out = s;
-        char16_t* data = reinterpret_cast<char16_t*>(out.data());
-        for (; i < out.size(); ++i) {
-            if (data[i] >= From && data[i] <= To)
-                data[i] = char16_t(data[i] ^ 0x20);
-        }
-        return out;
-    }
+    return true;
 }
 
-QString lower(const QString& s) { return isAscii(s) ? mapAsciiCase<u'A', u'Z'>(s) : s.toLower(); }
+// ASCII letters map to ASCII letters under the Unicode default case mapping, so plain ids (all of them, in
+// practice) skip Qt's table-driven conversion, which dominated merging large libraries.
+template <char16_t From, char16_t To> QString mapAsciiCase(const QString& s)
+{
+    qsizetype i = 0;
+    while (i < s.size() && (s[i].unicode() < From || s[i].unicode() > To))
+        ++i;
+    if (i == s.size())
+        return s;
+    QString out = s;
+    char16_t* data = reinterpret_cast<char16_t*>(out.data());
+    for (; i < out.size(); ++i) {
+        if (data[i] >= From && data[i] <= To)
+            data[i] = char16_t(data[i] ^ 0x20);
+    }
+    return out;
+}
+} // namespace
 
-QString upper(const QString& s) { return isAscii(s) ? mapAsciiCase<u'a', u'z'>(s) : s.toUpper(); }
+QString lower(const QString& s)
+{
+    return isAscii(s) ? mapAsciiCase<u'A', u'Z'>(s) : s.toLower();
+}
+
+QString upper(const QString& s)
+{
+    return isAscii(s) ? mapAsciiCase<u'a', u'z'>(s) : s.toUpper();
+}
 
 bool sameId(const QString& a, const QString& b)
 {
@@ -63,7 +69,10 @@ bool equal(const QString& a, const QString& b)
     return nfc(a) == nfc(b);
 }
 
-size_t hash(const QString& s) { return qHash(nfc(s)); }
+size_t hash(const QString& s)
+{
+    return qHash(nfc(s));
+}
 
 QString lfLineBreaks(QString s)
 {
@@ -85,6 +94,9 @@ int graphemeCount(const QString& s)
     return count;
 }
 
-QString newUuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(); }
+QString newUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
 
 } // namespace zv::text

@@ -13,134 +13,135 @@ namespace zv {
 
 namespace {
 
-    constexpr double tombstoneLifetime = 90 * 24 * 3600; // seconds
+constexpr double tombstoneLifetime = 90 * 24 * 3600; // seconds
 
-    // Qt's string hash is seeded and costly for long ids; these tables live only for one merge, so a plain fast
-    // hash does.
-    struct IdHash
+// Qt's string hash is seeded and costly for long ids; these tables live only for one merge, so a plain fast
+// hash does.
+struct IdHash
+{
+    size_t operator()(const QString& s) const noexcept
     {
-        size_t operator()(const QString& s) const noexcept
-        {
-            return std::hash<std::u16string_view> {}(std::u16string_view(reinterpret_cast<const char16_t*>(s.constData()), size_t(s.size())));
+        return std::hash<std::u16string_view> {}(
+            std::u16string_view(reinterpret_cast<const char16_t*>(s.constData()), size_t(s.size())));
+    }
+};
+template <typename V> using IdTable = std::unordered_map<QString, V, IdHash>;
+
+// Two different versions changed in the same second on two computers: each computer would keep its own, and
+// both would write the file back after every poll without ever agreeing. The version with the greater
+// encoding wins instead, the same choice on every computer. Equal versions keep the first seen.
+template <typename T> bool winsTie(const T& item, const T& current)
+{
+    if (item.modified != current.modified || item == current)
+        return false;
+    return item.jsonObject().toJson(JsonLayout::Compact) > current.jsonObject().toJson(JsonLayout::Compact);
+}
+
+// The newest version of each id (compared without case), in the order each id first appeared, with the
+// lower-cased id computed once: case mapping is the main cost of merging a large library.
+template <typename T> struct Winner
+{
+    QString key;
+    const T* item;
+};
+
+template <typename T> std::vector<Winner<T>> newestById(const std::vector<T>& memory, const std::vector<T>& file)
+{
+    std::vector<Winner<T>> winners;
+    IdTable<size_t> slot;
+    winners.reserve(memory.size() + file.size());
+    slot.reserve(memory.size() + file.size());
+    auto consider = [&](const T& item) {
+        QString key = text::lower(item.id);
+        const auto [it, added] = slot.try_emplace(key, winners.size());
+        if (added) {
+            winners.push_back({ std::move(key), &item });
+            return;
         }
+        const T*& current = winners[it->second].item;
+        if (item.modified > current->modified || winsTie(item, *current))
+            current = &item;
     };
-    template<typename V> using IdTable = std::unordered_map<QString, V, IdHash>;
+    for (const T& item : memory)
+        consider(item);
+    for (const T& item : file)
+        consider(item);
+    return winners;
+}
 
-    // Two different versions changed in the same second on two computers: each computer would keep its own, and
-    // both would write the file back after every poll without ever agreeing. The version with the greater
-    // encoding wins instead, the same choice on every computer. Equal versions keep the first seen.
-    template<typename T> bool winsTie(const T& item, const T& current)
-    {
-        if (item.modified != current.modified || item == current)
-            return false;
-        return item.jsonObject().toJson(JsonLayout::Compact) > current.jsonObject().toJson(JsonLayout::Compact);
-    }
-
-    // The newest version of each id (compared without case), in the order each id first appeared, with the
-    // lower-cased id computed once: case mapping is the main cost of merging a large library.
-    template<typename T> struct Winner
-    {
-        QString key;
-        const T* item;
-    };
-
-    template<typename T> std::vector<Winner<T>> newestById(const std::vector<T>& memory, const std::vector<T>& file)
-    {
-        std::vector<Winner<T>> winners;
-        IdTable<size_t> slot;
-        winners.reserve(memory.size() + file.size());
-        slot.reserve(memory.size() + file.size());
-        auto consider = [&](const T& item) {
-            QString key = text::lower(item.id);
-            const auto [it, added] = slot.try_emplace(key, winners.size());
-            if (added) {
-                winners.push_back({ std::move(key), &item });
-                return;
-            }
-            const T*& current = winners[it->second].item;
-            if (item.modified > current->modified || winsTie(item, *current))
-                current = &item;
-        };
-        for (const T& item : memory)
-            consider(item);
-        for (const T& item : file)
-            consider(item);
-        return winners;
-    }
-
-    // The winners not deleted at or after their last change. `keys`, when given, receives their lower-cased ids.
-    template<typename T>
-    std::vector<T> mergeById(const std::vector<T>& memory, const std::vector<T>& file,
-        const SnippetLibrary::TombstoneTable& table, std::vector<QString>* keys = nullptr)
-    {
-        const std::vector<Winner<T>> winners = newestById(memory, file);
-        std::vector<T> out;
-        out.reserve(winners.size());
+// The winners not deleted at or after their last change. `keys`, when given, receives their lower-cased ids.
+template <typename T>
+std::vector<T> mergeById(const std::vector<T>& memory, const std::vector<T>& file,
+                         const SnippetLibrary::TombstoneTable& table, std::vector<QString>* keys = nullptr)
+{
+    const std::vector<Winner<T>> winners = newestById(memory, file);
+    std::vector<T> out;
+    out.reserve(winners.size());
+    if (keys)
+        keys->reserve(keys->size() + winners.size());
+    for (const Winner<T>& winner : winners) {
+        const Tombstone* tombstone = table.find(winner.key);
+        if (tombstone && tombstone->modified >= winner.item->modified)
+            continue;
+        out.push_back(*winner.item);
         if (keys)
-            keys->reserve(keys->size() + winners.size());
-        for (const Winner<T>& winner : winners) {
-            const Tombstone* tombstone = table.find(winner.key);
-            if (tombstone && tombstone->modified >= winner.item->modified)
-                continue;
-            out.push_back(*winner.item);
-            if (keys)
-                keys->push_back(winner.key);
-        }
-        return out;
+            keys->push_back(winner.key);
     }
+    return out;
+}
 
-    // Pairs items by lower-cased id for comparison; the first of a duplicated id stands for it. Holds pointers:
-    // copying every snippet of a large library cost more than the comparison itself.
-    template<typename T> IdTable<const T*> byLowerId(const std::vector<T>& items)
-    {
-        IdTable<const T*> table;
-        table.reserve(items.size());
-        for (const T& item : items)
-            table.try_emplace(text::lower(item.id), &item);
-        return table;
-    }
+// Pairs items by lower-cased id for comparison; the first of a duplicated id stands for it. Holds pointers:
+// copying every snippet of a large library cost more than the comparison itself.
+template <typename T> IdTable<const T*> byLowerId(const std::vector<T>& items)
+{
+    IdTable<const T*> table;
+    table.reserve(items.size());
+    for (const T& item : items)
+        table.try_emplace(text::lower(item.id), &item);
+    return table;
+}
 
-    bool sameGroupIgnoringCase(const std::optional<QString>& a, const std::optional<QString>& b)
-    {
-        if (a.has_value() != b.has_value())
+bool sameGroupIgnoringCase(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    if (a.has_value() != b.has_value())
+        return false;
+    return !a || *a == *b || text::equal(text::lower(*a), text::lower(*b));
+}
+
+// Equality of two items already paired by lower-cased id; snippets' group ids also compare without case.
+bool sameItem(const Snippet& a, const Snippet& b)
+{
+    return text::equal(a.name, b.name) && text::equal(a.abbreviation, b.abbreviation) && text::equal(a.text, b.text) &&
+        a.rich == b.rich && sameGroupIgnoringCase(a.group, b.group) && a.created == b.created &&
+        a.modified == b.modified && a.extra == b.extra;
+}
+
+bool sameItem(const SnippetGroup& a, const SnippetGroup& b)
+{
+    return text::equal(a.name, b.name) && a.modified == b.modified && a.extra == b.extra;
+}
+
+template <typename T> bool sameTables(const std::vector<T>& aItems, const std::vector<T>& bItems)
+{
+    const IdTable<const T*> a = byLowerId(aItems);
+    const IdTable<const T*> b = byLowerId(bItems);
+    if (a.size() != b.size())
+        return false;
+    for (const auto& [key, item] : a) {
+        auto other = b.find(key);
+        if (other == b.end() || !sameItem(*other->second, *item))
             return false;
-        return !a || *a == *b || text::equal(text::lower(*a), text::lower(*b));
     }
+    return true;
+}
 
-    // Equality of two items already paired by lower-cased id; snippets' group ids also compare without case.
-    bool sameItem(const Snippet& a, const Snippet& b)
-    {
-        return text::equal(a.name, b.name) && text::equal(a.abbreviation, b.abbreviation) && text::equal(a.text, b.text)
-            && a.rich == b.rich && sameGroupIgnoringCase(a.group, b.group) && a.created == b.created
-            && a.modified == b.modified && a.extra == b.extra;
-    }
-
-    bool sameItem(const SnippetGroup& a, const SnippetGroup& b)
-    {
-        return text::equal(a.name, b.name) && a.modified == b.modified && a.extra == b.extra;
-    }
-
-    template<typename T> bool sameTables(const std::vector<T>& aItems, const std::vector<T>& bItems)
-    {
-        const IdTable<const T*> a = byLowerId(aItems);
-        const IdTable<const T*> b = byLowerId(bItems);
-        if (a.size() != b.size())
-            return false;
-        for (const auto& [key, item] : a) {
-            auto other = b.find(key);
-            if (other == b.end() || !sameItem(*other->second, *item))
-                return false;
-        }
-        return true;
-    }
-
-    QSet<QPair<QString, double>> tombstoneSet(const std::vector<Tombstone>& tombstones)
-    {
-        QSet<QPair<QString, double>> set;
-        for (const Tombstone& t : tombstones)
-            set.insert({ text::lower(t.id), t.modified.seconds });
-        return set;
-    }
+QSet<QPair<QString, double>> tombstoneSet(const std::vector<Tombstone>& tombstones)
+{
+    QSet<QPair<QString, double>> set;
+    for (const Tombstone& t : tombstones)
+        set.insert({ text::lower(t.id), t.modified.seconds });
+    return set;
+}
 
 } // namespace
 
@@ -162,8 +163,8 @@ const Tombstone* SnippetLibrary::TombstoneTable::find(const QString& key) const
     return it == byKey.constEnd() ? nullptr : &*it;
 }
 
-SnippetLibrary::TombstoneTable SnippetLibrary::tombstoneTable(
-    const std::vector<Tombstone>& memory, const std::vector<Tombstone>& file)
+SnippetLibrary::TombstoneTable SnippetLibrary::tombstoneTable(const std::vector<Tombstone>& memory,
+                                                              const std::vector<Tombstone>& file)
 {
     TombstoneTable table;
     for (const Tombstone& t : memory)
@@ -173,14 +174,15 @@ SnippetLibrary::TombstoneTable SnippetLibrary::tombstoneTable(
     return table;
 }
 
-std::vector<SnippetGroup> SnippetLibrary::mergeGroups(
-    const std::vector<SnippetGroup>& memory, const std::vector<SnippetGroup>& file, const TombstoneTable& table)
+std::vector<SnippetGroup> SnippetLibrary::mergeGroups(const std::vector<SnippetGroup>& memory,
+                                                      const std::vector<SnippetGroup>& file,
+                                                      const TombstoneTable& table)
 {
     return mergeById(memory, file, table);
 }
 
-std::vector<Snippet> SnippetLibrary::mergeZivadari(
-    const std::vector<Snippet>& memory, const std::vector<Snippet>& file, const TombstoneTable& table)
+std::vector<Snippet> SnippetLibrary::mergeZivadari(const std::vector<Snippet>& memory, const std::vector<Snippet>& file,
+                                                   const TombstoneTable& table)
 {
     return mergeById(memory, file, table);
 }
@@ -207,7 +209,7 @@ SnippetLibrary SnippetLibrary::merge(const SnippetLibrary& file, Date now) const
         out.deleted.push_back(t);
     }
     std::stable_sort(out.deleted.begin(), out.deleted.end(),
-        [](const Tombstone& a, const Tombstone& b) { return a.modified < b.modified; });
+                     [](const Tombstone& a, const Tombstone& b) { return a.modified < b.modified; });
 
     out.extra = file.extra;
     for (const auto& [key, value] : extra)
@@ -222,8 +224,8 @@ SnippetLibrary SnippetLibrary::merge(const SnippetLibrary& file, Date now) const
 
 bool SnippetLibrary::sameContent(const SnippetLibrary& file, const SnippetLibrary& merged)
 {
-    return sameTables(file.zivadari, merged.zivadari) && sameTables(file.groups, merged.groups)
-        && tombstoneSet(file.deleted) == tombstoneSet(merged.deleted);
+    return sameTables(file.zivadari, merged.zivadari) && sameTables(file.groups, merged.groups) &&
+        tombstoneSet(file.deleted) == tombstoneSet(merged.deleted);
 }
 
 } // namespace zv

@@ -14,117 +14,124 @@ namespace zv {
 
 namespace {
 
-    size_t combine(size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
+size_t combine(size_t seed, size_t value)
+{
+    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
 
-    bool equalOptionalText(const std::optional<QString>& a, const std::optional<QString>& b)
-    {
-        return a.has_value() == b.has_value() && (!a || text::equal(*a, *b));
-    }
+bool equalOptionalText(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.has_value() == b.has_value() && (!a || text::equal(*a, *b));
+}
 
-    // A JSON number usable as a 64-bit integer: finite and inside the signed range.
-    std::optional<double> integralRange(const JsonValue* v)
-    {
-        if (!v || !v->number())
-            return std::nullopt;
-        const double d = *v->number();
-        if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-            return std::nullopt;
-        return d;
-    }
+// A JSON number usable as a 64-bit integer: finite and inside the signed range.
+std::optional<double> integralRange(const JsonValue* v)
+{
+    if (!v || !v->number())
+        return std::nullopt;
+    const double d = *v->number();
+    if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+        return std::nullopt;
+    return d;
+}
 
-    const QString kVersion = QStringLiteral("version");
-    const QString kTextSha = QStringLiteral("text_sha256");
-    const QString kParagraphs = QStringLiteral("paragraphs");
-    const QString kPictures = QStringLiteral("pictures");
-    const QString kList = QStringLiteral("list");
-    const QString kLevel = QStringLiteral("level");
-    const QString kRuns = QStringLiteral("runs");
-    const QString kPicture = QStringLiteral("picture");
-    const QString kWidth = QStringLiteral("width");
-    const QString kHeight = QStringLiteral("height");
-    const QString kText = QStringLiteral("text");
-    const QString kBold = QStringLiteral("bold");
-    const QString kItalic = QStringLiteral("italic");
-    const QString kUnderline = QStringLiteral("underline");
-    const QString kLink = QStringLiteral("link");
-    const QString kType = QStringLiteral("type");
-    const QString kData = QStringLiteral("data");
-    const QString kFile = QStringLiteral("file");
+const QString kVersion = QStringLiteral("version");
+const QString kTextSha = QStringLiteral("text_sha256");
+const QString kParagraphs = QStringLiteral("paragraphs");
+const QString kPictures = QStringLiteral("pictures");
+const QString kList = QStringLiteral("list");
+const QString kLevel = QStringLiteral("level");
+const QString kRuns = QStringLiteral("runs");
+const QString kPicture = QStringLiteral("picture");
+const QString kWidth = QStringLiteral("width");
+const QString kHeight = QStringLiteral("height");
+const QString kText = QStringLiteral("text");
+const QString kBold = QStringLiteral("bold");
+const QString kItalic = QStringLiteral("italic");
+const QString kUnderline = QStringLiteral("underline");
+const QString kLink = QStringLiteral("link");
+const QString kType = QStringLiteral("type");
+const QString kData = QStringLiteral("data");
+const QString kFile = QStringLiteral("file");
 
-    bool isTrue(const JsonValue* v) { return v && v->boolean() && *v->boolean(); }
+bool isTrue(const JsonValue* v)
+{
+    return v && v->boolean() && *v->boolean();
+}
 
-    std::optional<qint64> roundedSize(const JsonValue* v)
-    {
-        const auto d = integralRange(v);
-        if (!d)
-            return std::nullopt;
-        const double r = std::round(*d); // halves away from zero
-        if (r >= 9223372036854775808.0)
-            return std::nullopt;
-        return qint64(r);
-    }
+std::optional<qint64> roundedSize(const JsonValue* v)
+{
+    const auto d = integralRange(v);
+    if (!d)
+        return std::nullopt;
+    const double r = std::round(*d); // halves away from zero
+    if (r >= 9223372036854775808.0)
+        return std::nullopt;
+    return qint64(r);
+}
 
-    RichText::Run readRun(const JsonValue& object)
-    {
-        RichText::Run run;
-        if (const JsonValue* picture = object.member(kPicture); picture && picture->string()) {
-            run.picture = *picture->string();
-            run.width = roundedSize(object.member(kWidth));
-            run.height = roundedSize(object.member(kHeight));
-            return run;
-        }
-        if (const JsonValue* t = object.member(kText); t && t->string())
-            run.text = text::lfLineBreaks(*t->string());
-        run.bold = isTrue(object.member(kBold));
-        run.italic = isTrue(object.member(kItalic));
-        run.underline = isTrue(object.member(kUnderline));
-        if (const JsonValue* link = object.member(kLink); link && link->string() && RichText::isAllowedLink(*link->string()))
-            run.link = *link->string();
+RichText::Run readRun(const JsonValue& object)
+{
+    RichText::Run run;
+    if (const JsonValue* picture = object.member(kPicture); picture && picture->string()) {
+        run.picture = *picture->string();
+        run.width = roundedSize(object.member(kWidth));
+        run.height = roundedSize(object.member(kHeight));
         return run;
     }
+    if (const JsonValue* t = object.member(kText); t && t->string())
+        run.text = text::lfLineBreaks(*t->string());
+    run.bold = isTrue(object.member(kBold));
+    run.italic = isTrue(object.member(kItalic));
+    run.underline = isTrue(object.member(kUnderline));
+    if (const JsonValue* link = object.member(kLink);
+        link && link->string() && RichText::isAllowedLink(*link->string()))
+        run.link = *link->string();
+    return run;
+}
 
-    RichText::Paragraph readParagraph(const JsonValue& object)
-    {
-        RichText::Paragraph p;
-        if (const JsonValue* list = object.member(kList); list && list->string()) {
-            if (*list->string() == QLatin1String("bullet"))
-                p.list = RichText::ListKind::Bullet;
-            else if (*list->string() == QLatin1String("number"))
-                p.list = RichText::ListKind::Number;
+RichText::Paragraph readParagraph(const JsonValue& object)
+{
+    RichText::Paragraph p;
+    if (const JsonValue* list = object.member(kList); list && list->string()) {
+        if (*list->string() == QLatin1String("bullet"))
+            p.list = RichText::ListKind::Bullet;
+        else if (*list->string() == QLatin1String("number"))
+            p.list = RichText::ListKind::Number;
+    }
+    if (const auto level = integralRange(object.member(kLevel)))
+        p.level = std::clamp<qint64>(qint64(std::trunc(*level)), 0, RichText::maxLevel);
+    if (const JsonValue* runs = object.member(kRuns); runs && runs->array()) {
+        for (const JsonValue& element : *runs->array()) {
+            if (element.isObject())
+                p.runs.push_back(readRun(element));
         }
-        if (const auto level = integralRange(object.member(kLevel)))
-            p.level = std::clamp<qint64>(qint64(std::trunc(*level)), 0, RichText::maxLevel);
-        if (const JsonValue* runs = object.member(kRuns); runs && runs->array()) {
-            for (const JsonValue& element : *runs->array()) {
-                if (element.isObject())
-                    p.runs.push_back(readRun(element));
-            }
-        }
-        return p;
     }
+    return p;
+}
 
-    bool isSafeFileName(const QString& name)
-    {
-        return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-            && !name.startsWith(QLatin1Char('.'));
-    }
+bool isSafeFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+        !name.startsWith(QLatin1Char('.'));
+}
 
-    std::optional<RichText::Picture> readPicture(const JsonValue& value)
-    {
-        const JsonObject* object = value.object();
-        if (!object || object->empty())
-            return std::nullopt;
-        const JsonValue* type = value.member(kType);
-        if (!type || !type->string())
-            return std::nullopt;
-        RichText::Picture picture;
-        picture.type = *type->string();
-        if (const JsonValue* file = value.member(kFile); file && file->string() && isSafeFileName(*file->string()))
-            picture.file = *file->string();
-        if (const JsonValue* data = value.member(kData); data && data->string())
-            picture.data = base64::decodeStrict(*data->string());
-        return picture;
-    }
+std::optional<RichText::Picture> readPicture(const JsonValue& value)
+{
+    const JsonObject* object = value.object();
+    if (!object || object->empty())
+        return std::nullopt;
+    const JsonValue* type = value.member(kType);
+    if (!type || !type->string())
+        return std::nullopt;
+    RichText::Picture picture;
+    picture.type = *type->string();
+    if (const JsonValue* file = value.member(kFile); file && file->string() && isSafeFileName(*file->string()))
+        picture.file = *file->string();
+    if (const JsonValue* data = value.member(kData); data && data->string())
+        picture.data = base64::decodeStrict(*data->string());
+    return picture;
+}
 
 } // namespace
 
@@ -135,14 +142,14 @@ QString listKindText(RichText::ListKind kind)
 
 bool RichText::Run::sameStyle(const Run& other) const
 {
-    return bold == other.bold && italic == other.italic && underline == other.underline
-        && equalOptionalText(link, other.link);
+    return bold == other.bold && italic == other.italic && underline == other.underline &&
+        equalOptionalText(link, other.link);
 }
 
 bool operator==(const RichText::Run& a, const RichText::Run& b)
 {
-    return text::equal(a.text, b.text) && a.sameStyle(b) && equalOptionalText(a.picture, b.picture)
-        && a.width == b.width && a.height == b.height;
+    return text::equal(a.text, b.text) && a.sameStyle(b) && equalOptionalText(a.picture, b.picture) &&
+        a.width == b.width && a.height == b.height;
 }
 
 bool operator==(const RichText::Paragraph& a, const RichText::Paragraph& b)
@@ -181,7 +188,10 @@ size_t RichText::hash() const
     return h;
 }
 
-int RichText::Paragraph::clampedLevel() const { return int(std::clamp<qint64>(level, 0, maxLevel)); }
+int RichText::Paragraph::clampedLevel() const
+{
+    return int(std::clamp<qint64>(level, 0, maxLevel));
+}
 
 RichText RichText::normalized() const
 {
@@ -301,8 +311,8 @@ bool RichText::hasFormatting(const std::vector<Paragraph>& paragraphs)
 {
     return std::any_of(paragraphs.begin(), paragraphs.end(), [](const Paragraph& p) {
         return p.list || std::any_of(p.runs.begin(), p.runs.end(), [](const Run& r) {
-            return r.isPicture() || r.bold || r.italic || r.underline || r.link;
-        });
+                   return r.isPicture() || r.bold || r.italic || r.underline || r.link;
+               });
     });
 }
 

@@ -8,148 +8,151 @@ namespace zv {
 
 namespace {
 
-    const QString kVersion = QStringLiteral("version");
-    const QString kGroups = QStringLiteral("groups");
-    const QString kSnippets = QStringLiteral("zivadari");
-    const QString kDeleted = QStringLiteral("deleted");
-    const QString kId = QStringLiteral("id");
-    const QString kName = QStringLiteral("name");
-    const QString kAbbreviation = QStringLiteral("abbreviation");
-    const QString kText = QStringLiteral("text");
-    const QString kGroup = QStringLiteral("group");
-    const QString kCreated = QStringLiteral("created");
-    const QString kModified = QStringLiteral("modified");
-    const QString kRich = QStringLiteral("rich");
+const QString kVersion = QStringLiteral("version");
+const QString kGroups = QStringLiteral("groups");
+const QString kSnippets = QStringLiteral("zivadari");
+const QString kDeleted = QStringLiteral("deleted");
+const QString kId = QStringLiteral("id");
+const QString kName = QStringLiteral("name");
+const QString kAbbreviation = QStringLiteral("abbreviation");
+const QString kText = QStringLiteral("text");
+const QString kGroup = QStringLiteral("group");
+const QString kCreated = QStringLiteral("created");
+const QString kModified = QStringLiteral("modified");
+const QString kRich = QStringLiteral("rich");
 
-    // Removes `key` from the object and returns what it held; a consumed member never stays behind as extra.
-    std::optional<JsonValue> take(JsonObject& object, const QString& key)
-    {
-        auto node = object.extract(key);
-        if (node.empty())
-            return std::nullopt;
-        return std::move(node.mapped());
-    }
+// Removes `key` from the object and returns what it held; a consumed member never stays behind as extra.
+std::optional<JsonValue> take(JsonObject& object, const QString& key)
+{
+    auto node = object.extract(key);
+    if (node.empty())
+        return std::nullopt;
+    return std::move(node.mapped());
+}
 
-    QString takeText(JsonObject& object, const QString& key)
-    {
-        const auto v = take(object, key);
-        return v && v->string() ? *v->string() : QString();
-    }
+QString takeText(JsonObject& object, const QString& key)
+{
+    const auto v = take(object, key);
+    return v && v->string() ? *v->string() : QString();
+}
 
-    std::optional<Date> takeDate(JsonObject& object, const QString& key)
-    {
-        const auto v = take(object, key);
-        if (!v || !v->string())
-            return std::nullopt;
-        return Date::fromIso(*v->string());
-    }
+std::optional<Date> takeDate(JsonObject& object, const QString& key)
+{
+    const auto v = take(object, key);
+    if (!v || !v->string())
+        return std::nullopt;
+    return Date::fromIso(*v->string());
+}
 
-    std::optional<Tombstone> readTombstone(JsonValue value)
-    {
-        const JsonValue* id = value.member(kId);
-        const JsonValue* modified = value.member(kModified);
-        if (!id || !id->string() || !modified || !modified->string())
-            return std::nullopt;
-        const auto date = Date::fromIso(*modified->string());
-        if (!date)
-            return std::nullopt;
-        return Tombstone { text::upper(*id->string()), *date };
-    }
+std::optional<Tombstone> readTombstone(JsonValue value)
+{
+    const JsonValue* id = value.member(kId);
+    const JsonValue* modified = value.member(kModified);
+    if (!id || !id->string() || !modified || !modified->string())
+        return std::nullopt;
+    const auto date = Date::fromIso(*modified->string());
+    if (!date)
+        return std::nullopt;
+    return Tombstone { text::upper(*id->string()), *date };
+}
 
-    // Reads the elements of root[key] that make valid items; the elements are moved out, not copied.
-    template<typename T, typename Read> std::vector<T> readArray(JsonObject& root, const QString& key, Read read)
-    {
-        std::vector<T> out;
-        auto it = root.find(key);
-        if (it == root.end() || !it->second.array())
-            return out;
-        JsonArray& elements = *it->second.array();
-        out.reserve(elements.size());
-        for (JsonValue& element : elements) {
-            if (auto item = read(std::move(element)))
-                out.push_back(std::move(*item));
-        }
+// Reads the elements of root[key] that make valid items; the elements are moved out, not copied.
+template <typename T, typename Read> std::vector<T> readArray(JsonObject& root, const QString& key, Read read)
+{
+    std::vector<T> out;
+    auto it = root.find(key);
+    if (it == root.end() || !it->second.array())
         return out;
+    JsonArray& elements = *it->second.array();
+    out.reserve(elements.size());
+    for (JsonValue& element : elements) {
+        if (auto item = read(std::move(element)))
+            out.push_back(std::move(*item));
+    }
+    return out;
+}
+
+// Writes an object made of `extra` with fields laid over it, all in key order. Fields must come in ascending
+// key order; a field replaces the extra member of its key, an omitted one removes it. This gives the layout of
+// the JsonObject that jsonObject() builds, without building it.
+class MemberWriter
+{
+public:
+    MemberWriter(JsonWriter& w, const JsonObject& extra)
+        : m_w(w)
+        , m_next(extra.begin())
+        , m_end(extra.end())
+    {
+        m_w.beginObject();
     }
 
-    // Writes an object made of `extra` with fields laid over it, all in key order. Fields must come in ascending
-    // key order; a field replaces the extra member of its key, an omitted one removes it. This gives the layout of
-    // the JsonObject that jsonObject() builds, without building it.
-    class MemberWriter
+    template <typename WriteValue> void field(const QString& key, WriteValue writeValue)
     {
-    public:
-        MemberWriter(JsonWriter& w, const JsonObject& extra) : m_w(w), m_next(extra.begin()), m_end(extra.end())
-        {
-            m_w.beginObject();
-        }
+        omit(key);
+        m_w.key(key);
+        writeValue();
+    }
 
-        template<typename WriteValue> void field(const QString& key, WriteValue writeValue)
-        {
-            omit(key);
-            m_w.key(key);
-            writeValue();
-        }
-
-        void omit(const QString& key)
-        {
-            while (m_next != m_end && m_next->first < key)
-                writeExtra();
-            if (m_next != m_end && m_next->first == key)
-                ++m_next;
-        }
-
-        void finish()
-        {
-            while (m_next != m_end)
-                writeExtra();
-            m_w.endObject();
-        }
-
-    private:
-        void writeExtra()
-        {
-            m_w.key(m_next->first);
-            m_w.value(m_next->second);
+    void omit(const QString& key)
+    {
+        while (m_next != m_end && m_next->first < key)
+            writeExtra();
+        if (m_next != m_end && m_next->first == key)
             ++m_next;
-        }
-
-        JsonWriter& m_w;
-        JsonObject::const_iterator m_next;
-        JsonObject::const_iterator m_end;
-    };
-
-    void writeTombstone(JsonWriter& w, const Tombstone& t)
-    {
-        static const JsonObject none;
-        MemberWriter m(w, none);
-        m.field(kId, [&] { w.string(t.id); });
-        m.field(kModified, [&] { w.string(t.modified.toIso()); });
-        m.finish();
     }
 
-    void writeGroup(JsonWriter& w, const SnippetGroup& g)
+    void finish()
     {
-        MemberWriter m(w, g.extra);
-        m.field(kId, [&] { w.string(g.id); });
-        m.field(kModified, [&] { w.string(g.modified.toIso()); });
-        m.field(kName, [&] { w.string(g.name); });
-        m.finish();
+        while (m_next != m_end)
+            writeExtra();
+        m_w.endObject();
     }
 
-    void writeSnippet(JsonWriter& w, const Snippet& s)
+private:
+    void writeExtra()
     {
-        MemberWriter m(w, s.extra);
-        m.field(kAbbreviation, [&] { w.string(s.abbreviation); });
-        m.field(kCreated, [&] { w.string(s.created.toIso()); });
-        m.field(kGroup, [&] { s.group ? w.string(*s.group) : w.null(); });
-        m.field(kId, [&] { w.string(s.id); });
-        m.field(kModified, [&] { w.string(s.modified.toIso()); });
-        m.field(kName, [&] { w.string(s.name); });
-        if (s.rich)
-            m.field(kRich, [&] { w.value(s.rich->jsonValue(s.text)); });
-        m.field(kText, [&] { w.string(s.text); });
-        m.finish();
+        m_w.key(m_next->first);
+        m_w.value(m_next->second);
+        ++m_next;
     }
+
+    JsonWriter& m_w;
+    JsonObject::const_iterator m_next;
+    JsonObject::const_iterator m_end;
+};
+
+void writeTombstone(JsonWriter& w, const Tombstone& t)
+{
+    static const JsonObject none;
+    MemberWriter m(w, none);
+    m.field(kId, [&] { w.string(t.id); });
+    m.field(kModified, [&] { w.string(t.modified.toIso()); });
+    m.finish();
+}
+
+void writeGroup(JsonWriter& w, const SnippetGroup& g)
+{
+    MemberWriter m(w, g.extra);
+    m.field(kId, [&] { w.string(g.id); });
+    m.field(kModified, [&] { w.string(g.modified.toIso()); });
+    m.field(kName, [&] { w.string(g.name); });
+    m.finish();
+}
+
+void writeSnippet(JsonWriter& w, const Snippet& s)
+{
+    MemberWriter m(w, s.extra);
+    m.field(kAbbreviation, [&] { w.string(s.abbreviation); });
+    m.field(kCreated, [&] { w.string(s.created.toIso()); });
+    m.field(kGroup, [&] { s.group ? w.string(*s.group) : w.null(); });
+    m.field(kId, [&] { w.string(s.id); });
+    m.field(kModified, [&] { w.string(s.modified.toIso()); });
+    m.field(kName, [&] { w.string(s.name); });
+    if (s.rich)
+        m.field(kRich, [&] { w.value(s.rich->jsonValue(s.text)); });
+    m.field(kText, [&] { w.string(s.text); });
+    m.finish();
+}
 
 } // namespace
 

@@ -6,20 +6,23 @@ namespace zv {
 
 namespace {
 
-    size_t combine(size_t seed, size_t value) { return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
+size_t combine(size_t seed, size_t value)
+{
+    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
+}
 
-    bool equalOptionalText(const std::optional<QString>& a, const std::optional<QString>& b)
-    {
-        return a.has_value() == b.has_value() && (!a || text::equal(*a, *b));
-    }
+bool equalOptionalText(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.has_value() == b.has_value() && (!a || text::equal(*a, *b));
+}
 
 } // namespace
 
 bool operator==(const Snippet& a, const Snippet& b)
 {
-    return text::equal(a.id, b.id) && text::equal(a.name, b.name) && text::equal(a.abbreviation, b.abbreviation)
-        && text::equal(a.text, b.text) && a.rich == b.rich && equalOptionalText(a.group, b.group)
-        && a.created == b.created && a.modified == b.modified && a.extra == b.extra;
+    return text::equal(a.id, b.id) && text::equal(a.name, b.name) && text::equal(a.abbreviation, b.abbreviation) &&
+        text::equal(a.text, b.text) && a.rich == b.rich && equalOptionalText(a.group, b.group) &&
+        a.created == b.created && a.modified == b.modified && a.extra == b.extra;
 }
 
 size_t Snippet::hash() const
@@ -46,9 +49,15 @@ size_t SnippetGroup::hash() const
     return combine(h, hashJsonObject(extra));
 }
 
-bool operator==(const Tombstone& a, const Tombstone& b) { return text::equal(a.id, b.id) && a.modified == b.modified; }
+bool operator==(const Tombstone& a, const Tombstone& b)
+{
+    return text::equal(a.id, b.id) && a.modified == b.modified;
+}
 
-size_t Tombstone::hash() const { return combine(text::hash(id), qHash(modified)); }
+size_t Tombstone::hash() const
+{
+    return combine(text::hash(id), qHash(modified));
+}
 
 bool operator==(const SnippetLibrary& a, const SnippetLibrary& b)
 {

@@ -85,10 +85,10 @@ struct SnippetLibrary
         const Tombstone* find(const QString& key) const;
     };
     static TombstoneTable tombstoneTable(const std::vector<Tombstone>& memory, const std::vector<Tombstone>& file);
-    static std::vector<SnippetGroup> mergeGroups(
-        const std::vector<SnippetGroup>& memory, const std::vector<SnippetGroup>& file, const TombstoneTable& table);
-    static std::vector<Snippet> mergeZivadari(
-        const std::vector<Snippet>& memory, const std::vector<Snippet>& file, const TombstoneTable& table);
+    static std::vector<SnippetGroup> mergeGroups(const std::vector<SnippetGroup>& memory,
+                                                 const std::vector<SnippetGroup>& file, const TombstoneTable& table);
+    static std::vector<Snippet> mergeZivadari(const std::vector<Snippet>& memory, const std::vector<Snippet>& file,
+                                              const TombstoneTable& table);
 
     const Snippet* snippet(const QString& id) const;
     const SnippetGroup* group(const QString& id) const;
@@ -106,19 +106,19 @@ struct LibraryDecoding
 
 } // namespace zv
 
-template<> struct std::hash<zv::Snippet>
+template <> struct std::hash<zv::Snippet>
 {
     size_t operator()(const zv::Snippet& s) const { return s.hash(); }
 };
-template<> struct std::hash<zv::SnippetGroup>
+template <> struct std::hash<zv::SnippetGroup>
 {
     size_t operator()(const zv::SnippetGroup& g) const { return g.hash(); }
 };
-template<> struct std::hash<zv::Tombstone>
+template <> struct std::hash<zv::Tombstone>
 {
     size_t operator()(const zv::Tombstone& t) const { return t.hash(); }
 };
-template<> struct std::hash<zv::JsonValue>
+template <> struct std::hash<zv::JsonValue>
 {
     size_t operator()(const zv::JsonValue& v) const { return v.hash(); }
 };

@@ -7,16 +7,17 @@
 namespace zv {
 
 namespace {
-    QString tr(const char* text, const char* comment)
-    {
-        return QCoreApplication::translate("StarterSnippets", text, comment);
-    }
+QString tr(const char* text, const char* comment)
+{
+    return QCoreApplication::translate("StarterSnippets", text, comment);
 }
+} // namespace
 
 SnippetLibrary makeExampleLibrary(Date date, const QString& prefix)
 {
-    SnippetGroup group { text::newUuid(), tr("Examples", "Name of the group of example snippets on first launch"),
-        date, {} };
+    SnippetGroup group {
+        text::newUuid(), tr("Examples", "Name of the group of example snippets on first launch"), date, {}
+    };
 
     const char* nameComment = "Example snippet: name";
     const struct
@@ -27,10 +28,10 @@ SnippetLibrary makeExampleLibrary(Date date, const QString& prefix)
     } rows[] = {
         { tr("Today's date", nameComment), "date", QStringLiteral("{date}") },
         { tr("Email address", nameComment), "email", QStringLiteral("you@example.com") },
-        { tr("Signature", nameComment),
-            "sig", tr("Best regards\nYour Name", "Example snippet: a short email signature to edit") },
-        { tr("Thank you", nameComment),
-            "thx", tr("Thank you very much for your help!", "Example snippet: a thank-you line") },
+        { tr("Signature", nameComment), "sig",
+          tr("Best regards\nYour Name", "Example snippet: a short email signature to edit") },
+        { tr("Thank you", nameComment), "thx",
+          tr("Thank you very much for your help!", "Example snippet: a thank-you line") },
     };
 
     SnippetLibrary library;

@@ -18,10 +18,10 @@ struct TapEvent
     };
 
     Type type = Type::KeyDown;
-    int keyCode = 0;     // virtual key code (keys::KeyCode)
-    quint64 flags = 0;   // modifier flags (keys::ShiftFlag ...)
-    QString text;        // what the key types with these modifiers, at most 8 UTF-16 units; may be empty
-    bool own = false;    // posted by this process (through KeyPoster)
+    int keyCode = 0; // virtual key code (keys::KeyCode)
+    quint64 flags = 0; // modifier flags (keys::ShiftFlag ...)
+    QString text; // what the key types with these modifiers, at most 8 UTF-16 units; may be empty
+    bool own = false; // posted by this process (through KeyPoster)
 
     bool operator==(const TapEvent&) const = default;
 };

@@ -10,7 +10,10 @@ using namespace zv;
 namespace {
 
 // Qt's reading of the text, which the fast reader must give wherever it answers.
-std::optional<JsonValue> readByQt(const QByteArray& text) { return JsonValue::parseWithQt(text); }
+std::optional<JsonValue> readByQt(const QByteArray& text)
+{
+    return JsonValue::parseWithQt(text);
+}
 
 // Same value, down to the exact text of strings and the exact numbers (JsonValue's == is more lenient).
 bool identical(const JsonValue& a, const JsonValue& b)
@@ -27,9 +30,10 @@ bool identical(const JsonValue& a, const JsonValue& b)
     }
     if (const JsonObject* object = a.object()) {
         const JsonObject& other = *b.object();
-        return object->size() == other.size()
-            && std::equal(object->begin(), object->end(), other.begin(),
-                [](const auto& x, const auto& y) { return x.first == y.first && identical(x.second, y.second); });
+        return object->size() == other.size() &&
+            std::equal(object->begin(), object->end(), other.begin(), [](const auto& x, const auto& y) {
+                   return x.first == y.first && identical(x.second, y.second);
+               });
     }
     return a == b;
 }
@@ -55,7 +59,9 @@ TEST(JsonReader, ReadsStandardJsonExactlyAsQt)
         const auto qt = readByQt(QByteArray(text));
         ASSERT_TRUE(fast.has_value()) << text;
         ASSERT_TRUE(qt.has_value()) << text;
-        EXPECT_TRUE(identical(*fast, *qt)) << text << "\n" << fast->toJson().constData() << "\n" << qt->toJson().constData();
+        EXPECT_TRUE(identical(*fast, *qt)) << text << "\n"
+                                           << fast->toJson().constData() << "\n"
+                                           << qt->toJson().constData();
     }
 }
 
@@ -63,10 +69,36 @@ TEST(JsonReader, LeavesErrorsAndUnusualTextToQt)
 {
     // Anything the reader is not sure of reads as Qt reads it, errors and their texts included.
     const char* texts[] = {
-        "", " ", "{", "[1,]", "{\"a\":1,}", "01", "1.", ".5", "+1", "-", "1e", "1e400", "1e-400", "5e-324",
-        "{\"a\":1,\"a\":2}", "\"\\x\"", "\"tab\there\"", "\"\\u12\"", "\"\xc3\"", "\"\xed\xa0\x80\"",
-        "\"\xef\xbf\xbe\"", "\"\xc0\xaf\"", "\"\xf4\x90\x80\x80\"", "[1 2]", "tru", "nul", "[1] x", "\"open",
-        "\xEF\xBB\xBF\xEF\xBB\xBF{}", "[\"\xEF\xBB\xBF.d\"]",
+        "",
+        " ",
+        "{",
+        "[1,]",
+        "{\"a\":1,}",
+        "01",
+        "1.",
+        ".5",
+        "+1",
+        "-",
+        "1e",
+        "1e400",
+        "1e-400",
+        "5e-324",
+        "{\"a\":1,\"a\":2}",
+        "\"\\x\"",
+        "\"tab\there\"",
+        "\"\\u12\"",
+        "\"\xc3\"",
+        "\"\xed\xa0\x80\"",
+        "\"\xef\xbf\xbe\"",
+        "\"\xc0\xaf\"",
+        "\"\xf4\x90\x80\x80\"",
+        "[1 2]",
+        "tru",
+        "nul",
+        "[1] x",
+        "\"open",
+        "\xEF\xBB\xBF\xEF\xBB\xBF{}",
+        "[\"\xEF\xBB\xBF.d\"]",
     };
     for (const char* text : texts) {
         const QByteArray bytes(text);

@@ -14,7 +14,7 @@ JsonValue parsed(const char* text)
     EXPECT_TRUE(v.has_value()) << text;
     return v.value_or(JsonValue());
 }
-}
+} // namespace
 
 TEST(JsonValue, NumberTextFollowsTheIntegerRule)
 {
@@ -81,20 +81,20 @@ TEST(JsonValue, WritesSortedKeysWithoutEscapingSlash)
 {
     const JsonValue v = parsed(R"({"zeta":"a/b","alpha":{"y":[],"x":{}},"mid":["\"q\"\n\u0001", 2.5, false]})");
     EXPECT_EQ(v.toJson(JsonLayout::Compact),
-        QByteArray(R"({"alpha":{"x":{},"y":[]},"mid":["\"q\"\n\u0001",2.5,false],"zeta":"a/b"})"));
+              QByteArray(R"({"alpha":{"x":{},"y":[]},"mid":["\"q\"\n\u0001",2.5,false],"zeta":"a/b"})"));
     EXPECT_EQ(v.toJson(JsonLayout::Pretty),
-        QByteArray("{\n"
-                   "  \"alpha\" : {\n"
-                   "    \"x\" : {},\n"
-                   "    \"y\" : []\n"
-                   "  },\n"
-                   "  \"mid\" : [\n"
-                   "    \"\\\"q\\\"\\n\\u0001\",\n"
-                   "    2.5,\n"
-                   "    false\n"
-                   "  ],\n"
-                   "  \"zeta\" : \"a/b\"\n"
-                   "}"));
+              QByteArray("{\n"
+                         "  \"alpha\" : {\n"
+                         "    \"x\" : {},\n"
+                         "    \"y\" : []\n"
+                         "  },\n"
+                         "  \"mid\" : [\n"
+                         "    \"\\\"q\\\"\\n\\u0001\",\n"
+                         "    2.5,\n"
+                         "    false\n"
+                         "  ],\n"
+                         "  \"zeta\" : \"a/b\"\n"
+                         "}"));
     // What we write reads back to the same value.
     EXPECT_EQ(parsed(v.toJson().constData()), v);
 }
@@ -109,12 +109,9 @@ TEST(JsonValue, WritesTextAsQtEncodesIt)
 {
     // Non-ASCII text is encoded by hand; it must give Qt's UTF-8 in every case, lone surrogates included.
     const QString samples[] = {
-        QStringLiteral("a\u00e9b\u20ac\u0800\u07ff"),
-        QStringLiteral("\U0001F600x\U0010FFFF"),
-        QString(QChar(0xD800)) + QStringLiteral("b"),
-        QStringLiteral("a") + QChar(0xDC00),
-        QStringLiteral("\u00e9") + QChar(0xD83D),
-        QString(QChar(0xDE00)) + QChar(0xD83D) + QStringLiteral("\u00e9"),
+        QStringLiteral("a\u00e9b\u20ac\u0800\u07ff"), QStringLiteral("\U0001F600x\U0010FFFF"),
+        QString(QChar(0xD800)) + QStringLiteral("b"), QStringLiteral("a") + QChar(0xDC00),
+        QStringLiteral("\u00e9") + QChar(0xD83D),     QString(QChar(0xDE00)) + QChar(0xD83D) + QStringLiteral("\u00e9"),
     };
     for (const QString& s : samples) {
         EXPECT_EQ(JsonValue(s).toJson(JsonLayout::Compact), '"' + s.toUtf8() + '"') << s.toStdString();

@@ -49,8 +49,12 @@ TEST(Text, CaseMappingIgnoresTheLocale)
 TEST(Text, CaseMappingAgreesWithUnicodeForMixedText)
 {
     // Plain ASCII takes a shortcut; the result must be the one of the full Unicode mapping in every case.
-    const QString samples[] = { QString(), QStringLiteral("5E6F-ab-Z@[`{"), QStringLiteral("stra\u00dfe-Id"),
-        QStringLiteral("\u0130stanbul-X"), QStringLiteral("\u00c9cole \u03a3\u03a3"), QStringLiteral("0123-_~") };
+    const QString samples[] = { QString(),
+                                QStringLiteral("5E6F-ab-Z@[`{"),
+                                QStringLiteral("stra\u00dfe-Id"),
+                                QStringLiteral("\u0130stanbul-X"),
+                                QStringLiteral("\u00c9cole \u03a3\u03a3"),
+                                QStringLiteral("0123-_~") };
     for (const QString& s : samples) {
         EXPECT_EQ(text::lower(s), s.toLower()) << s.toStdString();
         EXPECT_EQ(text::upper(s), s.toUpper()) << s.toStdString();

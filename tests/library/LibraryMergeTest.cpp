@@ -26,7 +26,10 @@ SnippetGroup group(const char* id, double modified)
     return SnippetGroup { QString::fromLatin1(id), QStringLiteral("Group"), Date::fromSeconds(modified), {} };
 }
 
-Tombstone tombstone(const char* id, double modified) { return Tombstone { QString::fromLatin1(id), Date::fromSeconds(modified) }; }
+Tombstone tombstone(const char* id, double modified)
+{
+    return Tombstone { QString::fromLatin1(id), Date::fromSeconds(modified) };
+}
 
 QStringList idsAndTexts(const SnippetLibrary& lib)
 {
@@ -172,7 +175,7 @@ TEST(LibraryMerge, ConcurrentEditsFromTwoComputersConverge)
     // Both computers start from the same file, edit independently, and each merges the other's saved file.
     SnippetLibrary base;
     base.zivadari = { snippet("KEEP", 100), snippet("EDIT1", 100), snippet("EDIT2", 100), snippet("GONE", 100),
-        snippet("BOTH", 100) };
+                      snippet("BOTH", 100) };
     SnippetLibrary laptop = base, desktop = base;
     laptop.zivadari[1].text = QStringLiteral("laptop edit");
     laptop.zivadari[1].modified = Date::fromSeconds(200);
@@ -190,6 +193,7 @@ TEST(LibraryMerge, ConcurrentEditsFromTwoComputersConverge)
     const SnippetLibrary onDesktop = desktop.merge(laptop, Date::fromSeconds(300));
     EXPECT_TRUE(SnippetLibrary::sameContent(onLaptop, onDesktop));
     EXPECT_EQ(idsAndTexts(onLaptop),
-        QStringList({ "KEEP=text", "EDIT1=laptop edit", "EDIT2=desktop edit", "BOTH=laptop later", "NEW-LAPTOP=text" }));
+              QStringList(
+                  { "KEEP=text", "EDIT1=laptop edit", "EDIT2=desktop edit", "BOTH=laptop later", "NEW-LAPTOP=text" }));
     EXPECT_EQ(onLaptop.deleted.size(), 1u);
 }

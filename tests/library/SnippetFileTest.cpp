@@ -69,7 +69,7 @@ TEST(SnippetFile, EmptyLibraryIsWrittenWithEveryMemberInSortedOrder)
 {
     const SnippetLibrary library = decoded(R"({"version": "x", "groups": "abc"})");
     EXPECT_EQ(library.jsonData(true),
-        QByteArray("{\n  \"deleted\" : [],\n  \"groups\" : [],\n  \"version\" : 1,\n  \"zivadari\" : []\n}"));
+              QByteArray("{\n  \"deleted\" : [],\n  \"groups\" : [],\n  \"version\" : 1,\n  \"zivadari\" : []\n}"));
     EXPECT_EQ(library.jsonData(false), QByteArray("{\n  \"groups\" : [],\n  \"version\" : 1,\n  \"zivadari\" : []\n}"));
 }
 
@@ -127,8 +127,8 @@ TEST(SnippetFile, ReadsTolerantly)
 
 TEST(SnippetFile, NumbersInUnknownMembersFollowTheNumberRule)
 {
-    const SnippetLibrary library
-        = decoded(R"({"version": 1, "a": 3.0, "b": 1e15, "c": 2.5, "d": 12345678901234567890, "e": -0.0})");
+    const SnippetLibrary library =
+        decoded(R"({"version": 1, "a": 3.0, "b": 1e15, "c": 2.5, "d": 12345678901234567890, "e": -0.0})");
     const QByteArray text = library.jsonData(false);
     EXPECT_TRUE(text.contains("\"a\" : 3,")) << text.constData();
     EXPECT_TRUE(text.contains("\"b\" : 1e+15,")) << text.constData();
@@ -148,7 +148,8 @@ TEST(SnippetFile, StaleRichFormIsDroppedAndBrokenOneKept)
     EXPECT_EQ(library.zivadari[1].extra.at(QStringLiteral("rich")), JsonValue(JsonArray {}));
     const JsonValue written = writtenJson(library);
     EXPECT_EQ(written.member(QStringLiteral("zivadari"))->array()->at(0).member(QStringLiteral("rich")), nullptr);
-    EXPECT_EQ(*written.member(QStringLiteral("zivadari"))->array()->at(1).member(QStringLiteral("rich")), JsonValue(JsonArray {}));
+    EXPECT_EQ(*written.member(QStringLiteral("zivadari"))->array()->at(1).member(QStringLiteral("rich")),
+              JsonValue(JsonArray {}));
 }
 
 TEST(SnippetFile, ExportLeavesOutTombstones)
@@ -190,8 +191,8 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
         for (const Snippet& s : library.zivadari)
             snippets.push_back(s.jsonObject());
         for (const Tombstone& t : library.deleted)
-            tombstones.push_back(JsonObject { { QStringLiteral("id"), t.id },
-                { QStringLiteral("modified"), t.modified.toIso() } });
+            tombstones.push_back(
+                JsonObject { { QStringLiteral("id"), t.id }, { QStringLiteral("modified"), t.modified.toIso() } });
         root[QStringLiteral("groups")] = groups;
         root[QStringLiteral("zivadari")] = snippets;
         if (includeDeleted)
@@ -205,8 +206,7 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
 TEST(SnippetFile, LineBreaksSettleOnTheFirstRead)
 {
     // CR CR LF (a text converted twice) used to lose one CR per save and load, so the file never settled.
-    const SnippetLibrary library
-        = decoded("{\"zivadari\": [{\"id\": \"a\", \"text\": \"a\\r\\r\\nb\\r\\n\\rc\\r\"}]}");
+    const SnippetLibrary library = decoded("{\"zivadari\": [{\"id\": \"a\", \"text\": \"a\\r\\r\\nb\\r\\n\\rc\\r\"}]}");
     ASSERT_EQ(library.zivadari.size(), 1u);
     EXPECT_EQ(library.zivadari[0].text, QStringLiteral("a\nb\n\rc\r"));
     EXPECT_EQ(decoded(library.jsonData(true)), library);

@@ -16,7 +16,7 @@ Snippet sample()
     s.extra[QStringLiteral("n")] = 1;
     return s;
 }
-}
+} // namespace
 
 TEST(SnippetLibrary, EqualityOfSnippets)
 {

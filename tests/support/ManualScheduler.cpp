@@ -47,7 +47,8 @@ void ManualScheduler::advance(double seconds)
         Timer timer = std::move(node.mapped());
         m_now = std::max(m_now, node.key().first);
         if (timer.interval > 0)
-            m_timers.emplace(std::make_pair(m_now + timer.interval, timer.id), Timer { timer.id, timer.interval, timer.task });
+            m_timers.emplace(std::make_pair(m_now + timer.interval, timer.id),
+                             Timer { timer.id, timer.interval, timer.task });
         timer.task();
     }
     m_now = std::max(m_now, target);

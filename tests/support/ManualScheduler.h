@@ -13,7 +13,9 @@ namespace zv::test {
 class ManualScheduler final : public Scheduler, public Clock
 {
 public:
-    explicit ManualScheduler(Date start = Date::fromSeconds(1'700'000'000)) : m_start(start) { }
+    explicit ManualScheduler(Date start = Date::fromSeconds(1'700'000'000))
+        : m_start(start)
+    { }
 
     TimerId after(double delay, std::function<void()> task) override;
     TimerId every(double interval, std::function<void()> task) override;
