@@ -8,8 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace zv {
@@ -193,6 +195,28 @@ QByteArray JsonValue::toJson(JsonLayout layout) const
     QByteArray out = writer.take();
     lastSize = out.size();
     return out;
+}
+
+bool identical(const JsonValue& a, const JsonValue& b)
+{
+    if (a.type() != b.type())
+        return false;
+    if (a.isString())
+        return *a.string() == *b.string();
+    if (a.isNumber())
+        return std::memcmp(a.number(), b.number(), sizeof(double)) == 0;
+    if (const JsonArray* array = a.array()) {
+        const JsonArray& other = *b.array();
+        return array->size() == other.size() && std::equal(array->begin(), array->end(), other.begin(), identical);
+    }
+    if (const JsonObject* object = a.object()) {
+        const JsonObject& other = *b.object();
+        return object->size() == other.size() &&
+            std::equal(object->begin(), object->end(), other.begin(), [](const auto& x, const auto& y) {
+                   return x.first == y.first && identical(x.second, y.second);
+               });
+    }
+    return a == b;
 }
 
 } // namespace zv

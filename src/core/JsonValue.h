@@ -90,6 +90,10 @@ private:
 };
 
 bool operator==(const JsonObject& a, const JsonObject& b);
+
+// Same value down to the exact text of strings and the bits of numbers; `==` is more lenient (canonical
+// equivalence, -0 == 0). Used to check that two readers of one text agree.
+bool identical(const JsonValue& a, const JsonValue& b);
 size_t hashJsonObject(const JsonObject& object);
 
 // Text form of a number by the file rule: integral with magnitude below 1e15 as an integer, anything else as

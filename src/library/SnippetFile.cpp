@@ -154,19 +154,30 @@ void writeSnippet(JsonWriter& w, const Snippet& s)
     m.finish();
 }
 
-} // namespace
-
-std::optional<SnippetGroup> SnippetGroup::fromJson(JsonValue value)
+// An element of "groups" or "zivadari": an object with a text "id". Moves the object's members into
+// `object` and returns the id taken out of them; nothing for any other value.
+std::optional<QString> takeElement(JsonValue value, JsonObject& object)
 {
     JsonObject* source = value.object();
     if (!source)
         return std::nullopt;
-    JsonObject object = std::move(*source);
+    object = std::move(*source);
     const auto id = take(object, kId);
     if (!id || !id->string())
         return std::nullopt;
+    return *id->string();
+}
+
+} // namespace
+
+std::optional<SnippetGroup> SnippetGroup::fromJson(JsonValue value)
+{
+    JsonObject object;
+    const auto id = takeElement(std::move(value), object);
+    if (!id)
+        return std::nullopt;
     SnippetGroup group;
-    group.id = text::upper(*id->string());
+    group.id = text::upper(*id);
     group.name = takeText(object, kName);
     group.modified = takeDate(object, kModified).value_or(Date::distantPast());
     group.extra = std::move(object);
@@ -184,16 +195,13 @@ JsonValue SnippetGroup::jsonObject() const
 
 std::optional<Snippet> Snippet::fromJson(JsonValue value)
 {
-    JsonObject* source = value.object();
-    if (!source)
-        return std::nullopt;
-    JsonObject object = std::move(*source);
-    const auto id = take(object, kId);
-    if (!id || !id->string())
+    JsonObject object;
+    const auto id = takeElement(std::move(value), object);
+    if (!id)
         return std::nullopt;
     Snippet s;
     s.created = takeDate(object, kCreated).value_or(Date::distantPast());
-    s.id = text::upper(*id->string());
+    s.id = text::upper(*id);
     s.name = takeText(object, kName);
     s.abbreviation = takeText(object, kAbbreviation);
     s.text = text::lfLineBreaks(takeText(object, kText));
