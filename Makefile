@@ -14,10 +14,10 @@ test: deps
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS)
 	ctest --preset test -j $(JOBS)
-	$(MAKE) --no-print-directory fuzz-build
 
-# The libFuzzer targets (clang). `make test` builds them so that they keep compiling; `make fuzz` runs each
-# for FUZZ_SECONDS, keeping what it finds in build/fuzz/corpus and starting from the seeds in fuzz/corpus.
+# The libFuzzer targets (clang). `make test` builds each target in its own tree with a replay main and runs it over
+# its seeds; `make fuzz` builds the real fuzzers and runs each for FUZZ_SECONDS, keeping what it finds in
+# build/fuzz/corpus and starting from the seeds in fuzz/corpus.
 FUZZ_SECONDS ?= 60
 
 fuzz-build: deps
