@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "core/Settings.h"
 #include "expansion/Expander.h"
 #include "expansion/ExpansionPipeline.h"
 #include "expansion/TextInserter.h"
@@ -126,8 +127,8 @@ void Application::refreshTick()
 
 void Application::startSettingsSync()
 {
-    m_sync->start(syncAppId, displayName(), makeSyncedSettings(m_defaults, &m_platform.layout), m_defaults,
-                  [this] { applySyncedSettings(*m_preferences, {}); });
+    m_sync->start(settings::syncApplicationId, displayName(), makeSyncedSettings(m_defaults, &m_platform.layout),
+                  m_defaults, [this] { applySyncedSettings(*m_preferences, {}); });
     // Another computer may have written while this one was in the background.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::applicationStateChanged, m_sync.get(), [this](Qt::ApplicationState state) {

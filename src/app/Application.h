@@ -64,7 +64,6 @@ public:
     void refreshTick();
 
     static constexpr double refreshInterval = 2.0;
-    static inline const QString syncAppId = QStringLiteral("zivadari");
 
     Preferences& preferences() { return *m_preferences; }
     ZivadarItore& store() { return *m_store; }

@@ -3,6 +3,7 @@
 #include "ZivadarItore.h"
 
 #include "core/Defaults.h"
+#include "core/Settings.h"
 #include "core/Text.h"
 
 #include <QCoreApplication>
@@ -300,9 +301,9 @@ void ZivadarItore::changeFolder(const std::optional<QString>& folder)
     const QString oldPictures = picturesFolder();
     setFolder(target);
     if (folder)
-        m_defaults.set(QStringLiteral("zivadariFolder"), target);
+        settings::zivadariFolder.write(m_defaults, target);
     else
-        m_defaults.remove(QStringLiteral("zivadariFolder"));
+        settings::zivadariFolder.remove(m_defaults);
     copyPictures(oldPictures, picturesFolder());
     m_lastSeen.reset();
     m_lastSeenBytes.clear();

@@ -5,6 +5,7 @@
 #include "core/Defaults.h"
 #include "core/Files.h"
 #include "core/Scheduler.h"
+#include "core/Settings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -19,9 +20,6 @@ namespace zv {
 
 namespace {
 const QString libraryFileName = QStringLiteral("zivadari.json");
-const QString folderKey = QStringLiteral("zivadariFolder");
-const QString startersKey = QStringLiteral("startersAdded");
-const QString prefixKey = QStringLiteral("abbreviationPrefix");
 
 // A write by someone else within this long of the stamp we saw may carry the very same time stamp.
 constexpr qint64 racyWindowNs = 2'000'000'000;
@@ -61,7 +59,7 @@ std::unique_ptr<ZivadarItore> ZivadarItore::create(Defaults& defaults, Scheduler
 
 std::optional<QString> ZivadarItore::storedFolder(const Defaults& defaults)
 {
-    const auto path = defaults.textValue(folderKey);
+    const auto path = settings::zivadariFolder.stored(defaults);
     if (!path || path->isEmpty())
         return std::nullopt;
     return normalizedFolder(*path);
@@ -79,7 +77,7 @@ QString ZivadarItore::defaultCleanupStatePath()
 
 QString ZivadarItore::currentPrefix(const Defaults& defaults)
 {
-    return defaults.textValue(prefixKey).value_or(QStringLiteral(";"));
+    return settings::abbreviationPrefix.read(defaults);
 }
 
 std::optional<QString> ZivadarItore::normalizedFolder(const QString& folder)
@@ -239,9 +237,9 @@ void ZivadarItore::load(bool addStarters)
         m_readTookNoLibrary = true;
         read();
     } else {
-        if (addStarters && m_defaults.boolValue(startersKey) != true) {
+        if (addStarters && !settings::startersAdded.read(m_defaults)) {
             setLibrary(makeExampleLibrary(now(), prefix()));
-            m_defaults.set(startersKey, true);
+            settings::startersAdded.write(m_defaults, true);
         } else {
             setLibrary(SnippetLibrary {});
         }

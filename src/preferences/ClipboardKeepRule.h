@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Settings.h"
+
 #include <vector>
 
 namespace zv {
@@ -10,7 +12,7 @@ struct ClipboardKeepRule
     enum class Kind { Items, Days };
 
     Kind kind = Kind::Items;
-    int count = 50;
+    int count = int(settings::clipboardKeepItems.fallback);
 
     static ClipboardKeepRule items(int n) { return { Kind::Items, n }; }
     static ClipboardKeepRule days(int n) { return { Kind::Days, n }; }

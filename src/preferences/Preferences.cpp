@@ -3,26 +3,13 @@
 #include "platform/LoginItem.h"
 
 #include "core/Defaults.h"
+#include "core/Settings.h"
 
 #include <QCoreApplication>
 
 namespace zv {
 
 namespace {
-
-const QString appearanceKey = QStringLiteral("appearance");
-const QString expansionEnabledKey = QStringLiteral("expansionEnabled");
-const QString prefixKey = QStringLiteral("abbreviationPrefix");
-const QString playSoundKey = QStringLiteral("playSound");
-const QString excludedAppsKey = QStringLiteral("excludedApps");
-const QString expansionAnimationKey = QStringLiteral("expansionAnimation");
-const QString typedLineBreakKey = QStringLiteral("typedLineBreak");
-const QString searchShortcutKey = QStringLiteral("searchShortcut");
-const QString clipboardHistoryEnabledKey = QStringLiteral("clipboardHistoryEnabled");
-const QString clipboardKeepModeKey = QStringLiteral("clipboardKeepMode");
-const QString clipboardKeepDaysKey = QStringLiteral("clipboardKeepDays");
-const QString clipboardKeepItemsKey = QStringLiteral("clipboardKeepItems");
-const QString clipboardShortcutKey = QStringLiteral("clipboardShortcut");
 
 // Stores the new value; true when it differs from the old one.
 template <typename T> bool assign(T& field, const T& value)
@@ -32,9 +19,10 @@ template <typename T> bool assign(T& field, const T& value)
     return changed;
 }
 
-std::optional<KeyShortcut> readShortcut(const Defaults& defaults, const QString& key, KeyShortcut fallback)
+std::optional<KeyShortcut> readShortcut(const Defaults& defaults, const Setting<QByteArray>& setting,
+                                        KeyShortcut fallback)
 {
-    const std::optional<QByteArray> data = defaults.bytesValue(key);
+    const std::optional<QByteArray> data = setting.stored(defaults);
     if (!data)
         return fallback;
     if (data->isEmpty())
@@ -42,27 +30,29 @@ std::optional<KeyShortcut> readShortcut(const Defaults& defaults, const QString&
     return KeyShortcut::fromJson(*data);
 }
 
+// The choice that a setting's stored name stands for; the default's choice when the name is unknown.
+template <typename Choice>
+Choice readChoice(const Defaults& d, const Setting<QString>& setting,
+                  std::optional<Choice> (*fromRawValue)(const QString&))
+{
+    return fromRawValue(setting.read(d)).value_or(*fromRawValue(setting.fallback));
+}
+
 QString readPrefix(const Defaults& d)
 {
-    return d.textValue(prefixKey).value_or(QStringLiteral(";"));
+    return settings::abbreviationPrefix.read(d);
 }
 bool readPlaySound(const Defaults& d)
 {
-    return d.boolValue(playSoundKey).value_or(false);
+    return settings::playSound.read(d);
 }
 QStringList readExcludedApps(const Defaults& d)
 {
-    return d.textListValue(excludedAppsKey).value_or(QStringList {});
+    return settings::excludedApps.read(d);
 }
 bool readClipboardHistoryEnabled(const Defaults& d)
 {
-    return d.boolValue(clipboardHistoryEnabledKey).value_or(false);
-}
-
-ExpansionEffect readExpansionAnimation(const Defaults& d)
-{
-    const std::optional<QString> raw = d.textValue(expansionAnimationKey);
-    return raw ? expansionEffectFromRawValue(*raw).value_or(ExpansionEffect::Off) : ExpansionEffect::Off;
+    return settings::clipboardHistoryEnabled.read(d);
 }
 
 } // namespace
@@ -88,7 +78,7 @@ Preferences::Preferences(Defaults& defaults, Ports ports, QObject* parent)
 void Preferences::setAppearance(Appearance value)
 {
     const bool changed = assign(m_appearance, value);
-    m_defaults.set(appearanceKey, rawValue(value));
+    settings::appearance.write(m_defaults, rawValue(value));
     applyAppearance();
     if (changed)
         Q_EMIT appearanceChanged();
@@ -97,7 +87,7 @@ void Preferences::setAppearance(Appearance value)
 void Preferences::setExpansionEnabled(bool value)
 {
     const bool changed = assign(m_expansionEnabled, value);
-    m_defaults.set(expansionEnabledKey, value);
+    settings::expansionEnabled.write(m_defaults, value);
     call(m_ports.refreshExpander);
     if (changed)
         Q_EMIT expansionEnabledChanged();
@@ -106,7 +96,7 @@ void Preferences::setExpansionEnabled(bool value)
 void Preferences::setPrefix(const QString& value)
 {
     const bool changed = assign(m_prefix, value);
-    m_defaults.set(prefixKey, value);
+    settings::abbreviationPrefix.write(m_defaults, value);
     if (changed)
         Q_EMIT prefixChanged();
 }
@@ -114,7 +104,7 @@ void Preferences::setPrefix(const QString& value)
 void Preferences::setPlaySound(bool value)
 {
     const bool changed = assign(m_playSound, value);
-    m_defaults.set(playSoundKey, value);
+    settings::playSound.write(m_defaults, value);
     if (changed)
         Q_EMIT playSoundChanged();
 }
@@ -122,7 +112,7 @@ void Preferences::setPlaySound(bool value)
 void Preferences::setExcludedApps(const QStringList& value)
 {
     const bool changed = assign(m_excludedApps, value);
-    m_defaults.set(excludedAppsKey, value);
+    settings::excludedApps.write(m_defaults, value);
     if (changed)
         Q_EMIT excludedAppsChanged();
 }
@@ -130,7 +120,7 @@ void Preferences::setExcludedApps(const QStringList& value)
 void Preferences::setExpansionAnimation(ExpansionEffect value)
 {
     const bool changed = assign(m_expansionAnimation, value);
-    m_defaults.set(expansionAnimationKey, zv::rawValue(value));
+    settings::expansionAnimation.write(m_defaults, zv::rawValue(value));
     if (changed)
         Q_EMIT expansionAnimationChanged();
 }
@@ -138,7 +128,7 @@ void Preferences::setExpansionAnimation(ExpansionEffect value)
 void Preferences::setTypedLineBreak(TypedLineBreak value)
 {
     const bool changed = assign(m_typedLineBreak, value);
-    m_defaults.set(typedLineBreakKey, rawValue(value));
+    settings::typedLineBreak.write(m_defaults, rawValue(value));
     if (changed)
         Q_EMIT typedLineBreakChanged();
 }
@@ -146,7 +136,7 @@ void Preferences::setTypedLineBreak(TypedLineBreak value)
 void Preferences::setSearchShortcut(const std::optional<KeyShortcut>& value)
 {
     const bool changed = assign(m_searchShortcut, value);
-    writeShortcut(searchShortcutKey, value);
+    writeShortcut(settings::searchShortcut, value);
     call(m_ports.registerSearchShortcut, m_searchShortcut);
     if (changed)
         Q_EMIT searchShortcutChanged();
@@ -155,7 +145,7 @@ void Preferences::setSearchShortcut(const std::optional<KeyShortcut>& value)
 void Preferences::setClipboardHistoryEnabled(bool value)
 {
     const bool changed = assign(m_clipboardHistoryEnabled, value);
-    m_defaults.set(clipboardHistoryEnabledKey, value);
+    settings::clipboardHistoryEnabled.write(m_defaults, value);
     call(m_ports.registerClipboardShortcut, activeClipboardShortcut());
     call(m_ports.refreshClipboardHistory);
     if (changed)
@@ -174,7 +164,7 @@ void Preferences::setClipboardKeep(const ClipboardKeepRule& value)
 void Preferences::setClipboardShortcut(const std::optional<KeyShortcut>& value)
 {
     const bool changed = assign(m_clipboardShortcut, value);
-    writeShortcut(clipboardShortcutKey, value);
+    writeShortcut(settings::clipboardShortcut, value);
     call(m_ports.registerClipboardShortcut, activeClipboardShortcut());
     if (changed)
         Q_EMIT clipboardShortcutChanged();
@@ -185,10 +175,10 @@ std::optional<KeyShortcut> Preferences::activeClipboardShortcut() const
     return m_clipboardHistoryEnabled ? m_clipboardShortcut : std::nullopt;
 }
 
-void Preferences::writeShortcut(const QString& key, const std::optional<KeyShortcut>& shortcut)
+void Preferences::writeShortcut(const Setting<QByteArray>& setting, const std::optional<KeyShortcut>& shortcut)
 {
     // Empty data is the stored form of "no shortcut"; an absent key would mean the default one.
-    m_defaults.set(key, shortcut ? shortcut->toJson() : QByteArray());
+    setting.write(m_defaults, shortcut ? shortcut->toJson() : QByteArray());
 }
 
 void Preferences::reloadFromDefaults()
@@ -225,49 +215,77 @@ void Preferences::applyAppearance()
 
 Preferences::Appearance Preferences::readAppearance(const Defaults& defaults)
 {
-    const std::optional<QString> raw = defaults.textValue(appearanceKey);
-    return raw ? appearanceFromRawValue(*raw).value_or(Appearance::System) : Appearance::System;
+    return readChoice(defaults, settings::appearance, &appearanceFromRawValue);
+}
+
+ExpansionEffect Preferences::readExpansionAnimation(const Defaults& defaults)
+{
+    return readChoice(defaults, settings::expansionAnimation, &expansionEffectFromRawValue);
 }
 
 bool Preferences::readExpansionEnabled(const Defaults& defaults)
 {
-    return defaults.boolValue(expansionEnabledKey).value_or(true);
+    return settings::expansionEnabled.read(defaults);
 }
 
 Preferences::TypedLineBreak Preferences::readTypedLineBreak(const Defaults& defaults)
 {
-    return defaults.textValue(typedLineBreakKey) == QStringLiteral("return") ? TypedLineBreak::Return
-                                                                             : TypedLineBreak::ShiftReturn;
+    return readChoice(defaults, settings::typedLineBreak, &typedLineBreakFromRawValue);
 }
 
 std::optional<KeyShortcut> Preferences::readSearchShortcut(const Defaults& defaults)
 {
-    return readShortcut(defaults, searchShortcutKey, defaultSearchShortcut);
+    return readShortcut(defaults, settings::searchShortcut, defaultSearchShortcut);
 }
 
 std::optional<KeyShortcut> Preferences::readClipboardShortcut(const Defaults& defaults)
 {
-    return readShortcut(defaults, clipboardShortcutKey, defaultClipboardShortcut);
+    return readShortcut(defaults, settings::clipboardShortcut, defaultClipboardShortcut);
 }
 
 ClipboardKeepRule Preferences::readClipboardKeep(const Defaults& defaults)
 {
-    const bool days = defaults.textValue(clipboardKeepModeKey) == QStringLiteral("days");
-    const qint64 count = days ? defaults.integerValue(clipboardKeepDaysKey).value_or(7)
-                              : defaults.integerValue(clipboardKeepItemsKey).value_or(50);
-    const auto kind = days ? ClipboardKeepRule::Kind::Days : ClipboardKeepRule::Kind::Items;
+    const ClipboardKeepRule::Kind kind = readChoice(defaults, settings::clipboardKeepMode, &keepKindFromRawValue);
+    return storedKeepRule(defaults, kind).value_or(defaultKeepRule(ClipboardKeepRule::Kind::Items));
+}
+
+std::optional<ClipboardKeepRule> Preferences::storedKeepRule(const Defaults& defaults, ClipboardKeepRule::Kind kind)
+{
+    const bool days = kind == ClipboardKeepRule::Kind::Days;
+    const qint64 count = (days ? settings::clipboardKeepDays : settings::clipboardKeepItems).read(defaults);
     // The count is range-checked before narrowing, so that a huge stored number cannot alias an allowed one.
     if (count < 0 || count > 1000)
-        return ClipboardKeepRule::items(50);
+        return std::nullopt;
     const ClipboardKeepRule candidate { kind, int(count) };
-    return candidate.isAllowed() ? candidate : ClipboardKeepRule::items(50);
+    return candidate.isAllowed() ? std::optional(candidate) : std::nullopt;
+}
+
+ClipboardKeepRule Preferences::defaultKeepRule(ClipboardKeepRule::Kind kind)
+{
+    if (kind == ClipboardKeepRule::Kind::Days)
+        return ClipboardKeepRule::days(int(settings::clipboardKeepDays.fallback));
+    return ClipboardKeepRule::items(int(settings::clipboardKeepItems.fallback));
 }
 
 void Preferences::writeClipboardKeep(const ClipboardKeepRule& rule, Defaults& defaults)
 {
     const bool days = rule.kind == ClipboardKeepRule::Kind::Days;
-    defaults.set(clipboardKeepModeKey, days ? QStringLiteral("days") : QStringLiteral("items"));
-    defaults.set(days ? clipboardKeepDaysKey : clipboardKeepItemsKey, qint64(rule.count));
+    settings::clipboardKeepMode.write(defaults, rawValue(rule.kind));
+    (days ? settings::clipboardKeepDays : settings::clipboardKeepItems).write(defaults, qint64(rule.count));
+}
+
+QString Preferences::rawValue(ClipboardKeepRule::Kind kind)
+{
+    return kind == ClipboardKeepRule::Kind::Days ? QStringLiteral("days") : QStringLiteral("items");
+}
+
+std::optional<ClipboardKeepRule::Kind> Preferences::keepKindFromRawValue(const QString& raw)
+{
+    for (const auto kind : {ClipboardKeepRule::Kind::Items, ClipboardKeepRule::Kind::Days}) {
+        if (rawValue(kind) == raw)
+            return kind;
+    }
+    return std::nullopt;
 }
 
 QString Preferences::rawValue(Appearance appearance)
@@ -308,6 +326,15 @@ QString Preferences::title(Appearance appearance)
 QString Preferences::rawValue(TypedLineBreak lineBreak)
 {
     return lineBreak == TypedLineBreak::Return ? QStringLiteral("return") : QStringLiteral("shift_return");
+}
+
+std::optional<Preferences::TypedLineBreak> Preferences::typedLineBreakFromRawValue(const QString& raw)
+{
+    for (const TypedLineBreak lineBreak : {TypedLineBreak::ShiftReturn, TypedLineBreak::Return}) {
+        if (rawValue(lineBreak) == raw)
+            return lineBreak;
+    }
+    return std::nullopt;
 }
 
 QString Preferences::title(TypedLineBreak lineBreak)

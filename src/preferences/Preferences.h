@@ -13,6 +13,7 @@
 namespace zv {
 
 class Defaults;
+template <typename T> struct Setting;
 
 // The user's settings, each a property backed by a key of the user defaults. Assigning a property stores it,
 // writes its key and runs its side effect every time, also for an equal value; only the change signal is kept
@@ -75,16 +76,24 @@ public:
 
     static Appearance readAppearance(const Defaults& defaults);
     static bool readExpansionEnabled(const Defaults& defaults);
+    static ExpansionEffect readExpansionAnimation(const Defaults& defaults);
     static TypedLineBreak readTypedLineBreak(const Defaults& defaults);
     static std::optional<KeyShortcut> readSearchShortcut(const Defaults& defaults);
     static std::optional<KeyShortcut> readClipboardShortcut(const Defaults& defaults);
     static ClipboardKeepRule readClipboardKeep(const Defaults& defaults);
     static void writeClipboardKeep(const ClipboardKeepRule& rule, Defaults& defaults);
+    // The rule of this kind with the count stored for it; nothing when that count is not an allowed one.
+    static std::optional<ClipboardKeepRule> storedKeepRule(const Defaults& defaults, ClipboardKeepRule::Kind kind);
+    // The rule of this kind with the default count for it.
+    static ClipboardKeepRule defaultKeepRule(ClipboardKeepRule::Kind kind);
 
     static QString rawValue(Appearance appearance);
     static std::optional<Appearance> appearanceFromRawValue(const QString& raw);
     static QString title(Appearance appearance);
     static QString rawValue(TypedLineBreak lineBreak);
+    static std::optional<TypedLineBreak> typedLineBreakFromRawValue(const QString& raw);
+    static QString rawValue(ClipboardKeepRule::Kind kind);
+    static std::optional<ClipboardKeepRule::Kind> keepKindFromRawValue(const QString& raw);
     static QString title(TypedLineBreak lineBreak);
     // The abbreviation prefixes the settings offer and the settings sync accepts; the last is "no prefix".
     static const QStringList& prefixChoices();
@@ -103,7 +112,7 @@ Q_SIGNALS:
     void clipboardShortcutChanged();
 
 private:
-    void writeShortcut(const QString& key, const std::optional<KeyShortcut>& shortcut);
+    void writeShortcut(const Setting<QByteArray>& setting, const std::optional<KeyShortcut>& shortcut);
     template <typename T> static void call(const std::function<T>& port, auto&&... args)
     {
         if (port)

@@ -4,6 +4,7 @@
 
 #include "core/Defaults.h"
 #include "core/Files.h"
+#include "core/Settings.h"
 #include "core/Text.h"
 
 #include <QCoreApplication>
@@ -102,7 +103,7 @@ std::optional<QByteArray> readBytes(const QString& path)
 
 } // namespace
 
-const QString SettingsSync::applicationId = QStringLiteral("zivadari");
+const QString SettingsSync::applicationId = settings::syncApplicationId;
 const QString SettingsSync::enabledKey = QStringLiteral("settingsSync.enabled");
 const QString SettingsSync::folderPathKey = QStringLiteral("settingsSync.folderPath");
 const QString SettingsSync::lastModifiedKey = QStringLiteral("settingsSync.lastModified");

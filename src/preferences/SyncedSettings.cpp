@@ -4,6 +4,8 @@
 #include "Preferences.h"
 
 #include "core/Defaults.h"
+#include "core/Settings.h"
+#include "platform/KeyCodes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,8 +27,7 @@ constexpr ModifierName modifierNames[] = {
     { "shift", KeyShortcut::shift },
     { "command", KeyShortcut::command },
 };
-constexpr quint64 modifierMask = 0x1e0000;
-constexpr quint64 nonShiftMask = 0x1c0000;
+constexpr quint64 nonShiftFlags = keys::ModifierFlags & ~keys::ShiftFlag;
 
 std::optional<qint64> wholeNumber(const JsonValue& value)
 {
@@ -49,73 +50,66 @@ SyncedSetting row(const char* key, Scope scope, std::function<std::optional<Json
     return { QString::fromLatin1(key), scope, std::move(read), std::move(write) };
 }
 
-SyncedSetting boolRow(Defaults& d, const char* syncKey, const QString& key, bool fallback)
+SyncedSetting boolRow(Defaults& d, const char* syncKey, const Setting<bool>& setting)
 {
     return row(
-        syncKey, Scope::Shared, [&d, key, fallback] { return readBoolSetting(d, key, fallback); },
-        [&d, key](const JsonValue& v) { writeBoolSetting(d, key, v); });
+        syncKey, Scope::Shared, [&d, setting] { return readBoolSetting(d, setting.key, setting.fallback); },
+        [&d, setting](const JsonValue& v) { writeBoolSetting(d, setting.key, v); });
 }
 
 // A string row that stores the value unchanged when `accepts` says so.
-SyncedSetting textRow(Defaults& d, const char* syncKey, const QString& key,
+SyncedSetting textRow(Defaults& d, const char* syncKey, const Setting<QString>& setting,
                       std::function<std::optional<JsonValue>()> read, std::function<bool(const QString&)> accepts)
 {
-    return row(syncKey, Scope::Shared, std::move(read), [&d, key, accepts](const JsonValue& v) {
+    return row(syncKey, Scope::Shared, std::move(read), [&d, setting, accepts](const JsonValue& v) {
         if (const auto s = stringOf(v); s && accepts(*s))
-            d.set(key, *s);
+            setting.write(d, *s);
     });
 }
 
-SyncedSetting countRow(Defaults& d, const char* syncKey, const QString& key, qint64 fallback,
-                       std::initializer_list<qint64> allowed)
+// A count of the clipboard history's keep rule: the counts that `kind` allows, whatever the stored mode.
+SyncedSetting countRow(Defaults& d, const char* syncKey, const Setting<qint64>& setting, ClipboardKeepRule::Kind kind)
 {
-    const std::vector<qint64> allowedCounts(allowed);
     return row(
-        syncKey, Scope::Shared, [&d, key, fallback] { return JsonValue(d.integerValue(key).value_or(fallback)); },
-        [&d, key, allowedCounts](const JsonValue& v) {
+        syncKey, Scope::Shared, [&d, setting] { return JsonValue(setting.read(d)); },
+        [&d, setting, kind](const JsonValue& v) {
             const auto n = wholeNumber(v);
-            if (n && std::find(allowedCounts.begin(), allowedCounts.end(), *n) != allowedCounts.end())
-                d.set(key, *n);
+            if (n && *n >= 0 && *n <= 1000 && ClipboardKeepRule {kind, int(*n)}.isAllowed())
+                setting.write(d, *n);
         });
 }
 
 QString keepModeText(const Defaults& d)
 {
-    return Preferences::readClipboardKeep(d).kind == ClipboardKeepRule::Kind::Days ? QStringLiteral("days")
-                                                                                   : QStringLiteral("items");
+    return Preferences::rawValue(Preferences::readClipboardKeep(d).kind);
 }
 
 void writeKeepMode(Defaults& d, const JsonValue& value)
 {
     const auto mode = stringOf(value);
-    if (!mode || (*mode != QStringLiteral("items") && *mode != QStringLiteral("days")) || *mode == keepModeText(d))
+    const auto kind = mode ? Preferences::keepKindFromRawValue(*mode) : std::nullopt;
+    if (!kind || *mode == keepModeText(d))
         return;
-    const bool days = *mode == QStringLiteral("days");
-    const qint64 count = days ? d.integerValue(QStringLiteral("clipboardKeepDays")).value_or(7)
-                              : d.integerValue(QStringLiteral("clipboardKeepItems")).value_or(50);
-    const auto kind = days ? ClipboardKeepRule::Kind::Days : ClipboardKeepRule::Kind::Items;
-    ClipboardKeepRule rule = days ? ClipboardKeepRule::days(7) : ClipboardKeepRule::items(50);
-    if (count >= 0 && count <= 1000 && ClipboardKeepRule { kind, int(count) }.isAllowed())
-        rule = { kind, int(count) };
+    const ClipboardKeepRule rule = Preferences::storedKeepRule(d, *kind).value_or(Preferences::defaultKeepRule(*kind));
     Preferences::writeClipboardKeep(rule, d);
 }
 
-SyncedSetting shortcutRow(Defaults& d, const char* syncKey, const QString& key,
+SyncedSetting shortcutRow(Defaults& d, const char* syncKey, const Setting<QByteArray>& setting,
                           std::optional<KeyShortcut> (*readShortcut)(const Defaults&), const KeyboardLayout* layout)
 {
     return row(
         syncKey, Scope::System,
         [&d, readShortcut, layout] { return JsonValue(shortcutDictionary(readShortcut(d), layout)); },
-        [&d, key](const JsonValue& v) {
+        [&d, setting](const JsonValue& v) {
             const JsonObject* object = v.object();
             if (!object)
                 return;
             if (!object->count(QStringLiteral("key_code"))) {
-                d.set(key, QByteArray());
+                setting.write(d, QByteArray());
                 return;
             }
             if (const auto shortcut = shortcutFromDictionary(*object))
-                d.set(key, shortcut->toJson());
+                setting.write(d, shortcut->toJson());
         });
 }
 
@@ -136,33 +130,29 @@ std::vector<SyncedSetting> makeSyncedSettings(Defaults& d, const KeyboardLayout*
 {
     std::vector<SyncedSetting> rows;
     rows.push_back(textRow(
-        d, "appearance", QStringLiteral("appearance"),
+        d, "appearance", settings::appearance,
         [&d] { return JsonValue(Preferences::rawValue(Preferences::readAppearance(d))); },
         [](const QString& s) { return Preferences::appearanceFromRawValue(s).has_value(); }));
-    rows.push_back(boolRow(d, "expansion.enabled", QStringLiteral("expansionEnabled"), true));
+    rows.push_back(boolRow(d, "expansion.enabled", settings::expansionEnabled));
     rows.push_back(textRow(
-        d, "expansion.prefix", QStringLiteral("abbreviationPrefix"),
-        [&d] { return JsonValue(d.textValue(QStringLiteral("abbreviationPrefix")).value_or(QStringLiteral(";"))); },
+        d, "expansion.prefix", settings::abbreviationPrefix,
+        [&d] { return JsonValue(settings::abbreviationPrefix.read(d)); },
         [](const QString& s) { return Preferences::prefixChoices().contains(s); }));
-    rows.push_back(boolRow(d, "expansion.play_sound", QStringLiteral("playSound"), false));
+    rows.push_back(boolRow(d, "expansion.play_sound", settings::playSound));
     rows.push_back(textRow(
-        d, "expansion.animation", QStringLiteral("expansionAnimation"),
-        [&d] {
-            const auto raw = d.textValue(QStringLiteral("expansionAnimation"));
-            const auto effect = raw ? expansionEffectFromRawValue(*raw) : std::nullopt;
-            return JsonValue(rawValue(effect.value_or(ExpansionEffect::Off)));
-        },
+        d, "expansion.animation", settings::expansionAnimation,
+        [&d] { return JsonValue(rawValue(Preferences::readExpansionAnimation(d))); },
         [](const QString& s) { return expansionEffectFromRawValue(s).has_value(); }));
     rows.push_back(textRow(
-        d, "expansion.typed_line_break", QStringLiteral("typedLineBreak"),
+        d, "expansion.typed_line_break", settings::typedLineBreak,
         [&d] { return JsonValue(Preferences::rawValue(Preferences::readTypedLineBreak(d))); },
-        [](const QString& s) { return s == QStringLiteral("shift_return") || s == QStringLiteral("return"); }));
-    rows.push_back(boolRow(d, "updates.check_automatically", QStringLiteral("checkForUpdates"), true));
+        [](const QString& s) { return Preferences::typedLineBreakFromRawValue(s).has_value(); }));
+    rows.push_back(boolRow(d, "updates.check_automatically", settings::checkForUpdates));
     rows.push_back(row(
         "expansion.excluded_apps", Scope::System,
         [&d] {
             JsonArray apps;
-            for (const QString& app : d.textListValue(QStringLiteral("excludedApps")).value_or(QStringList {}))
+            for (const QString& app : settings::excludedApps.read(d))
                 apps.emplace_back(app);
             return JsonValue(std::move(apps));
         },
@@ -175,18 +165,17 @@ std::vector<SyncedSetting> makeSyncedSettings(Defaults& d, const KeyboardLayout*
                 if (const QString* s = element.string())
                     apps << *s;
             }
-            d.set(QStringLiteral("excludedApps"), apps);
+            settings::excludedApps.write(d, apps);
         }));
     rows.push_back(row(
         "clipboard.keep_mode", Scope::Shared, [&d] { return JsonValue(keepModeText(d)); },
         [&d](const JsonValue& v) { writeKeepMode(d, v); }));
-    rows.push_back(
-        countRow(d, "clipboard.keep_items", QStringLiteral("clipboardKeepItems"), 50, { 10, 25, 50, 100, 200 }));
-    rows.push_back(countRow(d, "clipboard.keep_days", QStringLiteral("clipboardKeepDays"), 7, { 1, 7, 30 }));
-    rows.push_back(shortcutRow(d, "shortcuts.clipboard_history", QStringLiteral("clipboardShortcut"),
+    rows.push_back(countRow(d, "clipboard.keep_items", settings::clipboardKeepItems, ClipboardKeepRule::Kind::Items));
+    rows.push_back(countRow(d, "clipboard.keep_days", settings::clipboardKeepDays, ClipboardKeepRule::Kind::Days));
+    rows.push_back(shortcutRow(d, "shortcuts.clipboard_history", settings::clipboardShortcut,
                                &Preferences::readClipboardShortcut, layout));
     rows.push_back(
-        shortcutRow(d, "shortcuts.search", QStringLiteral("searchShortcut"), &Preferences::readSearchShortcut, layout));
+        shortcutRow(d, "shortcuts.search", settings::searchShortcut, &Preferences::readSearchShortcut, layout));
     return rows;
 }
 
@@ -247,10 +236,10 @@ std::optional<KeyShortcut> shortcutFromDictionary(const JsonObject& dictionary)
             flags |= found->flag;
         }
     }
-    flags &= modifierMask;
+    flags &= keys::ModifierFlags;
 
     const KeyShortcut shortcut { quint32(*keyCode), flags };
-    if (KeyShortcut::functionKeyCodes().contains(shortcut.keyCode) || (flags & nonShiftMask))
+    if (KeyShortcut::functionKeyCodes().contains(shortcut.keyCode) || (flags & nonShiftFlags))
         return shortcut;
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "core/Settings.h"
 #include "expansion/Expander.h"
 #include "library/ZivadarItore.h"
 #include "platform/KeyCodes.h"
@@ -142,7 +143,7 @@ TEST_F(ApplicationTest, NothingExpandsInAnExcludedApplication)
 TEST_F(ApplicationTest, BecomingActiveReadsTheSyncFolder)
 {
     TempDir folder;
-    const QString file = SettingsSyncFile::path(folder.path(), Application::syncAppId);
+    const QString file = SettingsSyncFile::path(folder.path(), settings::syncApplicationId);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
     const auto writeSyncFile = [&](const char* modified, bool playSound) {
         QFile out(file);
