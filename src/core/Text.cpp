@@ -83,6 +83,31 @@ QString lfLineBreaks(QString s)
     return s;
 }
 
+std::vector<qsizetype> graphemeBoundaries(const QString& s)
+{
+    std::vector<qsizetype> bounds {0};
+    if (s.isEmpty())
+        return bounds;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    for (qsizetype p = finder.toNextBoundary(); p != -1; p = finder.toNextBoundary())
+        bounds.push_back(p);
+    return bounds;
+}
+
+QStringList graphemes(const QString& s)
+{
+    QStringList result;
+    if (s.isEmpty())
+        return result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        result.append(s.mid(start, end - start));
+        start = end;
+    }
+    return result;
+}
+
 int graphemeCount(const QString& s)
 {
     if (s.isEmpty())
@@ -92,6 +117,21 @@ int graphemeCount(const QString& s)
     while (finder.toNextBoundary() != -1)
         ++count;
     return count;
+}
+
+QString firstGraphemes(const QString& s, int count)
+{
+    if (count <= 0 || s.isEmpty())
+        return s.left(0);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    qsizetype end = 0;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next == -1)
+            break;
+        end = next;
+    }
+    return s.left(end);
 }
 
 QString newUuid()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
+#include <vector>
 
 // Text rules shared by every subsystem: equality is canonical equivalence, "characters" are extended grapheme
 // clusters (a CR LF pair is one), and case mapping never depends on the user's locale.
@@ -12,7 +14,13 @@ QString nfc(const QString& s);
 bool equal(const QString& a, const QString& b);
 size_t hash(const QString& s);
 
+// The user-perceived characters of a text, in order.
+QStringList graphemes(const QString& s);
+// UTF-16 positions of the character boundaries, from 0 to the length ({0} for an empty text).
+std::vector<qsizetype> graphemeBoundaries(const QString& s);
 int graphemeCount(const QString& s);
+// The first `count` characters of the text (the whole text when it has fewer).
+QString firstGraphemes(const QString& s, int count);
 
 // CRLF line breaks as LF, repeated until none is left: a CR before a pair (text converted twice) would otherwise
 // become a new pair, and a stored text would lose one CR at every save and load.

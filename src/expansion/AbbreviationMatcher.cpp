@@ -1,6 +1,5 @@
 #include "AbbreviationMatcher.h"
 
-#include "UserCharacters.h"
 #include "core/Text.h"
 
 #include <QSet>
@@ -62,7 +61,7 @@ void AbbreviationMatcher::setAbbreviations(const QStringList& abbreviations)
             for (QChar c : canonical)
                 characters.push_back(c.unicode());
         } else {
-            for (const QString& character : userCharacters(canonical))
+            for (const QString& character : text::graphemes(canonical))
                 characters.push_back(internSymbol(character));
         }
         if (characters.size() < 2)
@@ -168,7 +167,7 @@ bool AbbreviationMatcher::appendFast(const QString& text)
 // character (a combining accent typed on its own, a Hangul jamo, an emoji modifier).
 void AbbreviationMatcher::appendSlow(const QString& text)
 {
-    const QStringList characters = userCharacters(typed() + text);
+    const QStringList characters = text::graphemes(typed() + text);
     const qsizetype first = std::max<qsizetype>(0, characters.size() - maxTyped);
     reset();
     for (qsizetype i = first; i < characters.size(); ++i) {

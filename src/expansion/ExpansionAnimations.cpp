@@ -1,6 +1,6 @@
 #include "ExpansionAnimations.h"
 
-#include "UserCharacters.h"
+#include "core/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -456,7 +456,7 @@ const QString& ExpansionAnimations::decodeAlphabet()
 std::vector<ExpansionAnimations::Glyph> ExpansionAnimations::glyphs(const QString& lineText, int lineIndex, int seed,
                                                                     double progress)
 {
-    const QStringList characters = userCharacters(lineText);
+    const QStringList characters = text::graphemes(lineText);
     const auto count = characters.size();
     const auto revealed = qsizetype(double(count) * clamp01(progress));
     // Wrapping unsigned arithmetic on purpose: the state only has to be the same for the same line and seed.

@@ -2,7 +2,8 @@
 
 #include "ExpansionAnimations.h"
 #include "GaussianBlur.h"
-#include "UserCharacters.h"
+
+#include "core/Text.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -59,7 +60,7 @@ QStringList typedLines(const QStringList& lines, std::optional<double> typed)
 {
     if (!typed)
         return lines;
-    const QStringList characters = userCharacters(lines.join(QLatin1Char('\n')));
+    const QStringList characters = text::graphemes(lines.join(QLatin1Char('\n')));
     const auto shown = qsizetype(double(characters.size()) * std::clamp(*typed, 0.0, 1.0));
     return characters.mid(0, shown).join(QString()).split(QLatin1Char('\n'));
 }
@@ -242,7 +243,7 @@ void ExpansionScene::drawText(QPainter* painter, const ExpansionFrame& frame) co
         return;
     std::optional<qsizetype> budget;
     if (frame.typed) {
-        const auto all = userCharacters(lines.join(QLatin1Char('\n'))).size();
+        const auto all = text::graphemes(lines.join(QLatin1Char('\n'))).size();
         budget = qsizetype(double(all) * std::clamp(*frame.typed, 0.0, 1.0));
     }
     const double u = lineHeight / 30;
@@ -254,7 +255,7 @@ void ExpansionScene::drawText(QPainter* painter, const ExpansionFrame& frame) co
         if (budget) {
             if (*budget < 1)
                 return;
-            const QStringList characters = userCharacters(text);
+            const QStringList characters = text::graphemes(text);
             text = characters.mid(0, *budget).join(QString());
             *budget -= characters.size() + 1;
         }

@@ -1,7 +1,8 @@
 #include "OverlayLayout.h"
 
 #include "ExpansionAnimations.h"
-#include "UserCharacters.h"
+
+#include "core/Text.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -47,7 +48,7 @@ int OverlayLayout::pieceCount(const QString& text)
 
 bool OverlayLayout::acceptsText(const QString& text)
 {
-    return pieceCount(text) <= pieceLimit && userCharacters(text).size() <= textLimit;
+    return pieceCount(text) <= pieceLimit && text::graphemes(text).size() <= textLimit;
 }
 
 OverlayLayout::PanelGeometry OverlayLayout::panelGeometry(double lineHeight, double lineStartX, double caretTop,
@@ -173,7 +174,7 @@ ExpansionScene OverlayLayout::makeScene(const QString& text, const QString& abbr
         scene.lineLefts.push_back(i == 0 ? indent : 0);
         std::vector<double> lineOffsets;
         QString prefix;
-        for (const QString& character : userCharacters(line)) {
+        for (const QString& character : text::graphemes(line)) {
             lineOffsets.push_back(fm.horizontalAdvance(prefix));
             prefix += character;
         }

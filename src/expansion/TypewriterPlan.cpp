@@ -1,6 +1,6 @@
 #include "TypewriterPlan.h"
 
-#include "UserCharacters.h"
+#include "core/Text.h"
 
 #include <QStringList>
 
@@ -28,7 +28,7 @@ QString joined(const QStringList& list, qsizetype from, qsizetype to)
 
 TypewriterPlan TypewriterPlan::make(const QString& text, int limit, bool acrossLineBreaks, double duration, double fps)
 {
-    const QStringList chars = userCharacters(text);
+    const QStringList chars = text::graphemes(text);
     const qsizetype total = chars.size();
     qsizetype cut = total;
     if (!acrossLineBreaks) {
@@ -63,7 +63,7 @@ std::vector<TypewriterPlan::Key> TypewriterPlan::keys(const QString& text)
         if (!chunk.isEmpty())
             result.push_back({ Key::Kind::Text, std::exchange(chunk, QString()) });
     };
-    for (const QString& c : userCharacters(text)) {
+    for (const QString& c : text::graphemes(text)) {
         if (isLineBreak(c)) {
             flush();
             result.push_back({ Key::Kind::Newline, {} });

@@ -3,7 +3,6 @@
 #include "core/Text.h"
 
 #include <QStringDecoder>
-#include <QTextBoundaryFinder>
 
 namespace zv::CsvImport {
 
@@ -17,21 +16,6 @@ const QStringList textNames { QStringLiteral("text"), QStringLiteral("content"),
 bool isSpaceOrTab(QChar c)
 {
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
-// User-perceived characters, so that a combining mark after a quote or separator stays with it and a CR LF
-// pair is one line break.
-QStringList graphemes(const QString& text)
-{
-    QStringList result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        const qsizetype end = finder.position();
-        result.append(text.mid(start, end - start));
-        start = end;
-    }
-    return result;
 }
 
 bool isLineBreak(const QString& c)
@@ -98,7 +82,9 @@ void endRecord(Record& record, QString& field, std::vector<Record>& records)
 
 std::vector<Record> parse(const QString& text)
 {
-    const QStringList characters = graphemes(text);
+    // User-perceived characters, so that a combining mark after a quote or separator stays with it and a CR LF
+    // pair is one line break.
+    const QStringList characters = text::graphemes(text);
     const QString separator(chooseSeparator(characters));
     const QString quote(QLatin1Char('"'));
 

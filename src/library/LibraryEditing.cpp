@@ -7,25 +7,12 @@
 #include "core/Text.h"
 
 #include <QCoreApplication>
-#include <QTextBoundaryFinder>
 
 namespace zv {
 
 namespace {
 constexpr int minAbbreviationLength = 2;
 constexpr int maxAbbreviationLength = 32;
-
-QStringList graphemes(const QString& text)
-{
-    QStringList result;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype start = 0;
-    while (finder.toNextBoundary() != -1) {
-        result.append(text.mid(start, finder.position() - start));
-        start = finder.position();
-    }
-    return result;
-}
 
 QSet<QString> upperIds(const QSet<QString>& ids)
 {
@@ -50,7 +37,7 @@ bool isAsciiDigit(QChar c)
 // The abbreviation rule without the "taken" test, shared by every path that accepts abbreviations.
 bool breaksShapeRule(const QString& abbreviation)
 {
-    const QStringList characters = graphemes(abbreviation);
+    const QStringList characters = text::graphemes(abbreviation);
     if (std::any_of(characters.begin(), characters.end(), ZivadarItore::isAbbreviationWhitespace))
         return true;
     return characters.size() < minAbbreviationLength || characters.size() > maxAbbreviationLength;
@@ -87,7 +74,7 @@ std::optional<AbbreviationProblem> ZivadarItore::validateAbbreviation(const QStr
 {
     if (abbreviation.isEmpty())
         return std::nullopt;
-    const QStringList characters = graphemes(abbreviation);
+    const QStringList characters = text::graphemes(abbreviation);
     if (std::any_of(characters.begin(), characters.end(), isAbbreviationWhitespace))
         return AbbreviationProblem { AbbreviationProblem::Kind::Whitespace, {} };
     if (characters.size() < minAbbreviationLength)
@@ -326,7 +313,7 @@ std::pair<int, int> ZivadarItore::changePrefix(const QString& oldPrefix, const Q
         if (!s.abbreviation.startsWith(oldPrefix))
             continue;
         // The prefix must end on a character boundary: a mark joined to its last character is not the prefix.
-        const QStringList characters = graphemes(s.abbreviation);
+        const QStringList characters = text::graphemes(s.abbreviation);
         if (characters.mid(0, prefixLength).join(QString()) != oldPrefix)
             continue;
         const QString candidate = newPrefix + characters.mid(prefixLength).join(QString());

@@ -2,7 +2,6 @@
 
 #include "core/Text.h"
 
-#include <QTextBoundaryFinder>
 #include <QTimeZone>
 
 #include <unicode/datefmt.h>
@@ -76,19 +75,6 @@ QString formatPattern(const QString& pattern, const Context& c)
     return fromIcu(out);
 }
 
-// UTF-16 positions of the grapheme cluster boundaries, from 0 to the length.
-std::vector<qsizetype> graphemeBoundaries(const QString& s)
-{
-    std::vector<qsizetype> bounds { 0 };
-    if (s.isEmpty())
-        return bounds;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
-    qsizetype p;
-    while ((p = finder.toNextBoundary()) != -1)
-        bounds.push_back(p);
-    return bounds;
-}
-
 } // namespace
 
 std::optional<QString> value(const QString& token, const Context& context)
@@ -124,7 +110,7 @@ void appendLiteral(Literal range, std::vector<Piece>& pieces)
 
 std::vector<Piece> tokenize(const QString& s, const Context& context)
 {
-    const std::vector<qsizetype> b = graphemeBoundaries(s);
+    const std::vector<qsizetype> b = text::graphemeBoundaries(s);
     const size_t n = b.size() - 1; // clusters
     auto isCluster = [&](size_t i, QChar c) { return b[i + 1] - b[i] == 1 && s[b[i]] == c; };
 

@@ -2,8 +2,6 @@
 
 #include "core/Text.h"
 
-#include <QTextBoundaryFinder>
-
 namespace zv {
 
 namespace {
@@ -70,13 +68,12 @@ RunGroupExpansion RichText::expandRunGroup(const std::vector<Run>& runs, const P
         if (const auto* literal = std::get_if<Placeholders::Literal>(&piece)) {
             // A literal is cut where its characters change source run; a character goes with the run it starts in.
             const QString text = joined.mid(literal->start, literal->end - literal->start);
-            QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+            const std::vector<qsizetype> bounds = text::graphemeBoundaries(text);
             qsizetype segmentStart = 0;
             size_t segmentRun = runAt(ends, literal->start);
-            qsizetype p;
-            while ((p = finder.toNextBoundary()) != -1) {
-                if (p == text.size())
-                    break;
+            // Every inner boundary: the first is 0 and the last the end of the literal.
+            for (size_t i = 1; i + 1 < bounds.size(); ++i) {
+                const qsizetype p = bounds[i];
                 const size_t here = runAt(ends, literal->start + p);
                 if (here != segmentRun) {
                     addRun(styledLike(runs[segmentRun], text.mid(segmentStart, p - segmentStart)));

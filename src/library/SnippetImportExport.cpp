@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QTextBoundaryFinder>
 
 namespace zv {
 
@@ -23,19 +22,10 @@ bool breaksAbbreviationRule(const QString& abbreviation, const std::optional<QSt
     return !abbreviation.isEmpty() && ZivadarItore::validateAbbreviation(abbreviation, id, list).has_value();
 }
 
-QString firstCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype end = 0;
-    for (int i = 0; i < count && finder.toNextBoundary() != -1; ++i)
-        end = finder.position();
-    return text.left(end);
-}
-
 QString nameFromText(const QString& text)
 {
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
-    return firstCharacters(lineEnd < 0 ? text : text.left(lineEnd), maxDerivedNameLength);
+    return text::firstGraphemes(lineEnd < 0 ? text : text.left(lineEnd), maxDerivedNameLength);
 }
 } // namespace
 

@@ -25,6 +25,37 @@ TEST(Text, CountsGraphemeClusters)
         EXPECT_EQ(text::graphemeCount(c.text), c.count) << c.text.toStdString();
 }
 
+TEST(Text, SplitsIntoUserPerceivedCharacters)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QStringList characters;
+    } cases[] = {
+        {"empty", QString(), {}},
+        {"plain", QStringLiteral("ab"), {QStringLiteral("a"), QStringLiteral("b")}},
+        {"CR LF is one", QStringLiteral("a\r\n"), {QStringLiteral("a"), QStringLiteral("\r\n")}},
+        {"LF CR is two", QStringLiteral("\n\r"), {QStringLiteral("\n"), QStringLiteral("\r")}},
+        {"combining mark", QStringLiteral("e\u0301x"), {QStringLiteral("e\u0301"), QStringLiteral("x")}},
+        {"emoji sequence",
+         QStringLiteral("👨‍👩‍👧!"),
+         {QStringLiteral("👨‍👩‍👧"), QStringLiteral("!")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(text::graphemes(c.text), c.characters);
+        EXPECT_EQ(text::graphemeCount(c.text), c.characters.size());
+        // The boundaries are where the characters meet: 0, each character's end.
+        std::vector<qsizetype> bounds {0};
+        for (const QString& character : c.characters)
+            bounds.push_back(bounds.back() + character.size());
+        EXPECT_EQ(text::graphemeBoundaries(c.text), bounds);
+        for (int n = 0; n <= c.characters.size() + 1; ++n)
+            EXPECT_EQ(text::firstGraphemes(c.text, n), c.characters.mid(0, n).join(QString())) << n;
+    }
+}
+
 TEST(Text, EqualityIsCanonicalAndCaseSensitive)
 {
     EXPECT_TRUE(text::equal(QStringLiteral("\u00c5ngstr\u00f6m"), QStringLiteral("A\u030angstro\u0308m")));

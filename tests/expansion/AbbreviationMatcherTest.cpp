@@ -1,7 +1,6 @@
 #include "expansion/AbbreviationMatcher.h"
 
 #include "core/Text.h"
-#include "expansion/UserCharacters.h"
 
 #include <gtest/gtest.h>
 
@@ -177,10 +176,10 @@ struct PlainMatcher
                 return std::nullopt;
             }
         }
-        typed = userCharacters(typed.join(QString()) + text);
+        typed = text::graphemes(typed.join(QString()) + text);
         typed = typed.mid(std::max<qsizetype>(0, typed.size() - 32));
         for (const QString& abbreviation : abbreviations) {
-            const qsizetype n = userCharacters(abbreviation).size();
+            const qsizetype n = text::graphemes(abbreviation).size();
             if (n <= typed.size() &&
                 text::nfc(typed.mid(typed.size() - n).join(QString())) == text::nfc(abbreviation)) {
                 typed.clear();

@@ -1,9 +1,10 @@
 #include "platform/caret/CaretLocator.h"
 
+#include "core/Text.h"
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
 #include <cmath>
 
@@ -19,20 +20,6 @@ bool plausibleHeight(const QRectF& rect)
 bool onSameVisualLine(const QRectF& rect, const QRectF& located)
 {
     return std::abs(rect.center().y() - located.center().y()) < located.height() / 2;
-}
-
-// The first `count` extended grapheme clusters of `text`.
-QString firstCharacters(const QString& text, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int end = 0;
-    for (int i = 0; i < count && end < text.size(); ++i) {
-        const qsizetype next = finder.toNextBoundary();
-        if (next < 0)
-            break;
-        end = int(next);
-    }
-    return text.left(end);
 }
 
 // Where the abbreviation starts before the caret: its full length first, then without its last unit, since the
@@ -149,7 +136,7 @@ QList<LineAnchor> CaretLocator::lineAnchors(const QString& text)
     QList<LineAnchor> anchors;
     int offset = 0;
     for (const QString& line : unified.split(QLatin1Char('\n'))) {
-        anchors.append({ offset, firstCharacters(line, AnchorLength) });
+        anchors.append({offset, text::firstGraphemes(line, AnchorLength)});
         offset += int(line.size());
         const bool crlf =
             offset + 1 < text.size() && text[offset] == QLatin1Char('\r') && text[offset + 1] == QLatin1Char('\n');
