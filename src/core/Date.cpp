@@ -2,46 +2,39 @@
 
 #include <QHash>
 
+#include <chrono>
 #include <cmath>
 
 namespace zv {
 
 namespace {
 
-// Days since 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
-qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
+namespace chrono = std::chrono;
+
+// Days since 1970-01-01 of a valid proleptic Gregorian date, or nothing.
+std::optional<qint64> daysFromCivil(int y, int m, int d)
 {
-    y -= m <= 2;
-    const qint64 era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = unsigned(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + qint64(doe) - 719468;
+    const chrono::year_month_day date {chrono::year(y), chrono::month(unsigned(m)), chrono::day(unsigned(d))};
+    if (!date.ok())
+        return std::nullopt;
+    return qint64(chrono::sys_days(date).time_since_epoch().count());
 }
 
-void civilFromDays(qint64 z, qint64& y, unsigned& m, unsigned& d)
+struct CivilDate
 {
-    z += 719468;
-    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = unsigned(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = qint64(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    d = doy - (153 * mp + 2) / 5 + 1;
-    m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
-}
+    qint64 year;
+    unsigned month;
+    unsigned day;
+};
 
-bool isLeap(qint64 y)
+// The calendar date of a day count of any size: the Gregorian calendar repeats every 400 years (146097 days),
+// so the standard library's year range is needed for one such cycle only.
+CivilDate civilFromDays(qint64 days)
 {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-unsigned daysInMonth(qint64 y, unsigned m)
-{
-    static const unsigned days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-    return m == 2 && isLeap(y) ? 29 : days[m - 1];
+    constexpr qint64 daysPer400Years = 146097;
+    const qint64 cycles = days >= 0 ? days / daysPer400Years : -((-days - 1) / daysPer400Years) - 1;
+    const chrono::year_month_day date {chrono::sys_days(chrono::days(days - cycles * daysPer400Years))};
+    return {int(date.year()) + cycles * 400, unsigned(date.month()), unsigned(date.day())};
 }
 
 class Reader
@@ -123,11 +116,10 @@ std::optional<Date> Date::fromIso(QStringView text)
             return std::nullopt;
         offsetSeconds = sign * (oh * 3600 + om * 60);
     }
-    if (!r.atEnd() || month < 1 || month > 12 || day < 1 || unsigned(day) > daysInMonth(year, unsigned(month)) ||
-        hour > 23 || minute > 59 || second > 59)
+    const std::optional<qint64> days = daysFromCivil(year, month, day);
+    if (!r.atEnd() || !days || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    const qint64 days = daysFromCivil(year, unsigned(month), unsigned(day));
-    const double secs = double(days) * 86400.0 + hour * 3600 + minute * 60 + second - offsetSeconds;
+    const double secs = double(*days) * 86400.0 + hour * 3600 + minute * 60 + second - offsetSeconds;
     return Date { secs + fraction };
 }
 
@@ -140,9 +132,7 @@ QString Date::toIso() const
         rest += 86400;
         days -= 1;
     }
-    qint64 y;
-    unsigned m, d;
-    civilFromDays(days, y, m, d);
+    const auto [y, m, d] = civilFromDays(days);
     // Written by hand: this runs for every date of every snippet on each save.
     char buf[32];
     char* p = buf;

@@ -4,6 +4,7 @@
 #include "JsonWriter.h"
 #include "Text.h"
 
+#include <QHashFunctions>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,16 +13,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <functional>
 
 namespace zv {
 
 namespace {
-
-size_t combine(size_t seed, size_t value)
-{
-    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
 
 QByteArrayView withoutByteOrderMark(const QByteArray& bytes)
 {
@@ -124,7 +119,7 @@ size_t hashJsonObject(const JsonObject& object)
     // Order-independent by construction: the map is sorted.
     size_t h = 0x0b;
     for (const auto& [key, value] : object)
-        h = combine(combine(h, qHash(key)), value.hash());
+        h = qHashMulti(h, key, value.hash());
     return h;
 }
 
@@ -133,23 +128,23 @@ size_t JsonValue::hash() const
     const size_t tag = size_t(type()) * 0x100000001b3ULL;
     switch (type()) {
     case Type::String:
-        return combine(tag, text::hash(*string()));
+        return qHashMulti(tag, text::hash(*string()));
     case Type::Number: {
         const double d = *number() == 0 ? 0.0 : *number(); // -0 hashes like 0
-        return combine(tag, std::hash<double> {}(d));
+        return qHashMulti(tag, d);
     }
     case Type::Bool:
-        return combine(tag, *boolean() ? 1 : 2);
+        return qHashMulti(tag, *boolean() ? 1 : 2);
     case Type::Null:
         return tag;
     case Type::Array: {
         size_t h = tag;
         for (const JsonValue& e : *array())
-            h = combine(h, e.hash());
+            h = qHashMulti(h, e.hash());
         return h;
     }
     case Type::Object:
-        return combine(tag, hashJsonObject(*object()));
+        return qHashMulti(tag, hashJsonObject(*object()));
     }
     return tag;
 }

@@ -69,6 +69,11 @@ bool equal(const QString& a, const QString& b)
     return nfc(a) == nfc(b);
 }
 
+bool equal(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.has_value() == b.has_value() && (!a || equal(*a, *b));
+}
+
 size_t hash(const QString& s)
 {
     return qHash(nfc(s));

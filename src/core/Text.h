@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 // Text rules shared by every subsystem: equality is canonical equivalence, "characters" are extended grapheme
@@ -12,6 +13,8 @@ namespace zv::text {
 
 QString nfc(const QString& s);
 bool equal(const QString& a, const QString& b);
+// Both absent, or both present and equal.
+bool equal(const std::optional<QString>& a, const std::optional<QString>& b);
 size_t hash(const QString& s);
 
 // The user-perceived characters of a text, in order.

@@ -22,6 +22,7 @@ class OverlayPanel;
 // whether there is an overlay at all, finds the caret off the main thread, and keeps at most one effect playing.
 class ExpansionOverlay final : public QObject
 {
+    Q_OBJECT
 public:
     // `darkAppearance` says whether the desktop is dark now (nothing: light).
     ExpansionOverlay(AccessibilityQueries& queries, Scheduler& scheduler, const Compositor& compositor,

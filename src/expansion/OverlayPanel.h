@@ -23,6 +23,7 @@ class OverlayView;
 // the other application really laid out. Made and owned by ExpansionOverlay; `caret` is in window coordinates.
 class OverlayPanel final : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr double frameInterval = 1.0 / 60;
 

@@ -13,6 +13,7 @@ namespace zv {
 // can neither be clicked nor take the keyboard focus.
 class OverlayView final : public QWidget
 {
+    Q_OBJECT
 public:
     OverlayView(ExpansionScene scene, ExpansionEffect effect, QPointF origin);
 

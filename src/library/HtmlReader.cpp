@@ -95,18 +95,6 @@ bool isCollapsibleSpace(QChar c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == QChar(0x00A0);
 }
 
-// Blanks, tabs, no-break spaces and line breaks: office suites wrap long style attributes across lines.
-QString trimmedSpaces(const QString& s)
-{
-    auto isSpace = [](QChar c) { return c.isSpace(); };
-    qsizetype start = 0, end = s.size();
-    while (start < end && isSpace(s[start]))
-        ++start;
-    while (end > start && isSpace(s[end - 1]))
-        --end;
-    return s.mid(start, end - start);
-}
-
 std::optional<qint64> pointSize(double value)
 {
     if (!std::isfinite(value))
@@ -448,9 +436,10 @@ void applyInlineStyle(const QString& styleAttribute, InlineStyle& style)
         colon = piece.indexOf(QLatin1Char(':'), colon);
         if (colon < 0 || colon + 1 >= piece.size())
             continue;
-        const QString name = trimmedSpaces(piece.left(colon)).toLower();
-        QString value = trimmedSpaces(piece.mid(colon + 1)).toLower();
-        value = trimmedSpaces(value.remove(QLatin1String("!important")));
+        // Blanks, tabs, no-break spaces and line breaks: office suites wrap long style attributes across lines.
+        const QString name = piece.left(colon).trimmed().toLower();
+        QString value = piece.mid(colon + 1).trimmed().toLower();
+        value = value.remove(QLatin1String("!important")).trimmed();
         if (name == u"font-weight") {
             if (wholeNumber.match(value).hasMatch()) {
                 bool ok = false;

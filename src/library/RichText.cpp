@@ -4,6 +4,7 @@
 #include "core/Text.h"
 
 #include <QCryptographicHash>
+#include <QHashFunctions>
 #include <QUrl>
 
 #include <algorithm>
@@ -13,16 +14,6 @@
 namespace zv {
 
 namespace {
-
-size_t combine(size_t seed, size_t value)
-{
-    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
-
-bool equalOptionalText(const std::optional<QString>& a, const std::optional<QString>& b)
-{
-    return a.has_value() == b.has_value() && (!a || text::equal(*a, *b));
-}
 
 // A JSON number usable as a 64-bit integer: finite and inside the signed range.
 std::optional<double> integralRange(const JsonValue* v)
@@ -143,13 +134,13 @@ QString listKindText(RichText::ListKind kind)
 bool RichText::Run::sameStyle(const Run& other) const
 {
     return bold == other.bold && italic == other.italic && underline == other.underline &&
-        equalOptionalText(link, other.link);
+        text::equal(link, other.link);
 }
 
 bool operator==(const RichText::Run& a, const RichText::Run& b)
 {
-    return text::equal(a.text, b.text) && a.sameStyle(b) && equalOptionalText(a.picture, b.picture) &&
-        a.width == b.width && a.height == b.height;
+    return text::equal(a.text, b.text) && a.sameStyle(b) && text::equal(a.picture, b.picture) && a.width == b.width &&
+        a.height == b.height;
 }
 
 bool operator==(const RichText::Paragraph& a, const RichText::Paragraph& b)
@@ -168,22 +159,16 @@ size_t RichText::hash() const
 {
     size_t h = 0x52;
     for (const Paragraph& p : paragraphs) {
-        h = combine(h, p.list ? size_t(*p.list) + 1 : 0);
-        h = combine(h, size_t(p.level));
+        h = qHashMulti(h, p.list ? size_t(*p.list) + 1 : 0, size_t(p.level));
         for (const Run& r : p.runs) {
-            h = combine(h, text::hash(r.text));
-            h = combine(h, (r.bold ? 1 : 0) | (r.italic ? 2 : 0) | (r.underline ? 4 : 0));
-            h = combine(h, r.link ? text::hash(*r.link) : 7);
-            h = combine(h, r.picture ? text::hash(*r.picture) : 11);
-            h = combine(h, size_t(r.width.value_or(-1)));
-            h = combine(h, size_t(r.height.value_or(-1)));
+            h = qHashMulti(h, text::hash(r.text), (r.bold ? 1 : 0) | (r.italic ? 2 : 0) | (r.underline ? 4 : 0),
+                           r.link ? text::hash(*r.link) : 7, r.picture ? text::hash(*r.picture) : 11,
+                           r.width.value_or(-1), r.height.value_or(-1));
         }
     }
     for (const auto& [name, picture] : pictures) {
-        h = combine(h, qHash(name));
-        h = combine(h, qHash(picture.type));
-        h = combine(h, picture.file ? qHash(*picture.file) : 13);
-        h = combine(h, picture.data ? qHash(*picture.data) : 17);
+        h = qHashMulti(h, name, picture.type, picture.file ? qHash(*picture.file) : 13,
+                       picture.data ? qHash(*picture.data) : 17);
     }
     return h;
 }

@@ -2,39 +2,22 @@
 
 #include "core/Text.h"
 
+#include <QHashFunctions>
+
 namespace zv {
-
-namespace {
-
-size_t combine(size_t seed, size_t value)
-{
-    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
-
-bool equalOptionalText(const std::optional<QString>& a, const std::optional<QString>& b)
-{
-    return a.has_value() == b.has_value() && (!a || text::equal(*a, *b));
-}
-
-} // namespace
 
 bool operator==(const Snippet& a, const Snippet& b)
 {
     return text::equal(a.id, b.id) && text::equal(a.name, b.name) && text::equal(a.abbreviation, b.abbreviation) &&
-        text::equal(a.text, b.text) && a.rich == b.rich && equalOptionalText(a.group, b.group) &&
-        a.created == b.created && a.modified == b.modified && a.extra == b.extra;
+        text::equal(a.text, b.text) && a.rich == b.rich && text::equal(a.group, b.group) && a.created == b.created &&
+        a.modified == b.modified && a.extra == b.extra;
 }
 
 size_t Snippet::hash() const
 {
-    size_t h = 0x53;
-    for (const QString* s : { &id, &name, &abbreviation, &text })
-        h = combine(h, text::hash(*s));
-    h = combine(h, rich ? rich->hash() : 3);
-    h = combine(h, group ? text::hash(*group) : 5);
-    h = combine(h, qHash(created));
-    h = combine(h, qHash(modified));
-    return combine(h, hashJsonObject(extra));
+    return qHashMulti(0x53, text::hash(id), text::hash(name), text::hash(abbreviation), text::hash(text),
+                      rich ? rich->hash() : 3, group ? text::hash(*group) : 5, created, modified,
+                      hashJsonObject(extra));
 }
 
 bool operator==(const SnippetGroup& a, const SnippetGroup& b)
@@ -44,9 +27,7 @@ bool operator==(const SnippetGroup& a, const SnippetGroup& b)
 
 size_t SnippetGroup::hash() const
 {
-    size_t h = combine(text::hash(id), text::hash(name));
-    h = combine(h, qHash(modified));
-    return combine(h, hashJsonObject(extra));
+    return qHashMulti(0, text::hash(id), text::hash(name), modified, hashJsonObject(extra));
 }
 
 bool operator==(const Tombstone& a, const Tombstone& b)
@@ -56,7 +37,7 @@ bool operator==(const Tombstone& a, const Tombstone& b)
 
 size_t Tombstone::hash() const
 {
-    return combine(text::hash(id), qHash(modified));
+    return qHashMulti(0, text::hash(id), modified);
 }
 
 bool operator==(const SnippetLibrary& a, const SnippetLibrary& b)

@@ -45,3 +45,13 @@ TEST(Date, WritesWholeSecondsUtc)
     EXPECT_EQ(Date::distantPast().toIso(), QStringLiteral("0001-01-01T00:00:00Z"));
     EXPECT_EQ(Date::fromIso(Date::distantPast().toIso()), Date::distantPast());
 }
+
+TEST(Date, WritesYearsOutsideFourDigits)
+{
+    // The calendar repeats every 400 years (146097 days): 2000-01-01 moved by whole cycles.
+    const double y2000 = 10957.0 * 86400;
+    const double cycle = 146097.0 * 86400;
+    EXPECT_EQ(Date::fromSeconds(y2000 + 95 * cycle).toIso(), QStringLiteral("40000-01-01T00:00:00Z"));
+    EXPECT_EQ(Date::fromSeconds(y2000 - 10 * cycle).toIso(), QStringLiteral("-2000-01-01T00:00:00Z"));
+    EXPECT_EQ(Date::fromSeconds(y2000 - 10 * cycle - 1).toIso(), QStringLiteral("-2001-12-31T23:59:59Z"));
+}

@@ -54,6 +54,40 @@ TEST(XdgLoginItem, AnEntrySwitchedOffByTheDesktopCountsAsOff)
     EXPECT_FALSE(item.isEnabled());
 }
 
+TEST(XdgLoginItem, ReadsTheSwitchesOfTheDesktopEntryGroupOnly)
+{
+    struct Case
+    {
+        const char* name;
+        const char* added;
+        bool enabled;
+    } cases[] = {
+        {"nothing added", "", true},
+        {"hidden", "Hidden=true\n", false},
+        {"hidden with blanks", "Hidden = true\r\n", false},
+        {"not hidden", "Hidden=false\n", true},
+        {"switched off by GNOME", "X-GNOME-Autostart-enabled = false\n", false},
+        {"a comment", "#Hidden=true\n", true},
+        {"another group", "[Desktop Action quit]\nHidden=true\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        XdgLoginItem item(dir.path(), QStringLiteral("/app"));
+        ASSERT_EQ(item.setEnabled(true), std::nullopt);
+        QFile entry(item.entryPath());
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        QByteArray content = entry.readAll();
+        entry.close();
+        // Without the generated GNOME switch, so that each case alone decides.
+        content.replace("X-GNOME-Autostart-enabled=true\n", "");
+        ASSERT_TRUE(entry.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        entry.write(content + c.added);
+        entry.close();
+        EXPECT_EQ(item.isEnabled(), c.enabled);
+    }
+}
+
 TEST(XdgLoginItem, FailureIsReported)
 {
     test::TempDir dir;

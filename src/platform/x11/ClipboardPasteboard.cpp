@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace zv {
@@ -141,16 +142,17 @@ std::optional<QString> ClipboardPasteboard::string() const
 
 void ClipboardPasteboard::clear()
 {
-    m_writing = true;
-    m_ownData = nullptr;
-    m_clipboard->clear(QClipboard::Clipboard);
-    m_writing = false;
+    {
+        const QScopedValueRollback writing(m_writing, true);
+        m_ownData = nullptr;
+        m_clipboard->clear(QClipboard::Clipboard);
+    }
     ++m_changeCount;
 }
 
 void ClipboardPasteboard::write(const QList<PasteboardItem>& items)
 {
-    m_writing = true;
+    const QScopedValueRollback writing(m_writing, true);
     if (items.isEmpty()) {
         m_ownData = nullptr;
         m_clipboard->clear(QClipboard::Clipboard);
@@ -165,7 +167,6 @@ void ClipboardPasteboard::write(const QList<PasteboardItem>& items)
         m_ownData = data;
         m_clipboard->setMimeData(data, QClipboard::Clipboard);
     }
-    m_writing = false;
     ++m_changeCount;
 }
 

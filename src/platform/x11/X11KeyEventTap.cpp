@@ -6,6 +6,7 @@
 #include "platform/x11/X11RecordDecoder.h"
 
 #include <QLoggingCategory>
+#include <QScopedValueRollback>
 #include <QSocketNotifier>
 
 #include <X11/Xlib.h>
@@ -129,9 +130,10 @@ void X11KeyEventTap::readRecorded()
 {
     if (!m_data)
         return;
-    m_dispatching = true;
-    XRecordProcessReplies(m_data);
-    m_dispatching = false;
+    {
+        const QScopedValueRollback dispatching(m_dispatching, true);
+        XRecordProcessReplies(m_data);
+    }
     if (m_stopPending)
         stop();
 }

@@ -1,5 +1,7 @@
 #include "XdgLoginItem.h"
 
+#include "DesktopEntry.h"
+
 #include "core/Files.h"
 
 #include <QDir>
@@ -46,10 +48,10 @@ bool XdgLoginItem::isEnabled() const
     QFile file(entryPath());
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString content = QString::fromUtf8(file.readAll());
+    const DesktopEntry entry = DesktopEntry::parse(QString::fromUtf8(file.readAll()));
     // Desktops switch an entry off in place instead of deleting it.
-    return !content.contains(QLatin1String("\nHidden=true")) &&
-        !content.contains(QLatin1String("\nX-GNOME-Autostart-enabled=false"));
+    return !entry.boolean(QStringLiteral("Hidden"), false) &&
+        entry.boolean(QStringLiteral("X-GNOME-Autostart-enabled"), true);
 }
 
 std::optional<QString> XdgLoginItem::setEnabled(bool enabled)
