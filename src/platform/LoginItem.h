@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QString>
-
-#include <optional>
+#include "core/Result.h"
 
 namespace zv {
 
@@ -13,7 +11,7 @@ public:
     virtual ~LoginItem() = default;
     virtual bool isEnabled() const = 0;
     // Registers or unregisters the application; the error text for people when that failed.
-    virtual std::optional<QString> setEnabled(bool enabled) = 0;
+    virtual Result<void> setEnabled(bool enabled) = 0;
 };
 
 } // namespace zv

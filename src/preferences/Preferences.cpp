@@ -357,8 +357,8 @@ const QStringList& Preferences::prefixChoices()
 
 void setLaunchAtLogin(LoginItem& item, bool on, const std::function<void(const QString&)>& showError)
 {
-    if (const auto error = item.setEnabled(on); error && showError)
-        showError(*error);
+    if (const Result<void> done = item.setEnabled(on); !done && showError)
+        showError(done.error());
 }
 
 } // namespace zv

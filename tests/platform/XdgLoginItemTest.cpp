@@ -28,7 +28,7 @@ TEST(XdgLoginItem, EnableWritesAnAutostartEntryAndDisableRemovesIt)
     test::TempDir dir;
     XdgLoginItem item(dir.file(QStringLiteral("autostart")), QStringLiteral("/opt/lz/lumeno-zivadari"));
     EXPECT_FALSE(item.isEnabled());
-    EXPECT_EQ(item.setEnabled(true), std::nullopt);
+    EXPECT_TRUE(item.setEnabled(true).ok());
     EXPECT_TRUE(item.isEnabled());
     QFile entry(item.entryPath());
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
@@ -37,16 +37,16 @@ TEST(XdgLoginItem, EnableWritesAnAutostartEntryAndDisableRemovesIt)
     EXPECT_TRUE(content.contains("\nExec=\"/opt/lz/lumeno-zivadari\"\n"));
     entry.close();
 
-    EXPECT_EQ(item.setEnabled(false), std::nullopt);
+    EXPECT_TRUE(item.setEnabled(false).ok());
     EXPECT_FALSE(item.isEnabled());
-    EXPECT_EQ(item.setEnabled(false), std::nullopt); // nothing to remove is no error
+    EXPECT_TRUE(item.setEnabled(false).ok()); // nothing to remove is no error
 }
 
 TEST(XdgLoginItem, AnEntrySwitchedOffByTheDesktopCountsAsOff)
 {
     test::TempDir dir;
     XdgLoginItem item(dir.path(), QStringLiteral("/app"));
-    ASSERT_EQ(item.setEnabled(true), std::nullopt);
+    ASSERT_TRUE(item.setEnabled(true).ok());
     QFile entry(item.entryPath());
     ASSERT_TRUE(entry.open(QIODevice::Append));
     entry.write("Hidden=true\n");
@@ -74,7 +74,7 @@ TEST(XdgLoginItem, ReadsTheSwitchesOfTheDesktopEntryGroupOnly)
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         XdgLoginItem item(dir.path(), QStringLiteral("/app"));
-        ASSERT_EQ(item.setEnabled(true), std::nullopt);
+        ASSERT_TRUE(item.setEnabled(true).ok());
         QFile entry(item.entryPath());
         ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
         QByteArray content = entry.readAll();
@@ -95,8 +95,8 @@ TEST(XdgLoginItem, FailureIsReported)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
     XdgLoginItem item(blocker.fileName(), QStringLiteral("/app"));
-    const auto error = item.setEnabled(true);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_FALSE(error->isEmpty());
+    const Result<void> done = item.setEnabled(true);
+    ASSERT_FALSE(done.ok());
+    EXPECT_FALSE(done.error().isEmpty());
     EXPECT_FALSE(item.isEnabled());
 }

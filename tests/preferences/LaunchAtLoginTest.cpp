@@ -12,12 +12,12 @@ public:
     bool enabled = false;
     std::optional<QString> failure;
     bool isEnabled() const override { return enabled; }
-    std::optional<QString> setEnabled(bool on) override
+    Result<void> setEnabled(bool on) override
     {
         if (failure)
-            return failure;
+            return Failure {*failure};
         enabled = on;
-        return std::nullopt;
+        return {};
     }
 };
 } // namespace

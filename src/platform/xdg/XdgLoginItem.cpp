@@ -54,13 +54,13 @@ bool XdgLoginItem::isEnabled() const
         entry.boolean(QStringLiteral("X-GNOME-Autostart-enabled"), true);
 }
 
-std::optional<QString> XdgLoginItem::setEnabled(bool enabled)
+Result<void> XdgLoginItem::setEnabled(bool enabled)
 {
     if (!enabled) {
         QFile file(entryPath());
         if (file.exists() && !file.remove())
-            return QStringLiteral("The login item could not be removed: %1").arg(file.errorString());
-        return std::nullopt;
+            return Failure {QStringLiteral("The login item could not be removed: %1").arg(file.errorString())};
+        return {};
     }
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
@@ -72,8 +72,8 @@ std::optional<QString> XdgLoginItem::setEnabled(bool enabled)
                               .arg(execValue(m_executable));
     QString error;
     if (!files::writeAtomically(entryPath(), entry.toUtf8(), &error))
-        return QStringLiteral("The login item could not be saved: %1").arg(error);
-    return std::nullopt;
+        return Failure {QStringLiteral("The login item could not be saved: %1").arg(error)};
+    return {};
 }
 
 } // namespace zv

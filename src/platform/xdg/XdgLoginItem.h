@@ -13,7 +13,7 @@ public:
     static QString standardAutostartFolder();
 
     bool isEnabled() const override;
-    std::optional<QString> setEnabled(bool enabled) override;
+    Result<void> setEnabled(bool enabled) override;
 
     QString entryPath() const;
     // The Exec value that starts `program` with no arguments, quoted so that any path survives.
