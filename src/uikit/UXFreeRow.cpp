@@ -1,0 +1,23 @@
+#include "UXFreeRow.h"
+
+#include "UXFont.h"
+#include "UXRow.h"
+
+#include <QVBoxLayout>
+
+namespace zv {
+
+UXFreeRow::UXFreeRow(QWidget* content, QWidget* parent)
+    : QWidget(parent)
+    , m_content(content)
+{
+    setObjectName(QStringLiteral("freeRow"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, UXRow::verticalPadding, 0, UXRow::verticalPadding);
+    layout->setSpacing(0);
+    content->setFont(UXFont::system(15));
+    layout->addWidget(content, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    setMinimumHeight(UXRow::minimumHeight);
+}
+
+} // namespace zv

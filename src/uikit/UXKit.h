@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace zv {
+
+class Scheduler;
+
+// What every kit widget shares with the application: the scheduler of its animations, how an address is opened,
+// and the user's language for addresses that have localized forms.
+class UXKit
+{
+public:
+    // The switch animations run on this scheduler; the application hands in its own at start-up, tests a
+    // manual one. Without one, a Qt-timer scheduler of the kit's own is used.
+    static Scheduler& scheduler();
+    static void setScheduler(Scheduler* scheduler);
+
+    // Opens a web or mail address with the desktop's handler; other schemes are refused.
+    static bool openWebAddress(const QUrl& url);
+    // What the kit's links call; tests replace it.
+    static std::function<void(const QUrl&)> openUrl;
+
+    // The first of the user's preferred languages ("de-CH"), or empty when the system names none.
+    static QString preferredLanguage();
+};
+
+} // namespace zv

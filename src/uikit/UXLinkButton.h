@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include <optional>
+
+namespace zv {
+
+// Text that acts as a link: accent-coloured, one line, with an optional symbol after it. Underlined always or
+// only while the pointer is over it. Used by link rows, the About page's labelled links and the coffee link.
+class UXLinkButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    enum class Underline { Always, OnHover };
+
+    explicit UXLinkButton(const QString& title, double size = 15, Underline underline = Underline::OnHover,
+                          QWidget* parent = nullptr);
+
+    void setSymbol(std::optional<QString> symbol);
+    bool isHovered() const { return m_hovered; }
+    bool isUnderlined() const { return m_underline == Underline::Always || m_hovered; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QFont titleFont() const;
+
+    Underline m_underline;
+    std::optional<QString> m_symbol;
+    bool m_hovered = false;
+};
+
+} // namespace zv

@@ -1,0 +1,130 @@
+#include "UXNavRow.h"
+
+#include "UXAttentionDot.h"
+#include "UXFont.h"
+#include "UXSymbols.h"
+#include "UXTheme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zv {
+
+namespace {
+
+// The dot sits 6 points after the title: the row's spacing of 8 less 2.
+constexpr int dotGap = UXNavRow::spacing - 2;
+
+} // namespace
+
+UXNavRow::UXNavRow(const UXSection& section, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_section(section)
+{
+    setObjectName(QStringLiteral("nav"));
+    setText(section.title);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedHeight(height);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAccessibleName(section.title);
+    if (section.attention) {
+        m_dot = new UXAttentionDot(*section.attention, this);
+        if (const auto value = section.attention->value())
+            setAccessibleDescription(*value);
+    }
+    connect(&UXTheme::shared(), &UXTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void UXNavRow::setSelected(bool selected)
+{
+    if (selected == m_selected)
+        return;
+    m_selected = selected;
+    placeDot();
+    update();
+}
+
+QColor UXNavRow::backgroundColor() const
+{
+    const UXColors colors = UXTheme::shared().colors();
+    if (m_selected) {
+        QColor fill = colors.accent;
+        fill.setAlphaF(0.16f);
+        return fill;
+    }
+    return m_hovered ? colors.hover : QColor(Qt::transparent);
+}
+
+QFont UXNavRow::titleFont() const
+{
+    return UXFont::system(14, m_selected ? QFont::DemiBold : QFont::Normal);
+}
+
+QSize UXNavRow::sizeHint() const
+{
+    const double title = QFontMetricsF(titleFont()).horizontalAdvance(text());
+    const double dot = m_dot ? dotGap + UXAttentionDot::size : 0;
+    return { int(std::ceil(2 * padding + iconFrame + spacing + title + dot)), height };
+}
+
+// The title's room: up to the trailing padding, less the dot's when there is one.
+QRectF UXNavRow::titleRect() const
+{
+    const double left = padding + iconFrame + spacing;
+    const double dot = m_dot ? dotGap + UXAttentionDot::size : 0;
+    const double room = std::max(0.0, width() - padding - dot - left);
+    const double title = QFontMetricsF(titleFont()).horizontalAdvance(text());
+    return QRectF(left, 0, std::min(room, title), height);
+}
+
+void UXNavRow::placeDot()
+{
+    if (!m_dot)
+        return;
+    const QRectF title = titleRect();
+    m_dot->move(int(std::round(title.right() + dotGap)), (height - UXAttentionDot::size) / 2);
+}
+
+void UXNavRow::paintEvent(QPaintEvent*)
+{
+    const UXColors colors = UXTheme::shared().colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 8, 8);
+    painter.fillPath(shape, backgroundColor());
+
+    UXSymbols::paint(painter, QRectF(padding, (height - iconFrame) / 2.0, iconFrame, iconFrame), m_section.symbol, 14,
+                     colors.accent);
+    const QRectF title = titleRect();
+    painter.setFont(titleFont());
+    painter.setPen(colors.text);
+    const QString shown = QFontMetricsF(painter.font()).elidedText(text(), Qt::ElideRight, title.width() + 0.5);
+    painter.drawText(title.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+void UXNavRow::resizeEvent(QResizeEvent* event)
+{
+    QAbstractButton::resizeEvent(event);
+    placeDot();
+}
+
+void UXNavRow::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void UXNavRow::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+} // namespace zv

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "UXSection.h"
+
+#include <QAbstractButton>
+
+namespace zv {
+
+class UXAttentionDot;
+
+// A sidebar row, 32 points high: the section's symbol in the accent colour, its title (semibold while
+// selected, cut at the tail when too long) and, when the section asks for attention, an orange dot. The selected
+// row has an accent background at 16 %; an unselected row shows the hover fill under the pointer.
+class UXNavRow : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    static constexpr int height = 32;
+    static constexpr int padding = 8;
+    static constexpr int iconFrame = 17;
+    static constexpr int spacing = 8;
+
+    explicit UXNavRow(const UXSection& section, QWidget* parent = nullptr);
+
+    const UXSection& section() const { return m_section; }
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
+    bool isHovered() const { return m_hovered; }
+    // The fill drawn now: accent at 0.16 when selected, else hover under the pointer, else none.
+    QColor backgroundColor() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QFont titleFont() const;
+    QRectF titleRect() const;
+    void placeDot();
+
+    UXSection m_section;
+    UXAttentionDot* m_dot = nullptr;
+    bool m_selected = false;
+    bool m_hovered = false;
+};
+
+} // namespace zv

@@ -1,0 +1,40 @@
+#include "UXPage.h"
+
+#include "UXGroup.h"
+
+#include <QVBoxLayout>
+
+namespace zv {
+
+UXPage::UXPage(QWidget* parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("page"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("pageColumn"));
+    content->setAutoFillBackground(false);
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(margins);
+    m_column->setSpacing(spacing);
+    m_column->addStretch(1);
+    setWidget(content);
+}
+
+UXGroup* UXPage::addGroup(std::optional<QString> title)
+{
+    return add(new UXGroup(std::move(title)));
+}
+
+void UXPage::addView(QWidget* view)
+{
+    // Before the closing stretch, which keeps a short page's groups at the top.
+    m_column->insertWidget(m_column->count() - 1, view);
+}
+
+} // namespace zv

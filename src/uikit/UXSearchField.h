@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace zv {
+
+// A search field that reports every edit at once (textEdited / textChanged), so a filter bound to it follows
+// each keystroke. Its accessible name is the placeholder it was made with.
+class UXSearchField : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit UXSearchField(const QString& placeholder, QWidget* parent = nullptr);
+
+    // Shows the caller's text; an equal text is not written, so the caret and selection stay put while typing.
+    void setBoundText(const QString& text);
+    // Changes the placeholder; the accessible name stays the first one.
+    void setPlaceholder(const QString& placeholder) { setPlaceholderText(placeholder); }
+};
+
+} // namespace zv

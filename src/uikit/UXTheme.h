@@ -1,0 +1,51 @@
+#pragma once
+
+#include "UXPalette.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QWidget;
+
+namespace zv {
+
+// The appearance the windows follow: forced light or dark by the user's choice, or the desktop's colour scheme.
+// Resolves the palette for it and re-applies itself (application palette, then every kit widget) when either the
+// choice or the desktop changes.
+class UXTheme : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Choice { System, Light, Dark };
+
+    static UXTheme& shared();
+
+    bool isDark() const { return m_dark; }
+    // The palette resolved for the current appearance, with the accent pairs as they are stored now.
+    UXColors colors() const { return UXPalette::resolve(m_dark); }
+
+    void setChoice(Choice choice);
+    void setDesktopPrefersDark(bool dark);
+    Choice choice() const { return m_choice; }
+    // Applies the palette again and notifies, also when the appearance stayed (after the accent pairs changed).
+    void refresh();
+
+    // Runs `apply` now and after every change of appearance, for as long as `widget` lives.
+    void follow(QWidget* widget, std::function<void(const UXColors&)> apply);
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    UXTheme() = default;
+    void resolve();
+    void applyToApplication() const;
+
+    Choice m_choice = Choice::System;
+    bool m_desktopPrefersDark = false;
+    bool m_dark = false;
+    bool m_applied = false;
+};
+
+} // namespace zv
