@@ -1,5 +1,5 @@
 # The commands of the README. Each installs what is missing first.
-.PHONY: deps build test bench run format clean effects-sheet fuzz fuzz-build
+.PHONY: deps build test bench run format clean effects-sheet screenshots fuzz fuzz-build
 
 JOBS ?= $(shell nproc)
 
@@ -40,6 +40,12 @@ effects-sheet: deps
 	cmake --preset test
 	cmake --build --preset test -j $(JOBS) --target effects_sheet
 	./build/test/tests/expansion/effects_sheet build/effects-sheet.png
+
+# Every window and panel, light and dark, drawn offscreen into build/screenshots/ for review.
+screenshots: deps
+	cmake --preset test
+	cmake --build --preset test -j $(JOBS) --target screenshots
+	QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 ./build/test/tests/screenshots/screenshots build/screenshots
 
 run: build
 	./build/release/lumeno-zivadari

@@ -4,8 +4,8 @@
 
 namespace zv {
 
-// Light or dark look for the application's own windows. Qt has no colour-scheme switch of its own, so a dark
-// choice is a dark palette on the Fusion style; "system" follows the desktop's preference.
+// Light or dark look for the application's own windows: the user's choice, where "system" follows the desktop's
+// colour scheme. The kit's theme resolves its palette for it and repaints every window.
 void applyAppearance(Preferences::Appearance appearance, bool desktopPrefersDark);
 
 } // namespace zv

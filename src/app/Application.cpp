@@ -1,5 +1,7 @@
 #include "Application.h"
 
+#include "AppInfo.h"
+
 #include "core/Settings.h"
 #include "expansion/Expander.h"
 #include "expansion/ExpansionPipeline.h"
@@ -10,6 +12,7 @@
 #include "platform/Pasteboard.h"
 #include "preferences/SettingsSync.h"
 #include "preferences/SyncedSettings.h"
+#include "uikit/UXKit.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -31,12 +34,6 @@ public:
 private:
     const ZivadarItore& m_store;
 };
-
-QString displayName()
-{
-    const QString name = QCoreApplication::applicationName();
-    return name.isEmpty() ? QStringLiteral("Lumeno Zivadari") : name;
-}
 
 } // namespace
 
@@ -68,6 +65,8 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
 
 Application::~Application()
 {
+    if (&UXKit::scheduler() == &m_scheduler)
+        UXKit::setScheduler(nullptr);
     if (m_refreshTimer)
         m_scheduler.cancel(m_refreshTimer);
 }
@@ -108,6 +107,9 @@ SnippetExpansion Application::makeSnippetExpansion()
 
 void Application::launch()
 {
+    // Before any window or colour exists: the kit's accent becomes the application's purple.
+    useApplicationAccent();
+    UXKit::setScheduler(&m_scheduler);
     m_preferences->applyAppearance();
 
     m_store->onChange = [this] { m_expander->reloadAbbreviations(); };
@@ -127,7 +129,7 @@ void Application::refreshTick()
 
 void Application::startSettingsSync()
 {
-    m_sync->start(settings::syncApplicationId, displayName(), makeSyncedSettings(m_defaults, &m_platform.layout),
+    m_sync->start(settings::syncApplicationId, appDisplayName(), makeSyncedSettings(m_defaults, &m_platform.layout),
                   m_defaults, [this] { applySyncedSettings(*m_preferences, {}); });
     // Another computer may have written while this one was in the background.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))

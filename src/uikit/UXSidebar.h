@@ -38,6 +38,8 @@ public:
 
     QScrollArea* list() const { return m_list; }
     const std::vector<UXNavRow*>& rows() const { return m_rows; }
+    // What the list does with a key while it has focus; true when the key goes no further.
+    bool handleKey(int key);
 
 Q_SIGNALS:
     void selectionChosen(const zv::UXSection& section);
@@ -47,7 +49,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool handleKey(int key);
     void choose(const UXSection& section);
 
     QScrollArea* m_list;

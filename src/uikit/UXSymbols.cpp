@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QRectF>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -52,11 +53,19 @@ const QHash<QString, QString>& iconNames()
     return names;
 }
 
-// Desktops without a theme of their own (and the offscreen platform) name none; the symbolic icons then come
-// from Adwaita, which the packages install.
+// Desktops without a theme of their own (and the offscreen platform) name none and may not even look in the
+// XDG icon folders; the symbolic icons then come from Adwaita, which the packages install.
 void ensureIconTheme()
 {
     static const bool done = [] {
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& folder :
+             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
+                                       QStandardPaths::LocateDirectory)) {
+            if (!paths.contains(folder))
+                paths.append(folder);
+        }
+        QIcon::setThemeSearchPaths(paths);
         if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QLatin1String("hicolor"))
             QIcon::setFallbackThemeName(QStringLiteral("Adwaita"));
         if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))

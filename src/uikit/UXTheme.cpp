@@ -18,6 +18,13 @@ UXTheme& UXTheme::shared()
     return theme;
 }
 
+void UXTheme::apply(Choice choice, bool desktopPrefersDark)
+{
+    m_choice = choice;
+    m_desktopPrefersDark = desktopPrefersDark;
+    resolve();
+}
+
 void UXTheme::setChoice(Choice choice)
 {
     m_choice = choice;

@@ -25,6 +25,8 @@ public:
     // The palette resolved for the current appearance, with the accent pairs as they are stored now.
     UXColors colors() const { return UXPalette::resolve(m_dark); }
 
+    // Both inputs at once, so that the appearance changes at most once.
+    void apply(Choice choice, bool desktopPrefersDark);
     void setChoice(Choice choice);
     void setDesktopPrefersDark(bool dark);
     Choice choice() const { return m_choice; }

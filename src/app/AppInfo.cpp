@@ -1,0 +1,77 @@
+#include "AppInfo.h"
+
+#include "uikit/UXTheme.h"
+
+#include <limits>
+
+namespace zv {
+
+const AppBundleInfo& AppBundleInfo::compiled()
+{
+    static const AppBundleInfo info { QStringLiteral(ZV_DISPLAY_NAME), QStringLiteral(ZV_VERSION),
+                                      QStringLiteral(ZV_BUILD_NUMBER) };
+    return info;
+}
+
+QString appDisplayName(const AppBundleInfo& info)
+{
+    return info.displayName.value_or(QStringLiteral("Lumeno Zivadari"));
+}
+
+QString appShortVersion(const AppBundleInfo& info)
+{
+    return info.shortVersion.value_or(QString());
+}
+
+qint64 appBuildNumber(const AppBundleInfo& info)
+{
+    return info.buildVersion ? parseBuildNumber(*info.buildVersion) : 0;
+}
+
+qint64 parseBuildNumber(QStringView text)
+{
+    bool negative = false;
+    if (!text.isEmpty() && (text.front() == QLatin1Char('+') || text.front() == QLatin1Char('-'))) {
+        negative = text.front() == QLatin1Char('-');
+        text = text.mid(1);
+    }
+    if (text.isEmpty())
+        return 0;
+    // Accumulate towards the sign so that the most negative value fits as well.
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+        const int digit = c.unicode() - u'0';
+        const qint64 limit = negative ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+        if (negative ? value < (limit + digit) / 10 : value > (limit - digit) / 10)
+            return 0;
+        value = value * 10 + (negative ? -digit : digit);
+    }
+    return value;
+}
+
+bool isRunningTestsIn(const QProcessEnvironment& environment)
+{
+    return environment.contains(QStringLiteral("XCTestConfigurationFilePath")) ||
+        environment.contains(QStringLiteral("LUMENO_ZIVADARI_TESTS"));
+}
+
+bool isRunningTests()
+{
+    static const bool running = isRunningTestsIn(QProcessEnvironment::systemEnvironment());
+    return running;
+}
+
+void useApplicationAccent()
+{
+    UXPalette::accentPairs = appAccentPairs;
+    UXTheme::shared().refresh();
+}
+
+QColor appAccentColor()
+{
+    return UXTheme::shared().colors().accent;
+}
+
+} // namespace zv

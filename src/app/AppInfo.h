@@ -1,0 +1,47 @@
+#pragma once
+
+#include "uikit/UXPalette.h"
+
+#include <QColor>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace zv {
+
+// The application's information as the build wrote it; a value that is absent gives the reader's default.
+struct AppBundleInfo
+{
+    std::optional<QString> displayName;
+    std::optional<QString> shortVersion;
+    std::optional<QString> buildVersion;
+
+    // The values compiled into this build (CMake: the project version and ZV_BUILD_NUMBER).
+    static const AppBundleInfo& compiled();
+};
+
+// The name, short version and build number of the application. The build number is a signed decimal integer
+// text of 64 bits with at most one leading sign; anything else gives 0.
+QString appDisplayName(const AppBundleInfo& info = AppBundleInfo::compiled());
+QString appShortVersion(const AppBundleInfo& info = AppBundleInfo::compiled());
+qint64 appBuildNumber(const AppBundleInfo& info = AppBundleInfo::compiled());
+qint64 parseBuildNumber(QStringView text);
+
+// True inside a test host: the environment names "XCTestConfigurationFilePath" or our own
+// "LUMENO_ZIVADARI_TESTS" (whatever the value). Decided once per process.
+bool isRunningTests();
+bool isRunningTestsIn(const QProcessEnvironment& environment);
+
+// The application's purple accent pairs, written over the kit's defaults at start-up.
+inline constexpr std::array<UXColorPair, 3> appAccentPairs { {
+    { 0x7648D5, 0xB092ED },
+    { 0x7648D5, 0x5C35B2 },
+    { 0xFFFFFF, 0xFFFFFF },
+} };
+void useApplicationAccent();
+// The accent for the current appearance.
+QColor appAccentColor();
+
+} // namespace zv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace zv::gallery {
+
+// One picture of the gallery: a window or panel built as the user would see it, drawn at `size`.
+struct Entry
+{
+    QString name;
+    QSize size;
+    std::function<QWidget*()> make;
+};
+
+// Every window and panel of the application, in the order the gallery draws them. A new window adds one line to
+// the list in Gallery.cpp.
+const std::vector<Entry>& entries();
+
+// The UI kit's own demonstration windows (KitGallery.cpp).
+QWidget* makeKitSettings();
+QWidget* makeKitAbout();
+QWidget* makeKitPanel();
+
+} // namespace zv::gallery

@@ -1,0 +1,175 @@
+#include "KitFixture.h"
+
+#include "support/ManualScheduler.h"
+#include "uikit/UXButton.h"
+#include "uikit/UXSwitch.h"
+#include "uikit/UXToggleRow.h"
+
+#include <QTest>
+
+using namespace zv;
+using zv::test::KitTest;
+using zv::test::ManualScheduler;
+
+namespace {
+
+class Switch : public KitTest
+{ };
+
+} // namespace
+
+TEST_F(Switch, ClickFlipsTheValueAtOnceAndSlidesTheKnobOverAFifteenthOfASecondEasingOut)
+{
+    ManualScheduler clock;
+    UXSwitch toggle(nullptr, &clock);
+    EXPECT_DOUBLE_EQ(toggle.knobPosition(), 2);
+    toggle.click();
+    EXPECT_TRUE(toggle.isChecked());
+    EXPECT_TRUE(toggle.isAnimating());
+
+    // Ease-out: at each frame the knob is past where a straight line would have it, and it stops at 14 once
+    // 0.15 s have passed.
+    double last = 2;
+    double now = 0;
+    for (int frame = 1; frame <= 8; ++frame) {
+        const double at = frame * UXSwitch::frameInterval + 1e-6;
+        SCOPED_TRACE(at);
+        clock.advance(at - now);
+        now = at;
+        const double linear = 2 + 12 * (frame * UXSwitch::frameInterval / UXSwitch::duration);
+        EXPECT_GT(toggle.knobPosition(), linear);
+        EXPECT_LT(toggle.knobPosition(), 14);
+        EXPECT_GT(toggle.knobPosition(), last);
+        last = toggle.knobPosition();
+    }
+    clock.advance(UXSwitch::duration + 0.01 - now);
+    EXPECT_DOUBLE_EQ(toggle.knobPosition(), 14);
+    EXPECT_FALSE(toggle.isAnimating());
+    EXPECT_EQ(clock.pendingCount(), 0);
+
+    toggle.click();
+    EXPECT_FALSE(toggle.isChecked());
+    clock.advance(0.075);
+    EXPECT_LT(toggle.knobPosition(), 8);
+    clock.advance(0.1);
+    EXPECT_DOUBLE_EQ(toggle.knobPosition(), 2);
+}
+
+TEST_F(Switch, ReversingMidwayStartsFromWhereTheKnobIs)
+{
+    ManualScheduler clock;
+    UXSwitch toggle(nullptr, &clock);
+    toggle.click();
+    clock.advance(0.05);
+    const double midway = toggle.knobPosition();
+    toggle.click();
+    EXPECT_DOUBLE_EQ(toggle.knobPosition(), midway);
+    clock.advance(UXSwitch::duration + 0.02);
+    EXPECT_DOUBLE_EQ(toggle.knobPosition(), 2);
+}
+
+TEST_F(Switch, ValueSetFromCodeShowsAtOnce)
+{
+    ManualScheduler clock;
+    UXSwitch toggle(nullptr, &clock);
+    toggle.setChecked(true);
+    EXPECT_DOUBLE_EQ(toggle.knobPosition(), 14);
+    EXPECT_FALSE(toggle.isAnimating());
+}
+
+TEST_F(Switch, PaddingAroundTheTrackIsPartOfTheTapArea)
+{
+    ManualScheduler clock;
+    UXSwitch toggle(nullptr, &clock);
+    laidOut(&toggle, toggle.sizeHint());
+    EXPECT_EQ(toggle.size(), QSize(34, 28));
+    const QPoint taps[] = { { 1, 14 }, { 17, 2 }, { 33, 27 } };
+    bool expected = false;
+    for (const QPoint& at : taps) {
+        QTest::mouseClick(&toggle, Qt::LeftButton, {}, at);
+        expected = !expected;
+        EXPECT_EQ(toggle.isChecked(), expected);
+    }
+}
+
+TEST_F(Switch, DisabledToggleRowIgnoresTapsAndTheSwitchTakesTheRowLabelAsName)
+{
+    UXToggleRow row(QStringLiteral("Play a sound"));
+    laidOut(&row, { 400, 60 });
+    row.setEnabled(false);
+    QTest::mouseClick(row.toggle(), Qt::LeftButton, {}, QPoint(17, 14));
+    EXPECT_FALSE(row.isOn());
+    EXPECT_EQ(row.toggle()->accessibleName(), QStringLiteral("Play a sound"));
+}
+
+namespace {
+
+class Flag : public QObject
+{
+    Q_OBJECT
+public:
+    bool value() const { return m_value; }
+    void setValue(bool v)
+    {
+        if (v == m_value)
+            return;
+        m_value = v;
+        Q_EMIT valueChanged();
+    }
+Q_SIGNALS:
+    void valueChanged();
+
+private:
+    bool m_value = false;
+};
+
+} // namespace
+
+TEST_F(Switch, BoundRowFollowsTheSourceAndWritesBack)
+{
+    Flag flag;
+    UXToggleRow row(QStringLiteral("Enabled"));
+    row.bind(&flag, &Flag::value, &Flag::valueChanged, &Flag::setValue);
+    EXPECT_FALSE(row.isOn());
+    flag.setValue(true);
+    EXPECT_TRUE(row.isOn());
+    row.toggle()->click();
+    EXPECT_FALSE(flag.value());
+}
+
+TEST_F(Switch, BorderedButtonColoursPerAppearanceAndRole)
+{
+    struct Case
+    {
+        bool dark;
+        quint32 fill, border, pressed;
+    };
+    const Case cases[] = { { false, 0xFFFFFF, 0xD8D8DE, 0xECECF0 }, { true, 0x2A2A2C, 0x424245, 0x38383A } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dark);
+        UXTheme::shared().apply(c.dark ? UXTheme::Choice::Dark : UXTheme::Choice::Light, false);
+        UXButton button(QStringLiteral("Choose…"));
+        EXPECT_EQ(quint32(button.fillColor().rgb()) & 0xFFFFFF, c.fill);
+        EXPECT_EQ(quint32(button.borderColor().rgb()) & 0xFFFFFF, c.border);
+        button.setDown(true);
+        EXPECT_EQ(quint32(button.fillColor().rgb()) & 0xFFFFFF, c.pressed);
+        EXPECT_EQ(button.labelColor(), UXTheme::shared().colors().text);
+        button.setRole(UXButton::Role::Destructive);
+        EXPECT_EQ(button.labelColor(), UXTheme::shared().colors().destructive);
+        button.setPrimary(true);
+        EXPECT_EQ(button.fillColor(), UXTheme::shared().colors().accentFill);
+        EXPECT_EQ(button.borderColor().alpha(), 0);
+        EXPECT_EQ(button.labelColor(), UXTheme::shared().colors().onAccent);
+    }
+}
+
+TEST_F(Switch, ButtonKeepsItsIdealSizeForALongTitle)
+{
+    UXButton shortButton(QStringLiteral("OK"));
+    UXButton longButton(QStringLiteral("Choose a Folder for the Settings Sync…"));
+    EXPECT_EQ(shortButton.sizeHint().height(), 30);
+    EXPECT_GT(longButton.sizeHint().width(), shortButton.sizeHint().width() + 200);
+    EXPECT_EQ(longButton.sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+}
+
+#include "SwitchTest.moc"

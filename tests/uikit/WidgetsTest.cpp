@@ -1,0 +1,172 @@
+#include "KitFixture.h"
+
+#include "uikit/UXAboutPage.h"
+#include "uikit/UXCoffeeLink.h"
+#include "uikit/UXKit.h"
+#include "uikit/UXLinkRow.h"
+#include "uikit/UXRow.h"
+#include "uikit/UXSearchField.h"
+#include "uikit/UXSymbols.h"
+#include "uikit/UXWindow.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace zv;
+using zv::test::KitTest;
+
+namespace {
+
+class Widgets : public KitTest
+{ };
+
+UXAboutLink link(std::optional<QString> label, const QString& title, int* clicks = nullptr)
+{
+    UXAboutLink l;
+    l.label = std::move(label);
+    l.title = title;
+    l.action = [clicks] {
+        if (clicks)
+            ++*clicks;
+    };
+    return l;
+}
+
+} // namespace
+
+TEST_F(Widgets, EscapeClosesTheWindowUnlessItRefuses)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<bool> answer; // none: no shouldClose
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+    };
+    const Case cases[] = {
+        { "no one asked", std::nullopt, Qt::NoModifier, true },
+        { "agrees", true, Qt::NoModifier, true },
+        { "refuses", false, Qt::NoModifier, false },
+        { "with Ctrl held", std::nullopt, Qt::ControlModifier, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UXWindow window;
+        if (c.answer)
+            window.shouldClose = [answer = *c.answer] { return answer; };
+        laidOut(&window, { 200, 100 });
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, c.modifiers);
+        QCoreApplication::sendEvent(&window, &escape);
+        EXPECT_EQ(window.isVisible(), !c.closes);
+    }
+}
+
+TEST_F(Widgets, SearchFieldReportsEachEditAndLeavesAnEqualTextAlone)
+{
+    UXSearchField field(QStringLiteral("Search"));
+    QSignalSpy edits(&field, &QLineEdit::textChanged);
+    QTest::keyClicks(&field, QStringLiteral("ab"));
+    EXPECT_EQ(edits.count(), 2);
+    EXPECT_EQ(field.text(), QStringLiteral("ab"));
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    QTest::keyClick(&field, Qt::Key_Backspace);
+    EXPECT_EQ(edits.last().first().toString(), QString());
+
+    field.setText(QStringLiteral("hello"));
+    field.setCursorPosition(2);
+    field.setBoundText(QStringLiteral("hello"));
+    EXPECT_EQ(field.cursorPosition(), 2);
+    field.setBoundText(QStringLiteral("other"));
+    EXPECT_EQ(field.text(), QStringLiteral("other"));
+    field.setPlaceholder(QStringLiteral("Find"));
+    EXPECT_EQ(field.placeholderText(), QStringLiteral("Find"));
+    EXPECT_EQ(field.accessibleName(), QStringLiteral("Search"));
+}
+
+TEST_F(Widgets, LinkRowUnderlinesUnderThePointerAndRunsOnAClickInItsPadding)
+{
+    UXLinkRow row(QStringLiteral("Website"), QStringLiteral("arrow.up.right"));
+    laidOut(&row, { 300, 46 });
+    int clicks = 0;
+    QObject::connect(&row, &QAbstractButton::clicked, [&] { ++clicks; });
+    EXPECT_FALSE(row.isUnderlined());
+    QEnterEvent enter(QPointF(5, 2), QPointF(5, 2), QPointF(5, 2));
+    QCoreApplication::sendEvent(&row, &enter);
+    EXPECT_TRUE(row.isUnderlined());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&row, &leave);
+    EXPECT_FALSE(row.isUnderlined());
+    QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(290, 2));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Widgets, CoffeeLinkOpensItsAddressAndShowsItAsTooltip)
+{
+    QUrl opened;
+    const auto restore = UXKit::openUrl;
+    UXKit::openUrl = [&](const QUrl& url) { opened = url; };
+    UXCoffeeLink coffee(footer(), 12);
+    EXPECT_EQ(coffee.toolTip(), QStringLiteral("https://lumeno.example/#coffee"));
+    coffee.click();
+    EXPECT_EQ(opened, QUrl(QStringLiteral("https://lumeno.example/#coffee")));
+    UXKit::openUrl = restore;
+    EXPECT_FALSE(UXKit::openWebAddress(QUrl(QStringLiteral("file:///etc/passwd"))));
+}
+
+TEST_F(Widgets, AboutPageShowsEachLinkInItsOwnRowKindAndLeavesOutEmptyParts)
+{
+    int clicks = 0;
+    UXAboutContent content;
+    content.name = QStringLiteral("Zivadari");
+    content.links = { link(QStringLiteral("Website"), QStringLiteral("lumeno.example"), &clicks),
+                      link(std::nullopt, QStringLiteral("Release notes"), &clicks) };
+    UXAboutPage page(content);
+    const auto rows = page.findChildren<UXRow*>();
+    const auto linkRows = page.findChildren<UXLinkRow*>();
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_EQ(linkRows.size(), 1);
+    linkRows.first()->click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("aboutLegal")), nullptr);
+
+    content.legal = { QStringLiteral("© Lumeno") };
+    content.privacyLink = link(std::nullopt, QStringLiteral("Privacy Policy"));
+    UXAboutPage withLegal(content);
+    EXPECT_NE(withLegal.findChild<QWidget*>(QStringLiteral("aboutLegal")), nullptr);
+    EXPECT_EQ(withLegal.findChildren<UXLinkRow*>().size(), 2);
+}
+
+TEST_F(Widgets, EverySymbolNameHasAThemeIconTintedInTheAskedColour)
+{
+    const QStringList names = {
+        QStringLiteral("magnifyingglass"), QStringLiteral("chevron.left"), QStringLiteral("chevron.right"),
+        QStringLiteral("arrow.up.right"), QStringLiteral("checkmark.circle.fill"), QStringLiteral("xmark.circle.fill"),
+        QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("doc.on.doc"), QStringLiteral("doc.plaintext"),
+        QStringLiteral("folder"), QStringLiteral("folder.badge.plus"), QStringLiteral("plus"),
+        QStringLiteral("minus.circle"), QStringLiteral("photo"), QStringLiteral("pin.fill"), QStringLiteral("star"),
+        QStringLiteral("star.fill"), QStringLiteral("tray.full"), QStringLiteral("textformat"),
+        QStringLiteral("gearshape"), QStringLiteral("keyboard"), QStringLiteral("sparkles"),
+        QStringLiteral("list.clipboard"), QStringLiteral("info.circle"), QStringLiteral("lock.shield"),
+        QStringLiteral("list.number"), QStringLiteral("list.bullet"), QStringLiteral("app"),
+        QStringLiteral("wrench.and.screwdriver"), QStringLiteral("square.and.arrow.up"), QStringLiteral("curlybraces"),
+    };
+    const QColor purple = UXPalette::fromRgb(0x7648D5);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage image = UXSymbols::pixmap(name, 16, purple).toImage();
+        ASSERT_FALSE(image.isNull());
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor px = image.pixelColor(x, y);
+                drawn += px.alpha() > 0 ? 1 : 0;
+                if (px.alpha() == 255) {
+                    EXPECT_EQ(px.rgb(), purple.rgb());
+                }
+            }
+        EXPECT_GT(drawn, 8);
+    }
+    EXPECT_TRUE(UXSymbols::icon(QStringLiteral("no.such.symbol")).isNull());
+}
