@@ -84,7 +84,7 @@ QWidget* UXAboutPage::makeHeader(const UXAboutContent& content)
     icon->setFixedSize(iconSize, iconSize);
     icon->setScaledContents(true);
     icon->setPixmap(content.icon);
-    row->addWidget(icon, 0, Qt::AlignTop);
+    row->addWidget(icon, 0, Qt::AlignTop | Qt::AlignLeft);
 
     auto* text = new QVBoxLayout;
     text->setSpacing(0);
@@ -103,8 +103,12 @@ QWidget* UXAboutPage::makeHeader(const UXAboutContent& content)
     auto* description = paragraph(content.description, 13.5);
     description->setObjectName(QStringLiteral("aboutDescription"));
     description->setMaximumWidth(descriptionWidth);
-    description->setContentsMargins(0, 8, 0, 0);
-    text->addWidget(description);
+    // Beside a stretch, so that the 440-point limit does not also narrow the column.
+    auto* line = new QHBoxLayout;
+    line->setContentsMargins(0, 8, 0, 0);
+    line->addWidget(description, 1);
+    line->addStretch(0);
+    text->addLayout(line);
     text->addStretch(1);
     row->addLayout(text, 1);
     return header;

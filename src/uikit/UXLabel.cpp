@@ -22,6 +22,13 @@ void UXLabel::setColorRole(ColorRole role, double opacity)
     applyColor(UXTheme::shared().colors());
 }
 
+void UXLabel::setWrapping(bool wrap)
+{
+    setWordWrap(wrap);
+    if (wrap)
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
 void UXLabel::applyColor(const UXColors& colors)
 {
     QColor color = colors.*m_role;

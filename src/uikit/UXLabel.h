@@ -20,8 +20,8 @@ public:
 
     // The palette colour of the text, at `opacity`; follows the appearance.
     void setColorRole(ColorRole role, double opacity = 1);
-    // Wraps onto further lines instead of growing wider.
-    void setWrapping(bool wrap) { setWordWrap(wrap); }
+    // Wraps onto further lines instead of growing wider; the lines start at the top of any spare height.
+    void setWrapping(bool wrap);
 
 private:
     void applyColor(const UXColors& colors);

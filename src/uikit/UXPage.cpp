@@ -18,12 +18,13 @@ UXPage::UXPage(QWidget* parent)
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("pageColumn"));
-    content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(margins);
     m_column->setSpacing(spacing);
     m_column->addStretch(1);
     setWidget(content);
+    // The scroll area fills what it holds with the window colour; the page shows the background behind it.
+    content->setAutoFillBackground(false);
 }
 
 UXGroup* UXPage::addGroup(std::optional<QString> title)

@@ -24,8 +24,11 @@ UXRow::UXRow(const QString& label, std::optional<QString> sub, QWidget* control,
     auto* column = new QVBoxLayout;
     column->setSpacing(1);
     column->setContentsMargins(0, 0, 0, 0);
+    // Spare height goes above and below, keeping label and sub together and centred beside the control.
+    column->addStretch(1);
     m_label->setObjectName(QStringLiteral("rowLabel"));
     m_label->setWrapping(true);
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_label->setMinimumWidth(labelMinimumWidth(UXFont::width(label, m_label->font())));
     m_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     column->addWidget(m_label);
@@ -35,6 +38,7 @@ UXRow::UXRow(const QString& label, std::optional<QString> sub, QWidget* control,
         m_sub->setWrapping(true);
         column->addWidget(m_sub);
     }
+    column->addStretch(1);
     m_layout->addLayout(column, 1);
     m_layout->addSpacing(controlSpacing);
     setMinimumHeight(minimumHeight);

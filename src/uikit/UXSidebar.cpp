@@ -52,12 +52,13 @@ UXSidebar::UXSidebar(UXChrome chrome, const QString& label, const UXFooter& foot
     m_list->viewport()->setAutoFillBackground(false);
     m_list->installEventFilter(this);
     auto* rows = new QWidget;
-    rows->setAutoFillBackground(false);
     m_rowsLayout = new QVBoxLayout(rows);
     m_rowsLayout->setContentsMargins(listInset, listTop(chrome), listInset, listInset);
     m_rowsLayout->setSpacing(2);
     m_rowsLayout->addStretch(1);
     m_list->setWidget(rows);
+    // The scroll area fills what it holds with the window colour; the sidebar's own colour must show through.
+    rows->setAutoFillBackground(false);
     column->addWidget(m_list, 1);
 
     column->addWidget(new UXCoffeeLink(footer, 12));

@@ -21,7 +21,7 @@ const QHash<QString, QString>& iconNames()
         { QStringLiteral("magnifyingglass"), QStringLiteral("edit-find-symbolic") },
         { QStringLiteral("chevron.left"), QStringLiteral("go-previous-symbolic") },
         { QStringLiteral("chevron.right"), QStringLiteral("go-next-symbolic") },
-        { QStringLiteral("arrow.up.right"), QStringLiteral("go-jump-symbolic") },
+        { QStringLiteral("arrow.up.right"), QStringLiteral("arrow-up-right-symbolic") },
         { QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok-symbolic") },
         { QStringLiteral("xmark.circle.fill"), QStringLiteral("edit-clear-symbolic") },
         { QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning-symbolic") },
@@ -59,9 +59,8 @@ void ensureIconTheme()
 {
     static const bool done = [] {
         QStringList paths = QIcon::themeSearchPaths();
-        for (const QString& folder :
-             QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("icons"),
-                                       QStandardPaths::LocateDirectory)) {
+        for (const QString& folder : QStandardPaths::locateAll(
+                 QStandardPaths::GenericDataLocation, QStringLiteral("icons"), QStandardPaths::LocateDirectory)) {
             if (!paths.contains(folder))
                 paths.append(folder);
         }

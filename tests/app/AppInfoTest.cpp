@@ -93,7 +93,7 @@ TEST(AppInfo, StartUpAccentIsThePurplePair)
 TEST(WindowForeground, CountsOpenWindowsAndGoesBackToAccessoryOnTheNextTurnAfterTheLast)
 {
     ManualScheduler loop;
-    WindowForeground fg(loop, [](QWidget*) { });
+    WindowForeground fg(loop, [](QWidget*) {});
     using P = WindowForeground::Policy;
     EXPECT_EQ(fg.policy(), P::Accessory);
 

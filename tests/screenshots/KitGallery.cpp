@@ -107,8 +107,9 @@ UXPage* rowsPage()
     rows->add(new UXToggleRow(QStringLiteral("Disabled, off")))->setEnabled(false);
     rows->add(new UXFreeRow(new UXLabel(QStringLiteral("A free row holds any content in the 15-point font."), 15)));
     rows->add(new UXLinkRow(QStringLiteral("Open the help"), QStringLiteral("arrow.up.right")));
-    rows->addFooterText(QStringLiteral("A group footer explains the group in the secondary style; it wraps onto as many "
-                                       "lines as it needs and never gets cut."));
+    rows->addFooterText(
+        QStringLiteral("A group footer explains the group in the secondary style; it wraps onto as many "
+                       "lines as it needs and never gets cut."));
 
     UXGroup* buttons = page->addGroup(QStringLiteral("Buttons"));
     buttons->addAccessory(new UXButton(QStringLiteral("Accessory")));
@@ -200,14 +201,14 @@ QWidget* makeKitPanel()
         auto* page = new UXPage;
         UXGroup* group = page->addGroup(QStringLiteral("Panel chrome"));
         group->add(new UXToggleRow(QStringLiteral("Header 51 points high")))->toggle()->setChecked(true);
-        group->add(new UXRow(QStringLiteral("A long label that wraps when the row becomes narrow enough"),
-                             std::nullopt, new UXButton(QStringLiteral("Choose Folder…"))));
+        group->add(new UXRow(QStringLiteral("A long label that wraps when the row becomes narrow enough"), std::nullopt,
+                             new UXButton(QStringLiteral("Choose Folder…"))));
         return page;
     };
-    std::vector<UXSection> sections = { { QStringLiteral("a"), QStringLiteral("Clipboard History"),
-                                          QStringLiteral("list.clipboard"), std::nullopt },
-                                        { QStringLiteral("b"), QStringLiteral("Search"),
-                                          QStringLiteral("magnifyingglass"), std::nullopt } };
+    std::vector<UXSection> sections = {
+        { QStringLiteral("a"), QStringLiteral("Clipboard History"), QStringLiteral("list.clipboard"), std::nullopt },
+        { QStringLiteral("b"), QStringLiteral("Search"), QStringLiteral("magnifyingglass"), std::nullopt }
+    };
     shell->setSections(sections);
     shell->setSelection(sections.front());
     layout->addWidget(shell);

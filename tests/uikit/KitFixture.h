@@ -47,8 +47,7 @@ protected:
     }
 
     // Lays a widget out at `size` without showing it on a screen.
-    template<typename W>
-    static W* laidOut(W* widget, QSize size = { 640, 480 })
+    template <typename W> static W* laidOut(W* widget, QSize size = { 640, 480 })
     {
         widget->setAttribute(Qt::WA_DontShowOnScreen);
         widget->resize(size);

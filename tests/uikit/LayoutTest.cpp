@@ -21,7 +21,8 @@ using zv::test::KitTest;
 namespace {
 
 class Layout : public KitTest
-{ };
+{
+};
 
 std::vector<UXSeparator*> shownSeparators(const QWidget& box)
 {
@@ -144,8 +145,8 @@ TEST_F(Layout, LabelMinimumWidthIsItsWidthPlusOneUpTo160)
         double measured;
         int minimum;
     };
-    const Case cases[] = { { 0, 1 }, { 10, 11 }, { 10.2, 12 }, { 158.5, 160 }, { 159, 160 }, { 159.1, 160 },
-                           { 400, 160 } };
+    const Case cases[] = { { 0, 1 },     { 10, 11 },     { 10.2, 12 }, { 158.5, 160 },
+                           { 159, 160 }, { 159.1, 160 }, { 400, 160 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.measured);
         EXPECT_EQ(UXRow::labelMinimumWidth(c.measured), c.minimum);

@@ -36,7 +36,8 @@ quint32 rgbOf(const QColor& c)
 }
 
 class Palette : public KitTest
-{ };
+{
+};
 
 } // namespace
 

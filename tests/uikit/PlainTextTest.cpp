@@ -16,7 +16,8 @@ using zv::test::KitTest;
 namespace {
 
 class PlainText : public KitTest
-{ };
+{
+};
 
 const QString markup = QStringLiteral("<b>x</b>");
 

@@ -18,7 +18,8 @@ using zv::test::KitTest;
 namespace {
 
 class Sidebar : public KitTest
-{ };
+{
+};
 
 // Measures a text as the number it spells, and notes the fonts asked for.
 struct NumberMeasure
@@ -74,8 +75,9 @@ TEST_F(Sidebar, WidthMeasuresTitlesSemiboldAt14TheLinkAt12AndTheAppLineAt11)
     const QFont title = UXFont::system(14, QFont::DemiBold);
     for (const auto& [text, font] : seen) {
         SCOPED_TRACE(text.toStdString());
-        const QFont expected = text.toInt() <= 2 ? title : text == QLatin1String("5") ? UXFont::system(12)
-                                                                                       : UXFont::system(11);
+        const QFont expected = text.toInt() <= 2 ? title
+            : text == QLatin1String("5")         ? UXFont::system(12)
+                                                 : UXFont::system(11);
         EXPECT_EQ(font, expected);
     }
     EXPECT_EQ(seen.size(), 5u);
@@ -85,9 +87,9 @@ TEST_F(Sidebar, ShellGivesTheSidebarTheWidthLessOneAndThePageColumnStartsThere)
 {
     UXShell shell(UXChrome::Window, QStringLiteral("Close"), QStringLiteral("Settings"), footer());
     shell.page = [](const UXSection&) { return new QWidget; };
-    const auto list = sections({ QStringLiteral("Zivadari"), QStringLiteral("General"), QStringLiteral("Expansion"),
-                                 QStringLiteral("Animation"), QStringLiteral("Clipboard History"),
-                                 QStringLiteral("About") });
+    const auto list =
+        sections({ QStringLiteral("Zivadari"), QStringLiteral("General"), QStringLiteral("Expansion"),
+                   QStringLiteral("Animation"), QStringLiteral("Clipboard History"), QStringLiteral("About") });
     shell.setSections(list);
     shell.setSelection(list[1]);
     laidOut(&shell, { 900, 600 });
@@ -206,10 +208,14 @@ TEST_F(Sidebar, AttentionDotCarriesHelpAsTooltipAndTheRowReadsTheAccessibilityTe
     };
     const Case cases[] = {
         { "neither", {}, {}, {} },
-        { "help only", { QStringLiteral("Needs a folder"), std::nullopt }, QStringLiteral("Needs a folder"),
+        { "help only",
+          { QStringLiteral("Needs a folder"), std::nullopt },
+          QStringLiteral("Needs a folder"),
           QStringLiteral("Needs a folder") },
-        { "both", { QStringLiteral("Needs a folder"), QStringLiteral("Folder missing") },
-          QStringLiteral("Needs a folder"), QStringLiteral("Folder missing") },
+        { "both",
+          { QStringLiteral("Needs a folder"), QStringLiteral("Folder missing") },
+          QStringLiteral("Needs a folder"),
+          QStringLiteral("Folder missing") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

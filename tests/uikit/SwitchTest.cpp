@@ -14,7 +14,8 @@ using zv::test::ManualScheduler;
 namespace {
 
 class Switch : public KitTest
-{ };
+{
+};
 
 } // namespace
 

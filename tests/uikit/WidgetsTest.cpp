@@ -20,7 +20,8 @@ using zv::test::KitTest;
 namespace {
 
 class Widgets : public KitTest
-{ };
+{
+};
 
 UXAboutLink link(std::optional<QString> label, const QString& title, int* clicks = nullptr)
 {
@@ -141,16 +142,37 @@ TEST_F(Widgets, AboutPageShowsEachLinkInItsOwnRowKindAndLeavesOutEmptyParts)
 TEST_F(Widgets, EverySymbolNameHasAThemeIconTintedInTheAskedColour)
 {
     const QStringList names = {
-        QStringLiteral("magnifyingglass"), QStringLiteral("chevron.left"), QStringLiteral("chevron.right"),
-        QStringLiteral("arrow.up.right"), QStringLiteral("checkmark.circle.fill"), QStringLiteral("xmark.circle.fill"),
-        QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("doc.on.doc"), QStringLiteral("doc.plaintext"),
-        QStringLiteral("folder"), QStringLiteral("folder.badge.plus"), QStringLiteral("plus"),
-        QStringLiteral("minus.circle"), QStringLiteral("photo"), QStringLiteral("pin.fill"), QStringLiteral("star"),
-        QStringLiteral("star.fill"), QStringLiteral("tray.full"), QStringLiteral("textformat"),
-        QStringLiteral("gearshape"), QStringLiteral("keyboard"), QStringLiteral("sparkles"),
-        QStringLiteral("list.clipboard"), QStringLiteral("info.circle"), QStringLiteral("lock.shield"),
-        QStringLiteral("list.number"), QStringLiteral("list.bullet"), QStringLiteral("app"),
-        QStringLiteral("wrench.and.screwdriver"), QStringLiteral("square.and.arrow.up"), QStringLiteral("curlybraces"),
+        QStringLiteral("magnifyingglass"),
+        QStringLiteral("chevron.left"),
+        QStringLiteral("chevron.right"),
+        QStringLiteral("arrow.up.right"),
+        QStringLiteral("checkmark.circle.fill"),
+        QStringLiteral("xmark.circle.fill"),
+        QStringLiteral("exclamationmark.triangle.fill"),
+        QStringLiteral("doc.on.doc"),
+        QStringLiteral("doc.plaintext"),
+        QStringLiteral("folder"),
+        QStringLiteral("folder.badge.plus"),
+        QStringLiteral("plus"),
+        QStringLiteral("minus.circle"),
+        QStringLiteral("photo"),
+        QStringLiteral("pin.fill"),
+        QStringLiteral("star"),
+        QStringLiteral("star.fill"),
+        QStringLiteral("tray.full"),
+        QStringLiteral("textformat"),
+        QStringLiteral("gearshape"),
+        QStringLiteral("keyboard"),
+        QStringLiteral("sparkles"),
+        QStringLiteral("list.clipboard"),
+        QStringLiteral("info.circle"),
+        QStringLiteral("lock.shield"),
+        QStringLiteral("list.number"),
+        QStringLiteral("list.bullet"),
+        QStringLiteral("app"),
+        QStringLiteral("wrench.and.screwdriver"),
+        QStringLiteral("square.and.arrow.up"),
+        QStringLiteral("curlybraces"),
     };
     const QColor purple = UXPalette::fromRgb(0x7648D5);
     for (const QString& name : names) {
