@@ -8,8 +8,8 @@ namespace zv {
 
 const AppBundleInfo& AppBundleInfo::compiled()
 {
-    static const AppBundleInfo info { QStringLiteral(ZV_DISPLAY_NAME), QStringLiteral(ZV_VERSION),
-                                      QStringLiteral(ZV_BUILD_NUMBER) };
+    static const AppBundleInfo info {QStringLiteral(ZV_DISPLAY_NAME), QStringLiteral(ZV_VERSION),
+                                     QStringLiteral(ZV_BUILD_NUMBER)};
     return info;
 }
 

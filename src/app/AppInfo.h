@@ -35,11 +35,11 @@ bool isRunningTests();
 bool isRunningTestsIn(const QProcessEnvironment& environment);
 
 // The application's purple accent pairs, written over the kit's defaults at start-up.
-inline constexpr std::array<UXColorPair, 3> appAccentPairs { {
-    { 0x7648D5, 0xB092ED },
-    { 0x7648D5, 0x5C35B2 },
-    { 0xFFFFFF, 0xFFFFFF },
-} };
+inline constexpr std::array<UXColorPair, 3> appAccentPairs {{
+    {0x7648D5, 0xB092ED},
+    {0x7648D5, 0x5C35B2},
+    {0xFFFFFF, 0xFFFFFF},
+}};
 void useApplicationAccent();
 // The accent for the current appearance.
 QColor appAccentColor();

@@ -92,7 +92,7 @@ SnippetExpansion Application::makeSnippetExpansion()
     expansion.expandText = [this](const QString& text, const std::optional<QString>& clipboard) {
         const Placeholders::Expansion e =
             Placeholders::expand(text, Placeholders::currentContext(m_clock.now(), clipboard));
-        return ExpandedText { e.text, e.cursorOffset };
+        return ExpandedText {e.text, e.cursorOffset};
     };
     expansion.expandRich = [this](const RichText& rich, const std::optional<QString>& clipboard) {
         const RichText::Expansion e =
@@ -100,7 +100,7 @@ SnippetExpansion Application::makeSnippetExpansion()
         const PasteboardItem item = RichText::pasteboardItem(e.rich.paragraphs, RichText::plainText(e.rich.paragraphs),
                                                              m_store->pictureData(e.rich.pictures),
                                                              QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-        return ExpandedRichItem { item, e.cursorOffset };
+        return ExpandedRichItem {item, e.cursorOffset};
     };
     return expansion;
 }

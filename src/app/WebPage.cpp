@@ -11,10 +11,10 @@ namespace {
 
 const QStringList& webPageLanguages()
 {
-    static const QStringList codes { QStringLiteral("de"),    QStringLiteral("fr"),      QStringLiteral("es"),
-                                     QStringLiteral("it"),    QStringLiteral("ja"),      QStringLiteral("ko"),
-                                     QStringLiteral("pt-br"), QStringLiteral("zh-hans"), QStringLiteral("zh-hant"),
-                                     QStringLiteral("el") };
+    static const QStringList codes {QStringLiteral("de"),    QStringLiteral("fr"),      QStringLiteral("es"),
+                                    QStringLiteral("it"),    QStringLiteral("ja"),      QStringLiteral("ko"),
+                                    QStringLiteral("pt-br"), QStringLiteral("zh-hans"), QStringLiteral("zh-hant"),
+                                    QStringLiteral("el")};
     return codes;
 }
 
@@ -23,19 +23,19 @@ QStringList pathOf(WebPage page)
     const QString product = QStringLiteral("zivadari");
     switch (page) {
     case WebPage::Product:
-        return { product };
+        return {product};
     case WebPage::WhatsNew:
-        return { product, QStringLiteral("whats-new") };
+        return {product, QStringLiteral("whats-new")};
     case WebPage::Download:
-        return { product, QStringLiteral("download") };
+        return {product, QStringLiteral("download")};
     case WebPage::Privacy:
-        return { product, QStringLiteral("privacy") };
+        return {product, QStringLiteral("privacy")};
     case WebPage::Support:
-        return { QStringLiteral("support") };
+        return {QStringLiteral("support")};
     case WebPage::Terms:
-        return { QStringLiteral("terms") };
+        return {QStringLiteral("terms")};
     case WebPage::Help:
-        return { product, QStringLiteral("help") };
+        return {product, QStringLiteral("help")};
     }
     return {};
 }

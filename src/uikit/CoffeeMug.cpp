@@ -44,15 +44,15 @@ QPainterPath CoffeeMug::path(const QRectF& rect)
     p.moveTo(g.at(4.5, 8));
     p.lineTo(g.at(15.5, 8));
     p.lineTo(g.at(15.5, 14));
-    g.arc(p, { 10.5, 14 }, 5, 0, 90);
+    g.arc(p, {10.5, 14}, 5, 0, 90);
     p.lineTo(g.at(9.5, 19));
-    g.arc(p, { 9.5, 14 }, 5, 90, 90);
+    g.arc(p, {9.5, 14}, 5, 90, 90);
     p.closeSubpath();
 
     // The handle.
     p.moveTo(g.at(15.5, 9.5));
     p.lineTo(g.at(16.8, 9.5));
-    g.arc(p, { 16.8, 11.9 }, 2.4, -90, 180);
+    g.arc(p, {16.8, 11.9}, 2.4, -90, 180);
     p.lineTo(g.at(15.2, 14.3));
 
     // The heart: two half circles on the sides of a tip at (10, 15.6).
@@ -60,8 +60,8 @@ QPainterPath CoffeeMug::path(const QRectF& rect)
     const double lobe = std::atan2(1.4, 2.1) * 180 / std::numbers::pi;
     p.moveTo(g.at(10, 15.6));
     p.lineTo(g.at(7.9, 13.6));
-    g.arc(p, { 8.95, 12.9 }, r, 180 - lobe, 180);
-    g.arc(p, { 11.05, 12.9 }, r, 180 + lobe, 180);
+    g.arc(p, {8.95, 12.9}, r, 180 - lobe, 180);
+    g.arc(p, {11.05, 12.9}, r, 180 + lobe, 180);
     p.closeSubpath();
     return p;
 }

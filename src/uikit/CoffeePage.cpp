@@ -4,10 +4,10 @@ namespace zv {
 
 const QStringList& coffeeLanguages()
 {
-    static const QStringList codes { QStringLiteral("de"), QStringLiteral("fr"),      QStringLiteral("es"),
-                                     QStringLiteral("it"), QStringLiteral("pt-br"),   QStringLiteral("ja"),
-                                     QStringLiteral("ko"), QStringLiteral("zh-hans"), QStringLiteral("zh-hant"),
-                                     QStringLiteral("el") };
+    static const QStringList codes {QStringLiteral("de"), QStringLiteral("fr"),      QStringLiteral("es"),
+                                    QStringLiteral("it"), QStringLiteral("pt-br"),   QStringLiteral("ja"),
+                                    QStringLiteral("ko"), QStringLiteral("zh-hans"), QStringLiteral("zh-hant"),
+                                    QStringLiteral("el")};
     return codes;
 }
 
@@ -24,7 +24,7 @@ std::optional<QString> coffeeLanguageCode(const std::optional<QString>& language
         const QStringList rest = parts.mid(1);
         if (rest.contains(QLatin1String("hant")))
             return QStringLiteral("zh-hant");
-        for (const char* region : { "tw", "hk", "mo" }) {
+        for (const char* region : {"tw", "hk", "mo"}) {
             if (rest.contains(QLatin1String(region)))
                 return QStringLiteral("zh-hant");
         }

@@ -29,7 +29,7 @@ QSize UXAppLine::sizeHint() const
     const double width = margins.left() + iconSize + spacing + metrics.horizontalAdvance(m_footer.appName) + spacing +
         metrics.horizontalAdvance(m_footer.version) + margins.right();
     const double line = std::max<double>(iconSize, metrics.height());
-    return { int(std::ceil(width)), int(std::ceil(line)) + margins.top() + margins.bottom() };
+    return {int(std::ceil(width)), int(std::ceil(line)) + margins.top() + margins.bottom()};
 }
 
 void UXAppLine::paintEvent(QPaintEvent*)

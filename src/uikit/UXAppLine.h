@@ -12,7 +12,7 @@ class UXAppLine : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr QMargins margins { 16, 6, 16, 12 };
+    static constexpr QMargins margins {16, 6, 16, 12};
     static constexpr int iconSize = 16;
     static constexpr int spacing = 6;
 

@@ -61,7 +61,7 @@ QSize UXButton::sizeHint() const
     const QFontMetricsF metrics(font());
     const int width = int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * 12;
     const int height = std::max(30, int(std::ceil(metrics.height())) + 2 * 4);
-    return { width, height };
+    return {width, height};
 }
 
 void UXButton::paintEvent(QPaintEvent*)

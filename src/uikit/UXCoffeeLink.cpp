@@ -32,7 +32,7 @@ QSize UXCoffeeLink::sizeHint() const
 {
     const QFontMetricsF metrics(font());
     const double width = 2 * (outerPadding + innerPadding) + iconSize + spacing + metrics.horizontalAdvance(text());
-    return { int(std::ceil(width)), std::max(minimumHeight, int(std::ceil(metrics.height()))) };
+    return {int(std::ceil(width)), std::max(minimumHeight, int(std::ceil(metrics.height())))};
 }
 
 void UXCoffeeLink::paintEvent(QPaintEvent*)

@@ -35,7 +35,7 @@ int UXFooter::sidebarWidth(const QStringList& titles, const UXFooter& footer, co
     const double titleTerm = widest + navRowExtent + titleSlack;
     const double linkTerm = width(footer.linkTitle, linkFont) + coffeeExtent;
     const double appTerm = width(footer.appName, appFont) + width(footer.version, appFont) + appLineExtent;
-    return int(std::ceil(std::max({ minimumWidth, titleTerm, linkTerm, appTerm })));
+    return int(std::ceil(std::max({minimumWidth, titleTerm, linkTerm, appTerm})));
 }
 
 } // namespace zv

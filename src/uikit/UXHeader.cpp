@@ -38,8 +38,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(font());
-        return { int(std::ceil(chevron + spacing + metrics.horizontalAdvance(text()))),
-                 int(std::ceil(metrics.height())) };
+        return {int(std::ceil(chevron + spacing + metrics.horizontalAdvance(text()))),
+                int(std::ceil(metrics.height()))};
     }
 
 protected:

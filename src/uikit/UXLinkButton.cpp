@@ -51,12 +51,12 @@ QSize UXLinkButton::sizeHint() const
     if (m_symbol)
         width += symbolSpacing + symbolSize;
     const QMargins m = contentsMargins();
-    return { int(width) + m.left() + m.right(), int(std::ceil(metrics.height())) + m.top() + m.bottom() };
+    return {int(width) + m.left() + m.right(), int(std::ceil(metrics.height())) + m.top() + m.bottom()};
 }
 
 QSize UXLinkButton::minimumSizeHint() const
 {
-    return { 0, sizeHint().height() };
+    return {0, sizeHint().height()};
 }
 
 void UXLinkButton::paintEvent(QPaintEvent*)

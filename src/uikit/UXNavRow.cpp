@@ -68,7 +68,7 @@ QSize UXNavRow::sizeHint() const
 {
     const double title = QFontMetricsF(titleFont()).horizontalAdvance(text());
     const double dot = m_dot ? dotGap + UXAttentionDot::size : 0;
-    return { int(std::ceil(2 * padding + iconFrame + spacing + title + dot)), height };
+    return {int(std::ceil(2 * padding + iconFrame + spacing + title + dot)), height};
 }
 
 // The title's room: up to the trailing padding, less the dot's when there is one.

@@ -17,7 +17,7 @@ class UXPage : public QScrollArea
     Q_OBJECT
 public:
     static constexpr int spacing = 18;
-    static constexpr QMargins margins { 20, 6, 14, 18 };
+    static constexpr QMargins margins {20, 6, 14, 18};
 
     explicit UXPage(QWidget* parent = nullptr);
 

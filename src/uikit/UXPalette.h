@@ -42,11 +42,11 @@ class UXPalette
 public:
     enum AccentPair { Accent = 0, AccentFill = 1, OnAccent = 2 };
 
-    static constexpr std::array<UXColorPair, 3> kitAccentPairs { {
-        { 0x0066D6, 0x64B0FF },
-        { 0x0066D6, 0x64B0FF },
-        { 0xFFFFFF, 0x05172B },
-    } };
+    static constexpr std::array<UXColorPair, 3> kitAccentPairs {{
+        {0x0066D6, 0x64B0FF},
+        {0x0066D6, 0x64B0FF},
+        {0xFFFFFF, 0x05172B},
+    }};
 
     // Mutable process-wide storage of the three accent pairs (accent, accentFill, onAccent), in that order.
     static inline std::array<UXColorPair, 3> accentPairs = kitAccentPairs;

@@ -62,7 +62,7 @@ void UXRow::setControl(QWidget* control)
     control->setSizePolicy(QSizePolicy::Fixed, control->sizePolicy().verticalPolicy());
     UXTheme::shared().follow(control, [control](const UXColors& colors) {
         QPalette p = control->palette();
-        for (auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
             p.setColor(role, colors.secondaryText);
         control->setPalette(p);
     });

@@ -15,8 +15,8 @@ class UXSwitch : public QAbstractButton
 public:
     static constexpr double duration = 0.15;
     static constexpr double frameInterval = 1.0 / 60;
-    static constexpr QSize tapSize { 34, 28 };
-    static constexpr QRectF track { 2, 5, 30, 18 };
+    static constexpr QSize tapSize {34, 28};
+    static constexpr QRectF track {2, 5, 30, 18};
     static constexpr double knobSize = 14;
 
     explicit UXSwitch(QWidget* parent = nullptr, Scheduler* scheduler = nullptr);

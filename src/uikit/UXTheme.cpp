@@ -97,7 +97,7 @@ void UXTheme::applyToApplication() const
     p.setColor(QPalette::LinkVisited, c.accent);
     QColor dim = c.text;
     dim.setAlphaF(0.4f);
-    for (auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, dim);
     QApplication::setPalette(p);
 }

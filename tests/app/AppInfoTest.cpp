@@ -18,24 +18,24 @@ TEST(AppInfo, BuildNumberIsASignedDecimalIntegerOrZero)
         qint64 number;
     };
     const Case cases[] = {
-        { "12", 12 },
-        { "+7", 7 },
-        { "-3", -3 },
-        { "0", 0 },
-        { "007", 7 },
-        { "9223372036854775807", std::numeric_limits<qint64>::max() },
-        { "-9223372036854775808", std::numeric_limits<qint64>::min() },
-        { "9223372036854775808", 0 },
-        { "-9223372036854775809", 0 },
-        { "1.2", 0 },
-        { " 12", 0 },
-        { "12 ", 0 },
-        { "12a", 0 },
-        { "+", 0 },
-        { "-", 0 },
-        { "+-1", 0 },
-        { "", 0 },
-        { "١٢", 0 }, // Arabic-Indic digits are not ASCII digits
+        {"12", 12},
+        {"+7", 7},
+        {"-3", -3},
+        {"0", 0},
+        {"007", 7},
+        {"9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"-9223372036854775808", std::numeric_limits<qint64>::min()},
+        {"9223372036854775808", 0},
+        {"-9223372036854775809", 0},
+        {"1.2", 0},
+        {" 12", 0},
+        {"12 ", 0},
+        {"12a", 0},
+        {"+", 0},
+        {"-", 0},
+        {"+-1", 0},
+        {"", 0},
+        {"١٢", 0}, // Arabic-Indic digits are not ASCII digits
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -49,7 +49,7 @@ TEST(AppInfo, ReadersFallBackWhenAValueIsAbsent)
     EXPECT_EQ(appDisplayName(empty), QStringLiteral("Lumeno Zivadari"));
     EXPECT_EQ(appShortVersion(empty), QString());
     EXPECT_EQ(appBuildNumber(empty), 0);
-    const AppBundleInfo full { QStringLiteral("Zivadari Beta"), QStringLiteral("2.1"), QStringLiteral("345") };
+    const AppBundleInfo full {QStringLiteral("Zivadari Beta"), QStringLiteral("2.1"), QStringLiteral("345")};
     EXPECT_EQ(appDisplayName(full), QStringLiteral("Zivadari Beta"));
     EXPECT_EQ(appShortVersion(full), QStringLiteral("2.1"));
     EXPECT_EQ(appBuildNumber(full), 345);
@@ -67,9 +67,9 @@ TEST(AppInfo, TestHostIsRecognisedByEitherVariableWhateverItsValue)
         bool running;
     };
     const Case cases[] = {
-        { "XCTestConfigurationFilePath", "", true },
-        { "LUMENO_ZIVADARI_TESTS", "0", true },
-        { "HOME", "/tmp", false },
+        {"XCTestConfigurationFilePath", "", true},
+        {"LUMENO_ZIVADARI_TESTS", "0", true},
+        {"HOME", "/tmp", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,17 +170,17 @@ TEST(WebPage, AddressesHaveTheLanguagePathOnlyForTheTenWholeCodes)
         const char* address;
     };
     const Case cases[] = {
-        { WebPage::Product, QStringLiteral("de"), "https://lumeno.example/de/zivadari/" },
-        { WebPage::WhatsNew, QStringLiteral("en"), "https://lumeno.example/zivadari/whats-new" },
-        { WebPage::WhatsNew, std::nullopt, "https://lumeno.example/zivadari/whats-new" },
-        { WebPage::Support, QStringLiteral("pt-BR"), "https://lumeno.example/pt-br/support" },
-        { WebPage::Support, QStringLiteral("de"), "https://lumeno.example/de/support" },
-        { WebPage::Download, QStringLiteral("zh_Hant"), "https://lumeno.example/zh-hant/zivadari/download" },
-        { WebPage::Privacy, QStringLiteral("zh-Hans"), "https://lumeno.example/zh-hans/zivadari/privacy" },
-        { WebPage::Terms, QStringLiteral("de-CH"), "https://lumeno.example/terms" },
-        { WebPage::Help, QStringLiteral("zh-Hant-TW"), "https://lumeno.example/zivadari/help" },
-        { WebPage::Help, QStringLiteral("pt_BR"), "https://lumeno.example/pt-br/zivadari/help" },
-        { WebPage::Product, QStringLiteral(""), "https://lumeno.example/zivadari/" },
+        {WebPage::Product, QStringLiteral("de"), "https://lumeno.example/de/zivadari/"},
+        {WebPage::WhatsNew, QStringLiteral("en"), "https://lumeno.example/zivadari/whats-new"},
+        {WebPage::WhatsNew, std::nullopt, "https://lumeno.example/zivadari/whats-new"},
+        {WebPage::Support, QStringLiteral("pt-BR"), "https://lumeno.example/pt-br/support"},
+        {WebPage::Support, QStringLiteral("de"), "https://lumeno.example/de/support"},
+        {WebPage::Download, QStringLiteral("zh_Hant"), "https://lumeno.example/zh-hant/zivadari/download"},
+        {WebPage::Privacy, QStringLiteral("zh-Hans"), "https://lumeno.example/zh-hans/zivadari/privacy"},
+        {WebPage::Terms, QStringLiteral("de-CH"), "https://lumeno.example/terms"},
+        {WebPage::Help, QStringLiteral("zh-Hant-TW"), "https://lumeno.example/zivadari/help"},
+        {WebPage::Help, QStringLiteral("pt_BR"), "https://lumeno.example/pt-br/zivadari/help"},
+        {WebPage::Product, QStringLiteral(""), "https://lumeno.example/zivadari/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);

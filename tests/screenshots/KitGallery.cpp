@@ -57,14 +57,14 @@ UXFooter footer()
 std::vector<UXSection> settingsSections()
 {
     return {
-        { QStringLiteral("zivadari"), QStringLiteral("Zivadari"), QStringLiteral("curlybraces"), std::nullopt },
-        { QStringLiteral("general"), QStringLiteral("General"), QStringLiteral("gearshape"), std::nullopt },
-        { QStringLiteral("expansion"), QStringLiteral("Expansion"), QStringLiteral("keyboard"),
-          UXAttention { QStringLiteral("Typing needs a permission"), std::nullopt } },
-        { QStringLiteral("animation"), QStringLiteral("Animation"), QStringLiteral("sparkles"), std::nullopt },
-        { QStringLiteral("clipboard"), QStringLiteral("Clipboard History"), QStringLiteral("list.clipboard"),
-          std::nullopt },
-        { QStringLiteral("about"), QStringLiteral("About"), QStringLiteral("info.circle"), std::nullopt },
+        {QStringLiteral("zivadari"), QStringLiteral("Zivadari"), QStringLiteral("curlybraces"), std::nullopt},
+        {QStringLiteral("general"), QStringLiteral("General"), QStringLiteral("gearshape"), std::nullopt},
+        {QStringLiteral("expansion"), QStringLiteral("Expansion"), QStringLiteral("keyboard"),
+         UXAttention {QStringLiteral("Typing needs a permission"), std::nullopt}},
+        {QStringLiteral("animation"), QStringLiteral("Animation"), QStringLiteral("sparkles"), std::nullopt},
+        {QStringLiteral("clipboard"), QStringLiteral("Clipboard History"), QStringLiteral("list.clipboard"),
+         std::nullopt},
+        {QStringLiteral("about"), QStringLiteral("About"), QStringLiteral("info.circle"), std::nullopt},
     };
 }
 
@@ -94,7 +94,7 @@ UXPage* rowsPage()
     UXGroup* rows = page->addGroup(QStringLiteral("Every row kind"));
     rows->add(new UXRow(QStringLiteral("Snippets folder"), std::nullopt, new UXButton(QStringLiteral("Choose…"))));
     auto* picker = new QComboBox;
-    picker->addItems({ QStringLiteral("50 items"), QStringLiteral("1 day") });
+    picker->addItems({QStringLiteral("50 items"), QStringLiteral("1 day")});
     rows->add(new UXRow(QStringLiteral("Keep history for"),
                         QStringLiteral("Older items are removed; pinned items always stay."), picker));
     rows->add(new UXToggleRow(QStringLiteral("Switch on"), QStringLiteral("A second line under the label.")))
@@ -138,7 +138,7 @@ UXAboutPage* aboutPage()
     whatsNew.symbol = QStringLiteral("arrow.up.right");
     UXAboutLink welcome;
     welcome.title = QStringLiteral("Show Welcome Guide");
-    content.links = { website, whatsNew, welcome };
+    content.links = {website, whatsNew, welcome};
     content.privacyTitle = QStringLiteral("Privacy");
     content.privacyHeadline = QStringLiteral("Your snippets stay on this computer.");
     content.privacyText = QStringLiteral("Nothing you type is recorded or sent anywhere. Settings sync writes only to "
@@ -147,8 +147,8 @@ UXAboutPage* aboutPage()
     policy.title = QStringLiteral("Privacy Policy");
     policy.symbol = QStringLiteral("arrow.up.right");
     content.privacyLink = policy;
-    content.legal = { QStringLiteral("Copyright © 2026 Lumeno. All rights reserved."),
-                      QStringLiteral("Made with care on Linux.") };
+    content.legal = {QStringLiteral("Copyright © 2026 Lumeno. All rights reserved."),
+                     QStringLiteral("Made with care on Linux.")};
     return new UXAboutPage(content);
 }
 
@@ -206,9 +206,8 @@ QWidget* makeKitPanel()
         return page;
     };
     std::vector<UXSection> sections = {
-        { QStringLiteral("a"), QStringLiteral("Clipboard History"), QStringLiteral("list.clipboard"), std::nullopt },
-        { QStringLiteral("b"), QStringLiteral("Search"), QStringLiteral("magnifyingglass"), std::nullopt }
-    };
+        {QStringLiteral("a"), QStringLiteral("Clipboard History"), QStringLiteral("list.clipboard"), std::nullopt},
+        {QStringLiteral("b"), QStringLiteral("Search"), QStringLiteral("magnifyingglass"), std::nullopt}};
     shell->setSections(sections);
     shell->setSelection(sections.front());
     layout->addWidget(shell);

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     }
     bool ok = true;
     for (const auto& entry : zv::gallery::entries())
-        for (bool dark : { false, true })
+        for (bool dark : {false, true})
             ok = draw(entry, folder, dark) && ok;
     return ok ? 0 : 1;
 }

@@ -22,18 +22,18 @@ TEST(CoffeePage, LanguageRuleFindsTheTipPageLanguage)
     };
     const auto s = [](const char* text) { return std::optional<QString>(QString::fromUtf8(text)); };
     const Case cases[] = {
-        { s("zh-Hant"), s("zh-hant") }, { s("zh_TW"), s("zh-hant") },
-        { s("zh-HK"), s("zh-hant") },   { s("zh-Hant-HK"), s("zh-hant") },
-        { s("zh-MO"), s("zh-hant") },   { s("zh"), s("zh-hans") },
-        { s("zh-Hans"), s("zh-hans") }, { s("zh-CN"), s("zh-hans") },
-        { s("zh-SG"), s("zh-hans") },   { s("zh-Hans-HK"), s("zh-hant") },
-        { s("pt"), s("pt-br") },        { s("pt-PT"), s("pt-br") },
-        { s("pt_BR"), s("pt-br") },     { s("de-CH"), s("de") },
-        { s("fr_CA"), s("fr") },        { s("EL"), s("el") },
-        { s("ko--KR"), s("ko") },       { s("en"), std::nullopt },
-        { s("en-GB"), std::nullopt },   { s(""), std::nullopt },
-        { s("-_-"), std::nullopt },     { std::nullopt, std::nullopt },
-        { s("pt-br-x"), s("pt-br") },   { s("hant"), std::nullopt },
+        {s("zh-Hant"), s("zh-hant")}, {s("zh_TW"), s("zh-hant")},
+        {s("zh-HK"), s("zh-hant")},   {s("zh-Hant-HK"), s("zh-hant")},
+        {s("zh-MO"), s("zh-hant")},   {s("zh"), s("zh-hans")},
+        {s("zh-Hans"), s("zh-hans")}, {s("zh-CN"), s("zh-hans")},
+        {s("zh-SG"), s("zh-hans")},   {s("zh-Hans-HK"), s("zh-hant")},
+        {s("pt"), s("pt-br")},        {s("pt-PT"), s("pt-br")},
+        {s("pt_BR"), s("pt-br")},     {s("de-CH"), s("de")},
+        {s("fr_CA"), s("fr")},        {s("EL"), s("el")},
+        {s("ko--KR"), s("ko")},       {s("en"), std::nullopt},
+        {s("en-GB"), std::nullopt},   {s(""), std::nullopt},
+        {s("-_-"), std::nullopt},     {std::nullopt, std::nullopt},
+        {s("pt-br-x"), s("pt-br")},   {s("hant"), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language.value_or(QStringLiteral("(none)")).toStdString());
@@ -86,11 +86,10 @@ TEST(CoffeeMug, OutlinePassesTheGridPointsInOrder)
     };
     const double r = std::hypot(2.1, 1.4) / 2;
     const Mark marks[] = {
-        { 0, { 4.5, 8 } },     { 1, { 15.5, 8 } },     { 2, { 15.5, 14 } },    { 26, { 10.5, 19 } },
-        { 27, { 9.5, 19 } },   { 51, { 4.5, 14 } },    { 52, { 4.5, 8 } },     { 53, { 15.5, 9.5 } },
-        { 54, { 16.8, 9.5 } }, { 66, { 19.2, 11.9 } }, { 78, { 16.8, 14.3 } }, { 79, { 15.2, 14.3 } },
-        { 80, { 10, 15.6 } },  { 81, { 7.9, 13.6 } },  { 105, { 10, 12.2 } },  { 129, { 12.1, 13.6 } },
-        { 130, { 10, 15.6 } },
+        {0, {4.5, 8}},       {1, {15.5, 8}},     {2, {15.5, 14}},   {26, {10.5, 19}},  {27, {9.5, 19}},
+        {51, {4.5, 14}},     {52, {4.5, 8}},     {53, {15.5, 9.5}}, {54, {16.8, 9.5}}, {66, {19.2, 11.9}},
+        {78, {16.8, 14.3}},  {79, {15.2, 14.3}}, {80, {10, 15.6}},  {81, {7.9, 13.6}}, {105, {10, 12.2}},
+        {129, {12.1, 13.6}}, {130, {10, 15.6}},
     };
     for (const Mark& m : marks) {
         SCOPED_TRACE(m.index);
@@ -111,9 +110,9 @@ TEST(CoffeeMug, GridUnitIsTheSmallerSideOverTwentyFourFromTheOrigin)
         QPointF rimEnd;
     };
     const Case cases[] = {
-        { QRectF(0, 0, 48, 24), { 4.5, 8 }, { 15.5, 8 } },
-        { QRectF(10, 20, 48, 48), { 19, 36 }, { 41, 36 } },
-        { QRectF(0, 0, 16, 16), { 3, 16.0 / 3 }, { 31.0 / 3, 16.0 / 3 } },
+        {QRectF(0, 0, 48, 24), {4.5, 8}, {15.5, 8}},
+        {QRectF(10, 20, 48, 48), {19, 36}, {41, 36}},
+        {QRectF(0, 0, 16, 16), {3, 16.0 / 3}, {31.0 / 3, 16.0 / 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rect.width() * 1000 + c.rect.height());

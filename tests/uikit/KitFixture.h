@@ -42,12 +42,12 @@ protected:
     {
         std::vector<UXSection> list;
         for (const QString& title : titles)
-            list.push_back({ title.toLower(), title, QStringLiteral("gearshape"), std::nullopt });
+            list.push_back({title.toLower(), title, QStringLiteral("gearshape"), std::nullopt});
         return list;
     }
 
     // Lays a widget out at `size` without showing it on a screen.
-    template <typename W> static W* laidOut(W* widget, QSize size = { 640, 480 })
+    template <typename W> static W* laidOut(W* widget, QSize size = {640, 480})
     {
         widget->setAttribute(Qt::WA_DontShowOnScreen);
         widget->resize(size);

@@ -45,13 +45,13 @@ TEST_F(Layout, BoxPutsOneSeparatorBetweenConsecutiveShownRows)
         int separators;
     };
     const Case cases[] = {
-        { "no rows", 0, {}, 0 },
-        { "one row", 1, {}, 0 },
-        { "three rows", 3, {}, 2 },
-        { "middle row hidden", 3, { 1 }, 1 },
-        { "last row hidden: none after the new last", 3, { 2 }, 1 },
-        { "first row hidden", 3, { 0 }, 1 },
-        { "all but one hidden", 4, { 0, 1, 3 }, 0 },
+        {"no rows", 0, {}, 0},
+        {"one row", 1, {}, 0},
+        {"three rows", 3, {}, 2},
+        {"middle row hidden", 3, {1}, 1},
+        {"last row hidden: none after the new last", 3, {2}, 1},
+        {"first row hidden", 3, {0}, 1},
+        {"all but one hidden", 4, {0, 1, 3}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +60,7 @@ TEST_F(Layout, BoxPutsOneSeparatorBetweenConsecutiveShownRows)
             box.add(new UXRow(QStringLiteral("Row %1").arg(i)));
         for (int i : c.hidden)
             box.rows()[size_t(i)]->hide();
-        laidOut(&box, { 400, 300 });
+        laidOut(&box, {400, 300});
         EXPECT_EQ(box.separatorCount(), c.separators);
         const auto shown = shownSeparators(box);
         ASSERT_EQ(int(shown.size()), c.separators);
@@ -87,7 +87,7 @@ TEST_F(Layout, RemovingARowTakesItsSeparator)
     std::vector<UXRow*> rows;
     for (int i = 0; i < 3; ++i)
         rows.push_back(box.add(new UXRow(QStringLiteral("Row"))));
-    laidOut(&box, { 400, 300 });
+    laidOut(&box, {400, 300});
     delete rows[2];
     EXPECT_EQ(box.rows().size(), 2u);
     EXPECT_EQ(box.separatorCount(), 1);
@@ -103,10 +103,10 @@ TEST_F(Layout, GroupShowsAHeadingOnlyWithTitleOrAccessory)
         bool heading;
     };
     const Case cases[] = {
-        { "neither", std::nullopt, false, false },
-        { "title", QStringLiteral("Sync"), false, true },
-        { "accessory without title", std::nullopt, true, true },
-        { "both", QStringLiteral("Sync"), true, true },
+        {"neither", std::nullopt, false, false},
+        {"title", QStringLiteral("Sync"), false, true},
+        {"accessory without title", std::nullopt, true, true},
+        {"both", QStringLiteral("Sync"), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,7 +129,7 @@ TEST_F(Layout, EveryRowKindIsAtLeast46PointsHigh)
         box.add(new UXToggleRow(QStringLiteral("Toggle"))),
         box.add(new UXLinkRow(QStringLiteral("Link"), QStringLiteral("arrow.up.right"))),
     };
-    laidOut(&box, { 500, 600 });
+    laidOut(&box, {500, 600});
     for (QWidget* row : rows) {
         SCOPED_TRACE(row->objectName().toStdString());
         EXPECT_EQ(row->minimumHeight(), UXRow::minimumHeight);
@@ -145,8 +145,7 @@ TEST_F(Layout, LabelMinimumWidthIsItsWidthPlusOneUpTo160)
         double measured;
         int minimum;
     };
-    const Case cases[] = { { 0, 1 },     { 10, 11 },     { 10.2, 12 }, { 158.5, 160 },
-                           { 159, 160 }, { 159.1, 160 }, { 400, 160 } };
+    const Case cases[] = {{0, 1}, {10, 11}, {10.2, 12}, {158.5, 160}, {159, 160}, {159.1, 160}, {400, 160}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.measured);
         EXPECT_EQ(UXRow::labelMinimumWidth(c.measured), c.minimum);
@@ -161,7 +160,7 @@ TEST_F(Layout, NarrowRowWrapsTheLabelAndKeepsTheControlWhole)
     auto* button = new UXButton(QStringLiteral("Choose Folder…"));
     UXRow row(QStringLiteral("A label long enough that it has to wrap onto a second line in a narrow row"),
               std::nullopt, button);
-    laidOut(&row, { 330, 100 });
+    laidOut(&row, {330, 100});
     EXPECT_EQ(button->width(), button->sizeHint().width());
     EXPECT_GE(row.label()->width(), 160);
     EXPECT_LE(row.label()->geometry().right() + UXRow::controlSpacing, button->geometry().left());
@@ -177,17 +176,17 @@ TEST_F(Layout, HeaderHeightAndInsetsFollowTheChrome)
         QMargins margins;
     };
     const Case cases[] = {
-        { UXChrome::Window, false, 52, { 20, 0, 14, 0 } },
-        { UXChrome::Panel, false, 51, { 20, 12, 14, 8 } },
-        { UXChrome::Window, true, 52, { 12, 0, 14, 0 } },
-        { UXChrome::Panel, true, 51, { 12, 12, 14, 8 } },
+        {UXChrome::Window, false, 52, {20, 0, 14, 0}},
+        {UXChrome::Panel, false, 51, {20, 12, 14, 8}},
+        {UXChrome::Window, true, 52, {12, 0, 14, 0}},
+        {UXChrome::Panel, true, 51, {12, 12, 14, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.chrome) * 10 + int(c.back));
         UXHeader header(QStringLiteral("General"), c.chrome, QStringLiteral("Close"));
         if (c.back)
             header.setBack(QStringLiteral("Settings"));
-        laidOut(&header, { 600, 52 });
+        laidOut(&header, {600, 52});
         EXPECT_EQ(header.height(), c.height);
         EXPECT_EQ(header.layout()->contentsMargins(), c.margins);
         EXPECT_EQ(UXHeader::heightFor(c.chrome), c.height);
@@ -211,7 +210,7 @@ TEST_F(Layout, PageColumnHasTheKitMarginsAndSpacing)
     UXPage page;
     page.addGroup(QStringLiteral("One"))->add(new UXRow(QStringLiteral("Row")));
     page.addGroup(QStringLiteral("Two"))->add(new UXRow(QStringLiteral("Row")));
-    laidOut(&page, { 500, 400 });
+    laidOut(&page, {500, 400});
     EXPECT_EQ(page.column()->layout()->contentsMargins(), QMargins(20, 6, 14, 18));
     EXPECT_EQ(page.column()->layout()->spacing(), 18);
     const auto groups = page.column()->findChildren<UXGroup*>();

@@ -19,15 +19,15 @@ struct Expected
 };
 
 const Expected fixedColours[] = {
-    { "background", &UXColors::background, 0xF5F5F7, 0x1C1C1E },
-    { "sidebarBackground", &UXColors::sidebarBackground, 0xEBEBF0, 0x232325 },
-    { "surface", &UXColors::surface, 0xFFFFFF, 0x2A2A2C },
-    { "hover", &UXColors::hover, 0xECECF0, 0x38383A },
-    { "text", &UXColors::text, 0x1D1D1F, 0xF5F5F7 },
-    { "secondaryText", &UXColors::secondaryText, 0x5B5B62, 0xA8A8AE },
-    { "separator", &UXColors::separator, 0xD8D8DE, 0x424245 },
-    { "destructive", &UXColors::destructive, 0xC4251C, 0xFF8F86 },
-    { "switchOff", &UXColors::switchOff, 0xA5A5A9, 0x6F6F73 },
+    {"background", &UXColors::background, 0xF5F5F7, 0x1C1C1E},
+    {"sidebarBackground", &UXColors::sidebarBackground, 0xEBEBF0, 0x232325},
+    {"surface", &UXColors::surface, 0xFFFFFF, 0x2A2A2C},
+    {"hover", &UXColors::hover, 0xECECF0, 0x38383A},
+    {"text", &UXColors::text, 0x1D1D1F, 0xF5F5F7},
+    {"secondaryText", &UXColors::secondaryText, 0x5B5B62, 0xA8A8AE},
+    {"separator", &UXColors::separator, 0xD8D8DE, 0x424245},
+    {"destructive", &UXColors::destructive, 0xC4251C, 0xFF8F86},
+    {"switchOff", &UXColors::switchOff, 0xA5A5A9, 0x6F6F73},
 };
 
 quint32 rgbOf(const QColor& c)
@@ -63,16 +63,16 @@ TEST_F(Palette, AccentPairsAreReadWhenResolvedSoTheStartUpWriteWins)
         quint32 kitLight, kitDark, appLight, appDark;
     };
     const Case cases[] = {
-        { "accent", &UXColors::accent, 0x0066D6, 0x64B0FF, 0x7648D5, 0xB092ED },
-        { "accentFill", &UXColors::accentFill, 0x0066D6, 0x64B0FF, 0x7648D5, 0x5C35B2 },
-        { "onAccent", &UXColors::onAccent, 0xFFFFFF, 0x05172B, 0xFFFFFF, 0xFFFFFF },
+        {"accent", &UXColors::accent, 0x0066D6, 0x64B0FF, 0x7648D5, 0xB092ED},
+        {"accentFill", &UXColors::accentFill, 0x0066D6, 0x64B0FF, 0x7648D5, 0x5C35B2},
+        {"onAccent", &UXColors::onAccent, 0xFFFFFF, 0x05172B, 0xFFFFFF, 0xFFFFFF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rgbOf(UXPalette::resolve(false).*c.entry), c.kitLight);
         EXPECT_EQ(rgbOf(UXPalette::resolve(true).*c.entry), c.kitDark);
     }
-    UXPalette::accentPairs = { { { 0x7648D5, 0xB092ED }, { 0x7648D5, 0x5C35B2 }, { 0xFFFFFF, 0xFFFFFF } } };
+    UXPalette::accentPairs = {{{0x7648D5, 0xB092ED}, {0x7648D5, 0x5C35B2}, {0xFFFFFF, 0xFFFFFF}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rgbOf(UXPalette::resolve(false).*c.entry), c.appLight);
@@ -98,9 +98,9 @@ TEST_F(Palette, ThemeFollowsTheChoiceOrTheDesktopAndNotifiesOnlyOnAChange)
         bool dark;
     };
     const Case cases[] = {
-        { UXTheme::Choice::System, false, false }, { UXTheme::Choice::System, true, true },
-        { UXTheme::Choice::Light, true, false },   { UXTheme::Choice::Dark, false, true },
-        { UXTheme::Choice::Dark, true, true },     { UXTheme::Choice::Light, false, false },
+        {UXTheme::Choice::System, false, false}, {UXTheme::Choice::System, true, true},
+        {UXTheme::Choice::Light, true, false},   {UXTheme::Choice::Dark, false, true},
+        {UXTheme::Choice::Dark, true, true},     {UXTheme::Choice::Light, false, false},
     };
     UXTheme& theme = UXTheme::shared();
     for (const Case& c : cases) {

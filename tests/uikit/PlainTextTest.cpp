@@ -35,22 +35,22 @@ TEST_F(PlainText, EveryLabelThatCanHoldOutsideTextShowsMarkupAsText)
         group->addFooterText(section.title);
         return page;
     };
-    const UXSection section { QStringLiteral("s"), markup, QStringLiteral("gearshape"), std::nullopt };
-    shell.setSections({ section });
+    const UXSection section {QStringLiteral("s"), markup, QStringLiteral("gearshape"), std::nullopt};
+    shell.setSections({section});
     shell.setSelection(section);
 
     UXAboutContent content;
     content.name = content.versionLine = content.description = content.linksTitle = markup;
     content.privacyTitle = content.privacyHeadline = content.privacyText = markup;
-    content.legal = { markup };
+    content.legal = {markup};
     UXAboutLink labelled;
     labelled.label = markup;
     labelled.title = markup;
-    content.links = { labelled };
+    content.links = {labelled};
     UXAboutPage about(content);
 
     int checked = 0;
-    for (const QWidget* root : { static_cast<const QWidget*>(&shell), static_cast<const QWidget*>(&about) }) {
+    for (const QWidget* root : {static_cast<const QWidget*>(&shell), static_cast<const QWidget*>(&about)}) {
         for (const QLabel* label : root->findChildren<QLabel*>()) {
             if (label->text() != markup)
                 continue;

@@ -48,21 +48,21 @@ TEST_F(Sidebar, WidthTakesTheWidestTermRoundedUpAndNeverBelow200)
     };
     const auto n = [](double v) { return QString::number(v, 'g', 10); };
     const Case cases[] = {
-        { "short texts everywhere", { n(40), n(60) }, {}, n(50), n(30), n(10), 200 },
-        { "no titles at all: title term 62", {}, {}, "", "", "", 200 },
-        { "title term 138.2 + 62 = 200.2 rounds up", { n(138.2), n(20) }, {}, n(50), n(30), n(10), 201 },
-        { "a whole result stays", { n(175) }, {}, n(50), n(30), n(10), 237 },
-        { "an extra title counts 13 more", { n(150) }, { n(150) }, n(50), n(30), n(10), 225 },
-        { "extra alone", {}, { n(150) }, "", "", "", 225 },
-        { "long link title: + 58", { n(40) }, {}, n(160), n(30), n(10), 218 },
-        { "long version: both widths + 64", { n(40) }, {}, n(50), n(100), n(50.5), 215 },
+        {"short texts everywhere", {n(40), n(60)}, {}, n(50), n(30), n(10), 200},
+        {"no titles at all: title term 62", {}, {}, "", "", "", 200},
+        {"title term 138.2 + 62 = 200.2 rounds up", {n(138.2), n(20)}, {}, n(50), n(30), n(10), 201},
+        {"a whole result stays", {n(175)}, {}, n(50), n(30), n(10), 237},
+        {"an extra title counts 13 more", {n(150)}, {n(150)}, n(50), n(30), n(10), 225},
+        {"extra alone", {}, {n(150)}, "", "", "", 225},
+        {"long link title: + 58", {n(40)}, {}, n(160), n(30), n(10), 218},
+        {"long version: both widths + 64", {n(40)}, {}, n(50), n(100), n(50.5), 215},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::pair<QString, QFont>> seen;
         UXFooter f = footer(c.link, c.version);
         f.appName = c.appName;
-        EXPECT_EQ(UXFooter::sidebarWidth(c.titles, f, c.extra, NumberMeasure { &seen }), c.width);
+        EXPECT_EQ(UXFooter::sidebarWidth(c.titles, f, c.extra, NumberMeasure {&seen}), c.width);
     }
 }
 
@@ -71,7 +71,7 @@ TEST_F(Sidebar, WidthMeasuresTitlesSemiboldAt14TheLinkAt12AndTheAppLineAt11)
     std::vector<std::pair<QString, QFont>> seen;
     UXFooter f = footer(QStringLiteral("5"), QStringLiteral("7"));
     f.appName = QStringLiteral("6");
-    UXFooter::sidebarWidth({ QStringLiteral("1") }, f, { QStringLiteral("2") }, NumberMeasure { &seen });
+    UXFooter::sidebarWidth({QStringLiteral("1")}, f, {QStringLiteral("2")}, NumberMeasure {&seen});
     const QFont title = UXFont::system(14, QFont::DemiBold);
     for (const auto& [text, font] : seen) {
         SCOPED_TRACE(text.toStdString());
@@ -88,11 +88,11 @@ TEST_F(Sidebar, ShellGivesTheSidebarTheWidthLessOneAndThePageColumnStartsThere)
     UXShell shell(UXChrome::Window, QStringLiteral("Close"), QStringLiteral("Settings"), footer());
     shell.page = [](const UXSection&) { return new QWidget; };
     const auto list =
-        sections({ QStringLiteral("Zivadari"), QStringLiteral("General"), QStringLiteral("Expansion"),
-                   QStringLiteral("Animation"), QStringLiteral("Clipboard History"), QStringLiteral("About") });
+        sections({QStringLiteral("Zivadari"), QStringLiteral("General"), QStringLiteral("Expansion"),
+                  QStringLiteral("Animation"), QStringLiteral("Clipboard History"), QStringLiteral("About")});
     shell.setSections(list);
     shell.setSelection(list[1]);
-    laidOut(&shell, { 900, 600 });
+    laidOut(&shell, {900, 600});
     const int w = shell.sidebarWidth();
     EXPECT_GE(w, 200);
     EXPECT_EQ(shell.sidebar()->width(), w - 1);
@@ -102,8 +102,8 @@ TEST_F(Sidebar, ShellGivesTheSidebarTheWidthLessOneAndThePageColumnStartsThere)
 
 TEST_F(Sidebar, KeysMoveWithinTheListWithoutWrappingAndHomeEndAlwaysTaken)
 {
-    const auto abc = sections({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") });
-    const UXSection stranger { QStringLiteral("x"), QStringLiteral("X"), {}, {} };
+    const auto abc = sections({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    const UXSection stranger {QStringLiteral("x"), QStringLiteral("X"), {}, {}};
     struct Case
     {
         const char* name;
@@ -114,19 +114,19 @@ TEST_F(Sidebar, KeysMoveWithinTheListWithoutWrappingAndHomeEndAlwaysTaken)
         bool consumed;
     };
     const Case cases[] = {
-        { "up from the first", abc, abc[0], Qt::Key_Up, std::nullopt, true },
-        { "down from the first", abc, abc[0], Qt::Key_Down, QStringLiteral("b"), true },
-        { "up from the last", abc, abc[2], Qt::Key_Up, QStringLiteral("b"), true },
-        { "down from the last", abc, abc[2], Qt::Key_Down, std::nullopt, true },
-        { "left", abc, abc[1], Qt::Key_Left, std::nullopt, true },
-        { "right", abc, abc[1], Qt::Key_Right, std::nullopt, true },
-        { "up from a stranger", abc, stranger, Qt::Key_Up, std::nullopt, true },
-        { "down from a stranger", abc, stranger, Qt::Key_Down, std::nullopt, true },
-        { "home from a stranger", abc, stranger, Qt::Key_Home, QStringLiteral("a"), true },
-        { "end from a stranger", abc, stranger, Qt::Key_End, QStringLiteral("c"), true },
-        { "home in an empty list", {}, stranger, Qt::Key_Home, std::nullopt, true },
-        { "end in an empty list", {}, stranger, Qt::Key_End, std::nullopt, true },
-        { "other keys pass", abc, abc[1], Qt::Key_A, std::nullopt, false },
+        {"up from the first", abc, abc[0], Qt::Key_Up, std::nullopt, true},
+        {"down from the first", abc, abc[0], Qt::Key_Down, QStringLiteral("b"), true},
+        {"up from the last", abc, abc[2], Qt::Key_Up, QStringLiteral("b"), true},
+        {"down from the last", abc, abc[2], Qt::Key_Down, std::nullopt, true},
+        {"left", abc, abc[1], Qt::Key_Left, std::nullopt, true},
+        {"right", abc, abc[1], Qt::Key_Right, std::nullopt, true},
+        {"up from a stranger", abc, stranger, Qt::Key_Up, std::nullopt, true},
+        {"down from a stranger", abc, stranger, Qt::Key_Down, std::nullopt, true},
+        {"home from a stranger", abc, stranger, Qt::Key_Home, QStringLiteral("a"), true},
+        {"end from a stranger", abc, stranger, Qt::Key_End, QStringLiteral("c"), true},
+        {"home in an empty list", {}, stranger, Qt::Key_Home, std::nullopt, true},
+        {"end in an empty list", {}, stranger, Qt::Key_End, std::nullopt, true},
+        {"other keys pass", abc, abc[1], Qt::Key_A, std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +145,7 @@ TEST_F(Sidebar, KeysMoveWithinTheListWithoutWrappingAndHomeEndAlwaysTaken)
 TEST_F(Sidebar, ListWithFocusTakesTheArrowKeys)
 {
     UXSidebar sidebar(UXChrome::Window, QStringLiteral("Settings"), footer());
-    const auto list = sections({ QStringLiteral("A"), QStringLiteral("B") });
+    const auto list = sections({QStringLiteral("A"), QStringLiteral("B")});
     sidebar.setSections(list);
     sidebar.setSelection(list[0]);
     QSignalSpy chosen(&sidebar, &UXSidebar::selectionChosen);
@@ -163,7 +163,7 @@ TEST_F(Sidebar, ChoiceThroughTheSidebarShowsTheSectionAndOnlyItsRowLooksSelected
         ++built;
         return new QWidget;
     };
-    const auto list = sections({ QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") });
+    const auto list = sections({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     shell.setSections(list);
     shell.setSelection(list[0]);
     QSignalSpy changed(&shell, &UXShell::selectionChanged);
@@ -177,7 +177,7 @@ TEST_F(Sidebar, ChoiceThroughTheSidebarShowsTheSectionAndOnlyItsRowLooksSelected
     shell.setSelection(list[0]);
     EXPECT_EQ(built, 2); // pages are kept, not built again
 
-    const UXSection stranger { QStringLiteral("x"), QStringLiteral("Elsewhere"), {}, {} };
+    const UXSection stranger {QStringLiteral("x"), QStringLiteral("Elsewhere"), {}, {}};
     shell.setSelection(stranger);
     EXPECT_EQ(shell.header()->titleLabel()->text(), QStringLiteral("Elsewhere"));
     for (const UXNavRow* row : rows)
@@ -186,7 +186,7 @@ TEST_F(Sidebar, ChoiceThroughTheSidebarShowsTheSectionAndOnlyItsRowLooksSelected
 
 TEST_F(Sidebar, SelectedRowKeepsItsAccentFillUnderThePointer)
 {
-    const auto list = sections({ QStringLiteral("A") });
+    const auto list = sections({QStringLiteral("A")});
     UXNavRow row(list[0]);
     QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
     QCoreApplication::sendEvent(&row, &enter);
@@ -207,19 +207,19 @@ TEST_F(Sidebar, AttentionDotCarriesHelpAsTooltipAndTheRowReadsTheAccessibilityTe
         QString value;
     };
     const Case cases[] = {
-        { "neither", {}, {}, {} },
-        { "help only",
-          { QStringLiteral("Needs a folder"), std::nullopt },
-          QStringLiteral("Needs a folder"),
-          QStringLiteral("Needs a folder") },
-        { "both",
-          { QStringLiteral("Needs a folder"), QStringLiteral("Folder missing") },
-          QStringLiteral("Needs a folder"),
-          QStringLiteral("Folder missing") },
+        {"neither", {}, {}, {}},
+        {"help only",
+         {QStringLiteral("Needs a folder"), std::nullopt},
+         QStringLiteral("Needs a folder"),
+         QStringLiteral("Needs a folder")},
+        {"both",
+         {QStringLiteral("Needs a folder"), QStringLiteral("Folder missing")},
+         QStringLiteral("Needs a folder"),
+         QStringLiteral("Folder missing")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UXNavRow row({ QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("gearshape"), c.attention });
+        UXNavRow row({QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("gearshape"), c.attention});
         const auto* dot = row.findChild<QWidget*>(QStringLiteral("attention"));
         ASSERT_NE(dot, nullptr);
         EXPECT_EQ(dot->toolTip(), c.tooltip);

@@ -84,7 +84,7 @@ TEST_F(Switch, PaddingAroundTheTrackIsPartOfTheTapArea)
     UXSwitch toggle(nullptr, &clock);
     laidOut(&toggle, toggle.sizeHint());
     EXPECT_EQ(toggle.size(), QSize(34, 28));
-    const QPoint taps[] = { { 1, 14 }, { 17, 2 }, { 33, 27 } };
+    const QPoint taps[] = {{1, 14}, {17, 2}, {33, 27}};
     bool expected = false;
     for (const QPoint& at : taps) {
         QTest::mouseClick(&toggle, Qt::LeftButton, {}, at);
@@ -96,7 +96,7 @@ TEST_F(Switch, PaddingAroundTheTrackIsPartOfTheTapArea)
 TEST_F(Switch, DisabledToggleRowIgnoresTapsAndTheSwitchTakesTheRowLabelAsName)
 {
     UXToggleRow row(QStringLiteral("Play a sound"));
-    laidOut(&row, { 400, 60 });
+    laidOut(&row, {400, 60});
     row.setEnabled(false);
     QTest::mouseClick(row.toggle(), Qt::LeftButton, {}, QPoint(17, 14));
     EXPECT_FALSE(row.isOn());
@@ -145,7 +145,7 @@ TEST_F(Switch, BorderedButtonColoursPerAppearanceAndRole)
         bool dark;
         quint32 fill, border, pressed;
     };
-    const Case cases[] = { { false, 0xFFFFFF, 0xD8D8DE, 0xECECF0 }, { true, 0x2A2A2C, 0x424245, 0x38383A } };
+    const Case cases[] = {{false, 0xFFFFFF, 0xD8D8DE, 0xECECF0}, {true, 0x2A2A2C, 0x424245, 0x38383A}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dark);
         UXTheme::shared().apply(c.dark ? UXTheme::Choice::Dark : UXTheme::Choice::Light, false);

@@ -47,17 +47,17 @@ TEST_F(Widgets, EscapeClosesTheWindowUnlessItRefuses)
         bool closes;
     };
     const Case cases[] = {
-        { "no one asked", std::nullopt, Qt::NoModifier, true },
-        { "agrees", true, Qt::NoModifier, true },
-        { "refuses", false, Qt::NoModifier, false },
-        { "with Ctrl held", std::nullopt, Qt::ControlModifier, false },
+        {"no one asked", std::nullopt, Qt::NoModifier, true},
+        {"agrees", true, Qt::NoModifier, true},
+        {"refuses", false, Qt::NoModifier, false},
+        {"with Ctrl held", std::nullopt, Qt::ControlModifier, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UXWindow window;
         if (c.answer)
             window.shouldClose = [answer = *c.answer] { return answer; };
-        laidOut(&window, { 200, 100 });
+        laidOut(&window, {200, 100});
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, c.modifiers);
         QCoreApplication::sendEvent(&window, &escape);
         EXPECT_EQ(window.isVisible(), !c.closes);
@@ -89,7 +89,7 @@ TEST_F(Widgets, SearchFieldReportsEachEditAndLeavesAnEqualTextAlone)
 TEST_F(Widgets, LinkRowUnderlinesUnderThePointerAndRunsOnAClickInItsPadding)
 {
     UXLinkRow row(QStringLiteral("Website"), QStringLiteral("arrow.up.right"));
-    laidOut(&row, { 300, 46 });
+    laidOut(&row, {300, 46});
     int clicks = 0;
     QObject::connect(&row, &QAbstractButton::clicked, [&] { ++clicks; });
     EXPECT_FALSE(row.isUnderlined());
@@ -121,8 +121,8 @@ TEST_F(Widgets, AboutPageShowsEachLinkInItsOwnRowKindAndLeavesOutEmptyParts)
     int clicks = 0;
     UXAboutContent content;
     content.name = QStringLiteral("Zivadari");
-    content.links = { link(QStringLiteral("Website"), QStringLiteral("lumeno.example"), &clicks),
-                      link(std::nullopt, QStringLiteral("Release notes"), &clicks) };
+    content.links = {link(QStringLiteral("Website"), QStringLiteral("lumeno.example"), &clicks),
+                     link(std::nullopt, QStringLiteral("Release notes"), &clicks)};
     UXAboutPage page(content);
     const auto rows = page.findChildren<UXRow*>();
     const auto linkRows = page.findChildren<UXLinkRow*>();
@@ -132,7 +132,7 @@ TEST_F(Widgets, AboutPageShowsEachLinkInItsOwnRowKindAndLeavesOutEmptyParts)
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(page.findChild<QWidget*>(QStringLiteral("aboutLegal")), nullptr);
 
-    content.legal = { QStringLiteral("© Lumeno") };
+    content.legal = {QStringLiteral("© Lumeno")};
     content.privacyLink = link(std::nullopt, QStringLiteral("Privacy Policy"));
     UXAboutPage withLegal(content);
     EXPECT_NE(withLegal.findChild<QWidget*>(QStringLiteral("aboutLegal")), nullptr);
