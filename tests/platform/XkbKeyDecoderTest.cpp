@@ -98,6 +98,15 @@ TEST_F(XkbKeyDecoderTest, DeadKeysAndComposeSequencesGiveTheComposedText)
     }
 }
 
+TEST_F(XkbKeyDecoderTest, TheTableOfTheCLocaleComposesToo)
+{
+    // The table of an unset locale is written in Latin-1 escapes, unlike the UTF-8 locales' tables.
+    const Keymap intl = keymap("us", "intl");
+    XkbKeyDecoder decoder(context.get(), "C");
+    ASSERT_TRUE(decoder.hasComposeTable());
+    EXPECT_EQ(type(decoder, intl.get(), { { Apostrophe }, { E } }), (QStringList { "", "é" }));
+}
+
 TEST_F(XkbKeyDecoderTest, ResetAndANewKeymapDropAHalfTypedSequence)
 {
     const Keymap intl = keymap("us", "intl");
