@@ -39,6 +39,7 @@ X11KeyPoster::X11KeyPoster(X11Display& display, X11KeyboardLayout& layout, Sched
 
 X11KeyPoster::~X11KeyPoster()
 {
+    m_scheduler.cancel(m_heldTimer);
     m_scheduler.cancel(m_restoreTimer);
     restoreSpareKeys();
 }
@@ -172,8 +173,13 @@ QList<X11KeyPoster::HeldKey> X11KeyPoster::devicesHolding(const QList<int>& keys
     return held;
 }
 
-QList<X11KeyPoster::HeldKey> X11KeyPoster::releaseHeldModifiers()
+QList<X11KeyPoster::HeldKey> X11KeyPoster::heldModifiers()
 {
+    // An insertion posts its keys in several calls without returning to the event loop; the modifiers each call
+    // puts back are the ones the next finds, so they are asked of the server once for all of them.
+    if (m_heldTimer)
+        return m_held;
+    m_heldTimer = m_scheduler.after(0, [this] { m_heldTimer = 0; });
     char pressed[32] = {};
     XQueryKeymap(m_display.display(), pressed);
     QList<int> down;
@@ -183,9 +189,13 @@ QList<X11KeyPoster::HeldKey> X11KeyPoster::releaseHeldModifiers()
                 down.append(key);
         }
     }
-    if (down.isEmpty())
-        return {};
-    const QList<HeldKey> held = devicesHolding(down);
+    m_held = down.isEmpty() ? QList<HeldKey> {} : devicesHolding(down);
+    return m_held;
+}
+
+QList<X11KeyPoster::HeldKey> X11KeyPoster::releaseHeldModifiers()
+{
+    const QList<HeldKey> held = heldModifiers();
     for (const HeldKey& key : held) {
         if (key.device)
             tapOnDevice(key.device, key.xKeyCode, false);

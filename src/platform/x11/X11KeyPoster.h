@@ -48,6 +48,7 @@ private:
     void postChord(int xKeyCode, const QList<int>& modifierKeys);
     void typeCharacter(char32_t character);
     void typeOnSpareKey(unsigned long keysym);
+    QList<HeldKey> heldModifiers();
     QList<HeldKey> releaseHeldModifiers();
     QList<HeldKey> devicesHolding(const QList<int>& keys) const;
     QList<int> keyboardsOfCorePointer() const;
@@ -67,6 +68,8 @@ private:
     Scheduler& m_scheduler;
     bool m_hasXInput2 = false;
     ModifierMap m_modifierMap; // read again when the layout changes
+    QList<HeldKey> m_held; // what heldModifiers() found, until the event loop runs again
+    Scheduler::TimerId m_heldTimer = 0;
     int m_modifierMapGeneration = -1;
     QList<int> m_spareKeys;
     int m_nextSpare = 0;
