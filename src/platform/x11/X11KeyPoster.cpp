@@ -39,7 +39,6 @@ X11KeyPoster::X11KeyPoster(X11Display& display, X11KeyboardLayout& layout, Sched
 
 X11KeyPoster::~X11KeyPoster()
 {
-    m_scheduler.cancel(m_heldTimer);
     m_scheduler.cancel(m_restoreTimer);
     restoreSpareKeys();
 }
@@ -175,11 +174,12 @@ QList<X11KeyPoster::HeldKey> X11KeyPoster::devicesHolding(const QList<int>& keys
 
 QList<X11KeyPoster::HeldKey> X11KeyPoster::heldModifiers()
 {
-    // An insertion posts its keys in several calls without returning to the event loop; the modifiers each call
-    // puts back are the ones the next finds, so they are asked of the server once for all of them.
-    if (m_heldTimer)
+    // An insertion posts its keys in a quick series of calls, and the modifiers each call puts back are the ones the
+    // next finds: the server is asked once for the series. Not for longer, since the user may let go meanwhile.
+    const double now = m_scheduler.elapsed();
+    if (m_heldAt >= 0 && now - m_heldAt < HeldModifiersReuseTime)
         return m_held;
-    m_heldTimer = m_scheduler.after(0, [this] { m_heldTimer = 0; });
+    m_heldAt = now;
     char pressed[32] = {};
     XQueryKeymap(m_display.display(), pressed);
     QList<int> down;

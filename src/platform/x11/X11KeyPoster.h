@@ -27,6 +27,8 @@ public:
     // How long a spare key code keeps its character after its last use. Toolkits read the changed keymap only
     // when they translate the key press, which a busy application does late; until then the mapping must stay.
     static constexpr double SpareKeyRestoreDelay = 0.25;
+    // How long the held modifiers that the server reported are taken as still held.
+    static constexpr double HeldModifiersReuseTime = 0.002;
 
     X11KeyPoster(X11Display& display, X11KeyboardLayout& layout, Scheduler& scheduler);
     ~X11KeyPoster() override;
@@ -68,8 +70,8 @@ private:
     Scheduler& m_scheduler;
     bool m_hasXInput2 = false;
     ModifierMap m_modifierMap; // read again when the layout changes
-    QList<HeldKey> m_held; // what heldModifiers() found, until the event loop runs again
-    Scheduler::TimerId m_heldTimer = 0;
+    QList<HeldKey> m_held; // what heldModifiers() found at m_heldAt (Scheduler::elapsed)
+    double m_heldAt = -1;
     int m_modifierMapGeneration = -1;
     QList<int> m_spareKeys;
     int m_nextSpare = 0;
