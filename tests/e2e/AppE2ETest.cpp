@@ -36,16 +36,20 @@
 #include <gtest/gtest.h>
 
 #include "E2ESupport.h"
+#include "ServerLayout.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 // Xlib and libatspi last: Xlib's macros (Status, Bool, None) break Qt headers.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <atspi/atspi.h>
+
+#include "OtherKeyboard.h"
 
 using namespace zv;
 using zv::e2e::waitUntil;
@@ -269,13 +273,17 @@ public:
         return list;
     }
 
-    void addSnippet(const QString& abbreviation, const QString& text) const
+    void addSnippet(const QString& abbreviation, const QString& text) const { addSnippets({ { abbreviation, text } }); }
+
+    // Abbreviation and text of each.
+    void addSnippets(const QList<std::pair<QString, QString>>& added) const
     {
         QJsonObject root = library();
         if (root.isEmpty())
             root = { { "version", 1 }, { "groups", QJsonArray {} }, { "zivadari", QJsonArray {} } };
         QJsonArray snippets = root.value("zivadari").toArray();
-        snippets.append(snippetJson(abbreviation, text));
+        for (const auto& [abbreviation, text] : added)
+            snippets.append(snippetJson(abbreviation, text));
         root.insert("zivadari", snippets);
         ASSERT_TRUE(writeFile(libraryPath(), QJsonDocument(root).toJson()));
     }
@@ -391,18 +399,76 @@ TEST_F(AppE2E, AbbreviationEndingInACapitalTypedWithShiftHeld)
     app.start();
     app.addSnippet(";okA", "Okay, noted.");
     ASSERT_TRUE(expandsOnceRead(";okA", "Okay, noted.")) << editor->text().toStdString();
-    editor->clear();
+    e2e::OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
 
-    typeText(";ok");
-    // Shift stays down until the expansion is in: the program types and pastes around the held key.
-    xdotool({ "keydown", "shift" });
-    xdotool({ "key", "a" });
-    const bool expanded = editor->becomes("Okay, noted.");
-    xdotool({ "keyup", "shift" });
-    EXPECT_TRUE(expanded) << editor->text().toStdString();
-    // Shift is up again for the user: a plain key gives a small letter.
-    typeText("z");
-    EXPECT_TRUE(editor->becomes("Okay, noted.z")) << editor->text().toStdString();
+    // Shift held on the XTEST keyboard (as xdotool holds it) and on another keyboard (as on the physical one); each
+    // time the key after the expansion is the one that Shift left held on the wrong device would break.
+    const struct
+    {
+        const char* name;
+        std::function<void(bool)> shift;
+        QString next;
+        QString expected;
+    } cases[] = {
+        { "XTEST keyboard, then a capital",
+          [](bool down) {
+              xdotool({ down ? "keydown" : "keyup", "shift" });
+          },
+          "Z", "Okay, noted.Z" },
+        { "another keyboard, then a capital",
+          [&keyboard](bool down) { down ? keyboard.press(XK_Shift_L) : keyboard.release(XK_Shift_L); }, "Z",
+          "Okay, noted.Z" },
+        { "another keyboard, then a paste",
+          [&keyboard](bool down) { down ? keyboard.press(XK_Shift_L) : keyboard.release(XK_Shift_L); }, " ;thx",
+          "Okay, noted. " + thanks },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->clear();
+        typeText(";ok");
+        // Shift stays down until the expansion is in: the program types and pastes around the held key.
+        c.shift(true);
+        xdotool({ "key", "a" });
+        const bool expanded = editor->becomes("Okay, noted.");
+        c.shift(false);
+        EXPECT_TRUE(expanded) << editor->text().toStdString();
+        typeText(c.next);
+        EXPECT_TRUE(editor->becomes(c.expected)) << editor->text().toStdString();
+        // Past the clipboard's restore.
+        settle(450);
+    }
+}
+
+TEST_F(AppE2E, AccentsTypedWithADeadKeyOrComposeBelongToTheAbbreviation)
+{
+    RunningApp app;
+    app.start();
+    // Typing ";café" must not fire ";cafe" on the way. Both arrive in one write of the file.
+    app.addSnippets({ { ";cafe", "Plain coffee." }, { QString::fromUtf8(";café"), "Coffee, then." } });
+    ASSERT_TRUE(expandsOnceRead(";cafe", "Plain coffee.")) << editor->text().toStdString();
+
+    const struct
+    {
+        const char* name;
+        QStringList layout;
+        QStringList accentKeys;
+    } cases[] = {
+        { "US international, dead acute then e", { "-layout", "us", "-variant", "intl" }, { "dead_acute", "e" } },
+        { "US with a Compose key", { "-layout", "us", "-option", "compose:ralt" }, { "Multi_key", "apostrophe", "e" } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::ServerLayout layout(c.layout);
+        ASSERT_TRUE(layout.isApplied());
+        // The program reads the new keymap from the server's notice of it.
+        settle(300);
+        editor->clear();
+        typeText(";caf");
+        xdotool(QStringList { "key", "--delay", "30" } + c.accentKeys);
+        EXPECT_TRUE(editor->becomes("Coffee, then.")) << editor->text().toStdString();
+        settle(450);
+    }
 }
 
 TEST_F(AppE2E, NothingExpandsInAnExcludedApplication)

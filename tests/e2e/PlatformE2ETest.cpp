@@ -25,12 +25,17 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "E2ESupport.h"
+#include "ServerLayout.h"
 
 // Xlib last: its macros (Status, Bool, None) break Qt headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+
+#include "OtherKeyboard.h"
 
 using namespace zv;
 using zv::e2e::waitUntil;
@@ -139,6 +144,51 @@ TEST_F(PlatformE2E, TapSeesTheUsersKeysAndClicksAndKnowsItsOwn)
     xdotool({ "windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW") });
 }
 
+TEST_F(PlatformE2E, TapGivesTheTextOfDeadKeysAndComposeSequences)
+{
+    // The server's layout changes under the tap; each sequence is what the user types in that layout.
+    const struct
+    {
+        const char* name;
+        QStringList layout;
+        QStringList keys;
+        QStringList texts;
+    } cases[] = {
+        { "US international, dead acute then e",
+          { "-layout", "us", "-variant", "intl" },
+          { "dead_acute", "e" },
+          { "", QString::fromUtf8("é") } },
+        { "Spanish, dead diaeresis then u",
+          { "-layout", "es" },
+          { "dead_diaeresis", "u" },
+          { "", QString::fromUtf8("ü") } },
+        { "US with a Compose key",
+          { "-layout", "us", "-option", "compose:ralt" },
+          { "Multi_key", "o", "c" },
+          { "", "", QString::fromUtf8("©") } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::ServerLayout layout(c.layout);
+        ASSERT_TRUE(layout.isApplied());
+        QList<TapEvent> events;
+        ASSERT_TRUE(platform->tap.start([&](const TapEvent& e) {
+            // Shift, which xdotool may press for a key, types nothing.
+            if (e.type == TapEvent::Type::KeyDown && e.keyCode != keys::Shift)
+                events.append(e);
+        }));
+        // The tap reads the new keymap from the server's notice of it.
+        waitUntil([] { return false; }, 300);
+        xdotool(QStringList { "key", "--delay", "20" } + c.keys);
+        ASSERT_TRUE(waitUntil([&] { return events.size() >= c.keys.size(); })) << events.size();
+        QStringList texts;
+        for (const TapEvent& e : events)
+            texts.append(e.text);
+        EXPECT_EQ(texts, c.texts);
+        platform->tap.stop();
+    }
+}
+
 TEST_F(PlatformE2E, PosterTypesAnyCharacterAndTheEngineKeys)
 {
     // Characters of the layout with and without Shift, characters on no key, and one outside the BMP.
@@ -193,13 +243,43 @@ TEST_F(PlatformE2E, SpareKeysGiveTheirCharactersBack)
 
 TEST_F(PlatformE2E, ModifiersTheUserHoldsAreReleasedAroundPostedKeysAndRestored)
 {
-    xdotool({ "keydown", "shift" });
-    platform->poster.postText("ab");
-    platform->poster.postKey(keys::C, 0);
-    // Shift is down again for the user's next key.
-    xdotool({ "key", "d" });
-    xdotool({ "keyup", "shift" });
-    EXPECT_TRUE(documentBecomes("abcD")) << documentText().toStdString();
+    e2e::OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    // The server keeps each keyboard device's keys apart: Shift held on the XTEST keyboard (as xdotool holds it)
+    // and Shift held on another keyboard (as on the physical one) are different cases.
+    const struct
+    {
+        const char* name;
+        std::function<void(bool)> shift;
+        std::function<void()> typeD;
+    } holders[] = {
+        { "XTEST keyboard",
+          [](bool down) {
+              xdotool({ down ? "keydown" : "keyup", "shift" });
+          },
+          [] {
+              xdotool({ "key", "d" });
+          } },
+        { "another keyboard",
+          [&keyboard](bool down) { down ? keyboard.press(XK_Shift_L) : keyboard.release(XK_Shift_L); },
+          [&keyboard] { keyboard.tap(XK_d); } },
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.name);
+        clearDocument();
+        holder.shift(true);
+        platform->poster.postText("ab");
+        platform->poster.postKey(keys::C, 0);
+        // Shift is down again for the user's next key.
+        holder.typeD();
+        holder.shift(false);
+        EXPECT_TRUE(documentBecomes("abcD")) << documentText().toStdString();
+        // Once the user has let go, Shift is up on every device: posted Shift chords and the user's capitals work.
+        platform->poster.postText("E");
+        EXPECT_TRUE(documentBecomes("abcDE")) << documentText().toStdString();
+        xdotool({ "type", "F" });
+        EXPECT_TRUE(documentBecomes("abcDEF")) << documentText().toStdString();
+    }
 }
 
 TEST_F(PlatformE2E, PasteChordPastesWhatThePasteboardHolds)

@@ -4,6 +4,7 @@
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11KeyboardLayout.h"
 #include "platform/x11/X11RecordDecoder.h"
+#include "platform/x11/XkbKeyDecoder.h"
 
 #include <QLoggingCategory>
 #include <QScopedValueRollback>
@@ -37,6 +38,7 @@ X11KeyEventTap::X11KeyEventTap(X11Display& display, X11KeyboardLayout& layout, S
     : m_display(display)
     , m_layout(layout)
     , m_scheduler(scheduler)
+    , m_keyText(std::make_unique<XkbKeyDecoder>(layout.context(), XkbKeyDecoder::composeLocale()))
 { }
 
 X11KeyEventTap::~X11KeyEventTap()
@@ -165,12 +167,16 @@ void X11KeyEventTap::handleRecorded(int category, unsigned long idBase, const un
         return;
     keepFlushing();
     if (press->kind == X11RecordDecoder::Press::Kind::Click) {
+        // Applications drop a half-typed dead-key sequence when the text field is clicked.
+        m_keyText->reset();
         deliver({ TapEvent::Type::MouseDown, 0, 0, {}, false });
         return;
     }
+    // Our own keys never reach the user's sequence: applications see them only after it.
+    const QString text = press->own ? XkbKeyDecoder::plainText(m_layout.keymap(), press->xKeyCode, press->state)
+                                    : m_keyText->textForPress(m_layout.keymap(), press->xKeyCode, press->state);
     deliver({ TapEvent::Type::KeyDown, keys::keyCodeForXKeyCode(press->xKeyCode),
-              X11RecordDecoder::flagsOfState(press->state), m_layout.textForKey(press->xKeyCode, press->state),
-              press->own });
+              X11RecordDecoder::flagsOfState(press->state), text, press->own });
 }
 
 void X11KeyEventTap::deliver(const TapEvent& event)

@@ -13,10 +13,13 @@ namespace zv {
 class X11Display;
 class X11KeyboardLayout;
 class X11RecordDecoder;
+class XkbKeyDecoder;
 
 // The keyboard and mouse tap on X11: the RECORD extension on a connection of its own delivers every key and
 // button press of the session. It also records the XTEST FakeInput requests made on the control connection (the
-// one X11KeyPoster posts through), so that the key presses they cause are reported as own.
+// one X11KeyPoster posts through), so that the key presses they cause are reported as own. The user's presses
+// go through the compose table of the user's locale, so that dead keys and Compose sequences give the text that
+// applications show.
 class X11KeyEventTap final : public KeyEventTap
 {
 public:
@@ -51,6 +54,7 @@ private:
     int m_xtestOpcode = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
     std::unique_ptr<X11RecordDecoder> m_decoder;
+    std::unique_ptr<XkbKeyDecoder> m_keyText;
     Scheduler::TimerId m_roundTrips = 0;
     double m_lastData = 0;
     bool m_dispatching = false;

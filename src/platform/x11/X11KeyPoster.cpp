@@ -4,9 +4,13 @@
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11KeyboardLayout.h"
 
+#include <algorithm>
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <xkbcommon/xkbcommon.h>
@@ -25,7 +29,13 @@ X11KeyPoster::X11KeyPoster(X11Display& display, X11KeyboardLayout& layout, Sched
     : m_display(display)
     , m_layout(layout)
     , m_scheduler(scheduler)
-{ }
+{
+    if (!m_display.isOpen())
+        return;
+    int opcode = 0, event = 0, error = 0, major = 2, minor = 0;
+    m_hasXInput2 = XQueryExtension(m_display.display(), "XInputExtension", &opcode, &event, &error) &&
+        XIQueryVersion(m_display.display(), &major, &minor) == Success;
+}
 
 X11KeyPoster::~X11KeyPoster()
 {
@@ -43,24 +53,44 @@ void X11KeyPoster::tap(int xKeyCode, bool down)
     XTestFakeKeyEvent(m_display.display(), xKeyCode, down ? True : False, CurrentTime);
 }
 
+void X11KeyPoster::tapOnDevice(int device, int xKeyCode, bool down)
+{
+    // XTEST's device events need only the device's id, not an open device.
+    XDevice target { XID(device), 0, nullptr };
+    XTestFakeDeviceKeyEvent(m_display.display(), &target, xKeyCode, down ? True : False, nullptr, 0, CurrentTime);
+}
+
 int X11KeyPoster::keyForKeysym(unsigned long keysym) const
 {
     return XKeysymToKeycode(m_display.display(), keysym);
 }
 
-int X11KeyPoster::firstKeyOfModifier(int modifierIndex) const
+const X11KeyPoster::ModifierMap& X11KeyPoster::modifierMap()
 {
+    if (m_modifierMapGeneration == m_layout.generation())
+        return m_modifierMap;
+    m_modifierMapGeneration = m_layout.generation();
+    m_modifierMap = {};
     XModifierKeymap* map = XGetModifierMapping(m_display.display());
     if (!map)
-        return 0;
-    int key = 0;
-    for (int i = 0; i < map->max_keypermod && !key; ++i)
-        key = map->modifiermap[modifierIndex * map->max_keypermod + i];
+        return m_modifierMap;
+    for (int index = 0; index < int(m_modifierMap.size()); ++index) {
+        for (int i = 0; i < map->max_keypermod; ++i) {
+            if (const int key = map->modifiermap[index * map->max_keypermod + i])
+                m_modifierMap[index].append(key);
+        }
+    }
     XFreeModifiermap(map);
-    return key;
+    return m_modifierMap;
 }
 
-QList<int> X11KeyPoster::modifierKeysForFlags(quint64 flags) const
+int X11KeyPoster::firstKeyOfModifier(int modifierIndex)
+{
+    const QList<int>& keys = modifierMap()[modifierIndex];
+    return keys.isEmpty() ? 0 : keys.first();
+}
+
+QList<int> X11KeyPoster::modifierKeysForFlags(quint64 flags)
 {
     // Command ↔ Ctrl, Control ↔ Super, Option ↔ Alt, Shift ↔ Shift.
     const struct
@@ -87,32 +117,102 @@ QList<int> X11KeyPoster::modifierKeysForFlags(quint64 flags) const
     return result;
 }
 
-QList<int> X11KeyPoster::releaseHeldModifiers()
+QList<int> X11KeyPoster::keyboardsOfCorePointer() const
 {
+    // XTEST posts to the master keyboard paired with this client's pointer; its slaves are the devices whose keys
+    // make up its state.
     Display* display = m_display.display();
-    char pressed[32] = {};
-    XQueryKeymap(display, pressed);
-    XModifierKeymap* map = XGetModifierMapping(display);
-    QList<int> held;
-    if (map) {
-        for (const int index : HeldModifierIndexes) {
-            for (int i = 0; i < map->max_keypermod; ++i) {
-                const int key = map->modifiermap[index * map->max_keypermod + i];
-                if (key && (pressed[key / 8] & (1 << (key % 8))) && !held.contains(key))
-                    held.append(key);
-            }
-        }
-        XFreeModifiermap(map);
+    int pointer = 0;
+    if (!XIGetClientPointer(display, None, &pointer))
+        return {};
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(display, XIAllDevices, &count);
+    int master = 0;
+    for (int i = 0; i < count; ++i) {
+        if (devices[i].deviceid == pointer)
+            master = devices[i].attachment;
     }
-    for (const int key : held)
-        tap(key, false);
+    QList<int> keyboards;
+    for (int i = 0; i < count; ++i) {
+        if (devices[i].use == XISlaveKeyboard && devices[i].attachment == master && devices[i].enabled)
+            keyboards.append(devices[i].deviceid);
+    }
+    XIFreeDeviceInfo(devices);
+    return keyboards;
+}
+
+QList<X11KeyPoster::HeldKey> X11KeyPoster::devicesHolding(const QList<int>& keys) const
+{
+    QList<HeldKey> held;
+    if (m_hasXInput2) {
+        for (const int device : keyboardsOfCorePointer()) {
+            XDevice target { XID(device), 0, nullptr };
+            XDeviceState* state = XQueryDeviceState(m_display.display(), &target);
+            if (!state)
+                continue;
+            auto* entry = state->data;
+            for (int i = 0; i < state->num_classes; ++i) {
+                if (entry->c_class == KeyClass) {
+                    const auto* pressed = reinterpret_cast<XKeyState*>(entry);
+                    for (const int key : keys) {
+                        if (key < pressed->num_keys && (pressed->keys[key / 8] & (1 << (key % 8))))
+                            held.append({ key, device });
+                    }
+                }
+                entry = reinterpret_cast<XInputClass*>(reinterpret_cast<char*>(entry) + entry->length);
+            }
+            XFreeDeviceState(state);
+        }
+    }
+    // A key that no device owns up to (no XInput, a device gone meanwhile) is released through XTEST alone.
+    for (const int key : keys) {
+        if (std::none_of(held.begin(), held.end(), [key](const HeldKey& h) { return h.xKeyCode == key; }))
+            held.append({ key, 0 });
+    }
     return held;
 }
 
-void X11KeyPoster::pressAgain(const QList<int>& keys)
+QList<X11KeyPoster::HeldKey> X11KeyPoster::heldModifiers()
 {
-    for (const int key : keys)
-        tap(key, true);
+    // An insertion posts its keys in a quick series of calls, and the modifiers each call puts back are the ones the
+    // next finds: the server is asked once for the series. Not for longer, since the user may let go meanwhile.
+    const double now = m_scheduler.elapsed();
+    if (m_heldAt >= 0 && now - m_heldAt < HeldModifiersReuseTime)
+        return m_held;
+    m_heldAt = now;
+    char pressed[32] = {};
+    XQueryKeymap(m_display.display(), pressed);
+    QList<int> down;
+    for (const int index : HeldModifierIndexes) {
+        for (const int key : modifierMap()[index]) {
+            if ((pressed[key / 8] & (1 << (key % 8))) && !down.contains(key))
+                down.append(key);
+        }
+    }
+    m_held = down.isEmpty() ? QList<HeldKey> {} : devicesHolding(down);
+    return m_held;
+}
+
+QList<X11KeyPoster::HeldKey> X11KeyPoster::releaseHeldModifiers()
+{
+    const QList<HeldKey> held = heldModifiers();
+    for (const HeldKey& key : held) {
+        if (key.device)
+            tapOnDevice(key.device, key.xKeyCode, false);
+        else
+            tap(key.xKeyCode, false);
+    }
+    return held;
+}
+
+void X11KeyPoster::pressAgain(const QList<HeldKey>& keys)
+{
+    // Each device ends as it began. A key whose device is not known stays up: pressed through XTEST, it could
+    // outlast the user's key.
+    for (const HeldKey& key : keys) {
+        if (key.device)
+            tapOnDevice(key.device, key.xKeyCode, true);
+    }
 }
 
 void X11KeyPoster::postChord(int xKeyCode, const QList<int>& modifierKeys)
@@ -130,7 +230,7 @@ void X11KeyPoster::postKey(int keyCode, quint64 flags)
     const auto xKey = keys::xKeyCode(keyCode);
     if (!isAvailable() || !xKey)
         return;
-    const QList<int> held = releaseHeldModifiers();
+    const QList<HeldKey> held = releaseHeldModifiers();
     postChord(*xKey, modifierKeysForFlags(flags));
     pressAgain(held);
     m_display.flush();
@@ -140,7 +240,7 @@ void X11KeyPoster::postPaste()
 {
     if (!isAvailable())
         return;
-    const QList<int> held = releaseHeldModifiers();
+    const QList<HeldKey> held = releaseHeldModifiers();
     postChord(keys::InsertXKeyCode, modifierKeysForFlags(keys::ShiftFlag));
     pressAgain(held);
     m_display.flush();
@@ -152,7 +252,7 @@ void X11KeyPoster::postText(const QString& text)
         return;
     // Keymap changes that have arrived but not been read yet (ours included) must reach the layout first.
     m_display.processEvents();
-    const QList<int> held = releaseHeldModifiers();
+    const QList<HeldKey> held = releaseHeldModifiers();
     const QList<uint> characters = text.toUcs4();
     for (qsizetype i = 0; i < characters.size(); ++i) {
         const char32_t character = characters[i];

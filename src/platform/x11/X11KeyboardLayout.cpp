@@ -54,6 +54,7 @@ X11KeyboardLayout::~X11KeyboardLayout()
 
 void X11KeyboardLayout::reload()
 {
+    ++m_generation;
     if (m_deviceId < 0)
         return;
     xcb_connection_t* connection = XGetXCBConnection(m_display.display());
@@ -125,23 +126,6 @@ std::optional<int> X11KeyboardLayout::keyCodeForCharacter(QChar character) const
             return keyCode;
     }
     return std::nullopt;
-}
-
-QString X11KeyboardLayout::textForKey(int xKeyCode, unsigned eventState) const
-{
-    if (!m_keymap)
-        return {};
-    xkb_state* scratch = xkb_state_new(m_keymap);
-    if (!scratch)
-        return {};
-    // Core event state: modifier bits 0-7, XKB group in bits 13-14.
-    xkb_state_update_mask(scratch, eventState & 0xff, 0, 0, 0, 0, (eventState >> 13) & 0x3);
-    char buffer[64] = {};
-    const int length = xkb_state_key_get_utf8(scratch, xKeyCode, buffer, sizeof buffer);
-    xkb_state_unref(scratch);
-    if (length <= 0)
-        return {};
-    return QString::fromUtf8(buffer, std::min<int>(length, sizeof buffer - 1)).left(8);
 }
 
 std::optional<X11KeyboardLayout::Stroke> X11KeyboardLayout::strokeForKeysym(xkb_keysym_t keysym) const

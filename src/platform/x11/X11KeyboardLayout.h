@@ -23,8 +23,9 @@ public:
     std::optional<QString> characterForKeyCode(int keyCode) const override;
     std::optional<int> keyCodeForCharacter(QChar character) const override;
 
-    // What the X key types with the modifier and group state of a key event (its `state` field).
-    QString textForKey(int xKeyCode, unsigned eventState) const;
+    // The server's current keymap and the context it was compiled in; null without XKB.
+    xkb_keymap* keymap() const { return m_keymap; }
+    xkb_context* context() const { return m_context; }
 
     // The X key and the modifiers to hold (core mask) for typing `keysym` in the current group, with the locks
     // (Caps Lock, Num Lock) as they are now; nothing when no key of the current group types it.
@@ -37,6 +38,8 @@ public:
 
     // Reads keymap and state from the server again (after a mapping change).
     void reload();
+    // Goes up with every reload, so that what was read of the keymap elsewhere is known to be stale.
+    int generation() const { return m_generation; }
 
 private:
     void handleXkbEvent(void* event);
@@ -49,6 +52,7 @@ private:
     xkb_state* m_state = nullptr;
     int m_deviceId = -1;
     int m_handler = 0;
+    int m_generation = 0;
 };
 
 } // namespace zv
