@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Files.h"
+#include "core/Log.h"
 #include "core/Scheduler.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,9 @@ const QString prefixKey = QStringLiteral("abbreviationPrefix");
 
 // A write by someone else within this long of the stamp we saw may carry the very same time stamp.
 constexpr qint64 racyWindowNs = 2'000'000'000;
+// Another program writing the file again and again between our read and our rename: after this many merges
+// the library stays in memory, and the next save or poll tries again.
+constexpr int maxSaveAttempts = 8;
 
 qint64 nanoseconds(const timespec& t)
 {
@@ -190,13 +194,10 @@ std::optional<FileStamp> ZivadarItore::fileModificationDate() const
 
 std::optional<QByteArray> ZivadarItore::readLibraryFile() const
 {
-    QFile file(libraryPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    const files::ReadResult read = files::readRegularFile(libraryPath(), files::libraryFileLimit);
+    if (!read.ok() && !read.missing)
+        qCWarning(log::library).noquote() << "the snippets file cannot be read:" << read.error;
+    return read.bytes;
 }
 
 void ZivadarItore::remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes)
@@ -235,17 +236,16 @@ bool ZivadarItore::fileChangedSinceSeen(const std::optional<FileStamp>& stamp)
 void ZivadarItore::load(bool addStarters)
 {
     m_readTookNoLibrary = false;
-    if (QFileInfo::exists(libraryPath())) {
+    if (QFileInfo::exists(libraryPath()) || QFileInfo(libraryPath()).isSymLink()) {
         m_readTookNoLibrary = true;
         read();
     } else {
-        if (addStarters && m_defaults.boolValue(startersKey) != true) {
-            setLibrary(makeExampleLibrary(now(), prefix()));
-            m_defaults.set(startersKey, true);
-        } else {
-            setLibrary(SnippetLibrary {});
-        }
+        const bool addingStarters = addStarters && m_defaults.boolValue(startersKey) != true;
+        setLibrary(addingStarters ? makeExampleLibrary(now(), prefix()) : SnippetLibrary {});
         save(true);
+        // Only once the starters are on disk: on a full or read-only disk they come again at the next start.
+        if (addingStarters && !m_problem && QFileInfo::exists(libraryPath()))
+            m_defaults.set(startersKey, true);
     }
     startWatching();
     cleanUpPictures();
@@ -258,49 +258,87 @@ void ZivadarItore::read()
     if (!bytes)
         return;
     remember(stamp, *bytes);
-    const LibraryDecoding file = SnippetLibrary::decode(*bytes);
+    LibraryDecoding file = SnippetLibrary::decode(*bytes);
     if (!file.ok()) {
+        qCWarning(log::library).noquote() << "the snippets file is damaged and will not be written:" << file.errorText;
         setProblem(ProblemKind::DamagedFile);
         return;
     }
     m_readTookNoLibrary = false;
-    SnippetLibrary merged = m_library.merge(file.library, now());
+    SnippetLibrary merged = m_library.merge(file.library, now(), m_fileBase ? &*m_fileBase : nullptr);
     // Decided before the merge moves into place, which spares a copy of the whole library.
     const bool fileIsCurrent = SnippetLibrary::sameContent(file.library, merged);
+    m_fileBase = std::move(file.library);
     setLibrary(std::move(merged));
     setProblem(ProblemKind::None);
     if (!fileIsCurrent)
         save(false);
 }
 
+// Takes in what someone else wrote to the file since we last saw it. False when the file cannot be taken in;
+// then nothing may be written over it.
+bool ZivadarItore::mergeChangedFile()
+{
+    const auto stamp = fileModificationDate();
+    const auto bytes = readLibraryFile();
+    if (!bytes) {
+        // Writing now would throw away what the file holds; the edit stays in memory for the next try.
+        setProblem(ProblemKind::SaveFailure);
+        return false;
+    }
+    remember(stamp, *bytes);
+    LibraryDecoding file = SnippetLibrary::decode(*bytes);
+    if (!file.ok()) {
+        qCWarning(log::library).noquote() << "the snippets file is damaged and will not be written:" << file.errorText;
+        setProblem(ProblemKind::DamagedFile);
+        return false;
+    }
+    SnippetLibrary merged = m_library.merge(file.library, now(), m_fileBase ? &*m_fileBase : nullptr);
+    m_fileBase = std::move(file.library);
+    setLibrary(std::move(merged));
+    return true;
+}
+
 void ZivadarItore::save(bool mergeFirst)
 {
-    if (mergeFirst && fileChangedSinceSeen(fileModificationDate())) {
-        const auto bytes = readLibraryFile();
-        if (!bytes) {
-            // Writing now would throw away what the file holds; the edit stays in memory for the next try.
-            setProblem(ProblemKind::SaveFailure);
+    for (int attempt = 0; attempt < maxSaveAttempts; ++attempt) {
+        if (mergeFirst && fileChangedSinceSeen(fileModificationDate()) && !mergeChangedFile())
             return;
-        }
-        const LibraryDecoding file = SnippetLibrary::decode(*bytes);
-        if (!file.ok()) {
-            setProblem(ProblemKind::DamagedFile);
+        // Only a damaged file is protected from being overwritten; a failed save must not block the next one.
+        if (m_problemKind == ProblemKind::DamagedFile && QFileInfo::exists(libraryPath()))
             return;
-        }
-        setLibrary(m_library.merge(file.library, now()));
+        if (writeLibrary(m_library.jsonData(true)) != files::WriteOutcome::Superseded)
+            return;
+        mergeFirst = true; // the file changed under us: merge it in and write again
     }
-    // Only a damaged file is protected from being overwritten; a failed save must not block the next one.
-    if (m_problemKind == ProblemKind::DamagedFile && QFileInfo::exists(libraryPath()))
-        return;
+    qCWarning(log::library) << "the snippets file keeps changing while it is saved; trying again later";
+}
 
-    const QByteArray bytes = m_library.jsonData(true);
-    if (!QDir().mkpath(m_folder) || bytes.isEmpty() || !files::writeAtomically(libraryPath(), bytes)) {
+// Writes the library unless the file changed since we last saw it, checked just before the new file takes its
+// place: an edit another program wrote meanwhile must be merged, not replaced.
+files::WriteOutcome ZivadarItore::writeLibrary(const QByteArray& bytes)
+{
+    QString error;
+    files::WriteOutcome outcome = files::WriteOutcome::Failed;
+    if (bytes.isEmpty())
+        error = QStringLiteral("the library could not be encoded");
+    else if (!QDir().mkpath(m_folder))
+        error = QStringLiteral("the folder %1 could not be created").arg(m_folder);
+    else
+        outcome = files::writeAtomically(libraryPath(), bytes, &error,
+                                         [this] { return !fileChangedSinceSeen(fileModificationDate()); });
+    if (outcome == files::WriteOutcome::Superseded)
+        return outcome;
+    if (outcome == files::WriteOutcome::Failed) {
+        qCWarning(log::library).noquote() << "the snippets were not saved:" << error;
         setProblem(ProblemKind::SaveFailure);
-        return;
+        return outcome;
     }
     remember(fileModificationDate(), bytes);
+    m_fileBase = m_library;
     if (m_problemKind == ProblemKind::SaveFailure)
         setProblem(ProblemKind::None);
+    return outcome;
 }
 
 void ZivadarItore::reloadIfChanged()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SnippetLibrary.h"
+#include "core/Files.h"
 
 #include <QObject>
 #include <QSet>
@@ -182,6 +183,8 @@ private:
     void remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes);
     bool fileChangedSinceSeen(const std::optional<FileStamp>& stamp);
     std::optional<QByteArray> readLibraryFile() const;
+    bool mergeChangedFile();
+    files::WriteOutcome writeLibrary(const QByteArray& bytes);
     std::optional<QByteArray> readPicture(const QString& name) const;
     static std::optional<QString> normalizedFolder(const QString& folder);
 
@@ -198,6 +201,9 @@ private:
     std::optional<FileStamp> m_lastSeen;
     QByteArray m_lastSeenBytes; // kept while the stamp is racy
     bool m_lastSeenRacy = false; // the stamp is too fresh to prove that the content is the one we saw
+    // The library the file held when the library in memory last took it in (read, merged or written): the base
+    // of the next merge, which tells a hand edit of the file from an old version.
+    std::optional<SnippetLibrary> m_fileBase;
     QString m_cleanupStatePath;
     bool m_readTookNoLibrary = false;
 };
