@@ -140,13 +140,14 @@ void FileDefaultsBackend::setAside(const QString& reason)
         target = m_path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
     if (QFile::rename(m_path, target)) {
         m_setAside = target;
-        qCWarning(log::settings).noquote() << "settings file" << m_path << "could not be read (" + reason + "); moved to"
-                                           << target << "and starting from the defaults";
+        qCWarning(log::core).noquote() << "settings file" << m_path << "could not be read (" + reason + "); moved to"
+                                       << target << "and starting from the defaults";
         return;
     }
     m_writable = false;
-    qCWarning(log::settings).noquote() << "settings file" << m_path << "could not be read (" + reason
-            + ") nor moved aside; starting from the defaults without saving them";
+    qCWarning(log::core).noquote() << "settings file" << m_path
+                                   << "could not be read (" + reason +
+            ") nor moved aside; starting from the defaults without saving them";
 }
 
 bool FileDefaultsBackend::save(const DefaultsMap& values)
@@ -158,7 +159,7 @@ bool FileDefaultsBackend::save(const DefaultsMap& values)
         it = values.count(it->first) ? m_unknown.erase(it) : std::next(it);
     QString error;
     if (!files::writeAtomically(m_path, encode(values, m_unknown), &error)) {
-        qCWarning(log::settings).noquote() << "settings not saved:" << error;
+        qCWarning(log::core).noquote() << "settings not saved:" << error;
         return false;
     }
     return true;

@@ -108,7 +108,8 @@ std::vector<Winner<T>> newestById(const std::vector<T>& memory, const std::vecto
         Winner<T>& winner = winners[it->second];
         if (fromFile && !winner.fromFile && base) {
             const auto inBase = base->find(winner.key);
-            if (const auto fileWins = fileEditWins(*winner.item, item, inBase == base->end() ? nullptr : inBase->second)) {
+            if (const auto fileWins =
+                    fileEditWins(*winner.item, item, inBase == base->end() ? nullptr : inBase->second)) {
                 if (*fileWins)
                     winner = { std::move(winner.key), &item, true };
                 return;

@@ -195,8 +195,10 @@ std::optional<FileStamp> ZivadarItore::fileModificationDate() const
 std::optional<QByteArray> ZivadarItore::readLibraryFile() const
 {
     const files::ReadResult read = files::readRegularFile(libraryPath(), files::libraryFileLimit);
-    if (!read.ok() && !read.missing)
+    // The poll tries again every few seconds: say it once per kind of failure.
+    if (!read.ok() && !read.missing && read.error != m_lastReadError)
         qCWarning(log::library).noquote() << "the snippets file cannot be read:" << read.error;
+    m_lastReadError = read.error;
     return read.bytes;
 }
 
@@ -296,6 +298,9 @@ bool ZivadarItore::mergeChangedFile()
     SnippetLibrary merged = m_library.merge(file.library, now(), m_fileBase ? &*m_fileBase : nullptr);
     m_fileBase = std::move(file.library);
     setLibrary(std::move(merged));
+    // The file was damaged when we last looked and reads as a library now: it was repaired or replaced.
+    if (m_problemKind == ProblemKind::DamagedFile)
+        setProblem(ProblemKind::None);
     return true;
 }
 
@@ -356,10 +361,13 @@ void ZivadarItore::startWatching()
         m_scheduler.cancel(m_poll);
 
     m_watcher = std::make_unique<QFileSystemWatcher>();
-    if (QFileInfo(m_folder).isDir() && m_watcher->addPath(m_folder))
+    if (QFileInfo(m_folder).isDir() && m_watcher->addPath(m_folder)) {
         connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { reloadIfChanged(); });
-    else
+    } else {
+        qCInfo(log::library).noquote() << "the snippets folder" << m_folder
+                                       << "cannot be watched (missing?); changes are found by the poll";
         m_watcher.reset();
+    }
     m_poll = m_scheduler.every(pollInterval, [this] { reloadIfChanged(); });
 }
 

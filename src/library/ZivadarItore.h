@@ -204,6 +204,7 @@ private:
     // The library the file held when the library in memory last took it in (read, merged or written): the base
     // of the next merge, which tells a hand edit of the file from an old version.
     std::optional<SnippetLibrary> m_fileBase;
+    mutable QString m_lastReadError; // the last failure to read the file that was logged
     QString m_cleanupStatePath;
     bool m_readTookNoLibrary = false;
 };

@@ -3,8 +3,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace zv;
 

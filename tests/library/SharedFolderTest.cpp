@@ -4,7 +4,13 @@
 
 #include "core/Text.h"
 
+#include <QSet>
+
+#include <csignal>
+#include <iostream>
 #include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zv;
 using namespace zv::test;
@@ -133,6 +139,121 @@ TEST_F(SharedFolder, SameSecondEditsSettleOnOneVersion)
     const Snippet inFile = *decoded(fileBytes(libraryPath())).snippet(id);
     EXPECT_EQ(*a->snippet(id), inFile);
     EXPECT_EQ(*b->snippet(id), inFile);
+}
+
+// Racing writers for real: each round a child process runs the store and adds snippets as fast as it can,
+// reporting each one once its save returned without a problem, while this process, the other writer (a
+// cloud client delivering edits made elsewhere), reads the file, adds its own snippet and writes it back,
+// by turns atomically and in place. Then the child is killed with SIGKILL, in the middle of whatever it does.
+// Every accepted edit of either writer must be in the file at the end.
+class RacingWriters : public StoreFixture
+{
+protected:
+    // The child: a store on the folder that adds snippets until it is killed. Writes the id of each accepted
+    // one to `out`. Never returns.
+    [[noreturn]] void runStore(int out)
+    {
+        Defaults ownDefaults;
+        ZivadarItore store(ownDefaults, scheduler, scheduler, folder(), statePath(),
+                           [] { return QStringLiteral(";"); });
+        store.load(false);
+        for (int n = 0; n < 400; ++n) {
+            const Snippet added = store.addSnippet(std::nullopt);
+            if (store.problem())
+                continue;
+            const QByteArray line = added.id.toLatin1() + '\n';
+            if (::write(out, line.constData(), size_t(line.size())) != line.size())
+                break;
+        }
+        ::_exit(0);
+    }
+
+    // One edit of the other writer: read, add, write back unless the file changed meanwhile (then again).
+    bool writeOutsideEdit(const QString& id, bool inPlace)
+    {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const files::ReadResult read = files::readRegularFile(libraryPath(), files::libraryFileLimit);
+            if (!read.ok())
+                continue;
+            LibraryDecoding decoding = SnippetLibrary::decode(*read.bytes);
+            if (!decoding.ok())
+                continue; // caught the store's file half-written? It writes atomically: cannot happen
+            decoding.library.zivadari.push_back(makeSnippet(id, QString(), scheduler.now().wholeSeconds()));
+            const QByteArray bytes = decoding.library.jsonData(true);
+            auto unchanged = [&] {
+                return files::readRegularFile(libraryPath(), files::libraryFileLimit).bytes == read.bytes;
+            };
+            if (!inPlace) {
+                if (files::writeAtomically(libraryPath(), bytes, nullptr, unchanged) == files::WriteOutcome::Written)
+                    return true;
+                continue;
+            }
+            if (!unchanged())
+                continue;
+            QFile file(libraryPath());
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
+                file.write(bytes) != bytes.size())
+                continue;
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(RacingWriters, NoAcceptedEditIsLost)
+{
+    {
+        auto first = makeStore();
+        first->load(false);
+    }
+    QSet<QString> accepted;
+    int storeEdits = 0;
+    int outsideEdits = 0;
+    std::mt19937 random(4711);
+    for (int round = 0; round < 50; ++round) {
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            runStore(pipeEnds[1]);
+        }
+        ::close(pipeEnds[1]);
+
+        const int edits = 2 + int(random() % 6);
+        for (int k = 0; k < edits; ++k) {
+            const QString id = QStringLiteral("OUT-%1-%2").arg(round).arg(k);
+            ASSERT_TRUE(writeOutsideEdit(id, k % 2 == 1)) << id.toStdString();
+            accepted.insert(id);
+            ++outsideEdits;
+        }
+        ::usleep(useconds_t(random() % 3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        QFile reported;
+        ASSERT_TRUE(reported.open(pipeEnds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        for (const QByteArray& line : reported.readAll().split('\n')) {
+            if (!line.isEmpty()) {
+                accepted.insert(QString::fromLatin1(line));
+                ++storeEdits;
+            }
+        }
+    }
+
+    const SnippetLibrary file = decoded(fileBytes(libraryPath()));
+    int lost = 0;
+    for (const QString& id : accepted) {
+        if (!file.snippet(id)) {
+            ++lost;
+            ADD_FAILURE() << "lost edit " << id.toStdString();
+        }
+    }
+    std::cout << "racing writers: " << storeEdits << " edits by the store, " << outsideEdits << " by the other writer, "
+              << lost << " lost" << std::endl;
+    EXPECT_GT(storeEdits, 0);
 }
 
 } // namespace
