@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -153,11 +155,10 @@ ReadResult failedOpen(int error)
 
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
-    return writeAtomically(path, bytes, error, {}) == WriteOutcome::Written;
+    return writeAtomically(path, bytes, error, WriteChecks {}) == WriteOutcome::Written;
 }
 
-WriteOutcome writeAtomically(const QString& path, const QByteArray& bytes, QString* error,
-                             const std::function<bool()>& stillCurrent)
+WriteOutcome writeAtomically(const QString& path, const QByteArray& bytes, QString* error, const WriteChecks& checks)
 {
     auto fail = [error](const QString& text) {
         if (error)
@@ -195,10 +196,35 @@ WriteOutcome writeAtomically(const QString& path, const QByteArray& bytes, QStri
         ::unlink(tempName.constData());
         return fail(QStringLiteral("Could not write %1: %2").arg(target, systemError(closeError)));
     }
-    if (stillCurrent && !stillCurrent()) {
+    if (checks.stillCurrent && !checks.stillCurrent()) {
         ::unlink(tempName.constData());
         return WriteOutcome::Superseded;
     }
+    if (checks.replacedAsExpected &&
+        ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_EXCHANGE) == 0) {
+        // The temporary name now holds the replaced file.
+        const auto replaced =
+            readRegularFile(QFile::decodeName(tempName), std::numeric_limits<qint64>::max(), false).bytes;
+        WriteOutcome outcome = WriteOutcome::Written;
+        if (!checks.replacedAsExpected(replaced) &&
+            ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_EXCHANGE) == 0)
+            outcome = WriteOutcome::Superseded;
+        ::unlink(tempName.constData());
+        syncFolder(QFile::encodeName(folder));
+        return outcome;
+    }
+    if (checks.replacedAsExpected && errno == ENOENT) {
+        // There was no file: take the place only while it is still free.
+        if (::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_NOREPLACE) == 0) {
+            syncFolder(QFile::encodeName(folder));
+            return WriteOutcome::Written;
+        }
+        if (errno == EEXIST) {
+            ::unlink(tempName.constData());
+            return WriteOutcome::Superseded;
+        }
+    }
+    // A file system without these renames, or no check: a plain rename.
     if (::rename(tempName.constData(), targetName.constData()) != 0) {
         const int renameError = errno;
         ::unlink(tempName.constData());

@@ -15,10 +15,19 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
 
 enum class WriteOutcome { Written, Failed, Superseded };
 
-// The same, asking `stillCurrent` just before the rename whether the write should still replace the file
-// (someone else may have changed it meanwhile); false leaves the old file and answers Superseded.
-WriteOutcome writeAtomically(const QString& path, const QByteArray& bytes, QString* error,
-                             const std::function<bool()>& stillCurrent);
+// Checks of a write that must not replace someone else's file unseen (the file is shared with other programs).
+struct WriteChecks
+{
+    // Asked just before the new file takes the old one's place; false: keep the old file (Superseded).
+    std::function<bool()> stillCurrent;
+    // With this, the new file and the old one trade places in one step, and the old one's bytes (nothing when
+    // there was none) are shown to it; false puts the old file back at once (Superseded). This closes the gap
+    // between stillCurrent and the rename, in which another writer's file could be replaced unseen.
+    std::function<bool(const std::optional<QByteArray>& replaced)> replacedAsExpected;
+};
+
+// The same with checks; Superseded when a check said no and the old file stays (or is back) in place.
+WriteOutcome writeAtomically(const QString& path, const QByteArray& bytes, QString* error, const WriteChecks& checks);
 
 // What reading a file gave: the bytes, or nothing and a text saying why.
 struct ReadResult

@@ -228,10 +228,8 @@ bool ZivadarItore::fileChangedSinceSeen(const std::optional<FileStamp>& stamp)
     if (*bytes != m_lastSeenBytes)
         return true;
     const qint64 realNowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
-    if (realNowNs - stamp->modifiedNs > racyWindowNs) {
-        m_lastSeenRacy = false;
-        m_lastSeenBytes.clear(); // the stamp alone decides from now on
-    }
+    if (realNowNs - stamp->modifiedNs > racyWindowNs)
+        m_lastSeenRacy = false; // the stamp alone decides from now on
     return false;
 }
 
@@ -319,19 +317,24 @@ void ZivadarItore::save(bool mergeFirst)
     qCWarning(log::library) << "the snippets file keeps changing while it is saved; trying again later";
 }
 
-// Writes the library unless the file changed since we last saw it, checked just before the new file takes its
-// place: an edit another program wrote meanwhile must be merged, not replaced.
+// Writes the library unless the file changed since we last saw it: an edit another program wrote meanwhile must
+// be merged, not replaced. Checked just before the new file takes its place, and once more with the file it
+// replaced, which is put back at once when it is not the one we saw. Superseded: merge and write again.
 files::WriteOutcome ZivadarItore::writeLibrary(const QByteArray& bytes)
 {
     QString error;
     files::WriteOutcome outcome = files::WriteOutcome::Failed;
+    files::WriteChecks checks;
+    checks.stillCurrent = [this] { return !fileChangedSinceSeen(fileModificationDate()); };
+    checks.replacedAsExpected = [this](const std::optional<QByteArray>& replaced) {
+        return !replaced || (m_lastSeen && *replaced == m_lastSeenBytes);
+    };
     if (bytes.isEmpty())
         error = QStringLiteral("the library could not be encoded");
     else if (!QDir().mkpath(m_folder))
         error = QStringLiteral("the folder %1 could not be created").arg(m_folder);
     else
-        outcome = files::writeAtomically(libraryPath(), bytes, &error,
-                                         [this] { return !fileChangedSinceSeen(fileModificationDate()); });
+        outcome = files::writeAtomically(libraryPath(), bytes, &error, checks);
     if (outcome == files::WriteOutcome::Superseded)
         return outcome;
     if (outcome == files::WriteOutcome::Failed) {

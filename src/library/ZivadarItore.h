@@ -199,7 +199,7 @@ private:
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     quint64 m_poll = 0;
     std::optional<FileStamp> m_lastSeen;
-    QByteArray m_lastSeenBytes; // kept while the stamp is racy
+    QByteArray m_lastSeenBytes; // compared while the stamp is racy, and with what a save replaced
     bool m_lastSeenRacy = false; // the stamp is too fresh to prove that the content is the one we saw
     // The library the file held when the library in memory last took it in (read, merged or written): the base
     // of the next merge, which tells a hand edit of the file from an old version.

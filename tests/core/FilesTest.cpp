@@ -79,16 +79,55 @@ TEST(AtomicWrite, SupersededWriteLeavesTheFileAlone)
     const QString path = dir.file(QStringLiteral("a.json"));
     put(path, "someone else's");
     int asked = 0;
-    const auto outcome = files::writeAtomically(path, "mine", nullptr, [&] {
+    files::WriteChecks checks;
+    checks.stillCurrent = [&] {
         ++asked;
         return false;
-    });
-    EXPECT_EQ(outcome, files::WriteOutcome::Superseded);
+    };
+    EXPECT_EQ(files::writeAtomically(path, "mine", nullptr, checks), files::WriteOutcome::Superseded);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(contentOf(path), "someone else's");
     EXPECT_EQ(entries(dir.path()), QStringList { "a.json" });
-    EXPECT_EQ(files::writeAtomically(path, "mine", nullptr, [] { return true; }), files::WriteOutcome::Written);
+    checks.stillCurrent = [] { return true; };
+    EXPECT_EQ(files::writeAtomically(path, "mine", nullptr, checks), files::WriteOutcome::Written);
     EXPECT_EQ(contentOf(path), "mine");
+}
+
+// Another writer's file that took the place after the last check is seen, and put back unless it is expected.
+TEST(AtomicWrite, ReplacedFileThatIsNotTheExpectedOneIsPutBack)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("a.json"));
+    struct Case
+    {
+        const char* name;
+        QByteArray onDisk; // empty: no file
+        bool expected;
+        files::WriteOutcome outcome;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        { "the file last seen", "seen", true, files::WriteOutcome::Written, "mine" },
+        { "another writer's file", "theirs", false, files::WriteOutcome::Superseded, "theirs" },
+        { "no file at all", {}, true, files::WriteOutcome::Written, "mine" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (!c.onDisk.isEmpty())
+            put(path, c.onDisk);
+        std::optional<QByteArray> shown = QByteArray("<not asked>");
+        files::WriteChecks checks;
+        checks.replacedAsExpected = [&](const std::optional<QByteArray>& replaced) {
+            shown = replaced;
+            return c.expected;
+        };
+        EXPECT_EQ(files::writeAtomically(path, "mine", nullptr, checks), c.outcome);
+        EXPECT_EQ(contentOf(path), c.after);
+        if (!c.onDisk.isEmpty())
+            EXPECT_EQ(shown, c.onDisk);
+        EXPECT_EQ(entries(dir.path()), QStringList { "a.json" }) << "temporary file left";
+    }
 }
 
 TEST(AtomicWrite, KeepsPermissionsAndWritesThroughALink)
