@@ -92,8 +92,9 @@ TEST(Defaults, UnreadableFileIsMovedAsideAndNeverOverwritten)
         ASSERT_FALSE(file->setAsidePath().isEmpty());
         EXPECT_TRUE(QFileInfo(file->setAsidePath()).fileName().startsWith(QStringLiteral("settings.json.damaged-")));
         EXPECT_EQ(QFileInfo(file->setAsidePath()).absolutePath(), dir.path());
-        if (!c.content.isEmpty())
+        if (!c.content.isEmpty()) {
             EXPECT_EQ(contentOf(file->setAsidePath()), c.content);
+        }
 
         d.set(QStringLiteral("playSound"), true);
         Defaults reopened(std::make_unique<FileDefaultsBackend>(path));

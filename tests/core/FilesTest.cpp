@@ -124,8 +124,9 @@ TEST(AtomicWrite, ReplacedFileThatIsNotTheExpectedOneIsPutBack)
         };
         EXPECT_EQ(files::writeAtomically(path, "mine", nullptr, checks), c.outcome);
         EXPECT_EQ(contentOf(path), c.after);
-        if (!c.onDisk.isEmpty())
+        if (!c.onDisk.isEmpty()) {
             EXPECT_EQ(shown, c.onDisk);
+        }
         EXPECT_EQ(entries(dir.path()), QStringList { "a.json" }) << "temporary file left";
     }
 }
