@@ -1,6 +1,7 @@
 // Lumeno Zivadari: the text expander's process entry.
 #include "app/Appearance.h"
 #include "app/Application.h"
+#include "app/SessionBus.h"
 #include "app/SingleInstance.h"
 #include "core/Files.h"
 #include "core/QtScheduler.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
                      "none was found (DISPLAY is not set).\n");
         return 1;
     }
+    // Before Qt or any library touches D-Bus: without a session bus, start none.
+    zv::SessionBus::preventAutolaunch();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumeno Zivadari"));
     QApplication::setApplicationVersion(QStringLiteral(ZV_VERSION));

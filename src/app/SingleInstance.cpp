@@ -1,17 +1,46 @@
 #include "SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zv {
 
 namespace {
 const QByteArray reopenMessage = "reopen\n";
+const QString socketName = QStringLiteral("lumeno-zivadari.socket");
 constexpr int answerTimeoutMs = 1000;
+
+// A real folder (no link), owned by this user, that nobody else may enter or change. Empty when it is, else
+// why not.
+QString whyNotPrivate(const QString& folder)
+{
+    struct stat info
+    {
+    };
+    if (::lstat(QFile::encodeName(folder).constData(), &info) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    if (!S_ISDIR(info.st_mode))
+        return QStringLiteral("it is not a folder");
+    if (info.st_uid != ::geteuid())
+        return QStringLiteral("it belongs to another user");
+    if (info.st_mode & 077)
+        return QStringLiteral("other users may enter it");
+    return {};
+}
 } // namespace
+
+SingleInstance::SingleInstance()
+{
+    m_socketPath = socketPathIn(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), &m_error);
+}
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
     : QObject(parent)
@@ -20,15 +49,32 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::defaultSocketPath()
+QString SingleInstance::socketPathIn(const QString& runtimeDir, const QString& tempDir, QString* error)
 {
-    // Qt makes this folder (XDG_RUNTIME_DIR, or a private fallback) readable by the user only.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(runtime).filePath(QStringLiteral("lumeno-zivadari.socket"));
+    if (!runtimeDir.isEmpty() && QDir::isAbsolutePath(runtimeDir) && whyNotPrivate(runtimeDir).isEmpty())
+        return QDir(runtimeDir).filePath(socketName);
+    const QString own = QDir(tempDir).filePath(QStringLiteral("lumeno-zivadari-%1").arg(::geteuid()));
+    // mkdir does not follow a link at the path and fails when anything is there already; then what is there
+    // must pass the same check.
+    ::mkdir(QFile::encodeName(own).constData(), 0700);
+    const QString reason = whyNotPrivate(own);
+    if (reason.isEmpty())
+        return QDir(own).filePath(socketName);
+    if (error) {
+        *error = QStringLiteral("no private folder for the single-instance socket: $XDG_RUNTIME_DIR is not set or "
+                                "not private to this user, and %1 cannot be used (%2)")
+                     .arg(own, reason);
+    }
+    return {};
 }
 
 bool SingleInstance::claim()
 {
+    if (m_socketPath.isEmpty()) {
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("no path for the single-instance socket");
+        return false;
+    }
     if (askRunningCopy())
         return false;
     // Nobody answered: a socket file left by a crashed copy is stale.

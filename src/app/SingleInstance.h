@@ -7,16 +7,22 @@ class QLocalServer;
 
 namespace zv {
 
-// Keeps one running copy per user. The first launch listens on a local socket in the user's runtime folder
-// (private to the user); a later launch finds it, asks it to reopen, and ends.
+// Keeps one running copy per user. The first launch listens on a local socket in a folder private to the user;
+// a later launch finds it, asks it to reopen, and ends. Without such a folder the program does not start: a
+// socket under a name in a shared folder could be taken first by another user.
 class SingleInstance : public QObject
 {
     Q_OBJECT
 public:
-    explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
+    // The socket in the user's private folder (see socketPathIn); claim() fails with the reason when none is.
+    SingleInstance();
+    explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    static QString defaultSocketPath();
+    // The socket's path in `runtimeDir` ($XDG_RUNTIME_DIR) when it is a folder of ours that only we can enter,
+    // else in "lumeno-zivadari-<uid>" under `tempDir`, made with mode 0700 or found as such. Empty, with the
+    // reason in *error, when neither is private.
+    static QString socketPathIn(const QString& runtimeDir, const QString& tempDir, QString* error = nullptr);
 
     // True when this process is now the running copy; false when another copy answered (it was asked to
     // reopen) or the socket could not be made.

@@ -1,9 +1,11 @@
 #include "Defaults.h"
 
 #include "Files.h"
-#include "JsonValue.h"
+#include "Log.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 namespace zv {
 
@@ -49,27 +51,32 @@ bool fitsInt64(double d)
     return d >= -9223372036854775808.0 && d < 9223372036854775808.0;
 }
 
+// The value of a form this version writes itself; anything else (a fraction without its wrapper, a list of
+// other things than texts, an object of another shape, null) is absent here and kept verbatim by the caller.
 DefaultsValue fromJson(const JsonValue& v)
 {
     if (const bool* b = v.boolean())
         return *b;
     if (const double* d = v.number())
-        return fitsInt64(*d) ? DefaultsValue(qint64(*d)) : DefaultsValue();
+        return fitsInt64(*d) && double(qint64(*d)) == *d ? DefaultsValue(qint64(*d)) : DefaultsValue();
     if (const QString* s = v.string())
         return *s;
     if (const JsonArray* a = v.array()) {
         QStringList list;
         for (const JsonValue& e : *a) {
-            if (const QString* s = e.string())
-                list << *s;
+            if (!e.string())
+                return std::monostate {};
+            list << *e.string();
         }
         return list;
     }
-    if (const JsonObject* o = v.object()) {
+    if (const JsonObject* o = v.object(); o && o->size() == 1) {
         if (const JsonValue* d = v.member(QStringLiteral("$double")); d && d->number())
             return *d->number();
         if (const JsonValue* data = v.member(QStringLiteral("$data")); data && data->string())
             return QByteArray::fromBase64(data->string()->toLatin1());
+    }
+    if (const JsonObject* o = v.object(); o && o->size() == 2) {
         if (const JsonValue* secs = v.member(QStringLiteral("seconds"));
             secs && secs->number() && fitsInt64(*secs->number()) && o->count(QStringLiteral("$date")))
             return Date { *secs->number() };
@@ -79,39 +86,83 @@ DefaultsValue fromJson(const JsonValue& v)
 
 } // namespace
 
-QByteArray FileDefaultsBackend::encode(const DefaultsMap& values)
+QByteArray FileDefaultsBackend::encode(const DefaultsMap& values, const JsonObject& unknown)
 {
-    JsonObject root;
+    JsonObject root = unknown;
     for (const auto& [key, value] : values)
-        root.emplace(key, toJson(value));
+        root.insert_or_assign(key, toJson(value));
     return JsonValue(root).toJson() + '\n';
 }
 
-DefaultsMap FileDefaultsBackend::decode(const QByteArray& bytes)
+std::optional<DefaultsMap> FileDefaultsBackend::decode(const QByteArray& bytes, JsonObject* unknown)
 {
-    DefaultsMap values;
     const auto parsed = JsonValue::parse(bytes);
     if (!parsed || !parsed->object())
-        return values;
+        return std::nullopt;
+    DefaultsMap values;
     for (const auto& [key, value] : *parsed->object()) {
         DefaultsValue v = fromJson(value);
         if (!std::holds_alternative<std::monostate>(v))
             values.emplace(key, std::move(v));
+        else if (unknown)
+            unknown->insert_or_assign(key, value);
     }
     return values;
 }
 
 DefaultsMap FileDefaultsBackend::load()
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
+    m_unknown.clear();
+    m_setAside.clear();
+    m_writable = true;
+    const files::ReadResult read = files::readRegularFile(m_path, files::settingsFileLimit);
+    if (read.missing)
         return {};
-    return decode(file.readAll());
+    if (!read.ok()) {
+        setAside(read.error);
+        return {};
+    }
+    auto values = decode(*read.bytes, &m_unknown);
+    if (!values) {
+        setAside(QStringLiteral("it is no JSON object"));
+        return {};
+    }
+    return *values;
+}
+
+// The settings, the snippet folder and the sync configuration of a file that fails to read would all be lost
+// at the first write; under another name the user can still repair them.
+void FileDefaultsBackend::setAside(const QString& reason)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = m_path + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = m_path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+    if (QFile::rename(m_path, target)) {
+        m_setAside = target;
+        qCWarning(log::core).noquote() << "settings file" << m_path << "could not be read (" + reason + "); moved to"
+                                       << target << "and starting from the defaults";
+        return;
+    }
+    m_writable = false;
+    qCWarning(log::core).noquote() << "settings file" << m_path
+                                   << "could not be read (" + reason +
+            ") nor moved aside; starting from the defaults without saving them";
 }
 
 bool FileDefaultsBackend::save(const DefaultsMap& values)
 {
-    return files::writeAtomically(m_path, encode(values));
+    if (!m_writable)
+        return false;
+    // A key the program sets again takes its new value; the others keep what the file held.
+    for (auto it = m_unknown.begin(); it != m_unknown.end();)
+        it = values.count(it->first) ? m_unknown.erase(it) : std::next(it);
+    QString error;
+    if (!files::writeAtomically(m_path, encode(values, m_unknown), &error)) {
+        qCWarning(log::core).noquote() << "settings not saved:" << error;
+        return false;
+    }
+    return true;
 }
 
 Defaults::Defaults(std::unique_ptr<DefaultsBackend> backend, QObject* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Date.h"
+#include "JsonValue.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -35,7 +36,9 @@ public:
 };
 
 // A JSON file, written atomically. Types that JSON lacks are wrapped: {"$double": 2.0}, {"$data": "<base64>"},
-// {"$date": "<ISO 8601>"}; booleans, integers, texts and lists of texts are plain JSON.
+// {"$date": "<ISO 8601>"}; booleans, integers, texts and lists of texts are plain JSON. A value of any other
+// form (what a newer version may write) is kept as it is and written back until the key is set again. A file
+// that cannot be read is moved aside, never written over.
 class FileDefaultsBackend final : public DefaultsBackend
 {
 public:
@@ -45,11 +48,21 @@ public:
     DefaultsMap load() override;
     bool save(const DefaultsMap& values) override;
 
-    static QByteArray encode(const DefaultsMap& values);
-    static DefaultsMap decode(const QByteArray& bytes);
+    // `unknown`: members kept verbatim, written where `values` has no such key.
+    static QByteArray encode(const DefaultsMap& values, const JsonObject& unknown = {});
+    // Nothing when the bytes are no JSON object; values of forms this version does not know go to *unknown.
+    static std::optional<DefaultsMap> decode(const QByteArray& bytes, JsonObject* unknown = nullptr);
+
+    // Where a damaged file was moved at the last load; empty when none was.
+    QString setAsidePath() const { return m_setAside; }
 
 private:
+    void setAside(const QString& reason);
+
     QString m_path;
+    JsonObject m_unknown;
+    QString m_setAside;
+    bool m_writable = true;
 };
 
 // The typed key-value store of the user's settings and state. Every write is saved at once; `changed` fires

@@ -1,9 +1,20 @@
 #include "Files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <utility>
 
 namespace zv::files {
 
@@ -17,23 +28,229 @@ QString underXdg(const char* variable, const char* fallback)
         base = QDir::homePath() + QLatin1Char('/') + QLatin1String(fallback);
     return QDir::cleanPath(base + QLatin1Char('/') + appFolderName);
 }
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Closes the descriptor when it goes out of scope.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    { }
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    bool valid() const { return m_fd >= 0; }
+    // Closes now and reports the result: on some file systems (NFS, FUSE) a write error shows only here.
+    bool close()
+    {
+        const int fd = std::exchange(m_fd, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+    void reset()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t count = ::write(fd, p, size_t(left));
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (count == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        p += count;
+        left -= count;
+    }
+    return true;
+}
+
+// Replacing a link would cut it; write where it points instead, as an editor saving through it does.
+QString resolvedTarget(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString target = info.symLinkTarget();
+    return target.isEmpty() ? path : target;
+}
+
+void syncFolder(const QByteArray& folder)
+{
+    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid())
+        ::fsync(dir.get()); // makes the rename itself durable; a failure here loses nothing already written
+}
+
+ReadResult readOpened(int fd, qint64 maxBytes)
+{
+    ReadResult result;
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0) {
+        result.error = systemError(errno);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.error = QStringLiteral("it is not a regular file");
+        return result;
+    }
+    if (info.st_size > maxBytes) {
+        result.error = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+        return result;
+    }
+    QByteArray bytes;
+    bytes.reserve(qsizetype(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            result.error = systemError(errno);
+            return result;
+        }
+        if (count == 0)
+            break;
+        // The file may grow while it is read.
+        if (bytes.size() + count > maxBytes) {
+            result.error = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+            return result;
+        }
+        bytes.append(buffer, qsizetype(count));
+    }
+    result.bytes = std::move(bytes);
+    return result;
+}
+
+ReadResult failedOpen(int error)
+{
+    ReadResult result;
+    result.missing = error == ENOENT;
+    result.error = systemError(error);
+    return result;
+}
+
 } // namespace
 
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    return writeAtomically(path, bytes, error, WriteChecks {}) == WriteOutcome::Written;
+}
+
+WriteOutcome writeAtomically(const QString& path, const QByteArray& bytes, QString* error, const WriteChecks& checks)
+{
+    auto fail = [error](const QString& text) {
         if (error)
-            *error = QStringLiteral("Could not create the folder %1.").arg(folder);
-        return false;
+            *error = text;
+        return WriteOutcome::Failed;
+    };
+    const QString target = resolvedTarget(path);
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("Could not create the folder %1.").arg(folder));
+
+    const QByteArray targetName = QFile::encodeName(target);
+    QByteArray tempName = QFile::encodeName(folder + QLatin1String("/.") + QFileInfo(target).fileName()) + ".XXXXXX";
+    Descriptor file(::mkostemp(tempName.data(), O_CLOEXEC));
+    if (!file.valid())
+        return fail(QStringLiteral("Could not write in %1: %2").arg(folder, systemError(errno)));
+
+    // The replacement keeps the permissions of the file it replaces; a new file gets the usual ones.
+    struct stat old
+    {
+    };
+    mode_t mode = 0;
+    if (::stat(targetName.constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    const bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
+    const int writeError = errno;
+    if (!written || !file.close()) {
+        const int closeError = written ? errno : writeError;
+        file.reset();
+        ::unlink(tempName.constData());
+        return fail(QStringLiteral("Could not write %1: %2").arg(target, systemError(closeError)));
     }
-    return true;
+    if (checks.stillCurrent && !checks.stillCurrent()) {
+        ::unlink(tempName.constData());
+        return WriteOutcome::Superseded;
+    }
+    if (checks.replacedAsExpected &&
+        ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_EXCHANGE) == 0) {
+        // The temporary name now holds the replaced file.
+        const auto replaced =
+            readRegularFile(QFile::decodeName(tempName), std::numeric_limits<qint64>::max(), false).bytes;
+        WriteOutcome outcome = WriteOutcome::Written;
+        if (!checks.replacedAsExpected(replaced) &&
+            ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_EXCHANGE) == 0)
+            outcome = WriteOutcome::Superseded;
+        ::unlink(tempName.constData());
+        syncFolder(QFile::encodeName(folder));
+        return outcome;
+    }
+    if (checks.replacedAsExpected && errno == ENOENT) {
+        // There was no file: take the place only while it is still free.
+        if (::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_NOREPLACE) == 0) {
+            syncFolder(QFile::encodeName(folder));
+            return WriteOutcome::Written;
+        }
+        if (errno == EEXIST) {
+            ::unlink(tempName.constData());
+            return WriteOutcome::Superseded;
+        }
+    }
+    // A file system without these renames, or no check: a plain rename.
+    if (::rename(tempName.constData(), targetName.constData()) != 0) {
+        const int renameError = errno;
+        ::unlink(tempName.constData());
+        return fail(QStringLiteral("Could not replace %1: %2").arg(target, systemError(renameError)));
+    }
+    syncFolder(QFile::encodeName(folder));
+    return WriteOutcome::Written;
+}
+
+ReadResult readRegularFile(const QString& path, qint64 maxBytes, bool followLinks)
+{
+    // Non-blocking: opening a FIFO would otherwise wait for a writer for ever.
+    const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW);
+    Descriptor fd(::open(QFile::encodeName(path).constData(), flags));
+    if (!fd.valid())
+        return failedOpen(errno);
+    return readOpened(fd.get(), maxBytes);
+}
+
+ReadResult readRegularFileAt(int folderFd, const QString& name, qint64 maxBytes)
+{
+    Descriptor fd(
+        ::openat(folderFd, QFile::encodeName(name).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.valid())
+        return failedOpen(errno);
+    return readOpened(fd.get(), maxBytes);
 }
 
 QString appDataDir()

@@ -3,11 +3,52 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <optional>
+
 namespace zv::files {
 
 // Writes the whole file or nothing: creates the folder with its parents, writes a temporary file beside the
-// target and renames it over. On failure returns false and sets *error to a text for people.
+// target, checks that every byte reached the disk (each write, fsync, close) and only then renames it over. On
+// failure the old file stays as it was, the temporary file is removed, and *error holds a text for people.
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+enum class WriteOutcome { Written, Failed, Superseded };
+
+// Checks of a write that must not replace someone else's file unseen (the file is shared with other programs).
+struct WriteChecks
+{
+    // Asked just before the new file takes the old one's place; false: keep the old file (Superseded).
+    std::function<bool()> stillCurrent;
+    // With this, the new file and the old one trade places in one step, and the old one's bytes (nothing when
+    // there was none) are shown to it; false puts the old file back at once (Superseded). This closes the gap
+    // between stillCurrent and the rename, in which another writer's file could be replaced unseen.
+    std::function<bool(const std::optional<QByteArray>& replaced)> replacedAsExpected;
+};
+
+// The same with checks; Superseded when a check said no and the old file stays (or is back) in place.
+WriteOutcome writeAtomically(const QString& path, const QByteArray& bytes, QString* error, const WriteChecks& checks);
+
+// What reading a file gave: the bytes, or nothing and a text saying why.
+struct ReadResult
+{
+    std::optional<QByteArray> bytes;
+    QString error;
+    bool missing = false; // nothing exists at the path
+
+    bool ok() const { return bytes.has_value(); }
+};
+
+// Reads a regular file of at most `maxBytes`. A FIFO, a device, a folder or a socket is refused without
+// blocking (the open does not wait for a writer), and so is a larger file, before anything is read. Links are
+// followed unless `followLinks` is false.
+ReadResult readRegularFile(const QString& path, qint64 maxBytes, bool followLinks = true);
+// The same for `name` inside the folder open at descriptor `folderFd`, never following a link.
+ReadResult readRegularFileAt(int folderFd, const QString& name, qint64 maxBytes);
+
+// Limits of the files the program reads. Generous for what they hold, small beside the memory of a computer.
+constexpr qint64 libraryFileLimit = 512LL * 1024 * 1024;
+constexpr qint64 settingsFileLimit = 64LL * 1024 * 1024;
 
 // $XDG_DATA_HOME/Lumeno Zivadari (by default ~/.local/share/Lumeno Zivadari).
 QString appDataDir();

@@ -247,6 +247,11 @@ void JsonWriter::appendEscaped(QStringView s)
         } else if (u < 0x80) {
             putAscii(p, u);
             ++i;
+        } else if (u == 0xFEFF) {
+            // Qt's reader drops a raw byte-order mark at the start of a string: escaped it survives.
+            std::memcpy(p, "\\ufeff", 6);
+            p += 6;
+            ++i;
         } else {
             i += putUtf8(p, s, i);
         }

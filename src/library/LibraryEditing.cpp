@@ -294,6 +294,7 @@ void ZivadarItore::changeFolder(const std::optional<QString>& folder)
     copyPictures(oldPictures, picturesFolder());
     m_lastSeen.reset();
     m_lastSeenBytes.clear();
+    m_fileBase.reset();
     setProblem(ProblemKind::None);
     save(true);
     startWatching();

@@ -37,59 +37,6 @@ template <typename T> bool winsTie(const T& item, const T& current)
     return item.jsonObject().toJson(JsonLayout::Compact) > current.jsonObject().toJson(JsonLayout::Compact);
 }
 
-// The newest version of each id (compared without case), in the order each id first appeared, with the
-// lower-cased id computed once: case mapping is the main cost of merging a large library.
-template <typename T> struct Winner
-{
-    QString key;
-    const T* item;
-};
-
-template <typename T> std::vector<Winner<T>> newestById(const std::vector<T>& memory, const std::vector<T>& file)
-{
-    std::vector<Winner<T>> winners;
-    IdTable<size_t> slot;
-    winners.reserve(memory.size() + file.size());
-    slot.reserve(memory.size() + file.size());
-    auto consider = [&](const T& item) {
-        QString key = text::lower(item.id);
-        const auto [it, added] = slot.try_emplace(key, winners.size());
-        if (added) {
-            winners.push_back({ std::move(key), &item });
-            return;
-        }
-        const T*& current = winners[it->second].item;
-        if (item.modified > current->modified || winsTie(item, *current))
-            current = &item;
-    };
-    for (const T& item : memory)
-        consider(item);
-    for (const T& item : file)
-        consider(item);
-    return winners;
-}
-
-// The winners not deleted at or after their last change. `keys`, when given, receives their lower-cased ids.
-template <typename T>
-std::vector<T> mergeById(const std::vector<T>& memory, const std::vector<T>& file,
-                         const SnippetLibrary::TombstoneTable& table, std::vector<QString>* keys = nullptr)
-{
-    const std::vector<Winner<T>> winners = newestById(memory, file);
-    std::vector<T> out;
-    out.reserve(winners.size());
-    if (keys)
-        keys->reserve(keys->size() + winners.size());
-    for (const Winner<T>& winner : winners) {
-        const Tombstone* tombstone = table.find(winner.key);
-        if (tombstone && tombstone->modified >= winner.item->modified)
-            continue;
-        out.push_back(*winner.item);
-        if (keys)
-            keys->push_back(winner.key);
-    }
-    return out;
-}
-
 // Pairs items by lower-cased id for comparison; the first of a duplicated id stands for it. Holds pointers:
 // copying every snippet of a large library cost more than the comparison itself.
 template <typename T> IdTable<const T*> byLowerId(const std::vector<T>& items)
@@ -119,6 +66,88 @@ bool sameItem(const Snippet& a, const Snippet& b)
 bool sameItem(const SnippetGroup& a, const SnippetGroup& b)
 {
     return text::equal(a.name, b.name) && a.modified == b.modified && a.extra == b.extra;
+}
+
+// The newest version of each id (compared without case), in the order each id first appeared, with the
+// lower-cased id computed once: case mapping is the main cost of merging a large library.
+template <typename T> struct Winner
+{
+    QString key;
+    const T* item;
+    bool fromFile = false;
+};
+
+// With the version the file held when memory last took it in: which side changed the item since. Nothing when
+// both did (a true conflict, decided by date) or the base does not know the item.
+template <typename T> std::optional<bool> fileEditWins(const T& memory, const T& file, const T* base)
+{
+    if (!base)
+        return std::nullopt;
+    const bool memoryChanged = !sameItem(memory, *base);
+    const bool fileChanged = !sameItem(file, *base);
+    if (memoryChanged == fileChanged)
+        return std::nullopt;
+    return fileChanged;
+}
+
+template <typename T>
+std::vector<Winner<T>> newestById(const std::vector<T>& memory, const std::vector<T>& file,
+                                  const IdTable<const T*>* base)
+{
+    std::vector<Winner<T>> winners;
+    IdTable<size_t> slot;
+    winners.reserve(memory.size() + file.size());
+    slot.reserve(memory.size() + file.size());
+    auto consider = [&](const T& item, bool fromFile) {
+        QString key = text::lower(item.id);
+        const auto [it, added] = slot.try_emplace(key, winners.size());
+        if (added) {
+            winners.push_back({ std::move(key), &item, fromFile });
+            return;
+        }
+        Winner<T>& winner = winners[it->second];
+        if (fromFile && !winner.fromFile && base) {
+            const auto inBase = base->find(winner.key);
+            if (const auto fileWins =
+                    fileEditWins(*winner.item, item, inBase == base->end() ? nullptr : inBase->second)) {
+                if (*fileWins)
+                    winner = { std::move(winner.key), &item, true };
+                return;
+            }
+        }
+        if (item.modified > winner.item->modified || winsTie(item, *winner.item)) {
+            winner.item = &item;
+            winner.fromFile = fromFile;
+        }
+    };
+    for (const T& item : memory)
+        consider(item, false);
+    for (const T& item : file)
+        consider(item, true);
+    return winners;
+}
+
+// The winners not deleted at or after their last change. `keys`, when given, receives their lower-cased ids.
+template <typename T>
+std::vector<T> mergeById(const std::vector<T>& memory, const std::vector<T>& file,
+                         const SnippetLibrary::TombstoneTable& table, std::vector<QString>* keys = nullptr,
+                         const std::vector<T>* base = nullptr)
+{
+    const IdTable<const T*> baseTable = base ? byLowerId(*base) : IdTable<const T*> {};
+    const std::vector<Winner<T>> winners = newestById(memory, file, base ? &baseTable : nullptr);
+    std::vector<T> out;
+    out.reserve(winners.size());
+    if (keys)
+        keys->reserve(keys->size() + winners.size());
+    for (const Winner<T>& winner : winners) {
+        const Tombstone* tombstone = table.find(winner.key);
+        if (tombstone && tombstone->modified >= winner.item->modified)
+            continue;
+        out.push_back(*winner.item);
+        if (keys)
+            keys->push_back(winner.key);
+    }
+    return out;
 }
 
 template <typename T> bool sameTables(const std::vector<T>& aItems, const std::vector<T>& bItems)
@@ -187,14 +216,17 @@ std::vector<Snippet> SnippetLibrary::mergeZivadari(const std::vector<Snippet>& m
     return mergeById(memory, file, table);
 }
 
-SnippetLibrary SnippetLibrary::merge(const SnippetLibrary& file, Date now) const
+SnippetLibrary SnippetLibrary::merge(const SnippetLibrary& file, Date now, const SnippetLibrary* base) const
 {
     const TombstoneTable table = tombstoneTable(deleted, file.deleted);
     SnippetLibrary out;
     std::vector<QString> groupKeys;
     std::vector<QString> snippetKeys;
-    out.groups = mergeById(groups, file.groups, table, &groupKeys);
-    out.zivadari = mergeById(zivadari, file.zivadari, table, &snippetKeys);
+    out.groups = mergeById(groups, file.groups, table, &groupKeys, base ? &base->groups : nullptr);
+    out.zivadari = mergeById(zivadari, file.zivadari, table, &snippetKeys, base ? &base->zivadari : nullptr);
+    // What this version cannot read belongs to the file as it is now.
+    out.unreadGroups = file.unreadGroups;
+    out.unreadZivadari = file.unreadZivadari;
 
     const QSet<QString> groupIds(groupKeys.begin(), groupKeys.end());
     QSet<QString> liveIds = groupIds;

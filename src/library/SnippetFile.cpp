@@ -56,8 +56,17 @@ std::optional<Tombstone> readTombstone(JsonValue value)
     return Tombstone { text::upper(*id->string()), *date };
 }
 
-// Reads the elements of root[key] that make valid items; the elements are moved out, not copied.
-template <typename T, typename Read> std::vector<T> readArray(JsonObject& root, const QString& key, Read read)
+// Whether a group or snippet element can be read at all: an object with a text "id".
+bool isReadableElement(const JsonValue& element)
+{
+    const JsonValue* id = element.member(QStringLiteral("id"));
+    return id && id->string();
+}
+
+// Reads the elements of root[key] that make valid items; the elements are moved out, not copied. With
+// `unread`, the elements that make no item go there as they are, so that writing the file keeps them.
+template <typename T, typename Read>
+std::vector<T> readArray(JsonObject& root, const QString& key, Read read, JsonArray* unread = nullptr)
 {
     std::vector<T> out;
     auto it = root.find(key);
@@ -66,6 +75,10 @@ template <typename T, typename Read> std::vector<T> readArray(JsonObject& root, 
     JsonArray& elements = *it->second.array();
     out.reserve(elements.size());
     for (JsonValue& element : elements) {
+        if (unread && !isReadableElement(element)) {
+            unread->push_back(std::move(element));
+            continue;
+        }
         if (auto item = read(std::move(element)))
             out.push_back(std::move(*item));
     }
@@ -258,8 +271,8 @@ LibraryDecoding SnippetLibrary::decode(const QByteArray& bytes)
         return result;
     }
     SnippetLibrary& lib = result.library;
-    lib.groups = readArray<SnippetGroup>(*root, kGroups, SnippetGroup::fromJson);
-    lib.zivadari = readArray<Snippet>(*root, kSnippets, Snippet::fromJson);
+    lib.groups = readArray<SnippetGroup>(*root, kGroups, SnippetGroup::fromJson, &lib.unreadGroups);
+    lib.zivadari = readArray<Snippet>(*root, kSnippets, Snippet::fromJson, &lib.unreadZivadari);
     lib.deleted = readArray<Tombstone>(*root, kDeleted, readTombstone);
     for (const QString& key : { kVersion, kGroups, kSnippets, kDeleted })
         root->erase(key);
@@ -288,6 +301,8 @@ QByteArray SnippetLibrary::jsonData(bool includeDeleted) const
         w.beginArray();
         for (const SnippetGroup& g : groups)
             writeGroup(w, g);
+        for (const JsonValue& element : unreadGroups)
+            w.value(element);
         w.endArray();
     });
     root.field(kVersion, [&] { w.number(1); });
@@ -295,6 +310,8 @@ QByteArray SnippetLibrary::jsonData(bool includeDeleted) const
         w.beginArray();
         for (const Snippet& s : zivadari)
             writeSnippet(w, s);
+        for (const JsonValue& element : unreadZivadari)
+            w.value(element);
         w.endArray();
     });
     root.finish();

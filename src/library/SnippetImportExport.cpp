@@ -5,6 +5,7 @@
 #include "ZivadarItore.h"
 
 #include "core/Files.h"
+#include "core/Log.h"
 #include "core/Text.h"
 
 #include <QCoreApplication>
@@ -146,16 +147,16 @@ ImportReport ZivadarItore::importFile(const QString& path)
 {
     ImportReport report;
     std::optional<ImportResult> result;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        if (file.error() == QFileDevice::NoError) {
-            const QFileInfo info(path);
-            if (info.suffix().toLower() == QLatin1String("json"))
-                result = importLibrary(bytes);
-            else
-                result = importCSV(bytes, info.completeBaseName());
-        }
+    // A chosen file may be a FIFO or a device: read only a regular file, with a bound on its size.
+    const files::ReadResult read = files::readRegularFile(path, files::libraryFileLimit);
+    if (read.ok()) {
+        const QFileInfo info(path);
+        if (info.suffix().toLower() == QLatin1String("json"))
+            result = importLibrary(*read.bytes);
+        else
+            result = importCSV(*read.bytes, info.completeBaseName());
+    } else {
+        qCWarning(log::library).noquote() << "import: the chosen file could not be read:" << read.error;
     }
     if (!result) {
         report.message = QCoreApplication::translate("ZivadarItore", "This file could not be imported",

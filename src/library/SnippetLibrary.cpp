@@ -42,7 +42,8 @@ size_t Tombstone::hash() const
 
 bool operator==(const SnippetLibrary& a, const SnippetLibrary& b)
 {
-    return a.groups == b.groups && a.zivadari == b.zivadari && a.deleted == b.deleted && a.extra == b.extra;
+    return a.groups == b.groups && a.zivadari == b.zivadari && a.deleted == b.deleted && a.extra == b.extra &&
+        a.unreadGroups == b.unreadGroups && a.unreadZivadari == b.unreadZivadari;
 }
 
 const Snippet* SnippetLibrary::snippet(const QString& id) const

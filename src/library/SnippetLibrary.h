@@ -63,6 +63,10 @@ struct SnippetLibrary
     std::vector<Snippet> zivadari;
     std::vector<Tombstone> deleted;
     JsonObject extra;
+    // Elements of the file's "groups" and "zivadari" that this version cannot read (no object, no text id):
+    // written back as they are, after the readable ones, so that nothing in them is lost.
+    JsonArray unreadGroups;
+    JsonArray unreadZivadari;
 
     friend bool operator==(const SnippetLibrary& a, const SnippetLibrary& b);
 
@@ -72,7 +76,9 @@ struct SnippetLibrary
     QByteArray jsonData(bool includeDeleted) const;
 
     // Combines this library (in memory) with the one read from the file at time `now`.
-    SnippetLibrary merge(const SnippetLibrary& file, Date now) const;
+    // With `base`, the library the file held when this one last took it in: an item that the file changed
+    // since while this one did not is the file's edit and wins whatever its date; the reverse keeps this one's.
+    SnippetLibrary merge(const SnippetLibrary& file, Date now, const SnippetLibrary* base = nullptr) const;
     // Whether the file's content equals the merged library's, ignoring order, id case and top-level extras.
     static bool sameContent(const SnippetLibrary& file, const SnippetLibrary& merged);
 

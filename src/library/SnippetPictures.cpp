@@ -6,6 +6,7 @@
 
 #include "core/Files.h"
 #include "core/JsonValue.h"
+#include "core/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,13 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace zv {
 
@@ -62,10 +67,13 @@ bool entryExists(const QString& path)
 std::map<QString, Date> readCleanupState(const QString& path)
 {
     std::map<QString, Date> state;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const files::ReadResult read = files::readRegularFile(path, files::settingsFileLimit);
+    if (!read.ok()) {
+        if (!read.missing)
+            qCWarning(log::library).noquote() << "picture clean-up state not read:" << read.error;
         return state;
-    const auto value = JsonValue::parse(file.readAll());
+    }
+    const auto value = JsonValue::parse(*read.bytes);
     const JsonObject* object = value ? value->object() : nullptr;
     if (!object)
         return state;
@@ -92,6 +100,27 @@ void collectTexts(const JsonValue& value, QSet<QString>& texts)
     }
 }
 
+// The names in a folder opened without following links; nothing when it is no real folder.
+QStringList listFolder(int folderFd)
+{
+    QStringList names;
+    const int listingFd = ::dup(folderFd);
+    if (listingFd < 0)
+        return names;
+    DIR* dir = ::fdopendir(listingFd);
+    if (!dir) {
+        ::close(listingFd);
+        return names;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String(".."))
+            names << name;
+    }
+    ::closedir(dir);
+    return names;
+}
+
 QByteArray encodeCleanupState(const std::map<QString, Date>& state)
 {
     JsonObject object;
@@ -106,31 +135,15 @@ std::optional<QByteArray> readPictureFile(const QString& folder, const QString& 
     if (!ZivadarItore::isPictureFileName(name))
         return std::nullopt;
     // The folder may be shared with other computers: never follow a link, neither the folder nor the file, and
-    // read nothing but a regular file, so that a crafted folder cannot make an export carry another file.
+    // read nothing but a regular file within the picture limit, so that a crafted folder can neither make an
+    // export carry another file nor an insertion reserve the size of a huge sparse file.
     FileDescriptor dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid())
         return std::nullopt;
-    FileDescriptor file(
-        ::openat(dir.get(), QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file.valid())
-        return std::nullopt;
-    struct stat info
-    {
-    };
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
-    QByteArray bytes;
-    bytes.reserve(qsizetype(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-        if (count < 0)
-            return std::nullopt;
-        if (count == 0)
-            break;
-        bytes.append(buffer, qsizetype(count));
-    }
-    return bytes;
+    files::ReadResult read = files::readRegularFileAt(dir.get(), name, ZivadarItore::inlinePictureLimit);
+    if (!read.ok() && !read.missing)
+        qCWarning(log::library).noquote() << "picture" << name << "not read:" << read.error;
+    return std::move(read.bytes);
 }
 
 bool ZivadarItore::isSafeFileName(const QString& name)
@@ -263,10 +276,11 @@ void ZivadarItore::cleanUpPictures()
         }
     }
 
-    const QDir folder(picturesFolder());
-    const QStringList listing = folder.exists()
-        ? folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-        : QStringList();
+    // Everything below works through the folder's own descriptor: when "Snippet Pictures" is a link, or is
+    // replaced by one meanwhile, no file elsewhere is listed or deleted.
+    const FileDescriptor folder(
+        ::open(QFile::encodeName(picturesFolder()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const QStringList listing = folder.valid() ? listFolder(folder.get()) : QStringList();
     const QSet<QString> present(listing.begin(), listing.end());
 
     const std::map<QString, Date> before = readCleanupState(m_cleanupStatePath);
@@ -284,14 +298,17 @@ void ZivadarItore::cleanUpPictures()
         if (entry == state.end()) {
             state[name] = current;
         } else if (current.seconds - entry->second.seconds >= pictureGracePeriod) {
-            QFile::remove(folder.filePath(name));
+            if (::unlinkat(folder.get(), QFile::encodeName(name).constData(), 0) != 0)
+                qCWarning(log::library).noquote() << "unused picture" << name << "not removed:" << std::strerror(errno);
             state.erase(entry);
         }
     }
 
     if (state == before)
         return;
-    files::writeAtomically(m_cleanupStatePath, encodeCleanupState(state));
+    QString error;
+    if (!files::writeAtomically(m_cleanupStatePath, encodeCleanupState(state), &error))
+        qCWarning(log::library).noquote() << "picture clean-up state not saved:" << error;
 }
 
 } // namespace zv

@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Files.h"
+#include "core/Log.h"
 #include "core/Scheduler.h"
 #include "core/Settings.h"
 
@@ -23,6 +24,9 @@ const QString libraryFileName = QStringLiteral("zivadari.json");
 
 // A write by someone else within this long of the stamp we saw may carry the very same time stamp.
 constexpr qint64 racyWindowNs = 2'000'000'000;
+// Another program writing the file again and again between our read and our rename: after this many merges
+// the library stays in memory, and the next save or poll tries again.
+constexpr int maxSaveAttempts = 8;
 
 qint64 nanoseconds(const timespec& t)
 {
@@ -188,13 +192,12 @@ std::optional<FileStamp> ZivadarItore::fileModificationDate() const
 
 std::optional<QByteArray> ZivadarItore::readLibraryFile() const
 {
-    QFile file(libraryPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    const files::ReadResult read = files::readRegularFile(libraryPath(), files::libraryFileLimit);
+    // The poll tries again every few seconds: say it once per kind of failure.
+    if (!read.ok() && !read.missing && read.error != m_lastReadError)
+        qCWarning(log::library).noquote() << "the snippets file cannot be read:" << read.error;
+    m_lastReadError = read.error;
+    return read.bytes;
 }
 
 void ZivadarItore::remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes)
@@ -223,27 +226,24 @@ bool ZivadarItore::fileChangedSinceSeen(const std::optional<FileStamp>& stamp)
     if (*bytes != m_lastSeenBytes)
         return true;
     const qint64 realNowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
-    if (realNowNs - stamp->modifiedNs > racyWindowNs) {
-        m_lastSeenRacy = false;
-        m_lastSeenBytes.clear(); // the stamp alone decides from now on
-    }
+    if (realNowNs - stamp->modifiedNs > racyWindowNs)
+        m_lastSeenRacy = false; // the stamp alone decides from now on
     return false;
 }
 
 void ZivadarItore::load(bool addStarters)
 {
     m_readTookNoLibrary = false;
-    if (QFileInfo::exists(libraryPath())) {
+    if (QFileInfo::exists(libraryPath()) || QFileInfo(libraryPath()).isSymLink()) {
         m_readTookNoLibrary = true;
         read();
     } else {
-        if (addStarters && !settings::startersAdded.read(m_defaults)) {
-            setLibrary(makeExampleLibrary(now(), prefix()));
-            settings::startersAdded.write(m_defaults, true);
-        } else {
-            setLibrary(SnippetLibrary {});
-        }
+        const bool addingStarters = addStarters && !settings::startersAdded.read(m_defaults);
+        setLibrary(addingStarters ? makeExampleLibrary(now(), prefix()) : SnippetLibrary {});
         save(true);
+        // Only once the starters are on disk: on a full or read-only disk they come again at the next start.
+        if (addingStarters && !m_problem && QFileInfo::exists(libraryPath()))
+            settings::startersAdded.write(m_defaults, true);
     }
     startWatching();
     cleanUpPictures();
@@ -256,49 +256,95 @@ void ZivadarItore::read()
     if (!bytes)
         return;
     remember(stamp, *bytes);
-    const LibraryDecoding file = SnippetLibrary::decode(*bytes);
+    LibraryDecoding file = SnippetLibrary::decode(*bytes);
     if (!file.ok()) {
+        qCWarning(log::library).noquote() << "the snippets file is damaged and will not be written:" << file.errorText;
         setProblem(ProblemKind::DamagedFile);
         return;
     }
     m_readTookNoLibrary = false;
-    SnippetLibrary merged = m_library.merge(file.library, now());
+    SnippetLibrary merged = m_library.merge(file.library, now(), m_fileBase ? &*m_fileBase : nullptr);
     // Decided before the merge moves into place, which spares a copy of the whole library.
     const bool fileIsCurrent = SnippetLibrary::sameContent(file.library, merged);
+    m_fileBase = std::move(file.library);
     setLibrary(std::move(merged));
     setProblem(ProblemKind::None);
     if (!fileIsCurrent)
         save(false);
 }
 
+// Takes in what someone else wrote to the file since we last saw it. False when the file cannot be taken in;
+// then nothing may be written over it.
+bool ZivadarItore::mergeChangedFile()
+{
+    const auto stamp = fileModificationDate();
+    const auto bytes = readLibraryFile();
+    if (!bytes) {
+        // Writing now would throw away what the file holds; the edit stays in memory for the next try.
+        setProblem(ProblemKind::SaveFailure);
+        return false;
+    }
+    remember(stamp, *bytes);
+    LibraryDecoding file = SnippetLibrary::decode(*bytes);
+    if (!file.ok()) {
+        qCWarning(log::library).noquote() << "the snippets file is damaged and will not be written:" << file.errorText;
+        setProblem(ProblemKind::DamagedFile);
+        return false;
+    }
+    SnippetLibrary merged = m_library.merge(file.library, now(), m_fileBase ? &*m_fileBase : nullptr);
+    m_fileBase = std::move(file.library);
+    setLibrary(std::move(merged));
+    // The file was damaged when we last looked and reads as a library now: it was repaired or replaced.
+    if (m_problemKind == ProblemKind::DamagedFile)
+        setProblem(ProblemKind::None);
+    return true;
+}
+
 void ZivadarItore::save(bool mergeFirst)
 {
-    if (mergeFirst && fileChangedSinceSeen(fileModificationDate())) {
-        const auto bytes = readLibraryFile();
-        if (!bytes) {
-            // Writing now would throw away what the file holds; the edit stays in memory for the next try.
-            setProblem(ProblemKind::SaveFailure);
+    for (int attempt = 0; attempt < maxSaveAttempts; ++attempt) {
+        if (mergeFirst && fileChangedSinceSeen(fileModificationDate()) && !mergeChangedFile())
             return;
-        }
-        const LibraryDecoding file = SnippetLibrary::decode(*bytes);
-        if (!file.ok()) {
-            setProblem(ProblemKind::DamagedFile);
+        // Only a damaged file is protected from being overwritten; a failed save must not block the next one.
+        if (m_problemKind == ProblemKind::DamagedFile && QFileInfo::exists(libraryPath()))
             return;
-        }
-        setLibrary(m_library.merge(file.library, now()));
+        if (writeLibrary(m_library.jsonData(true)) != files::WriteOutcome::Superseded)
+            return;
+        mergeFirst = true; // the file changed under us: merge it in and write again
     }
-    // Only a damaged file is protected from being overwritten; a failed save must not block the next one.
-    if (m_problemKind == ProblemKind::DamagedFile && QFileInfo::exists(libraryPath()))
-        return;
+    qCWarning(log::library) << "the snippets file keeps changing while it is saved; trying again later";
+}
 
-    const QByteArray bytes = m_library.jsonData(true);
-    if (!QDir().mkpath(m_folder) || bytes.isEmpty() || !files::writeAtomically(libraryPath(), bytes)) {
+// Writes the library unless the file changed since we last saw it: an edit another program wrote meanwhile must
+// be merged, not replaced. Checked just before the new file takes its place, and once more with the file it
+// replaced, which is put back at once when it is not the one we saw. Superseded: merge and write again.
+files::WriteOutcome ZivadarItore::writeLibrary(const QByteArray& bytes)
+{
+    QString error;
+    files::WriteOutcome outcome = files::WriteOutcome::Failed;
+    files::WriteChecks checks;
+    checks.stillCurrent = [this] { return !fileChangedSinceSeen(fileModificationDate()); };
+    checks.replacedAsExpected = [this](const std::optional<QByteArray>& replaced) {
+        return !replaced || (m_lastSeen && *replaced == m_lastSeenBytes);
+    };
+    if (bytes.isEmpty())
+        error = QStringLiteral("the library could not be encoded");
+    else if (!QDir().mkpath(m_folder))
+        error = QStringLiteral("the folder %1 could not be created").arg(m_folder);
+    else
+        outcome = files::writeAtomically(libraryPath(), bytes, &error, checks);
+    if (outcome == files::WriteOutcome::Superseded)
+        return outcome;
+    if (outcome == files::WriteOutcome::Failed) {
+        qCWarning(log::library).noquote() << "the snippets were not saved:" << error;
         setProblem(ProblemKind::SaveFailure);
-        return;
+        return outcome;
     }
     remember(fileModificationDate(), bytes);
+    m_fileBase = m_library;
     if (m_problemKind == ProblemKind::SaveFailure)
         setProblem(ProblemKind::None);
+    return outcome;
 }
 
 void ZivadarItore::reloadIfChanged()
@@ -316,10 +362,13 @@ void ZivadarItore::startWatching()
         m_scheduler.cancel(m_poll);
 
     m_watcher = std::make_unique<QFileSystemWatcher>();
-    if (QFileInfo(m_folder).isDir() && m_watcher->addPath(m_folder))
+    if (QFileInfo(m_folder).isDir() && m_watcher->addPath(m_folder)) {
         connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { reloadIfChanged(); });
-    else
+    } else {
+        qCInfo(log::library).noquote() << "the snippets folder" << m_folder
+                                       << "cannot be watched (missing?); changes are found by the poll";
         m_watcher.reset();
+    }
     m_poll = m_scheduler.every(pollInterval, [this] { reloadIfChanged(); });
 }
 

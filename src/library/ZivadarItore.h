@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SnippetLibrary.h"
+#include "core/Files.h"
 
 #include <QObject>
 #include <QSet>
@@ -182,6 +183,8 @@ private:
     void remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes);
     bool fileChangedSinceSeen(const std::optional<FileStamp>& stamp);
     std::optional<QByteArray> readLibraryFile() const;
+    bool mergeChangedFile();
+    files::WriteOutcome writeLibrary(const QByteArray& bytes);
     std::optional<QByteArray> readPicture(const QString& name) const;
     static std::optional<QString> normalizedFolder(const QString& folder);
 
@@ -196,8 +199,12 @@ private:
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     quint64 m_poll = 0;
     std::optional<FileStamp> m_lastSeen;
-    QByteArray m_lastSeenBytes; // kept while the stamp is racy
+    QByteArray m_lastSeenBytes; // compared while the stamp is racy, and with what a save replaced
     bool m_lastSeenRacy = false; // the stamp is too fresh to prove that the content is the one we saw
+    // The library the file held when the library in memory last took it in (read, merged or written): the base
+    // of the next merge, which tells a hand edit of the file from an old version.
+    std::optional<SnippetLibrary> m_fileBase;
+    mutable QString m_lastReadError; // the last failure to read the file that was logged
     QString m_cleanupStatePath;
     bool m_readTookNoLibrary = false;
 };

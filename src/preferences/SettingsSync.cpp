@@ -4,6 +4,7 @@
 
 #include "core/Defaults.h"
 #include "core/Files.h"
+#include "core/Log.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 
@@ -90,15 +91,19 @@ QSet<QString> changedKeys(const JsonObject& before, const JsonObject& after)
     return keys;
 }
 
+// The folder is shared with other computers: a FIFO or a device there must neither block nor fill memory.
 std::optional<QByteArray> readBytes(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    files::ReadResult read = files::readRegularFile(path, files::settingsFileLimit);
+    if (!read.ok() && !read.missing)
+        qCWarning(log::preferences).noquote() << "settings sync file cannot be read:" << read.error;
+    return std::move(read.bytes);
+}
+
+void logUnreadable(const QString& path)
+{
+    qCWarning(log::preferences).noquote()
+        << "settings sync file" << path << "is damaged, another application's or of a newer format; left alone";
 }
 
 } // namespace
@@ -212,6 +217,7 @@ void SettingsSync::readFolder()
     const auto result = SettingsSyncFile::read(*bytes, m_appId);
     const auto* contents = std::get_if<SettingsSyncFile::Contents>(&result);
     if (!contents || !contents->modified) {
+        logUnreadable(path);
         setStatus(Status::unreadable());
         return;
     }
@@ -266,6 +272,7 @@ void SettingsSync::writeFolder()
         const auto* contents = std::get_if<SettingsSyncFile::Contents>(&result);
         if (!contents) {
             // Never write over a file we cannot parse, another application's or a newer format.
+            logUnreadable(path);
             setStatus(Status::unreadable());
             return;
         }
@@ -294,7 +301,8 @@ void SettingsSync::writeFolder()
 
     const JsonObject newRoot = SettingsSyncFile::makeRoot(root, m_appId, sharedValues, systemValues, stamp,
                                                           QCoreApplication::applicationVersion(), syncId());
-    if (!files::writeAtomically(path, SettingsSyncFile::serialise(newRoot))) {
+    if (QString error; !files::writeAtomically(path, SettingsSyncFile::serialise(newRoot), &error)) {
+        qCWarning(log::preferences).noquote() << "settings sync file not written:" << error;
         setStatus(Status::waitingForFolder());
         return;
     }
@@ -423,6 +431,8 @@ void SettingsSync::setStatus(const Status& status)
 {
     if (m_status == status)
         return;
+    if (status.kind == Status::Kind::WaitingForFolder && m_folder)
+        qCInfo(log::preferences).noquote() << "settings sync: waiting for the folder" << *m_folder;
     m_status = status;
     Q_EMIT statusChanged();
 }

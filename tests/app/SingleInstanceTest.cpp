@@ -3,8 +3,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zv;
 
@@ -37,4 +43,70 @@ TEST(SingleInstance, StaleSocketFromACrashedCopyIsReplaced)
     stale.close();
     SingleInstance instance(path);
     EXPECT_TRUE(instance.claim()) << instance.errorText().toStdString();
+}
+
+// Never a name in a folder other users can enter: they could take it first and keep the program from starting.
+TEST(SingleInstance, SocketLivesOnlyInAFolderPrivateToTheUser)
+{
+    test::TempDir dir;
+    const QString runtime = dir.file(QStringLiteral("runtime"));
+    const QString temp = dir.file(QStringLiteral("tmp"));
+    const QString own = QDir(temp).filePath(QStringLiteral("lumeno-zivadari-%1").arg(::geteuid()));
+    const QByteArray ownName = QFile::encodeName(own);
+    auto makeFolder = [](const QString& path, mode_t mode) {
+        ASSERT_EQ(::mkdir(QFile::encodeName(path).constData(), mode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> prepare;
+        QString runtimeDir;
+        QString expectedFolder; // empty: refused
+    };
+    const Case cases[] = {
+        { "private runtime folder", [&] { makeFolder(runtime, 0700); }, runtime, runtime },
+        { "no runtime folder: our own private folder in the temporary folder", [] {}, QString(), own },
+        { "runtime folder others may enter", [&] { makeFolder(runtime, 0755); }, runtime, own },
+        { "own folder found private", [&] { makeFolder(own, 0700); }, QString(), own },
+        { "own folder others may enter", [&] { makeFolder(own, 0777); }, QString(), QString() },
+        { "own folder of another user",
+          [&] {
+              makeFolder(own, 0700);
+              ASSERT_EQ(::chown(ownName.constData(), 65534, 65534), 0);
+          },
+          QString(), QString() },
+        { "own folder is a link to a private folder",
+          [&] {
+              makeFolder(runtime, 0700);
+              ASSERT_TRUE(QFile::link(runtime, own));
+          },
+          QString(), QString() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(runtime).removeRecursively();
+        QFile::remove(own);
+        QDir(own).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(temp));
+        if (::geteuid() != 0 && QString::fromLatin1(c.name).contains(QLatin1String("another user")))
+            continue; // giving a folder away needs privileges
+        c.prepare();
+        QString error;
+        const QString path = SingleInstance::socketPathIn(c.runtimeDir, temp, &error);
+        if (c.expectedFolder.isEmpty()) {
+            EXPECT_TRUE(path.isEmpty()) << path.toStdString();
+            EXPECT_FALSE(error.isEmpty());
+            SingleInstance refused(path);
+            EXPECT_FALSE(refused.claim());
+        } else {
+            EXPECT_EQ(QFileInfo(path).absolutePath(), c.expectedFolder);
+            struct stat info
+            {
+            };
+            ASSERT_EQ(::lstat(QFile::encodeName(c.expectedFolder).constData(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0700u);
+        }
+    }
 }

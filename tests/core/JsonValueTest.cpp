@@ -118,3 +118,20 @@ TEST(JsonValue, WritesTextAsQtEncodesIt)
     }
     EXPECT_EQ(JsonValue(QStringLiteral("\u00e9\"\u001f\u007f")).toJson(), QByteArray("\"\xc3\xa9\\\"\\u001f\x7f\""));
 }
+
+// A text that begins with U+FEFF (or holds one anywhere) must read back unchanged, or every save and load would
+// strip one more mark from a value.
+TEST(JsonValue, ByteOrderMarkInsideTextSurvivesARoundTrip)
+{
+    const QString mark(QChar(0xFEFF));
+    for (const QString& s : { mark + QStringLiteral("x"), mark, QStringLiteral("a") + mark + mark, mark + mark }) {
+        SCOPED_TRACE(s.size());
+        const JsonValue value(JsonObject { { s, JsonArray { s } } });
+        const auto back = JsonValue::parse(value.toJson());
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(identical(*back, value));
+        const auto backWithQt = JsonValue::parseWithQt(value.toJson(JsonLayout::Compact));
+        ASSERT_TRUE(backWithQt);
+        EXPECT_TRUE(identical(*backWithQt, value));
+    }
+}

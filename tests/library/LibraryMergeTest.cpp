@@ -72,6 +72,58 @@ TEST(LibraryMerge, NewerEditWinsAndMemoryWinsTies)
     }
 }
 
+// A hand edit of the file keeps its "modified": against the version last seen in the file it is still the one
+// change, and wins whichever text sorts first. Only when both sides changed does the date (then the tie rule)
+// decide.
+TEST(LibraryMerge, WithABaseTheOnlySideThatChangedWins)
+{
+    struct Case
+    {
+        const char* name;
+        const char* base;
+        double baseModified;
+        const char* memory;
+        double memoryModified;
+        const char* file;
+        double fileModified;
+        const char* winner;
+    } cases[] = {
+        { "hand edit sorting before memory's text", "zz", 100, "zz", 100, "aa", 100, "aa" },
+        { "hand edit sorting after memory's text", "aa", 100, "aa", 100, "zz", 100, "zz" },
+        { "hand edit that set an older date", "text", 100, "text", 100, "older", 90, "older" },
+        { "edit in memory, file unchanged", "old", 100, "new", 100, "old", 100, "new" },
+        { "both changed: the later one", "old", 100, "mine", 105, "theirs", 101, "mine" },
+        { "both changed in the same second: the tie rule", "old", 100, "aaa", 101, "zzz", 101, "zzz" },
+        { "neither changed", "same", 100, "same", 100, "same", 100, "same" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnippetLibrary base, memory, file;
+        base.zivadari = { snippet("abc", c.baseModified, c.base) };
+        memory.zivadari = { snippet("abc", c.memoryModified, c.memory) };
+        file.zivadari = { snippet("abc", c.fileModified, c.file) };
+        const SnippetLibrary merged = memory.merge(file, now, &base);
+        ASSERT_EQ(merged.zivadari.size(), 1u);
+        EXPECT_EQ(merged.zivadari[0].text, QLatin1String(c.winner));
+        // Merged again, the result is stable: the written file then reads as the new base.
+        const SnippetLibrary again = merged.merge(merged, now, &merged);
+        EXPECT_EQ(again.zivadari, merged.zivadari);
+    }
+
+    // Groups follow the same rule; an item the base does not know is decided by date as before.
+    SnippetLibrary base, memory, file;
+    base.groups = { group("g", 100) };
+    memory.groups = { group("g", 100), group("new", 100) };
+    file.groups = { group("g", 100), group("new", 100) };
+    file.groups[0].name = QStringLiteral("Renamed by hand");
+    file.groups[1].name = QStringLiteral("A");
+    memory.groups[1].name = QStringLiteral("Z");
+    const SnippetLibrary merged = memory.merge(file, now, &base);
+    ASSERT_EQ(merged.groups.size(), 2u);
+    EXPECT_EQ(merged.groups[0].name, QStringLiteral("Renamed by hand"));
+    EXPECT_EQ(merged.groups[1].name, QStringLiteral("Z"));
+}
+
 TEST(LibraryMerge, DeletionAgainstEdit)
 {
     struct Case

@@ -4,7 +4,15 @@
 
 #include "core/Text.h"
 
+#include <QSet>
+
+#include <csignal>
+#include <fcntl.h>
+#include <iostream>
 #include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zv;
 using namespace zv::test;
@@ -133,6 +141,164 @@ TEST_F(SharedFolder, SameSecondEditsSettleOnOneVersion)
     const Snippet inFile = *decoded(fileBytes(libraryPath())).snippet(id);
     EXPECT_EQ(*a->snippet(id), inFile);
     EXPECT_EQ(*b->snippet(id), inFile);
+}
+
+// Racing writers for real: each round a child process runs the store and adds snippets as fast as it can,
+// reporting each one once its save returned without a problem, while this process, the other writer (a
+// cloud client delivering edits made elsewhere), reads the file, adds its own snippet and writes it back,
+// by turns atomically and in place. Then the child is killed with SIGKILL, in the middle of whatever it does.
+// Every accepted edit of either writer must be in the file at the end.
+class RacingWriters : public StoreFixture
+{
+protected:
+    // The child: a store on the folder that adds snippets until it is killed. Writes the id of each accepted
+    // one to `out`. Never returns.
+    [[noreturn]] void runStore(int out)
+    {
+        Defaults ownDefaults;
+        ZivadarItore store(ownDefaults, scheduler, scheduler, folder(), statePath(),
+                           [] { return QStringLiteral(";"); });
+        store.load(false);
+        for (int n = 0; n < 400; ++n) {
+            ::usleep(500); // a person is slower still; the other writer gets its turns
+            const Snippet added = store.addSnippet(std::nullopt);
+            if (store.problem())
+                continue;
+            const QByteArray line = added.id.toLatin1() + '\n';
+            if (::write(out, line.constData(), size_t(line.size())) != line.size())
+                break;
+        }
+        ::_exit(0);
+    }
+
+    // Writes `bytes` over the file if it still holds `expected`, with the same checks as the store: this
+    // writer replaces nothing unseen either.
+    bool writeOver(const QByteArray& expected, const QByteArray& bytes)
+    {
+        files::WriteChecks checks;
+        checks.stillCurrent = [&] {
+            return files::readRegularFile(libraryPath(), files::libraryFileLimit).bytes == expected;
+        };
+        checks.replacedAsExpected = [&](const std::optional<QByteArray>& replaced) { return replaced == expected; };
+        return files::writeAtomically(libraryPath(), bytes, nullptr, checks) == files::WriteOutcome::Written;
+    }
+
+    // Truncates and rewrites the file itself, as some programs save, if it still holds `expected`; accepted
+    // only when the file written is still the one at the path (else the write went to a file replaced meanwhile).
+    bool writeInPlace(const QByteArray& expected, const QByteArray& bytes)
+    {
+        const QByteArray name = QFile::encodeName(libraryPath());
+        const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        QByteArray current(expected.size() + 1, '\0');
+        const ssize_t count = ::pread(fd, current.data(), size_t(current.size()), 0);
+        bool written = count == expected.size() && current.left(count) == expected && ::ftruncate(fd, 0) == 0 &&
+            ::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) == bytes.size();
+        struct stat opened
+        {
+        };
+        struct stat atPath
+        {
+        };
+        written = written && ::fstat(fd, &opened) == 0 && ::stat(name.constData(), &atPath) == 0 &&
+            opened.st_ino == atPath.st_ino && opened.st_dev == atPath.st_dev;
+        ::close(fd);
+        return written;
+    }
+
+    // One edit of the other writer: read, add, write back unless the file changed meanwhile (then again). In
+    // place: truncate and write the same file, as some programs save.
+    bool writeOutsideEdit(const QString& id, bool inPlace)
+    {
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            const files::ReadResult read = files::readRegularFile(libraryPath(), files::libraryFileLimit);
+            if (!read.ok())
+                continue;
+            LibraryDecoding decoding = SnippetLibrary::decode(*read.bytes);
+            if (!decoding.ok())
+                continue; // the store writes atomically: cannot happen
+            decoding.library.zivadari.push_back(makeSnippet(id, QString(), scheduler.now().wholeSeconds()));
+            const QByteArray bytes = decoding.library.jsonData(true);
+            if (!inPlace) {
+                if (writeOver(*read.bytes, bytes))
+                    return true;
+                continue;
+            }
+            if (writeInPlace(*read.bytes, bytes))
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(RacingWriters, NoAcceptedEditIsLost)
+{
+    {
+        auto first = makeStore();
+        first->load(false);
+    }
+    QSet<QString> accepted;
+    int storeEdits = 0;
+    int outsideEdits = 0;
+    std::mt19937 random(4711);
+    for (int round = 0; round < 50; ++round) {
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            runStore(pipeEnds[1]);
+        }
+        ::close(pipeEnds[1]);
+
+        const int edits = 2 + int(random() % 6);
+        for (int k = 0; k < edits; ++k) {
+            const QString id = QStringLiteral("OUT-%1-%2").arg(round).arg(k);
+            ASSERT_TRUE(writeOutsideEdit(id, k % 2 == 1)) << id.toStdString();
+            accepted.insert(id);
+            ++outsideEdits;
+        }
+        ::usleep(useconds_t(random() % 3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+
+        QFile reported;
+        ASSERT_TRUE(reported.open(pipeEnds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        for (const QByteArray& line : reported.readAll().split('\n')) {
+            if (!line.isEmpty()) {
+                accepted.insert(QString::fromLatin1(line));
+                ++storeEdits;
+            }
+        }
+    }
+
+    const SnippetLibrary file = decoded(fileBytes(libraryPath()));
+    // A kill in the instant between trading places with another writer's file and putting it back leaves that
+    // file beside the library under its temporary name: set aside, not destroyed. Counted apart.
+    QSet<QString> setAside;
+    for (const QString& name : QDir(folder()).entryList({ ".zivadari.json.*" }, QDir::Files | QDir::Hidden)) {
+        const LibraryDecoding left = SnippetLibrary::decode(fileBytes(QDir(folder()).filePath(name)));
+        for (const Snippet& s : left.ok() ? left.library.zivadari : std::vector<Snippet> {})
+            setAside.insert(text::upper(s.id));
+    }
+    int lost = 0;
+    int onlySetAside = 0;
+    for (const QString& id : accepted) {
+        if (file.snippet(id))
+            continue;
+        if (setAside.contains(text::upper(id))) {
+            ++onlySetAside;
+            continue;
+        }
+        ++lost;
+        ADD_FAILURE() << "lost edit " << id.toStdString();
+    }
+    std::cout << "racing writers: " << storeEdits << " edits by the store, " << outsideEdits << " by the other writer, "
+              << lost << " lost, " << onlySetAside << " only in a set-aside file" << std::endl;
+    EXPECT_GT(storeEdits, 0);
 }
 
 } // namespace

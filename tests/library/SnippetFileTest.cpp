@@ -211,3 +211,31 @@ TEST(SnippetFile, LineBreaksSettleOnTheFirstRead)
     EXPECT_EQ(library.zivadari[0].text, QStringLiteral("a\nb\n\rc\r"));
     EXPECT_EQ(decoded(library.jsonData(true)), library);
 }
+
+// An element this version cannot read may be one a newer version or another program wrote: it stays in the file,
+// text and all, after the readable elements.
+TEST(SnippetFile, UnreadableElementsAreWrittenBackAsTheyAre)
+{
+    const SnippetLibrary library = decoded(R"({
+        "groups": [{"name": "no id"}, {"id": "g1", "name": "G"}, 7],
+        "zivadari": [{"id": 12, "text": "numeric id"}, {"id": "a", "text": "A"}, {"text": "no id"}, "text", null]
+    })");
+    EXPECT_EQ(library.groups.size(), 1u);
+    EXPECT_EQ(library.zivadari.size(), 1u);
+
+    const JsonValue written = writtenJson(library);
+    const JsonArray& groups = *written.member(QStringLiteral("groups"))->array();
+    const JsonArray& snippets = *written.member(QStringLiteral("zivadari"))->array();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[1], *JsonValue::parse(R"({"name": "no id"})"));
+    EXPECT_EQ(groups[2], JsonValue(7));
+    ASSERT_EQ(snippets.size(), 5u);
+    EXPECT_EQ(snippets[1], *JsonValue::parse(R"({"id": 12, "text": "numeric id"})"));
+    EXPECT_EQ(snippets[2], *JsonValue::parse(R"({"text": "no id"})"));
+    EXPECT_EQ(snippets[3], JsonValue("text"));
+    EXPECT_EQ(snippets[4], JsonValue(nullptr));
+
+    // Reading the written file again gives the same library: nothing grows or moves on further saves.
+    EXPECT_EQ(decoded(library.jsonData(true)), library);
+    EXPECT_EQ(decoded(library.jsonData(true)).jsonData(true), library.jsonData(true));
+}

@@ -227,3 +227,47 @@ TEST_F(Pictures, CleanupDoesNothingAfterADamagedFileAndTreatsAMissingOneAsEmpty)
 }
 
 } // namespace
+
+// A huge (sparse) file under a picture's name is refused by its size, before anything is read or reserved.
+TEST_F(Pictures, PictureFilesAboveTheLimitAreNotRead)
+{
+    const QByteArray atLimit = pictureBytes("\x89PNG", ZivadarItore::inlinePictureLimit);
+    ASSERT_TRUE(store->storePictures({ { fileNameOf(atLimit), atLimit } }));
+    const QString huge = QString(64, 'e') + ".png";
+    writeFile(picturePath(huge), "\x89PNG");
+    ASSERT_EQ(::truncate(QFile::encodeName(picturePath(huge)).constData(), 100LL * 1024 * 1024 * 1024), 0);
+    const QString justAbove = QString(64, 'f') + ".png";
+    writeFile(picturePath(justAbove), pictureBytes("\x89PNG", ZivadarItore::inlinePictureLimit + 1));
+
+    const std::map<QString, RichText::Picture> table {
+        { "atLimit", { "image/png", fileNameOf(atLimit), std::nullopt } },
+        { "huge", { "image/png", huge, std::nullopt } },
+        { "justAbove", { "image/png", justAbove, std::nullopt } },
+    };
+    const auto data = store->pictureData(table);
+    EXPECT_EQ(data.size(), 1u);
+    EXPECT_EQ(data.count("atLimit"), 1u);
+    const Snippet exported = store->embedPictures(richSnippet(table));
+    EXPECT_EQ(exported.rich->pictures.at("huge"), table.at("huge"));
+    EXPECT_EQ(exported.rich->pictures.at("justAbove"), table.at("justAbove"));
+}
+
+// "Snippet Pictures" as a link to another folder: the clean-up deletes nothing there, however old its state.
+TEST_F(Pictures, CleanupNeverDeletesThroughALinkedFolder)
+{
+    const QString elsewhere = dir.file("elsewhere");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString name = QString(64, 'a') + ".png";
+    writeFile(QDir(elsewhere).filePath(name), "someone else's file");
+    ASSERT_TRUE(QDir(store->picturesFolder()).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere, store->picturesFolder()));
+    // A state that says the file has been unreferenced for long.
+    writeFile(statePath(), JsonValue(JsonObject { { name, JsonValue(0.0) } }).toJson(JsonLayout::Compact));
+
+    for (int start = 0; start < 2; ++start) {
+        scheduler.advance(ZivadarItore::pictureGracePeriod + 1);
+        auto s = makeStore();
+        s->load(false);
+    }
+    EXPECT_EQ(fileBytes(QDir(elsewhere).filePath(name)), "someone else's file");
+}

@@ -1,6 +1,12 @@
 #include "StoreFixture.h"
 
 #include "library/StarterSnippets.h"
+#include "support/SmallDisk.h"
+
+#include <QFileInfo>
+
+#include <functional>
+#include <sys/stat.h>
 
 using namespace zv;
 using namespace zv::test;
@@ -230,3 +236,116 @@ TEST_F(Store, ChosenFolderComesFromTheDefaultsAndTheCleanupStateStaysInTheDataFo
 }
 
 } // namespace
+
+namespace {
+
+// Edits the file as a person would in an editor: changes a text, leaves "modified" as it was.
+void editTextByHand(const QString& path, const QString& id, const QString& text)
+{
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    LibraryDecoding file = SnippetLibrary::decode(in.readAll());
+    ASSERT_TRUE(file.ok());
+    for (Snippet& s : file.library.zivadari) {
+        if (s.id == id)
+            s.text = text;
+    }
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)); // in place, as many editors save
+    out.write(file.library.jsonData(true));
+}
+
+} // namespace
+
+// Whichever way the new text sorts against the old one, the hand edit stays and reaches memory.
+TEST_F(Store, HandEditsOfTheFileAreKept)
+{
+    for (const char* handText : { "aaa written by hand", "zzz written by hand" }) {
+        SCOPED_TRACE(handText);
+        QFile::remove(libraryPath());
+        SnippetLibrary library;
+        library.zivadari = { makeSnippet("A", ";a", Date::fromSeconds(1'700'000'000), "mmm original") };
+        writeFile(libraryPath(), library.jsonData(true));
+        auto store = makeStore();
+        store->load(false);
+
+        editTextByHand(libraryPath(), "A", handText);
+        scheduler.advance(ZivadarItore::pollInterval);
+        EXPECT_EQ(store->snippet("A")->text, QLatin1String(handText));
+        EXPECT_EQ(decoded(fileBytes(libraryPath())).snippet("A")->text, QLatin1String(handText));
+
+        // The next edit in the program merges first and keeps the hand edit too.
+        store->addSnippet(std::nullopt);
+        EXPECT_EQ(decoded(fileBytes(libraryPath())).snippet("A")->text, QLatin1String(handText));
+    }
+}
+
+// Nothing at the library's path may block the program or fill its memory, and none of it is written over.
+TEST_F(Store, SpecialFileAtTheLibraryPathIsNeitherReadNorReplaced)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        { "FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(libraryPath()).constData(), 0600), 0); } },
+        { "link to /dev/zero", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), libraryPath())); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(libraryPath());
+        c.make();
+        auto store = makeStore();
+        store->load(true);
+        store->addSnippet(std::nullopt);
+        scheduler.advance(ZivadarItore::pollInterval);
+        const QFileInfo info(libraryPath());
+        EXPECT_TRUE(c.name[0] == 'F' ? !info.isFile() && info.exists() : info.isSymLink());
+        EXPECT_EQ(defaults.boolValue("startersAdded"), std::nullopt);
+    }
+}
+
+// The starter snippets count as added only once they are on disk: after a failed first save they come at the
+// next start.
+TEST_F(Store, StartersFlagWaitsForTheFile)
+{
+    const QString blocker = dir.file("blocker");
+    writeFile(blocker, "a file where the folder should be");
+    auto blocked = makeStore(blocker + "/Snippets");
+    blocked->load(true);
+    EXPECT_TRUE(blocked->problem());
+    EXPECT_EQ(defaults.boolValue("startersAdded"), std::nullopt);
+
+    auto store = makeStore();
+    store->load(true);
+    EXPECT_FALSE(store->library().zivadari.empty());
+    EXPECT_EQ(defaults.boolValue("startersAdded"), true);
+}
+
+// A full disk fails the save and keeps the old file whole; the edits stay in memory and reach the file once
+// there is room again.
+TEST_F(Store, FullDiskKeepsTheFileAndTheEdits)
+{
+    test::SmallDisk disk(128 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    auto store = makeStore(disk.file(QStringLiteral("Snippets")));
+    store->load(true);
+    const QString path = store->libraryPath();
+    const QByteArray before = fileBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+
+    disk.fill();
+    const Snippet pending = store->addSnippet(std::nullopt);
+    EXPECT_EQ(store->problem(), store->saveFailureText());
+    EXPECT_EQ(fileBytes(path), before);
+    scheduler.advance(ZivadarItore::pollInterval);
+    EXPECT_EQ(fileBytes(path), before);
+
+    ASSERT_TRUE(QFile::remove(disk.file(QStringLiteral("filler"))));
+    store->addSnippet(std::nullopt);
+    EXPECT_FALSE(store->problem());
+    EXPECT_TRUE(decoded(fileBytes(path)).snippet(pending.id));
+}

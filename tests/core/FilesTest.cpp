@@ -1,0 +1,201 @@
+#include "core/Files.h"
+#include "support/SmallDisk.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace zv;
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// A full disk must never turn a file into a shorter or empty one: small files are the ones a buffered writer
+// loses, large ones fail on the way.
+TEST(AtomicWrite, FullDiskKeepsTheOldFile)
+{
+    test::SmallDisk disk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const QString path = disk.file(QStringLiteral("zivadari.json"));
+    put(path, "the old library");
+    disk.fill();
+
+    for (const qsizetype size : { qsizetype(1), qsizetype(200), qsizetype(15000), qsizetype(40000) }) {
+        SCOPED_TRACE(size);
+        QString error;
+        EXPECT_FALSE(files::writeAtomically(path, QByteArray(size, 'n'), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(contentOf(path), "the old library");
+        EXPECT_EQ(entries(disk.path()), (QStringList { "filler", "zivadari.json" })) << "temporary file left";
+    }
+
+    QFile::remove(disk.file(QStringLiteral("filler")));
+    EXPECT_TRUE(files::writeAtomically(path, "the new library"));
+    EXPECT_EQ(contentOf(path), "the new library");
+}
+
+TEST(AtomicWrite, ReadOnlyFolderFailsAndKeepsTheFile)
+{
+    test::SmallDisk disk(64 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const QString path = disk.file(QStringLiteral("settings.json"));
+    put(path, "old");
+    ASSERT_EQ(::mount(nullptr, QFile::encodeName(disk.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr),
+              0);
+    EXPECT_FALSE(files::writeAtomically(path, "new"));
+    EXPECT_EQ(contentOf(path), "old");
+}
+
+TEST(AtomicWrite, SupersededWriteLeavesTheFileAlone)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("a.json"));
+    put(path, "someone else's");
+    int asked = 0;
+    files::WriteChecks checks;
+    checks.stillCurrent = [&] {
+        ++asked;
+        return false;
+    };
+    EXPECT_EQ(files::writeAtomically(path, "mine", nullptr, checks), files::WriteOutcome::Superseded);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(contentOf(path), "someone else's");
+    EXPECT_EQ(entries(dir.path()), QStringList { "a.json" });
+    checks.stillCurrent = [] { return true; };
+    EXPECT_EQ(files::writeAtomically(path, "mine", nullptr, checks), files::WriteOutcome::Written);
+    EXPECT_EQ(contentOf(path), "mine");
+}
+
+// Another writer's file that took the place after the last check is seen, and put back unless it is expected.
+TEST(AtomicWrite, ReplacedFileThatIsNotTheExpectedOneIsPutBack)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("a.json"));
+    struct Case
+    {
+        const char* name;
+        QByteArray onDisk; // empty: no file
+        bool expected;
+        files::WriteOutcome outcome;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        { "the file last seen", "seen", true, files::WriteOutcome::Written, "mine" },
+        { "another writer's file", "theirs", false, files::WriteOutcome::Superseded, "theirs" },
+        { "no file at all", {}, true, files::WriteOutcome::Written, "mine" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (!c.onDisk.isEmpty())
+            put(path, c.onDisk);
+        std::optional<QByteArray> shown = QByteArray("<not asked>");
+        files::WriteChecks checks;
+        checks.replacedAsExpected = [&](const std::optional<QByteArray>& replaced) {
+            shown = replaced;
+            return c.expected;
+        };
+        EXPECT_EQ(files::writeAtomically(path, "mine", nullptr, checks), c.outcome);
+        EXPECT_EQ(contentOf(path), c.after);
+        if (!c.onDisk.isEmpty()) {
+            EXPECT_EQ(shown, c.onDisk);
+        }
+        EXPECT_EQ(entries(dir.path()), QStringList { "a.json" }) << "temporary file left";
+    }
+}
+
+TEST(AtomicWrite, KeepsPermissionsAndWritesThroughALink)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("private.json"));
+    put(path, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    const QString link = dir.file(QStringLiteral("link.json"));
+    ASSERT_TRUE(QFile::link(path, link));
+
+    EXPECT_TRUE(files::writeAtomically(link, "new"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(contentOf(path), "new");
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// Every file the program reads may be in a shared folder: nothing there may block the program or fill memory.
+TEST(RegularFileRead, RefusesWhatIsNoSmallRegularFile)
+{
+    test::TempDir dir;
+    const QString fifo = dir.file(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.file(QStringLiteral("zero"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString sparse = dir.file(QStringLiteral("sparse"));
+    put(sparse, "");
+    ASSERT_EQ(::truncate(QFile::encodeName(sparse).constData(), 100LL * 1024 * 1024 * 1024), 0);
+    const QString small = dir.file(QStringLiteral("small"));
+    put(small, "{}");
+    const QString linkToSmall = dir.file(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(small, linkToSmall));
+
+    struct Case
+    {
+        const char* name;
+        QString path;
+        bool followLinks;
+        std::optional<QByteArray> bytes;
+        bool missing;
+    };
+    const Case cases[] = {
+        { "FIFO", fifo, true, std::nullopt, false },
+        { "link to /dev/zero", zero, true, std::nullopt, false },
+        { "sparse file above the limit", sparse, true, std::nullopt, false },
+        { "folder", dir.path(), true, std::nullopt, false },
+        { "missing", dir.file(QStringLiteral("nothing")), true, std::nullopt, true },
+        { "regular", small, true, QByteArray("{}"), false },
+        { "link followed", linkToSmall, true, QByteArray("{}"), false },
+        { "link refused", linkToSmall, false, std::nullopt, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const files::ReadResult result = files::readRegularFile(c.path, 1024 * 1024, c.followLinks);
+        EXPECT_EQ(result.bytes, c.bytes);
+        EXPECT_EQ(result.missing, c.missing);
+        EXPECT_EQ(result.ok(), result.error.isEmpty());
+    }
+
+    const int folder = ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    EXPECT_EQ(files::readRegularFileAt(folder, QStringLiteral("small"), 10).bytes, QByteArray("{}"));
+    EXPECT_FALSE(files::readRegularFileAt(folder, QStringLiteral("link"), 10).ok());
+    EXPECT_FALSE(files::readRegularFileAt(folder, QStringLiteral("small"), 1).ok());
+    ::close(folder);
+}
