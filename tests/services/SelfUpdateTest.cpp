@@ -321,6 +321,20 @@ TEST_F(SelfUpdateTest, CancelledDownloadLeavesNothingBehind)
     EXPECT_EQ(folderEntries(), QStringList { QStringLiteral("lumeno-zivadari") });
 }
 
+TEST_F(SelfUpdateTest, CancelWhilePreparingClosesThePanelWithoutAnAlert)
+{
+    server.route("/updates/zivadari-linux-feed.json", LoopbackHttpServer::Response::held());
+    updater().start(manifest());
+    EXPECT_TRUE(panel.isOpen);
+    EXPECT_EQ(updater().progress().statusText(), u"Getting ready…");
+    ASSERT_TRUE(waitUntil([&] { return server.count("/updates/zivadari-linux-feed.json") == 1; }));
+    updater().cancel();
+    EXPECT_FALSE(panel.isOpen);
+    clock.advance(60);
+    EXPECT_EQ(alerts.openCount(), 0);
+    EXPECT_EQ(folderEntries(), QStringList { QStringLiteral("lumeno-zivadari") });
+}
+
 TEST_F(SelfUpdateTest, SecondStartWhileRunningOnlyRaisesThePanel)
 {
     server.route("/download/program", LoopbackHttpServer::Response::partial(kNewProgram, 10));

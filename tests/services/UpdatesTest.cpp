@@ -1,6 +1,7 @@
 #include "services/Updates.h"
 #include "ServicesRig.h"
 #include "services/UpdateAnnouncement.h"
+#include "support/FakeHttpTransport.h"
 #include "support/FakeUpdateAlerts.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,30 @@ TEST_F(UpdatesTest, NotesThatAreNotHttpsAreNeitherOfferedNorOpened)
     check(true);
     ASSERT_EQ(alerts.shown.size(), 1);
     EXPECT_EQ(alerts.shown.back().buttons, (QList<Button> { Button::Update, Button::Later }));
+}
+
+TEST(UpdatesWhileFetching, CheckAskedForDuringTheRequestIsDropped)
+{
+    test::ManualScheduler clock;
+    test::FakeHttpTransport transport;
+    Defaults defaults;
+    test::FakeUpdateAlerts alerts;
+    ServiceEnvironment env;
+    env.siteRoot = QUrl(QStringLiteral("https://zivadari.example/"));
+    env.appBuildNumber = [] { return qint64(1); };
+    Updates updates({ transport, clock, clock, defaults, alerts, {} }, env);
+    int done = 0;
+    updates.check(false, [&] { ++done; });
+    updates.check(true, [&] { ++done; });
+    EXPECT_EQ(done, 1);
+    ASSERT_EQ(transport.sent.size(), 1);
+    EXPECT_EQ(transport.sent[0].url, QUrl(QStringLiteral("https://zivadari.example/updates/zivadari-linux.json")));
+    EXPECT_EQ(transport.sent[0].timeout, 20);
+    EXPECT_TRUE(transport.sent[0].reloadIgnoringCache);
+    transport.failTransfer();
+    EXPECT_EQ(done, 2);
+    EXPECT_FALSE(updates.isChecking());
+    EXPECT_TRUE(alerts.shown.empty());
 }
 
 TEST(UpdateAnnouncement, StoresAndReadsBothKeys)
