@@ -20,10 +20,10 @@ const QString kInstallationNumber = QStringLiteral("installationNumber");
 constexpr char kCountingPrefix[] = "lumeno-zivadari-count:1\n";
 static_assert(sizeof kCountingPrefix - 1 == 24);
 
-const QStringList kSiteLanguages = { QStringLiteral("de"), QStringLiteral("fr"),      QStringLiteral("es"),
-                                     QStringLiteral("it"), QStringLiteral("pt-br"),   QStringLiteral("ja"),
-                                     QStringLiteral("ko"), QStringLiteral("zh-hans"), QStringLiteral("zh-hant"),
-                                     QStringLiteral("el") };
+const QStringList kSiteLanguages = {QStringLiteral("de"), QStringLiteral("fr"),      QStringLiteral("es"),
+                                    QStringLiteral("it"), QStringLiteral("pt-br"),   QStringLiteral("ja"),
+                                    QStringLiteral("ko"), QStringLiteral("zh-hans"), QStringLiteral("zh-hant"),
+                                    QStringLiteral("el")};
 } // namespace
 
 InstallCount::InstallCount(Ports ports, ServiceEnvironment environment, bool mayCount, QObject* parent)
@@ -133,7 +133,7 @@ HttpRequest InstallCount::countRequest() const
     request.url = endpoint();
     request.timeout = requestTimeout;
     request.maxBytes = 64 * 1024;
-    request.headers = { { QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json") } };
+    request.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
     request.body = json.take();
     return request;
 }

@@ -24,8 +24,19 @@ void syncFolder(const QString& folder)
 
 } // namespace
 
+namespace {
+
+// A link to the program is followed: the file it names is what gets replaced.
+QString resolved(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+}
+
+} // namespace
+
 InstallLocation::InstallLocation(QString programPath)
-    : m_program(QFileInfo(programPath).absoluteFilePath())
+    : m_program(resolved(programPath))
 { }
 
 QString InstallLocation::previousPath() const
@@ -61,10 +72,10 @@ InstallLocation::Refusal InstallLocation::check() const
 
 bool InstallLocation::isPackageManaged(const QString& path)
 {
-    static const QStringList managed = { QStringLiteral("/usr/"),  QStringLiteral("/bin/"),
-                                         QStringLiteral("/sbin/"), QStringLiteral("/lib"),
-                                         QStringLiteral("/snap/"), QStringLiteral("/nix/store/"),
-                                         QStringLiteral("/app/"),  QStringLiteral("/var/lib/flatpak/") };
+    static const QStringList managed = {QStringLiteral("/usr/"),  QStringLiteral("/bin/"),
+                                        QStringLiteral("/sbin/"), QStringLiteral("/lib"),
+                                        QStringLiteral("/snap/"), QStringLiteral("/nix/store/"),
+                                        QStringLiteral("/app/"),  QStringLiteral("/var/lib/flatpak/")};
     if (path.startsWith(QStringLiteral("/usr/local/")))
         return false;
     for (const QString& prefix : managed) {
@@ -132,7 +143,7 @@ void InstallLocation::removeLeftovers() const
     const QFileInfo prefix(stagingPrefix());
     const QDir folder = prefix.dir();
     const QStringList stale =
-        folder.entryList({ prefix.fileName() + u'*' }, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        folder.entryList({prefix.fileName() + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : stale)
         removeStagingFolder(folder.filePath(name));
 }

@@ -148,8 +148,8 @@ HttpRequest Review::request(const QString& version, const OsVersion& os, const s
     r.reloadIgnoringCache = true;
     r.timeout = requestTimeout;
     r.maxBytes = 64 * 1024;
-    r.headers = { { QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json") },
-                  { QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json") } };
+    r.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")},
+                 {QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json")}};
     r.body = json.take();
     return r;
 }
@@ -164,7 +164,7 @@ bool Review::send(const QString& version, const OsVersion& os, const std::option
     m_request = m_ports.transport.send(request(version, os, language), [self, done](HttpReply reply) {
         std::optional<ReviewForm::Reply> answer;
         if (reply.arrived())
-            answer = ReviewForm::Reply { reply.status, reply.body };
+            answer = ReviewForm::Reply {reply.status, reply.body};
         const ReviewForm::Outcome outcome = ReviewForm::outcome(answer);
         if (self) {
             self->m_request = 0;

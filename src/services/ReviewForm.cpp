@@ -11,8 +11,8 @@ namespace zv {
 
 namespace {
 
-constexpr std::array<const char*, 9> kKeys = { "install", "product", "platform", "version", "os",
-                                               "rating",  "name",    "text",     "lang" };
+constexpr std::array<const char*, 9> kKeys = {"install", "product", "platform", "version", "os",
+                                              "rating",  "name",    "text",     "lang"};
 
 QString tr(const char* text, const char* comment = nullptr)
 {
@@ -88,21 +88,21 @@ bool ReviewForm::isValidText(const QString& text)
 ReviewForm::Outcome ReviewForm::outcome(const std::optional<Reply>& reply)
 {
     if (!reply)
-        return { Outcome::Kind::Unreachable, std::nullopt };
+        return {Outcome::Kind::Unreachable, std::nullopt};
     switch (reply->status) {
     case 200:
     case 201:
-        return { Outcome::Kind::Sent, std::nullopt };
+        return {Outcome::Kind::Sent, std::nullopt};
     case 409:
-        return { Outcome::Kind::AlreadySent, std::nullopt };
+        return {Outcome::Kind::AlreadySent, std::nullopt};
     case 429:
-        return { Outcome::Kind::TooMany, std::nullopt };
+        return {Outcome::Kind::TooMany, std::nullopt};
     case 400: {
         const QJsonValue named = QJsonDocument::fromJson(reply->data).object().value(QLatin1String("field"));
-        return { Outcome::Kind::Invalid, named.isString() ? field(named.toString()) : std::nullopt };
+        return {Outcome::Kind::Invalid, named.isString() ? field(named.toString()) : std::nullopt};
     }
     default:
-        return { Outcome::Kind::Unreachable, std::nullopt };
+        return {Outcome::Kind::Unreachable, std::nullopt};
     }
 }
 

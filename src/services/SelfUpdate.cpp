@@ -12,7 +12,7 @@ struct SelfUpdate::Download
     UpdateFeed feed;
     QString folder;
     QFile file;
-    QCryptographicHash hash { QCryptographicHash::Sha256 };
+    QCryptographicHash hash {QCryptographicHash::Sha256};
     qint64 written = 0;
     bool broken = false;
 
@@ -61,7 +61,7 @@ void SelfUpdate::start(const UpdateManifest& manifest)
         fail();
         return;
     }
-    show({ Kind::Preparing, std::nullopt });
+    show({Kind::Preparing, std::nullopt});
     m_cancellation = [this] { stopTransfers(); };
     fetchFeed();
 }
@@ -126,7 +126,7 @@ void SelfUpdate::download(const UpdateFeed& feed)
     m_download = std::move(d);
     m_expectedLength = 0;
     m_receivedLength = 0;
-    show({ Kind::Downloading, std::nullopt });
+    show({Kind::Downloading, std::nullopt});
 
     HttpRequest r;
     r.url = feed.url;
@@ -158,7 +158,7 @@ void SelfUpdate::chunkArrived(const QByteArray& chunk)
     m_expectedLength = quint64(d.feed.length);
     m_receivedLength += quint64(chunk.size());
     const double fraction = std::min(1.0, double(m_receivedLength) / double(m_expectedLength));
-    show({ Kind::Downloading, fraction });
+    show({Kind::Downloading, fraction});
 }
 
 void SelfUpdate::downloadEnded(const HttpReply& reply)
@@ -176,7 +176,7 @@ void SelfUpdate::downloadEnded(const HttpReply& reply)
 void SelfUpdate::install()
 {
     m_cancellation = nullptr;
-    show({ Kind::Installing, std::nullopt });
+    show({Kind::Installing, std::nullopt});
     if (!m_location.replace(m_download->file.fileName())) {
         fail();
         return;
@@ -192,7 +192,7 @@ void SelfUpdate::install()
         m_location.restorePrevious();
         fail();
     };
-    show({ Kind::WaitingToQuit, std::nullopt });
+    show({Kind::WaitingToQuit, std::nullopt});
 }
 
 void SelfUpdate::restart()
@@ -247,7 +247,6 @@ void SelfUpdate::fail()
             return;
         if (answer == UpdateAlert::Button::Download && self->m_fallback)
             self->m_env.open(*self->m_fallback);
-        Q_EMIT self->failed();
     });
 }
 

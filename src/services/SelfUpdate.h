@@ -65,10 +65,6 @@ public:
     // The panel's Restart: starts the new program and quits.
     void restart();
 
-Q_SIGNALS:
-    // The installation failed and the failure alert was answered.
-    void failed();
-
 private:
     struct Download;
 

@@ -8,10 +8,10 @@ namespace zv {
 OsVersion OsVersion::running()
 {
     const QStringList pieces = QSysInfo::productVersion().split(u'.');
-    qint64 numbers[3] = { 0, 0, 0 };
+    qint64 numbers[3] = {0, 0, 0};
     for (int i = 0; i < 3 && i < pieces.size(); ++i)
         numbers[i] = pieces[i].toLongLong();
-    return OsVersion { numbers[0], numbers[1], numbers[2] };
+    return OsVersion {numbers[0], numbers[1], numbers[2]};
 }
 
 QString OsVersion::text() const

@@ -55,7 +55,7 @@ UpdateAlert UpdateAlert::updateAvailable(const UpdateManifest& manifest, const Q
                                "Update alert")
                                 .replace(QLatin1String("%@"), runningVersion);
     }
-    alert.buttons = { Button::Update };
+    alert.buttons = {Button::Update};
     if (manifest.openableNotes())
         alert.buttons.append(Button::WhatsNew);
     alert.buttons.append(Button::Later);
@@ -69,7 +69,7 @@ UpdateAlert UpdateAlert::upToDate(const QString& runningVersion)
         tr("Zivadari is up to date", "Alert title. The app's name without Lumeno. Do not translate the app's name.");
     alert.informative =
         tr("You have the newest version, Lumeno Zivadari %@.").replace(QLatin1String("%@"), runningVersion);
-    alert.buttons = { Button::Ok };
+    alert.buttons = {Button::Ok};
     return alert;
 }
 
@@ -79,7 +79,7 @@ UpdateAlert UpdateAlert::checkFailed(const QString& siteHost)
     alert.message = tr("Zivadari could not check for updates",
                        "Alert title. The app's name without Lumeno. Do not translate the app's name.");
     alert.informative = siteHost + tr(" could not be reached. Check the internet connection and try again.");
-    alert.buttons = { Button::Ok };
+    alert.buttons = {Button::Ok};
     return alert;
 }
 
@@ -89,7 +89,7 @@ UpdateAlert UpdateAlert::installFailed(const QString& siteHost)
     alert.message = tr("Zivadari could not install the update");
     alert.informative = tr("Download it from ") + siteHost +
         tr(" instead, then install the new Lumeno Zivadari in place of this one. Your snippets and settings stay.");
-    alert.buttons = { Button::Download, Button::Cancel };
+    alert.buttons = {Button::Download, Button::Cancel};
     return alert;
 }
 

@@ -15,7 +15,7 @@ UpdateAnnouncement UpdateAnnouncement::load(const Defaults& defaults)
     UpdateAnnouncement a;
     a.announcedBuild = defaults.integerValue(kAnnouncedBuild).value_or(0);
     if (const auto date = defaults.dateValue(kCriticalDate))
-        a.criticalAlert = CriticalAlert { defaults.integerValue(kCriticalBuild).value_or(0), *date };
+        a.criticalAlert = CriticalAlert {defaults.integerValue(kCriticalBuild).value_or(0), *date};
     return a;
 }
 

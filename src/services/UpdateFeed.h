@@ -11,7 +11,10 @@ namespace zv {
 
 // The signed description of the newest program, beside the manifest: which build, where to fetch it, and its
 // exact length and SHA-256. The whole feed file is signed with Ed25519; nothing in it counts before the
-// signature over its exact bytes has been checked.
+// signature over its exact bytes has been checked. The feed is one JSON object:
+//   {"arch":"x86_64","build":42,"length":123456,"platform":"linux","sha256":"<64 hex>","url":"https://...",
+//    "version":"1.4"}
+// and its signature, Base64 of the 64 bytes, is served beside it with ".sig" appended to the feed's name.
 struct UpdateFeed
 {
     QString version;

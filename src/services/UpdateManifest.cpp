@@ -101,7 +101,7 @@ bool UpdateManifest::isNewer(qint64 runningBuild, const OsVersion& os) const
     for (const QString& piece : minimumOS->split(u'.', Qt::SkipEmptyParts))
         required.append(versionPiece(piece));
     required << 0 << 0 << 0;
-    const qint64 have[3] = { os.major, os.minor, os.patch };
+    const qint64 have[3] = {os.major, os.minor, os.patch};
     for (int i = 0; i < 3; ++i) {
         if (have[i] != required[i])
             return have[i] > required[i];

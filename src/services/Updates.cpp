@@ -76,7 +76,7 @@ void Updates::tick(std::function<void()> done)
         const auto& alert = a.criticalAlert;
         if (!alert || alert->build != m_available->build || now.seconds - alert->date.seconds >= criticalRepeat) {
             a.announcedBuild = m_available->build;
-            a.criticalAlert = UpdateAnnouncement::CriticalAlert { m_available->build, now };
+            a.criticalAlert = UpdateAnnouncement::CriticalAlert {m_available->build, now};
             a.save(m_ports.defaults);
             showUpdateAlert(*m_available, std::move(done));
             return;
@@ -153,7 +153,7 @@ void Updates::announce(const UpdateManifest& manifest, std::function<void()> don
     UpdateAnnouncement a = UpdateAnnouncement::load(m_ports.defaults);
     a.announcedBuild = manifest.build;
     if (manifest.critical)
-        a.criticalAlert = UpdateAnnouncement::CriticalAlert { manifest.build, m_ports.clock.now() };
+        a.criticalAlert = UpdateAnnouncement::CriticalAlert {manifest.build, m_ports.clock.now()};
     a.save(m_ports.defaults);
     showUpdateAlert(manifest, std::move(done));
 }
@@ -170,7 +170,7 @@ void Updates::fetchManifest(std::function<void(std::optional<UpdateManifest>)> d
     request.reloadIgnoringCache = true;
     request.timeout = fetchTimeout;
     request.maxBytes = maxManifestBytes;
-    request.headers = { { QByteArrayLiteral("User-Agent"), QByteArrayLiteral("Lumeno Zivadari") } };
+    request.headers = {{QByteArrayLiteral("User-Agent"), QByteArrayLiteral("Lumeno Zivadari")}};
     QPointer<Updates> self(this);
     m_fetch = m_ports.transport.send(std::move(request), [self, done = std::move(done)](HttpReply reply) {
         if (self)

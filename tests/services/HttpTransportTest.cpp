@@ -33,13 +33,13 @@ protected:
 
     ManualScheduler scheduler;
     LoopbackHttpServer server;
-    QtHttpTransport transport { scheduler };
+    QtHttpTransport transport {scheduler};
 };
 
 TEST_F(HttpTransportTest, AnyHttpStatusIsAnAnswerWithItsBody)
 {
-    server.route("/ok", LoopbackHttpServer::Response { 200, "hello" });
-    server.route("/broken", LoopbackHttpServer::Response { 500, "oops" });
+    server.route("/ok", LoopbackHttpServer::Response {200, "hello"});
+    server.route("/broken", LoopbackHttpServer::Response {500, "oops"});
     const auto ok = fetch(get("/ok"));
     EXPECT_EQ(ok->error, Error::None);
     EXPECT_EQ(ok->status, 200);
@@ -52,10 +52,10 @@ TEST_F(HttpTransportTest, AnyHttpStatusIsAnAnswerWithItsBody)
 
 TEST_F(HttpTransportTest, SendsMethodHeadersAndBody)
 {
-    server.route("/post", LoopbackHttpServer::Response { 201, {} });
+    server.route("/post", LoopbackHttpServer::Response {201, {}});
     HttpRequest r = get("/post");
     r.method = "POST";
-    r.headers = { { "Content-Type", "application/json" } };
+    r.headers = {{"Content-Type", "application/json"}};
     r.body = R"({"a":1})";
     EXPECT_EQ(fetch(r)->status, 201);
     ASSERT_EQ(server.requests().size(), 1);
@@ -68,7 +68,7 @@ TEST_F(HttpTransportTest, SendsMethodHeadersAndBody)
 
 TEST_F(HttpTransportTest, KeepsNoCookiesBetweenRequests)
 {
-    server.route("/set", LoopbackHttpServer::Response { 200, "", { { "Set-Cookie", "track=1; Path=/" } } });
+    server.route("/set", LoopbackHttpServer::Response {200, "", {{"Set-Cookie", "track=1; Path=/"}}});
     fetch(get("/set"));
     fetch(get("/set"));
     ASSERT_EQ(server.requests().size(), 2);
@@ -77,7 +77,7 @@ TEST_F(HttpTransportTest, KeepsNoCookiesBetweenRequests)
 
 TEST_F(HttpTransportTest, AnswerPastTheSizeLimitFails)
 {
-    server.route("/big", LoopbackHttpServer::Response { 200, QByteArray(5000, 'x') });
+    server.route("/big", LoopbackHttpServer::Response {200, QByteArray(5000, 'x')});
     HttpRequest r = get("/big");
     r.maxBytes = 4999;
     EXPECT_EQ(fetch(r)->error, Error::TooLarge);
@@ -87,7 +87,7 @@ TEST_F(HttpTransportTest, AnswerPastTheSizeLimitFails)
 
 TEST_F(HttpTransportTest, StreamsChunksInsteadOfKeepingTheBody)
 {
-    server.route("/file", LoopbackHttpServer::Response { 200, QByteArray(100'000, 'z') });
+    server.route("/file", LoopbackHttpServer::Response {200, QByteArray(100'000, 'z')});
     QByteArray streamed;
     HttpRequest r = get("/file");
     r.maxBytes = 100'000;
@@ -115,9 +115,9 @@ TEST_F(HttpTransportTest, SilentServerTimesOutOnTheSchedulerClock)
 
 TEST_F(HttpTransportTest, RedirectsOnlyToAllowedAddresses)
 {
-    server.route("/moved", LoopbackHttpServer::Response { 302, "", { { "Location", "/here" } } });
-    server.route("/here", LoopbackHttpServer::Response { 200, "arrived" });
-    server.route("/away", LoopbackHttpServer::Response { 302, "", { { "Location", "http://example.com/x" } } });
+    server.route("/moved", LoopbackHttpServer::Response {302, "", {{"Location", "/here"}}});
+    server.route("/here", LoopbackHttpServer::Response {200, "arrived"});
+    server.route("/away", LoopbackHttpServer::Response {302, "", {{"Location", "http://example.com/x"}}});
     EXPECT_EQ(fetch(get("/moved"))->body, "arrived");
     EXPECT_EQ(fetch(get("/away"))->error, Error::Refused);
 }
@@ -156,19 +156,19 @@ TEST(HttpAddressPolicy, FetchesHttpsAnywhereAndHttpOnlyFromThisComputer)
         const char* url;
         bool fetch;
     } cases[] = {
-        { "https://zivadari.example/updates/x.json", true },
-        { "HTTPS://zivadari.example/", true },
-        { "http://zivadari.example/", false },
-        { "http://127.0.0.1:8080/x", true },
-        { "http://127.1.2.3/x", true },
-        { "http://localhost/x", true },
-        { "http://[::1]:99/x", true },
-        { "http://127.0.0.1.evil.example/x", false },
-        { "http://1270.0.0.1/x", false },
-        { "ftp://zivadari.example/x", false },
-        { "file:///etc/passwd", false },
-        { "https://user:pw@zivadari.example/", false },
-        { "https:///nohost", false },
+        {"https://zivadari.example/updates/x.json", true},
+        {"HTTPS://zivadari.example/", true},
+        {"http://zivadari.example/", false},
+        {"http://127.0.0.1:8080/x", true},
+        {"http://127.1.2.3/x", true},
+        {"http://localhost/x", true},
+        {"http://[::1]:99/x", true},
+        {"http://127.0.0.1.evil.example/x", false},
+        {"http://1270.0.0.1/x", false},
+        {"ftp://zivadari.example/x", false},
+        {"file:///etc/passwd", false},
+        {"https://user:pw@zivadari.example/", false},
+        {"https:///nohost", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);

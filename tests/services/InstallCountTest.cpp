@@ -20,14 +20,14 @@ class InstallCountTest : public ::testing::Test, protected test::ServicesRig
 protected:
     InstallCountTest()
     {
-        server.route(kPath, LoopbackHttpServer::Response { 204, {} });
+        server.route(kPath, LoopbackHttpServer::Response {204, {}});
         clock.setWallClock(Date::fromSeconds(1'709'769'600)); // 2024-03-07T00:00:00Z
         shortVersion = QStringLiteral("1.3");
     }
     std::unique_ptr<InstallCount> make(bool mayCount = true)
     {
         return std::make_unique<InstallCount>(
-            InstallCount::Ports { transport, clock, clock, defaults, machine.id ? &machine : nullptr }, environment(),
+            InstallCount::Ports {transport, clock, clock, defaults, machine.id ? &machine : nullptr}, environment(),
             mayCount);
     }
     void countNow(InstallCount& count)
@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return done; }));
     }
 
-    test::FakeMachineId machine { kMachine };
+    test::FakeMachineId machine {kMachine};
 };
 
 TEST_F(InstallCountTest, SendsTheCountRequestByteForByte)
@@ -74,7 +74,7 @@ TEST_F(InstallCountTest, CountsOncePerUtcDay)
 
 TEST_F(InstallCountTest, AnyHttpStatusCountsButNoAnswerRetriesNextHour)
 {
-    server.route(kPath, LoopbackHttpServer::Response { 503, "busy" });
+    server.route(kPath, LoopbackHttpServer::Response {503, "busy"});
     auto count = make();
     countNow(*count);
     EXPECT_EQ(defaults.textValue(QStringLiteral("installationCountedDay")), u"2024-03-07");
@@ -86,7 +86,7 @@ TEST_F(InstallCountTest, AnyHttpStatusCountsButNoAnswerRetriesNextHour)
     ASSERT_TRUE(waitUntil([&] { return server.count(kPath) == 2; }));
     clock.advance(20); // the request times out
     EXPECT_FALSE(defaults.contains(QStringLiteral("installationCountedDay")));
-    server.route(kPath, LoopbackHttpServer::Response { 200, {} });
+    server.route(kPath, LoopbackHttpServer::Response {200, {}});
     clock.advance(3599);
     waitUntil([] { return false; }, 20);
     EXPECT_EQ(server.count(kPath), 2);
@@ -131,11 +131,11 @@ TEST_F(InstallCountTest, WithoutAMachineIdAStoredLowercaseNumberServes)
         std::optional<QString> stored;
         bool kept;
     } cases[] = {
-        { "none", std::nullopt, false },
-        { "lowercase", QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"), true },
-        { "capitals", QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"), false },
-        { "braces", QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"), false },
-        { "other", QStringLiteral("hello"), false },
+        {"none", std::nullopt, false},
+        {"lowercase", QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"), true},
+        {"capitals", QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"), false},
+        {"braces", QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"), false},
+        {"other", QStringLiteral("hello"), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,9 +165,9 @@ TEST(InstallCountRules, DayTextAndOsVersionText)
 {
     EXPECT_EQ(InstallCount::dayString(Date::fromSeconds(1'709'812'800)), u"2024-03-07"); // 12:00 UTC
     EXPECT_EQ(InstallCount::dayString(Date::fromSeconds(1'709'855'999.5)), u"2024-03-07");
-    EXPECT_EQ((OsVersion { 14, 0, 0 }).text(), u"14.0");
-    EXPECT_EQ((OsVersion { 14, 2, 1 }).text(), u"14.2.1");
-    EXPECT_EQ((OsVersion { 15, 0, 0 }).text(), u"15.0");
+    EXPECT_EQ((OsVersion {14, 0, 0}).text(), u"14.0");
+    EXPECT_EQ((OsVersion {14, 2, 1}).text(), u"14.2.1");
+    EXPECT_EQ((OsVersion {15, 0, 0}).text(), u"15.0");
 }
 
 TEST(InstallCountRules, LanguagePathsAndPageAddresses)
@@ -177,9 +177,9 @@ TEST(InstallCountRules, LanguagePathsAndPageAddresses)
         std::optional<QString> language;
         const char* path;
     } cases[] = {
-        { QStringLiteral("pt_BR"), "pt-br/" }, { QStringLiteral("zh-Hant"), "zh-hant/" },
-        { QStringLiteral("de"), "de/" },       { QStringLiteral("de-CH"), "" },
-        { QStringLiteral("en"), "" },          { std::nullopt, "" },
+        {QStringLiteral("pt_BR"), "pt-br/"}, {QStringLiteral("zh-Hant"), "zh-hant/"},
+        {QStringLiteral("de"), "de/"},       {QStringLiteral("de-CH"), ""},
+        {QStringLiteral("en"), ""},          {std::nullopt, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -188,7 +188,7 @@ TEST(InstallCountRules, LanguagePathsAndPageAddresses)
     test::ServicesRig rig;
     ServiceEnvironment env = rig.environment();
     env.siteRoot = QUrl(QStringLiteral("https://zivadari.example/"));
-    InstallCount count({ rig.transport, rig.clock, rig.clock, rig.defaults, nullptr }, env, false);
+    InstallCount count({rig.transport, rig.clock, rig.clock, rig.defaults, nullptr}, env, false);
     const QString n = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
     EXPECT_EQ(count.reviewURL(n, QStringLiteral("de")).toString(),
               u"https://zivadari.example/de/zivadari/review#install=0f8fad5b-d9cb-469f-a165-70867728950e");
@@ -200,11 +200,11 @@ TEST_F(InstallCountTest, OpensTheIdeasPageOfThisInstallation)
 {
     language = QStringLiteral("fr");
     ServiceEnvironment env = environment();
-    InstallCount local({ transport, clock, clock, defaults, &machine }, env, false);
+    InstallCount local({transport, clock, clock, defaults, &machine}, env, false);
     local.openIdeasPage();
     EXPECT_TRUE(opened.empty()) << "a site that is not https is never opened";
     env.siteRoot = QUrl(QStringLiteral("https://zivadari.example/"));
-    InstallCount count({ transport, clock, clock, defaults, &machine }, env, false);
+    InstallCount count({transport, clock, clock, defaults, &machine}, env, false);
     count.openIdeasPage();
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.back(), count.ideasURL(count.installationID(), QStringLiteral("fr")));

@@ -64,8 +64,8 @@ TEST(EtcMachineId, DerivesOneStableIdThatIsNotTheMachineId)
 
 TEST(EtcMachineId, RejectsWhatIsNotAMachineId)
 {
-    for (const QByteArray& bad : { QByteArray(), QByteArray("uninitialized\n"), QByteArray(31, 'a'),
-                                   QByteArray(33, 'a'), QByteArray("0123456789abcdef0123456789abcdeg") }) {
+    for (const QByteArray& bad : {QByteArray(), QByteArray("uninitialized\n"), QByteArray(31, 'a'), QByteArray(33, 'a'),
+                                  QByteArray("0123456789abcdef0123456789abcdeg")}) {
         SCOPED_TRACE(bad.constData());
         EXPECT_FALSE(EtcMachineId::derive(bad));
     }
@@ -81,9 +81,9 @@ TEST(EtcMachineId, ReadsTheFirstUsableFile)
     ASSERT_TRUE(good.open(QIODevice::WriteOnly));
     good.write("fedcba9876543210fedcba9876543210\n");
     good.close();
-    EtcMachineId reader({ dir.file(QStringLiteral("missing")), empty.fileName(), good.fileName() });
+    EtcMachineId reader({dir.file(QStringLiteral("missing")), empty.fileName(), good.fileName()});
     EXPECT_EQ(reader.appSpecificId(), EtcMachineId::derive("fedcba9876543210fedcba9876543210"));
-    EXPECT_FALSE(EtcMachineId({ dir.file(QStringLiteral("missing")) }).appSpecificId());
+    EXPECT_FALSE(EtcMachineId({dir.file(QStringLiteral("missing"))}).appSpecificId());
 }
 
 } // namespace

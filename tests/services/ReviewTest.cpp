@@ -32,21 +32,21 @@ protected:
                                     std::optional<QString> lang = QStringLiteral("de"))
     {
         std::optional<ReviewForm::Outcome> outcome;
-        EXPECT_TRUE(review.send(version, OsVersion { 12, 4, 1 }, lang, [&](auto o) { outcome = o; }));
+        EXPECT_TRUE(review.send(version, OsVersion {12, 4, 1}, lang, [&](auto o) { outcome = o; }));
         EXPECT_TRUE(review.isSending());
         EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
         EXPECT_FALSE(review.isSending());
         return outcome.value_or(ReviewForm::Outcome {});
     }
 
-    test::FakeMachineId machine { QStringLiteral("abcdef") };
-    Review review { InstallCount::Ports { transport, clock, clock, defaults, &machine }, environment() };
+    test::FakeMachineId machine {QStringLiteral("abcdef")};
+    Review review {InstallCount::Ports {transport, clock, clock, defaults, &machine}, environment()};
 };
 
 TEST_F(ReviewTest, PostsTheNormalisedFormWithSortedKeys)
 {
-    server.route(kPath, LoopbackHttpServer::Response { 201, {} });
-    EXPECT_EQ(sendAndWait(), (ReviewForm::Outcome { Kind::Sent, std::nullopt }));
+    server.route(kPath, LoopbackHttpServer::Response {201, {}});
+    EXPECT_EQ(sendAndWait(), (ReviewForm::Outcome {Kind::Sent, std::nullopt}));
     ASSERT_EQ(server.requests().size(), 1);
     const auto& request = server.requests().front();
     EXPECT_EQ(request.method, "POST");
@@ -61,16 +61,16 @@ TEST_F(ReviewTest, PostsTheNormalisedFormWithSortedKeys)
 
 TEST_F(ReviewTest, VersionIsCutAndALongOrEmptyLanguageLeftOut)
 {
-    server.route(kPath, LoopbackHttpServer::Response { 400, R"({"field":"rating"})" });
+    server.route(kPath, LoopbackHttpServer::Response {400, R"({"field":"rating"})"});
     const struct
     {
         std::optional<QString> lang;
         bool sent;
     } cases[] = {
-        { QStringLiteral("0123456789"), true },
-        { QStringLiteral("0123456789a"), false },
-        { QString(), false },
-        { std::nullopt, false },
+        {QStringLiteral("0123456789"), true},
+        {QStringLiteral("0123456789a"), false},
+        {QString(), false},
+        {std::nullopt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang.value_or(QStringLiteral("none")).toStdString());
@@ -91,16 +91,16 @@ TEST_F(ReviewTest, RepliesMapToOutcomes)
         ReviewForm::Outcome outcome;
         bool reviewed;
     } cases[] = {
-        { "200", { 200, {} }, { Kind::Sent, std::nullopt }, true },
-        { "409", { 409, {} }, { Kind::AlreadySent, std::nullopt }, true },
-        { "429", { 429, {} }, { Kind::TooMany, std::nullopt }, false },
-        { "400 text", { 400, R"({"field":"text"})" }, { Kind::Invalid, Field::Text }, false },
-        { "400 lang", { 400, R"({"field":"lang"})" }, { Kind::Invalid, Field::Lang }, false },
-        { "400 unknown", { 400, R"({"field":"Text"})" }, { Kind::Invalid, std::nullopt }, false },
-        { "400 not json", { 400, "nope" }, { Kind::Invalid, std::nullopt }, false },
-        { "400 empty", { 400, {} }, { Kind::Invalid, std::nullopt }, false },
-        { "404", { 404, {} }, { Kind::Unreachable, std::nullopt }, false },
-        { "500", { 500, {} }, { Kind::Unreachable, std::nullopt }, false },
+        {"200", {200, {}}, {Kind::Sent, std::nullopt}, true},
+        {"409", {409, {}}, {Kind::AlreadySent, std::nullopt}, true},
+        {"429", {429, {}}, {Kind::TooMany, std::nullopt}, false},
+        {"400 text", {400, R"({"field":"text"})"}, {Kind::Invalid, Field::Text}, false},
+        {"400 lang", {400, R"({"field":"lang"})"}, {Kind::Invalid, Field::Lang}, false},
+        {"400 unknown", {400, R"({"field":"Text"})"}, {Kind::Invalid, std::nullopt}, false},
+        {"400 not json", {400, "nope"}, {Kind::Invalid, std::nullopt}, false},
+        {"400 empty", {400, {}}, {Kind::Invalid, std::nullopt}, false},
+        {"404", {404, {}}, {Kind::Unreachable, std::nullopt}, false},
+        {"500", {500, {}}, {Kind::Unreachable, std::nullopt}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,14 +192,14 @@ TEST(ReviewForm, NameRules)
         bool valid;
         QString normalized;
     } cases[] = {
-        { "spaces around one letter", QStringLiteral("  a "), false, QStringLiteral("a") },
-        { "two letters padded", QStringLiteral("  ab  "), true, QStringLiteral("ab") },
-        { "tab and line break inside", QStringLiteral("Ana\t\nB."), true, QStringLiteral("Ana B.") },
-        { "60 scalars", QString(60, u'x'), true, QString(60, u'x') },
-        { "61 scalars", QString(61, u'x'), false, QString(61, u'x') },
-        { "zero-width joiner", QStringLiteral("ab") + zwj + QStringLiteral("cd"), false, {} },
-        { "zero-width space", QStringLiteral("ab") + QChar(0x200B), false, {} },
-        { "bell", QStringLiteral("ab") + QChar(7), false, {} },
+        {"spaces around one letter", QStringLiteral("  a "), false, QStringLiteral("a")},
+        {"two letters padded", QStringLiteral("  ab  "), true, QStringLiteral("ab")},
+        {"tab and line break inside", QStringLiteral("Ana\t\nB."), true, QStringLiteral("Ana B.")},
+        {"60 scalars", QString(60, u'x'), true, QString(60, u'x')},
+        {"61 scalars", QString(61, u'x'), false, QString(61, u'x')},
+        {"zero-width joiner", QStringLiteral("ab") + zwj + QStringLiteral("cd"), false, {}},
+        {"zero-width space", QStringLiteral("ab") + QChar(0x200B), false, {}},
+        {"bell", QStringLiteral("ab") + QChar(7), false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,16 +236,16 @@ TEST(ReviewForm, FieldsByKeyAndMessages)
     const QString host = QStringLiteral("zivadari.example");
     using O = ReviewForm::Outcome;
     EXPECT_EQ(ReviewForm::message(std::nullopt, host), std::nullopt);
-    EXPECT_EQ(ReviewForm::message(O { Kind::Sent, {} }, host), std::nullopt);
-    EXPECT_EQ(ReviewForm::message(O { Kind::Invalid, Field::Rating }, host), u"Choose 1 to 5 stars.");
-    EXPECT_EQ(ReviewForm::message(O { Kind::Invalid, Field::Name }, host),
+    EXPECT_EQ(ReviewForm::message(O {Kind::Sent, {}}, host), std::nullopt);
+    EXPECT_EQ(ReviewForm::message(O {Kind::Invalid, Field::Rating}, host), u"Choose 1 to 5 stars.");
+    EXPECT_EQ(ReviewForm::message(O {Kind::Invalid, Field::Name}, host),
               u"The name to show must be 2 to 60 characters, on one line.");
-    EXPECT_EQ(ReviewForm::message(O { Kind::Invalid, Field::Text }, host), u"The review must be 20 to 800 characters.");
-    EXPECT_EQ(ReviewForm::message(O { Kind::Invalid, Field::Lang }, host),
+    EXPECT_EQ(ReviewForm::message(O {Kind::Invalid, Field::Text}, host), u"The review must be 20 to 800 characters.");
+    EXPECT_EQ(ReviewForm::message(O {Kind::Invalid, Field::Lang}, host),
               u"zivadari.example did not accept the review (lang). Please try again later.");
-    EXPECT_EQ(ReviewForm::message(O { Kind::Invalid, std::nullopt }, host),
+    EXPECT_EQ(ReviewForm::message(O {Kind::Invalid, std::nullopt}, host),
               u"zivadari.example did not accept the review (?). Please try again later.");
-    EXPECT_EQ(ReviewForm::message(O { Kind::TooMany, {} }, host),
+    EXPECT_EQ(ReviewForm::message(O {Kind::TooMany, {}}, host),
               u"Too many reviews were sent from this network. Please try again later; what you wrote stays here.");
 }
 

@@ -61,8 +61,8 @@ public:
         f.write(kOldProgram);
         f.close();
         ::chmod(QFile::encodeName(program).constData(), 0755);
-        server.route("/download/program", LoopbackHttpServer::Response { 200, kNewProgram });
-        keys = { signer.publicKey() };
+        server.route("/download/program", LoopbackHttpServer::Response {200, kNewProgram});
+        keys = {signer.publicKey()};
         publish(defaultFeed());
     }
 
@@ -78,20 +78,20 @@ public:
     }
     void publishBytes(const QByteArray& feed, const QByteArray& signature)
     {
-        server.route("/updates/zivadari-linux-feed.json", LoopbackHttpServer::Response { 200, feed });
+        server.route("/updates/zivadari-linux-feed.json", LoopbackHttpServer::Response {200, feed});
         server.route("/updates/zivadari-linux-feed.json.sig",
-                     LoopbackHttpServer::Response { 200, signature.toBase64() + '\n' });
+                     LoopbackHttpServer::Response {200, signature.toBase64() + '\n'});
     }
     SelfUpdate& updater()
     {
         if (!self)
-            self = std::make_unique<SelfUpdate>(SelfUpdate::Ports { transport, alerts, panel,
-                                                                    [this](const QString& p, const QStringList& args) {
-                                                                        launched.push_back({ p, args });
-                                                                        return launchWorks;
-                                                                    },
-                                                                    [this] { ++quits; } },
-                                                SelfUpdate::Config { program, keys, { QStringLiteral("--updated") } },
+            self = std::make_unique<SelfUpdate>(SelfUpdate::Ports {transport, alerts, panel,
+                                                                   [this](const QString& p, const QStringList& args) {
+                                                                       launched.push_back({p, args});
+                                                                       return launchWorks;
+                                                                   },
+                                                                   [this] { ++quits; }},
+                                                SelfUpdate::Config {program, keys, {QStringLiteral("--updated")}},
                                                 environment());
         return *self;
     }
@@ -118,7 +118,7 @@ public:
     void expectUntouchedAndFallback()
     {
         EXPECT_TRUE(readFile(program) == kOldProgram);
-        EXPECT_EQ(folderEntries(), QStringList { QStringLiteral("lumeno-zivadari") });
+        EXPECT_EQ(folderEntries(), QStringList {QStringLiteral("lumeno-zivadari")});
         ASSERT_EQ(alerts.openCount(), 1);
         EXPECT_EQ(alerts.shown.back(), UpdateAlert::installFailed(QStringLiteral("127.0.0.1")));
         EXPECT_FALSE(panel.isOpen);
@@ -167,12 +167,12 @@ TEST_F(SelfUpdateTest, GoodSignedUpdateReplacesTheProgramAndWaitsToRestart)
     updater().restart();
     ASSERT_EQ(launched.size(), 1);
     EXPECT_EQ(launched[0].first, QFileInfo(program).absoluteFilePath());
-    EXPECT_EQ(launched[0].second, QStringList { QStringLiteral("--updated") });
+    EXPECT_EQ(launched[0].second, QStringList {QStringLiteral("--updated")});
     EXPECT_EQ(quits, 1);
 
     // The new program, once running, clears what the update left.
     location.removeLeftovers();
-    EXPECT_EQ(folderEntries(), QStringList { QStringLiteral("lumeno-zivadari") });
+    EXPECT_EQ(folderEntries(), QStringList {QStringLiteral("lumeno-zivadari")});
 }
 
 TEST_F(SelfUpdateTest, NewProgramThatWillNotStartIsReplacedByTheOldOne)
@@ -193,82 +193,81 @@ TEST_F(SelfUpdateTest, EveryUntrustedOrWrongUpdateEndsInTheFallbackWithNothingCh
         const char* name;
         std::function<void(SelfUpdateTest&)> arrange;
     } cases[] = {
-        { "bad signature",
-          [](SelfUpdateTest& t) { t.publishBytes(feedJson(t.defaultFeed()), t.signer.sign("something else")); } },
-        { "signature of the feed without its last byte",
-          [](SelfUpdateTest& t) {
-              const QByteArray feed = feedJson(t.defaultFeed());
-              t.publishBytes(feed, t.signer.sign(feed.chopped(1)));
-          } },
-        { "another key", [&stranger](SelfUpdateTest& t) { t.publish(t.defaultFeed(), &stranger); } },
-        { "garbled signature", [](SelfUpdateTest& t) { t.publishBytes(feedJson(t.defaultFeed()), "%%%"); } },
-        { "wrong digest",
-          [](SelfUpdateTest& t) {
-              FeedFields f = t.defaultFeed();
-              f.sha256 = QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex();
-              t.publish(f);
-          } },
-        { "longer download",
-          [](SelfUpdateTest& t) {
-              t.server.route("/download/program", LoopbackHttpServer::Response { 200, kNewProgram + "tail" });
-          } },
-        { "shorter download",
-          [](SelfUpdateTest& t) {
-              t.server.route("/download/program", LoopbackHttpServer::Response { 200, kNewProgram.chopped(1) });
-          } },
-        { "older build",
-          [](SelfUpdateTest& t) {
-              FeedFields f = t.defaultFeed();
-              f.build = 99;
-              t.publish(f);
-          } },
-        { "same build",
-          [](SelfUpdateTest& t) {
-              FeedFields f = t.defaultFeed();
-              f.build = 100;
-              t.publish(f);
-          } },
-        { "other platform",
-          [](SelfUpdateTest& t) {
-              FeedFields f = t.defaultFeed();
-              f.platform = "mac";
-              t.publish(f);
-          } },
-        { "other processor",
-          [](SelfUpdateTest& t) {
-              FeedFields f = t.defaultFeed();
-              f.arch = "sparc";
-              t.publish(f);
-          } },
-        { "http address",
-          [](SelfUpdateTest& t) {
-              FeedFields f = t.defaultFeed();
-              f.url = "http://downloads.zivadari.example/program";
-              t.publish(f);
-          } },
-        { "redirect to http",
-          [](SelfUpdateTest& t) {
-              t.server.route(
-                  "/download/program",
-                  LoopbackHttpServer::Response { 302, {}, { { "Location", "http://example.com/program" } } });
-          } },
-        { "download refused",
-          [](SelfUpdateTest& t) {
-              t.server.route("/download/program", { 404, "gone" });
-          } },
-        { "no feed",
-          [](SelfUpdateTest& t) {
-              t.server.route("/updates/zivadari-linux-feed.json", { 404, {} });
-          } },
-        { "no keys built in", [](SelfUpdateTest& t) { t.keys.clear(); } },
+        {"bad signature",
+         [](SelfUpdateTest& t) { t.publishBytes(feedJson(t.defaultFeed()), t.signer.sign("something else")); }},
+        {"signature of the feed without its last byte",
+         [](SelfUpdateTest& t) {
+             const QByteArray feed = feedJson(t.defaultFeed());
+             t.publishBytes(feed, t.signer.sign(feed.chopped(1)));
+         }},
+        {"another key", [&stranger](SelfUpdateTest& t) { t.publish(t.defaultFeed(), &stranger); }},
+        {"garbled signature", [](SelfUpdateTest& t) { t.publishBytes(feedJson(t.defaultFeed()), "%%%"); }},
+        {"wrong digest",
+         [](SelfUpdateTest& t) {
+             FeedFields f = t.defaultFeed();
+             f.sha256 = QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex();
+             t.publish(f);
+         }},
+        {"longer download",
+         [](SelfUpdateTest& t) {
+             t.server.route("/download/program", LoopbackHttpServer::Response {200, kNewProgram + "tail"});
+         }},
+        {"shorter download",
+         [](SelfUpdateTest& t) {
+             t.server.route("/download/program", LoopbackHttpServer::Response {200, kNewProgram.chopped(1)});
+         }},
+        {"older build",
+         [](SelfUpdateTest& t) {
+             FeedFields f = t.defaultFeed();
+             f.build = 99;
+             t.publish(f);
+         }},
+        {"same build",
+         [](SelfUpdateTest& t) {
+             FeedFields f = t.defaultFeed();
+             f.build = 100;
+             t.publish(f);
+         }},
+        {"other platform",
+         [](SelfUpdateTest& t) {
+             FeedFields f = t.defaultFeed();
+             f.platform = "mac";
+             t.publish(f);
+         }},
+        {"other processor",
+         [](SelfUpdateTest& t) {
+             FeedFields f = t.defaultFeed();
+             f.arch = "sparc";
+             t.publish(f);
+         }},
+        {"http address",
+         [](SelfUpdateTest& t) {
+             FeedFields f = t.defaultFeed();
+             f.url = "http://downloads.zivadari.example/program";
+             t.publish(f);
+         }},
+        {"redirect to http",
+         [](SelfUpdateTest& t) {
+             t.server.route("/download/program",
+                            LoopbackHttpServer::Response {302, {}, {{"Location", "http://example.com/program"}}});
+         }},
+        {"download refused",
+         [](SelfUpdateTest& t) {
+             t.server.route("/download/program", {404, "gone"});
+         }},
+        {"no feed",
+         [](SelfUpdateTest& t) {
+             t.server.route("/updates/zivadari-linux-feed.json", {404, {}});
+         }},
+        {"no keys built in", [](SelfUpdateTest& t) { t.keys.clear(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SelfUpdateTest& t = *this;
         t.self.reset();
         t.alerts = test::FakeUpdateAlerts();
-        t.server.route("/download/program", LoopbackHttpServer::Response { 200, kNewProgram });
-        t.keys = { t.signer.publicKey() };
+        t.server.route("/download/program", LoopbackHttpServer::Response {200, kNewProgram});
+        t.keys = {t.signer.publicKey()};
         t.publish(t.defaultFeed());
         c.arrange(t);
         run();
@@ -282,7 +281,7 @@ TEST_F(SelfUpdateTest, FallbackAlertOffersTheManualDownload)
     updater().start(manifest());
     ASSERT_EQ(alerts.openCount(), 1);
     EXPECT_EQ(alerts.shown.back().buttons,
-              (QList<UpdateAlert::Button> { UpdateAlert::Button::Download, UpdateAlert::Button::Cancel }));
+              (QList<UpdateAlert::Button> {UpdateAlert::Button::Download, UpdateAlert::Button::Cancel}));
     alerts.answer(UpdateAlert::Button::Cancel);
     EXPECT_TRUE(opened.empty());
     updater().start(manifest());
@@ -318,7 +317,7 @@ TEST_F(SelfUpdateTest, CancelledDownloadLeavesNothingBehind)
     waitUntil([] { return false; }, 30);
     EXPECT_EQ(alerts.openCount(), 0);
     EXPECT_TRUE(readFile(program) == kOldProgram);
-    EXPECT_EQ(folderEntries(), QStringList { QStringLiteral("lumeno-zivadari") });
+    EXPECT_EQ(folderEntries(), QStringList {QStringLiteral("lumeno-zivadari")});
 }
 
 TEST_F(SelfUpdateTest, CancelWhilePreparingClosesThePanelWithoutAnAlert)
@@ -332,7 +331,7 @@ TEST_F(SelfUpdateTest, CancelWhilePreparingClosesThePanelWithoutAnAlert)
     EXPECT_FALSE(panel.isOpen);
     clock.advance(60);
     EXPECT_EQ(alerts.openCount(), 0);
-    EXPECT_EQ(folderEntries(), QStringList { QStringLiteral("lumeno-zivadari") });
+    EXPECT_EQ(folderEntries(), QStringList {QStringLiteral("lumeno-zivadari")});
 }
 
 TEST_F(SelfUpdateTest, SecondStartWhileRunningOnlyRaisesThePanel)
@@ -357,13 +356,13 @@ TEST(InstallLocation, PackageManagedPlaces)
         const char* path;
         bool managed;
     } cases[] = {
-        { "/usr/bin/lumeno-zivadari", true },
-        { "/usr/local/bin/lumeno-zivadari", false },
-        { "/home/ana/.local/bin/lumeno-zivadari", false },
-        { "/snap/lumeno/1/bin/x", true },
-        { "/nix/store/abc-lumeno/bin/x", true },
-        { "/opt/lumeno/lumeno-zivadari", false },
-        { "/bin/lumeno-zivadari", true },
+        {"/usr/bin/lumeno-zivadari", true},
+        {"/usr/local/bin/lumeno-zivadari", false},
+        {"/home/ana/.local/bin/lumeno-zivadari", false},
+        {"/snap/lumeno/1/bin/x", true},
+        {"/nix/store/abc-lumeno/bin/x", true},
+        {"/opt/lumeno/lumeno-zivadari", false},
+        {"/bin/lumeno-zivadari", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -371,12 +370,23 @@ TEST(InstallLocation, PackageManagedPlaces)
     }
 }
 
+TEST(InstallLocation, LinkToTheProgramIsFollowed)
+{
+    test::TempDir dir;
+    QFile real(dir.file(QStringLiteral("real")));
+    ASSERT_TRUE(real.open(QIODevice::WriteOnly));
+    real.close();
+    ASSERT_TRUE(QFile::link(real.fileName(), dir.file(QStringLiteral("link"))));
+    const InstallLocation location(dir.file(QStringLiteral("link")));
+    EXPECT_EQ(location.programPath(), QFileInfo(real.fileName()).canonicalFilePath());
+}
+
 TEST(UpdateFeed, KeysFromTheBuildSetting)
 {
     const QByteArray key(32, 'k');
     EXPECT_EQ(UpdateFeed::parseKeys(
                   QString::fromLatin1(key.toBase64() + " , " + QByteArray(31, 'x').toBase64() + ",not base64!,")),
-              QList<QByteArray> { key });
+              QList<QByteArray> {key});
     EXPECT_TRUE(UpdateFeed::parseKeys(QString()).isEmpty());
 }
 

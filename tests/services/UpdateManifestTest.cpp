@@ -37,19 +37,19 @@ TEST(UpdateManifest, DecodingFailsOnMissingOrMistypedMembers)
         const char* json;
         bool decodes;
     } cases[] = {
-        { "minimal", R"({"version":"1","build":2,"download":"https://z.example/d"})", true },
-        { "critical null", R"({"version":"1","build":2,"download":"https://z.example/d","critical":null})", true },
-        { "no version", R"({"build":2,"download":"https://z.example/d"})", false },
-        { "no build", R"({"version":"1","download":"https://z.example/d"})", false },
-        { "no download", R"({"version":"1","build":2})", false },
-        { "build as text", R"({"version":"1","build":"2","download":"https://z.example/d"})", false },
-        { "build fraction", R"({"version":"1","build":2.5,"download":"https://z.example/d"})", false },
-        { "critical as text", R"({"version":"1","build":2,"download":"https://z.example/d","critical":"yes"})", false },
-        { "version number", R"({"version":1,"build":2,"download":"https://z.example/d"})", false },
-        { "bad url", R"({"version":"1","build":2,"download":"https://z.example/d","notes":"ht tp://x y"})", false },
-        { "html", "<html><body>Not here</body></html>", false },
-        { "array", "[]", false },
-        { "empty", "", false },
+        {"minimal", R"({"version":"1","build":2,"download":"https://z.example/d"})", true},
+        {"critical null", R"({"version":"1","build":2,"download":"https://z.example/d","critical":null})", true},
+        {"no version", R"({"build":2,"download":"https://z.example/d"})", false},
+        {"no build", R"({"version":"1","download":"https://z.example/d"})", false},
+        {"no download", R"({"version":"1","build":2})", false},
+        {"build as text", R"({"version":"1","build":"2","download":"https://z.example/d"})", false},
+        {"build fraction", R"({"version":"1","build":2.5,"download":"https://z.example/d"})", false},
+        {"critical as text", R"({"version":"1","build":2,"download":"https://z.example/d","critical":"yes"})", false},
+        {"version number", R"({"version":1,"build":2,"download":"https://z.example/d"})", false},
+        {"bad url", R"({"version":"1","build":2,"download":"https://z.example/d","notes":"ht tp://x y"})", false},
+        {"html", "<html><body>Not here</body></html>", false},
+        {"array", "[]", false},
+        {"empty", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,21 +71,21 @@ TEST(UpdateManifest, NewerWhenBuildIsHigherAndSystemMeetsTheMinimum)
         OsVersion os;
         bool newer;
     } cases[] = {
-        { 41, std::nullopt, { 12, 0, 0 }, true },
-        { 42, std::nullopt, { 12, 0, 0 }, false },
-        { 43, std::nullopt, { 12, 0, 0 }, false },
-        { 0, std::nullopt, { 12, 0, 0 }, true },
-        { 1, QStringLiteral("14"), { 14, 0, 0 }, true },
-        { 1, QStringLiteral("14.2"), { 14, 1, 5 }, false },
-        { 1, QStringLiteral("13.6"), { 14, 0, 0 }, true },
-        { 1, QStringLiteral("abc"), { 1, 0, 0 }, true },
-        { 1, QStringLiteral(""), { 0, 0, 0 }, true },
-        { 1, QStringLiteral("15.0.1.7"), { 15, 0, 1 }, true },
-        { 1, QStringLiteral("15.0.2.0"), { 15, 0, 1 }, false },
-        { 1, QStringLiteral("14..2"), { 14, 2, 0 }, true },
-        { 1, QStringLiteral("14..2"), { 14, 1, 9 }, false },
-        { 1, QStringLiteral("+14.x"), { 14, 0, 0 }, true },
-        { 1, QStringLiteral("1e3"), { 0, 0, 0 }, true },
+        {41, std::nullopt, {12, 0, 0}, true},
+        {42, std::nullopt, {12, 0, 0}, false},
+        {43, std::nullopt, {12, 0, 0}, false},
+        {0, std::nullopt, {12, 0, 0}, true},
+        {1, QStringLiteral("14"), {14, 0, 0}, true},
+        {1, QStringLiteral("14.2"), {14, 1, 5}, false},
+        {1, QStringLiteral("13.6"), {14, 0, 0}, true},
+        {1, QStringLiteral("abc"), {1, 0, 0}, true},
+        {1, QStringLiteral(""), {0, 0, 0}, true},
+        {1, QStringLiteral("15.0.1.7"), {15, 0, 1}, true},
+        {1, QStringLiteral("15.0.2.0"), {15, 0, 1}, false},
+        {1, QStringLiteral("14..2"), {14, 2, 0}, true},
+        {1, QStringLiteral("14..2"), {14, 1, 9}, false},
+        {1, QStringLiteral("+14.x"), {14, 0, 0}, true},
+        {1, QStringLiteral("1e3"), {0, 0, 0}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.minimum.value_or(QStringLiteral("none")).toStdString() + " running " +

@@ -38,13 +38,13 @@ protected:
     {
         updates.reset();
         updates =
-            std::make_unique<Updates>(Updates::Ports { transport, clock, clock, defaults, alerts,
-                                                       [this](const UpdateManifest& m) { installed.push_back(m); } },
+            std::make_unique<Updates>(Updates::Ports {transport, clock, clock, defaults, alerts,
+                                                      [this](const UpdateManifest& m) { installed.push_back(m); }},
                                       environment());
     }
     void serveAnswer(int status, const QByteArray& body)
     {
-        server.route(kManifestPath, LoopbackHttpServer::Response { status, body });
+        server.route(kManifestPath, LoopbackHttpServer::Response {status, body});
     }
     void serve(qint64 build, bool critical = false, bool notes = false)
     {
@@ -128,9 +128,9 @@ TEST_F(UpdatesTest, NotModifiedServerErrorAndHtmlAreFailedChecks)
         int status;
         QByteArray body;
     } cases[] = {
-        { "304", 304, {} },
-        { "500", 500, manifestJson(150) },
-        { "html", 200, "<!DOCTYPE html><html><body>Maintenance</body></html>" },
+        {"304", 304, {}},
+        {"500", 500, manifestJson(150)},
+        {"html", 200, "<!DOCTYPE html><html><body>Maintenance</body></html>"},
     };
     serve(120);
     check(false);
@@ -219,7 +219,7 @@ TEST_F(UpdatesTest, CriticalBuildIsAnnouncedEachLaunchAndAgainAfterFourHours)
     alerts.answer(Button::Later);
     const auto stored = UpdateAnnouncement::load(defaults);
     ASSERT_TRUE(stored.criticalAlert);
-    EXPECT_EQ(*stored.criticalAlert, (UpdateAnnouncement::CriticalAlert { 101, first }));
+    EXPECT_EQ(*stored.criticalAlert, (UpdateAnnouncement::CriticalAlert {101, first}));
 
     // Hourly ticks within four hours stay quiet; the fourth hour's tick alerts again, without a request.
     advance(3 * 3600);
@@ -309,7 +309,7 @@ TEST_F(UpdatesTest, AlertButtonsInstallOrOpenTheNotes)
     serve(101, false, true);
     check(true);
     ASSERT_EQ(alerts.shown.size(), 1);
-    EXPECT_EQ(alerts.shown.back().buttons, (QList<Button> { Button::Update, Button::WhatsNew, Button::Later }));
+    EXPECT_EQ(alerts.shown.back().buttons, (QList<Button> {Button::Update, Button::WhatsNew, Button::Later}));
     alerts.answer(Button::WhatsNew);
     EXPECT_TRUE(installed.empty());
     ASSERT_EQ(opened.size(), 1);
@@ -323,7 +323,7 @@ TEST_F(UpdatesTest, AlertButtonsInstallOrOpenTheNotes)
 
     serve(101);
     check(true);
-    EXPECT_EQ(alerts.shown.back().buttons, (QList<Button> { Button::Update, Button::Later }));
+    EXPECT_EQ(alerts.shown.back().buttons, (QList<Button> {Button::Update, Button::Later}));
     alerts.answer(Button::Later);
     EXPECT_EQ(installed.size(), 1);
     EXPECT_EQ(opened.size(), 1);
@@ -335,7 +335,7 @@ TEST_F(UpdatesTest, NotesThatAreNotHttpsAreNeitherOfferedNorOpened)
                 R"({"version":"2","build":200,"download":"https://zivadari.example/d","notes":"http://x.example/n"})");
     check(true);
     ASSERT_EQ(alerts.shown.size(), 1);
-    EXPECT_EQ(alerts.shown.back().buttons, (QList<Button> { Button::Update, Button::Later }));
+    EXPECT_EQ(alerts.shown.back().buttons, (QList<Button> {Button::Update, Button::Later}));
 }
 
 TEST(UpdatesWhileFetching, CheckAskedForDuringTheRequestIsDropped)
@@ -347,7 +347,7 @@ TEST(UpdatesWhileFetching, CheckAskedForDuringTheRequestIsDropped)
     ServiceEnvironment env;
     env.siteRoot = QUrl(QStringLiteral("https://zivadari.example/"));
     env.appBuildNumber = [] { return qint64(1); };
-    Updates updates({ transport, clock, clock, defaults, alerts, {} }, env);
+    Updates updates({transport, clock, clock, defaults, alerts, {}}, env);
     int done = 0;
     updates.check(false, [&] { ++done; });
     updates.check(true, [&] { ++done; });
@@ -366,10 +366,10 @@ TEST(UpdateAnnouncement, StoresAndReadsBothKeys)
 {
     Defaults defaults;
     EXPECT_EQ(UpdateAnnouncement::load(defaults), UpdateAnnouncement {});
-    const UpdateAnnouncement a { 7, UpdateAnnouncement::CriticalAlert { 7, Date::fromSeconds(1'700'000'123) } };
+    const UpdateAnnouncement a {7, UpdateAnnouncement::CriticalAlert {7, Date::fromSeconds(1'700'000'123)}};
     a.save(defaults);
     EXPECT_EQ(UpdateAnnouncement::load(defaults), a);
-    UpdateAnnouncement { 8, std::nullopt }.save(defaults);
+    UpdateAnnouncement {8, std::nullopt}.save(defaults);
     EXPECT_FALSE(defaults.contains(QStringLiteral("criticalUpdateAlertBuild")));
     EXPECT_FALSE(defaults.contains(QStringLiteral("criticalUpdateAlertDate")));
     // A date that is not a date means no critical alert.
