@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+namespace zv {
+
+// The installed program file and what may be done to it: replaced by one atomic rename, from a private staging
+// folder beside it, only where the user may write it and no package manager owns it. The program it replaces is
+// kept as a hidden hard link until the new one has started.
+class InstallLocation
+{
+public:
+    enum class Refusal { None, Missing, PackageManaged, NotWritable };
+
+    explicit InstallLocation(QString programPath);
+
+    const QString& programPath() const { return m_program; }
+    // Where the replaced program is kept: ".<name>.previous" beside it.
+    QString previousPath() const;
+
+    Refusal check() const;
+    // Paths the system's package managers own (/usr outside /usr/local, /bin, /opt packages, snaps, ...).
+    static bool isPackageManaged(const QString& canonicalPath);
+
+    // A fresh folder only this user can enter, beside the program; empty when none could be made.
+    QString makeStagingFolder() const;
+    static void removeStagingFolder(const QString& folder);
+
+    // Gives `staged` the program's permissions and moves it over the program, keeping the old one as
+    // previousPath(). On failure the program is as it was.
+    bool replace(const QString& staged);
+    // Puts the kept program back (the new one could not be started).
+    bool restorePrevious();
+    // Called by the new program once it runs: the kept program and any staging folder left by a crash go.
+    void removeLeftovers() const;
+
+private:
+    QString stagingPrefix() const;
+
+    QString m_program;
+};
+
+} // namespace zv

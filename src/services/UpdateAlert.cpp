@@ -1,0 +1,96 @@
+#include "UpdateAlert.h"
+
+#include <QCoreApplication>
+
+namespace zv {
+
+namespace {
+
+QString tr(const char* text, const char* comment = nullptr)
+{
+    return QCoreApplication::translate("Updates", text, comment);
+}
+
+} // namespace
+
+QString UpdateAlert::title(Button button)
+{
+    switch (button) {
+    case Button::Update:
+        return tr("Update", "Update alert: installs the new version");
+    case Button::WhatsNew:
+        return tr("What's New", "Update alert: opens the release notes");
+    case Button::Later:
+        return tr("Later", "Update alert: closes it");
+    case Button::Download:
+        return tr("Download", "Update failure alert: opens the download page");
+    case Button::Cancel:
+        return tr("Cancel", "Update failure alert: closes it");
+    case Button::Ok:
+        return tr("OK", "Alert: closes it");
+    }
+    return {};
+}
+
+UpdateAlert UpdateAlert::updateAvailable(const UpdateManifest& manifest, const QString& runningVersion)
+{
+    UpdateAlert alert;
+    if (manifest.critical) {
+        alert.style = Style::Critical;
+        alert.message = tr("Zivadari %@ fixes an important problem",
+                           "Update alert for a release that fixes a critical problem: its title. The app's name "
+                           "without Lumeno. Do not translate the app's name.")
+                            .replace(QLatin1String("%@"), manifest.version);
+        alert.informative = tr("Please update now. You have Lumeno Zivadari %@. Lumeno Zivadari installs the update "
+                               "and opens again in a moment. Your snippets and settings stay.",
+                               "Update alert for a release that fixes a critical problem")
+                                .replace(QLatin1String("%@"), runningVersion);
+    } else {
+        alert.message = tr("Zivadari %@ is available",
+                           "Settings › General › Updates, and the title of the update alert. The app's name "
+                           "without Lumeno. Do not translate the app's name.")
+                            .replace(QLatin1String("%@"), manifest.version);
+        alert.informative = tr("You have Lumeno Zivadari %@. The update is free: Lumeno Zivadari installs it and "
+                               "opens again in a moment. Your snippets and settings stay.",
+                               "Update alert")
+                                .replace(QLatin1String("%@"), runningVersion);
+    }
+    alert.buttons = {Button::Update};
+    if (manifest.openableNotes())
+        alert.buttons.append(Button::WhatsNew);
+    alert.buttons.append(Button::Later);
+    return alert;
+}
+
+UpdateAlert UpdateAlert::upToDate(const QString& runningVersion)
+{
+    UpdateAlert alert;
+    alert.message =
+        tr("Zivadari is up to date", "Alert title. The app's name without Lumeno. Do not translate the app's name.");
+    alert.informative =
+        tr("You have the newest version, Lumeno Zivadari %@.").replace(QLatin1String("%@"), runningVersion);
+    alert.buttons = {Button::Ok};
+    return alert;
+}
+
+UpdateAlert UpdateAlert::checkFailed(const QString& siteHost)
+{
+    UpdateAlert alert;
+    alert.message = tr("Zivadari could not check for updates",
+                       "Alert title. The app's name without Lumeno. Do not translate the app's name.");
+    alert.informative = siteHost + tr(" could not be reached. Check the internet connection and try again.");
+    alert.buttons = {Button::Ok};
+    return alert;
+}
+
+UpdateAlert UpdateAlert::installFailed(const QString& siteHost)
+{
+    UpdateAlert alert;
+    alert.message = tr("Zivadari could not install the update");
+    alert.informative = tr("Download it from ") + siteHost +
+        tr(" instead, then install the new Lumeno Zivadari in place of this one. Your snippets and settings stay.");
+    alert.buttons = {Button::Download, Button::Cancel};
+    return alert;
+}
+
+} // namespace zv

@@ -1,0 +1,234 @@
+#include "Updates.h"
+
+#include "UpdateAnnouncement.h"
+#include "core/Defaults.h"
+
+#include <QPointer>
+
+namespace zv {
+
+namespace {
+const QString kCheckForUpdates = QStringLiteral("checkForUpdates");
+
+void call(const std::function<void()>& f)
+{
+    if (f)
+        f();
+}
+} // namespace
+
+Updates::Updates(Ports ports, ServiceEnvironment environment, QObject* parent)
+    : QObject(parent)
+    , m_ports(std::move(ports))
+    , m_env(std::move(environment))
+{ }
+
+Updates::~Updates()
+{
+    m_ports.scheduler.cancel(m_loopTimer);
+    m_ports.transport.cancel(m_fetch);
+}
+
+bool Updates::checkAutomatically() const
+{
+    return m_ports.defaults.boolValue(kCheckForUpdates).value_or(true);
+}
+
+void Updates::setCheckAutomatically(bool on)
+{
+    m_ports.defaults.set(kCheckForUpdates, on);
+    Q_EMIT checkAutomaticallyChanged();
+}
+
+void Updates::start()
+{
+    m_ports.scheduler.cancel(m_loopTimer);
+    m_loopTimer = m_ports.scheduler.after(firstTickDelay, [this] { runLoopTick(); });
+}
+
+void Updates::runLoopTick()
+{
+    m_loopTimer = 0;
+    QPointer<Updates> self(this);
+    tick([self] {
+        // The next wait starts when the tick has ended, alerts included.
+        if (self)
+            self->m_loopTimer = self->m_ports.scheduler.after(tickInterval, [self] {
+                if (self)
+                    self->runLoopTick();
+            });
+    });
+}
+
+void Updates::tick(std::function<void()> done)
+{
+    if (!checkAutomatically()) {
+        call(done);
+        return;
+    }
+    const Date now = m_ports.clock.now();
+    if (!m_lastChecked || now.seconds - m_lastChecked->seconds >= checkInterval) {
+        check(false, std::move(done));
+        return;
+    }
+    if (m_available && m_available->critical) {
+        UpdateAnnouncement a = UpdateAnnouncement::load(m_ports.defaults);
+        const auto& alert = a.criticalAlert;
+        if (!alert || alert->build != m_available->build || now.seconds - alert->date.seconds >= criticalRepeat) {
+            a.announcedBuild = m_available->build;
+            a.criticalAlert = UpdateAnnouncement::CriticalAlert {m_available->build, now};
+            a.save(m_ports.defaults);
+            showUpdateAlert(*m_available, std::move(done));
+            return;
+        }
+    }
+    call(done);
+}
+
+void Updates::check(bool userInitiated, std::function<void()> done)
+{
+    if (m_isChecking) {
+        call(done);
+        return;
+    }
+    setIsChecking(true);
+    QPointer<Updates> self(this);
+    auto finish = [self, done = std::move(done)] {
+        if (self)
+            self->setIsChecking(false);
+        call(done);
+    };
+    fetchManifest([self, userInitiated, finish](std::optional<UpdateManifest> manifest) {
+        if (self)
+            self->checkFetched(userInitiated, std::move(manifest), finish);
+        else
+            finish();
+    });
+}
+
+void Updates::checkFetched(bool userInitiated, std::optional<UpdateManifest> manifest, std::function<void()> finish)
+{
+    if (!manifest) {
+        if (userInitiated)
+            showCheckFailedAlert(std::move(finish));
+        else
+            finish();
+        return;
+    }
+    setLastChecked(m_ports.clock.now());
+    const bool checkedBefore = m_checkedSinceLaunch;
+    m_checkedSinceLaunch = true;
+    if (!manifest->isNewer(m_env.buildNumber(), m_env.osVersion)) {
+        setAvailable(std::nullopt);
+        if (userInitiated)
+            showUpToDateAlert(std::move(finish));
+        else
+            finish();
+        return;
+    }
+    setAvailable(manifest);
+    announceFound(userInitiated, checkedBefore, *manifest, std::move(finish));
+}
+
+void Updates::announceFound(bool userInitiated, bool checkedBefore, const UpdateManifest& manifest,
+                            std::function<void()> finish)
+{
+    const UpdateAnnouncement a = UpdateAnnouncement::load(m_ports.defaults);
+    bool skip = false;
+    if (!userInitiated && manifest.critical) {
+        const auto& alert = a.criticalAlert;
+        skip = checkedBefore && alert && alert->build == manifest.build &&
+            m_ports.clock.now().seconds - alert->date.seconds < criticalRepeat;
+    } else if (!userInitiated) {
+        skip = a.announcedBuild == manifest.build;
+    }
+    if (skip)
+        finish();
+    else
+        announce(manifest, std::move(finish));
+}
+
+void Updates::announce(const UpdateManifest& manifest, std::function<void()> done)
+{
+    UpdateAnnouncement a = UpdateAnnouncement::load(m_ports.defaults);
+    a.announcedBuild = manifest.build;
+    if (manifest.critical)
+        a.criticalAlert = UpdateAnnouncement::CriticalAlert {manifest.build, m_ports.clock.now()};
+    a.save(m_ports.defaults);
+    showUpdateAlert(manifest, std::move(done));
+}
+
+QUrl Updates::manifestUrl() const
+{
+    return m_env.siteAddress(QStringLiteral("updates/zivadari-linux.json"));
+}
+
+void Updates::fetchManifest(std::function<void(std::optional<UpdateManifest>)> done)
+{
+    HttpRequest request;
+    request.url = manifestUrl();
+    request.reloadIgnoringCache = true;
+    request.timeout = fetchTimeout;
+    request.maxBytes = maxManifestBytes;
+    request.headers = {{QByteArrayLiteral("User-Agent"), QByteArrayLiteral("Lumeno Zivadari")}};
+    QPointer<Updates> self(this);
+    m_fetch = m_ports.transport.send(std::move(request), [self, done = std::move(done)](HttpReply reply) {
+        if (self)
+            self->m_fetch = 0;
+        if (!reply.arrived() || reply.status != 200)
+            done(std::nullopt);
+        else
+            done(UpdateManifest::decode(reply.body));
+    });
+}
+
+void Updates::showUpdateAlert(const UpdateManifest& manifest, std::function<void()> done)
+{
+    QPointer<Updates> self(this);
+    m_ports.alerts.show(UpdateAlert::updateAvailable(manifest, m_env.shortVersion()),
+                        [self, manifest, done = std::move(done)](UpdateAlert::Button answer) {
+                            if (self && answer == UpdateAlert::Button::Update && self->m_ports.install)
+                                self->m_ports.install(manifest);
+                            else if (self && answer == UpdateAlert::Button::WhatsNew && manifest.openableNotes())
+                                self->m_env.open(*manifest.openableNotes());
+                            call(done);
+                        });
+}
+
+void Updates::showUpToDateAlert(std::function<void()> done)
+{
+    m_ports.alerts.show(UpdateAlert::upToDate(m_env.shortVersion()),
+                        [done = std::move(done)](UpdateAlert::Button) { call(done); });
+}
+
+void Updates::showCheckFailedAlert(std::function<void()> done)
+{
+    m_ports.alerts.show(UpdateAlert::checkFailed(m_env.siteHost()),
+                        [done = std::move(done)](UpdateAlert::Button) { call(done); });
+}
+
+void Updates::setAvailable(std::optional<UpdateManifest> manifest)
+{
+    if (m_available == manifest)
+        return;
+    m_available = std::move(manifest);
+    Q_EMIT availableChanged();
+}
+
+void Updates::setIsChecking(bool checking)
+{
+    if (m_isChecking == checking)
+        return;
+    m_isChecking = checking;
+    Q_EMIT isCheckingChanged();
+}
+
+void Updates::setLastChecked(std::optional<Date> date)
+{
+    if (m_lastChecked == date)
+        return;
+    m_lastChecked = date;
+    Q_EMIT lastCheckedChanged();
+}
+
+} // namespace zv
