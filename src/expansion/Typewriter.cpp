@@ -23,8 +23,9 @@ Typewriter::~Typewriter()
 void Typewriter::typeSnippet(const Snippet& snippet, int deleteCount)
 {
     const ExpandedText expanded = m_expansion.expandText(snippet.text, m_pasteboard.string());
-    // Stopping a running snippet where it is would leave it cut short in the document; it is completed first.
-    finishAtOnce();
+    // A snippet still playing stops where it is: the user has typed since, so its rest and caret moves would
+    // land after the new abbreviation and the new Delete presses would remove the wrong characters.
+    stopWhereItIs();
 
     const TypewriterPlan plan = TypewriterPlan::make(
         expanded.text, mostCharacters, m_preferences.typedLineBreak() == Preferences::TypedLineBreak::ShiftReturn,
@@ -60,14 +61,12 @@ void Typewriter::tick()
         finish();
 }
 
-void Typewriter::finishAtOnce()
+void Typewriter::stopWhereItIs()
 {
     if (!m_current)
         return;
     m_scheduler.cancel(m_current->timer);
-    while (m_current->next < m_current->steps.size())
-        postStep(m_current->steps[m_current->next++]);
-    finish();
+    m_current.reset();
 }
 
 void Typewriter::postStep(const TypewriterPlan::Step& step)

@@ -48,7 +48,7 @@ private:
     void begin();
     void tick();
     void finish();
-    void finishAtOnce();
+    void stopWhereItIs();
     void postStep(const TypewriterPlan::Step& step);
 
     KeyPoster& m_poster;

@@ -140,22 +140,65 @@ TEST_F(TypewriterTest, PastesWhatIsNotTyped)
     EXPECT_TRUE(pasteboard.writes[0][0].contains(pasteboard_type::Transient));
 }
 
-TEST_F(TypewriterTest, SecondSnippetCompletesTheFirstBeforeItStarts)
+namespace {
+
+// The front application's text field: the user's own keys and the posted ones, in the order they arrive.
+struct Document
 {
-    typewriter.typeSnippet(plainSnippet("ab", QString("x").repeated(310) + "{cursor}yz"), 2);
-    scheduler.advance(0.3);
+    QString text;
+    qsizetype caret = 0;
+    qsizetype applied = 0; // posted keys already taken in
+
+    void insert(const QString& s)
+    {
+        text.insert(caret, s);
+        caret += s.size();
+    }
+    void userTypes(const QString& s) { insert(s); }
+    void takePosted(const QList<Posted>& posted, const FakePasteboard& pasteboard)
+    {
+        for (; applied < posted.size(); ++applied) {
+            const Posted& p = posted[applied];
+            if (p.kind == Posted::Kind::Text)
+                insert(p.text);
+            else if (p.kind == Posted::Kind::Paste)
+                insert(pasteboard.string().value_or(QString()));
+            else if (p.keyCode == keys::Delete && caret > 0)
+                text.remove(--caret, 1);
+            else if (p.keyCode == keys::LeftArrow && caret > 0)
+                --caret;
+            else if (p.keyCode == keys::Return)
+                insert(QStringLiteral("\n"));
+            else if (p.keyCode == keys::Tab)
+                insert(QStringLiteral("\t"));
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(TypewriterTest, SecondSnippetStopsTheFirstWhereItIs)
+{
+    Document document;
+    document.userTypes("ab");
+    typewriter.typeSnippet(
+        plainSnippet("ab", QString("0123456789ABCDEFGH") + QString("x").repeated(300) + "{cursor}yz"), 2);
+    for (int frame = 0; frame < 54 && document.text != "0123456789"; ++frame) {
+        scheduler.advance(Typewriter::tickInterval);
+        document.takePosted(poster.posted, pasteboard);
+    }
+    ASSERT_EQ(document.text, "0123456789");
+
+    // The user types the next abbreviation while the first snippet is still being typed.
+    document.userTypes("cd");
     typewriter.typeSnippet(plainSnippet("cd", "second"), 2);
+    scheduler.advance(2);
+    document.takePosted(poster.posted, pasteboard);
 
-    // Everything of the first is in place before the second's Delete presses.
-    const qsizetype secondDeletes = poster.posted.lastIndexOf(FakeKeyPoster::key(keys::LeftArrow)) + 1;
-    const QList<Posted> first = poster.posted.mid(0, secondDeletes);
-    EXPECT_EQ(typedText(first), QString("x").repeated(300));
-    EXPECT_EQ(pasteboard.writes.value(0).value(0).value(pasteboard_type::PlainText), QString("x").repeated(10) + "yz");
-    EXPECT_EQ(first.mid(first.size() - 2), QList<Posted>(2, FakeKeyPoster::key(keys::LeftArrow)));
-    EXPECT_EQ(poster.posted.mid(secondDeletes), QList<Posted>(2, FakeKeyPoster::key(keys::Delete)));
-
-    scheduler.advance(1);
-    EXPECT_EQ(typedText(poster.posted.mid(secondDeletes)), "second");
+    EXPECT_EQ(document.text, "0123456789second");
+    EXPECT_EQ(document.caret, document.text.size()) << "the first snippet's caret moves are never made";
+    EXPECT_TRUE(pasteboard.writes.isEmpty()) << "the first snippet's rest is never pasted";
+    EXPECT_FALSE(typewriter.isPlaying());
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 
