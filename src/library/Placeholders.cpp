@@ -10,6 +10,7 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace zv::Placeholders {
@@ -168,7 +169,7 @@ Expansion expand(const QString& templateText, const Context& context)
 
 QString locale(const QStringList& preferredLocalizations)
 {
-    const icu::Locale user = icu::Locale::getDefault();
+    const icu::Locale user = icuLocale(timeLocale());
     const QByteArray language =
         preferredLocalizations.isEmpty() ? QByteArray("en") : preferredLocalizations.first().toUtf8();
     const icu::Locale interface(language.constData());
@@ -176,9 +177,24 @@ QString locale(const QStringList& preferredLocalizations)
     return QString::fromUtf8(mixed.getName());
 }
 
-QString currentLocale()
+QString timeLocale(const Environment& environment)
 {
-    return QString::fromUtf8(icu::Locale::getDefault().getName());
+    for (const char* name : { "LC_ALL", "LC_TIME", "LANG" }) {
+        const QString value = environment(name);
+        if (value.isEmpty())
+            continue;
+        if (value == QLatin1String("C") || value == QLatin1String("POSIX") || value.startsWith(QLatin1String("C.")))
+            return QStringLiteral("en_US_POSIX");
+        // language[_territory][.codeset][@modifier]: ICU wants the first part only.
+        const auto end = std::find_if(value.begin(), value.end(), [](QChar c) { return c == u'.' || c == u'@'; });
+        return value.left(end - value.begin());
+    }
+    return {};
+}
+
+QString timeLocale()
+{
+    return timeLocale([](const char* name) { return qEnvironmentVariable(name); });
 }
 
 QString currentTimeZone()
@@ -188,7 +204,7 @@ QString currentTimeZone()
 
 Context currentContext(Date now, std::optional<QString> clipboard)
 {
-    return Context { now, std::move(clipboard), locale(), currentTimeZone(), currentLocale() };
+    return Context { now, std::move(clipboard), locale(), currentTimeZone(), timeLocale() };
 }
 
 } // namespace zv::Placeholders

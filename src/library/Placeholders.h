@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -65,7 +66,14 @@ void appendLiteral(Literal range, std::vector<Piece>& pieces);
 // Locale for custom formats: the user's locale with the language of the application's interface
 // (the first of `preferredLocalizations`, or "en").
 QString locale(const QStringList& preferredLocalizations = {});
-QString currentLocale();
+
+// The locale of dates and times as POSIX chooses it: the first of LC_ALL, LC_TIME and LANG that is set and not
+// empty, as an ICU id ("en_GB.UTF-8" gives "en_GB"); empty when none is set. `environment` answers a variable's
+// value, empty when unset.
+using Environment = std::function<QString(const char* name)>;
+QString timeLocale(const Environment& environment);
+// The same for this process's environment.
+QString timeLocale();
 QString currentTimeZone();
 
 // The context callers use at the moment of insertion.

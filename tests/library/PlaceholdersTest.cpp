@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 using namespace zv;
 using namespace zv::test;
 
@@ -112,6 +115,65 @@ TEST(Placeholders, DateAndTimeStylesFollowTheUserLocaleNotTheFormatLocale)
     c.formatLocale = QStringLiteral("de_DE");
     c.userLocale = QStringLiteral("en_US");
     EXPECT_EQ(Placeholders::expand("{date} {date:MMMM}", c).text, "3/5/26 M\u00e4rz");
+}
+
+TEST(Placeholders, DatesTakeTheTimeLocaleOfTheEnvironment)
+{
+    struct Case
+    {
+        const char* name;
+        std::map<std::string, QString> environment;
+        QString locale;
+    };
+    const Case cases[] = {
+        { "LC_TIME over LANG", { { "LANG", "en_US.UTF-8" }, { "LC_TIME", "en_GB.UTF-8" } }, "en_GB" },
+        { "LC_ALL over LC_TIME",
+          { { "LANG", "en_US.UTF-8" }, { "LC_TIME", "en_GB.UTF-8" }, { "LC_ALL", "de_DE.UTF-8" } },
+          "de_DE" },
+        { "an empty LC_ALL does not count", { { "LC_ALL", "" }, { "LC_TIME", "fr_CA" } }, "fr_CA" },
+        { "LANG alone", { { "LANG", "sv_SE.utf8" } }, "sv_SE" },
+        { "LC_MESSAGES does not count", { { "LC_MESSAGES", "ja_JP.UTF-8" }, { "LANG", "en_US.UTF-8" } }, "en_US" },
+        { "modifier", { { "LC_TIME", "de_DE.ISO-8859-15@euro" } }, "de_DE" },
+        { "C", { { "LC_TIME", "C" }, { "LANG", "en_GB.UTF-8" } }, "en_US_POSIX" },
+        { "C.UTF-8", { { "LC_TIME", "C.UTF-8" } }, "en_US_POSIX" },
+        { "nothing set", {}, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Placeholders::timeLocale([&](const char* name) {
+                      const auto it = c.environment.find(name);
+                      return it == c.environment.end() ? QString() : it->second;
+                  }),
+                  c.locale);
+    }
+}
+
+TEST(Placeholders, DateAtInsertionFollowsLcTime)
+{
+    struct Saved
+    {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : { "LC_ALL", "LC_TIME", "LANG" })
+        saved.push_back({ name, qgetenv(name), qEnvironmentVariableIsSet(name) });
+    qunsetenv("LC_ALL");
+    qputenv("LC_TIME", "en_GB.UTF-8");
+    qputenv("LANG", "en_US.UTF-8");
+
+    // Noon in UTC is 5 March in every time zone the test may run in but the two farthest ones.
+    const Date noon =
+        Date::fromSeconds(double(QDateTime(QDate(2026, 3, 5), QTime(12, 0), QTimeZone::utc()).toSecsSinceEpoch()));
+    const QString date = Placeholders::expand("{date}", Placeholders::currentContext(noon, {})).text;
+    for (const Saved& s : saved) {
+        if (s.set)
+            qputenv(s.name, s.value);
+        else
+            qunsetenv(s.name);
+    }
+    EXPECT_EQ(date, "05/03/2026");
 }
 
 TEST(Placeholders, FormatLocaleTakesTheInterfaceLanguage)
