@@ -17,6 +17,7 @@
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zv {
@@ -91,6 +92,18 @@ QSet<QString> changedKeys(const JsonObject& before, const JsonObject& after)
     return keys;
 }
 
+// The member of a snapshot key in a version of the file, or nothing when it holds none.
+std::optional<JsonValue> fileValue(const JsonObject& root, const QString& snapshotKey)
+{
+    const JsonObject values = snapshotKey.startsWith(QLatin1String("m."))
+        ? objectMember(objectMember(root, QStringLiteral("system_settings")), SettingsSyncFile::systemName)
+        : objectMember(root, QStringLiteral("settings"));
+    const auto it = values.find(snapshotKey.mid(2));
+    if (it == values.end() || it->second.isNull())
+        return std::nullopt;
+    return it->second;
+}
+
 // The folder is shared with other computers: a FIFO or a device there must neither block nor fill memory.
 std::optional<QByteArray> readBytes(const QString& path)
 {
@@ -158,7 +171,14 @@ void SettingsSync::settingsDidChange()
     JsonObject current = snapshot();
     if (current == m_lastSnapshot)
         return;
-    m_locallyChanged.unite(changedKeys(m_lastSnapshot, current));
+    for (const QString& key : changedKeys(m_lastSnapshot, current)) {
+        const auto [it, added] = m_unwritten.try_emplace(key);
+        if (added) {
+            if (const auto before = m_lastSnapshot.find(key); before != m_lastSnapshot.end())
+                it->second.before = before->second;
+        }
+        it->second.failedAt.reset(); // its write is waiting again
+    }
     m_lastSnapshot = std::move(current);
     scheduleWrite();
 }
@@ -201,6 +221,7 @@ void SettingsSync::readFolder()
 {
     if (!isActive())
         return;
+    watchFolder();
     if (!QFileInfo::exists(*m_folder)) {
         setStatus(Status::waitingForFolder());
         return;
@@ -222,12 +243,58 @@ void SettingsSync::readFolder()
         return;
     }
     const std::optional<Date> last = lastModified();
-    if (!last || *contents->modified > *last) {
-        // A change made here that still waits for its write is newer than this version: it keeps its value.
-        apply(contents->root, m_locallyChanged);
-        setLastModified(*contents->modified);
+    if (!last || *contents->modified > *last)
+        takeNewerVersion(contents->root, *contents->modified);
+    // A change whose write failed and that this version did not outdate is not in the file yet: write it now, or
+    // this computer and the file would disagree while the status says they are in step.
+    if (hasFailedChanges() && !m_pendingWrite) {
+        writeFolder();
+        return;
     }
     setStatus(Status::synced(m_clock.now()));
+}
+
+void SettingsSync::takeNewerVersion(const JsonObject& root, Date modified)
+{
+    apply(root, changesThatStay(root, modified));
+    setLastModified(modified);
+}
+
+// The changes made here that a newer version does not undo: those whose write still waits (it will carry a later
+// stamp), those the version left as they were before the change, and those that failed to be written after the
+// version was made. The others are outdated by it and forgotten.
+QSet<QString> SettingsSync::changesThatStay(const JsonObject& root, Date modified)
+{
+    QSet<QString> stay;
+    for (auto it = m_unwritten.begin(); it != m_unwritten.end();) {
+        const UnwrittenChange& change = it->second;
+        const std::optional<JsonValue> theirs = fileValue(root, it->first);
+        const bool changedThere = theirs && !(change.before && sameStoredValue(*change.before, *theirs));
+        if (!change.failedAt || !changedThere || *change.failedAt >= modified) {
+            stay.insert(it->first);
+            ++it;
+        } else {
+            it = m_unwritten.erase(it);
+        }
+    }
+    return stay;
+}
+
+bool SettingsSync::hasFailedChanges() const
+{
+    return std::any_of(m_unwritten.begin(), m_unwritten.end(),
+                       [](const auto& entry) { return entry.second.failedAt.has_value(); });
+}
+
+void SettingsSync::writeFailed(const Status& status)
+{
+    // The changes it should have carried stay for the next read or write, dated now for when they meet a
+    // version written elsewhere in the meantime.
+    for (auto& [key, change] : m_unwritten) {
+        if (!change.failedAt)
+            change.failedAt = m_clock.now();
+    }
+    setStatus(status);
 }
 
 void SettingsSync::apply(const JsonObject& root, const QSet<QString>& keep)
@@ -257,7 +324,7 @@ void SettingsSync::writeFolder()
     if (!isActive())
         return;
     if (!QFileInfo::exists(*m_folder)) {
-        setStatus(Status::waitingForFolder());
+        writeFailed(Status::waitingForFolder());
         return;
     }
     const QString path = filePath();
@@ -265,7 +332,7 @@ void SettingsSync::writeFolder()
     if (QFileInfo::exists(path)) {
         const std::optional<QByteArray> bytes = readBytes(path);
         if (!bytes) {
-            setStatus(Status::waitingForFolder());
+            writeFailed(Status::waitingForFolder());
             return;
         }
         const auto result = SettingsSyncFile::read(*bytes, m_appId);
@@ -273,17 +340,15 @@ void SettingsSync::writeFolder()
         if (!contents) {
             // Never write over a file we cannot parse, another application's or a newer format.
             logUnreadable(path);
-            setStatus(Status::unreadable());
+            writeFailed(Status::unreadable());
             return;
         }
         root = contents->root;
         // Another computer may have written since we last looked: take its changes first, or writing our whole
-        // set of values would silently undo them. What changed here since then keeps the local value.
+        // set of values would silently undo them.
         const std::optional<Date> last = lastModified();
-        if (last && contents->modified && *contents->modified > *last) {
-            apply(root, m_locallyChanged);
-            setLastModified(*contents->modified);
-        }
+        if (last && contents->modified && *contents->modified > *last)
+            takeNewerVersion(root, *contents->modified);
     }
 
     JsonObject sharedValues, systemValues;
@@ -303,11 +368,11 @@ void SettingsSync::writeFolder()
                                                           QCoreApplication::applicationVersion(), syncId());
     if (QString error; !files::writeAtomically(path, SettingsSyncFile::serialise(newRoot), &error)) {
         qCWarning(log::preferences).noquote() << "settings sync file not written:" << error;
-        setStatus(Status::waitingForFolder());
+        writeFailed(Status::waitingForFolder());
         return;
     }
     setLastModified(stamp);
-    m_locallyChanged.clear();
+    m_unwritten.clear();
     setStatus(Status::synced(m_clock.now()));
 }
 
@@ -330,26 +395,45 @@ void SettingsSync::restart()
         setStatus(Status::off());
         return;
     }
-    readFolder();
+    readFolder(); // also sets up the watch
     m_timer = m_scheduler.every(rereadInterval, [this] { readFolder(); });
+}
 
-    // The watch is on the directory: an atomic replacement of the file changes the directory, not the old file.
-    // An absent folder is not created: it may be a drive that is offline, and a local stand-in would take the
-    // writes meant for it.
+// The watch is on the directory: an atomic replacement of the file changes the directory, not the old file. While
+// the folder is missing (a drive that is not mounted, a share that is offline) the nearest directory above it
+// that exists is watched instead, so that its return is seen at once; every read checks the watch again, which
+// also covers a folder that comes back where no directory event tells (a mount over an empty directory). An
+// absent folder is not created: a local stand-in would take the writes meant for the drive.
+void SettingsSync::watchFolder()
+{
     const QString directory = QDir(*m_folder).filePath(SettingsSyncFile::directoryName);
-    if (QFileInfo::exists(*m_folder))
+    if (QFileInfo::exists(*m_folder) && !QFileInfo(directory).isDir())
         QDir(*m_folder).mkdir(SettingsSyncFile::directoryName);
-    m_watcher = std::make_unique<QFileSystemWatcher>();
-    if (!m_watcher->addPath(directory)) {
-        m_watcher.reset();
-        return;
+    QString target = directory;
+    while (!QFileInfo(target).isDir()) {
+        const QString parent = QFileInfo(target).path();
+        if (parent == target)
+            break;
+        target = parent;
     }
-    connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { readFolder(); });
+    // A watched directory that was removed drops out of the watcher's list.
+    if (m_watcher && target == m_watchedDirectory && m_watcher->directories().contains(target))
+        return;
+    stopWatching();
+    auto watcher = std::make_unique<QFileSystemWatcher>();
+    if (!QFileInfo(target).isDir() || !watcher->addPath(target))
+        return;
+    // Queued: the read may replace this very watcher.
+    connect(
+        watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { readFolder(); }, Qt::QueuedConnection);
+    m_watcher = std::move(watcher);
+    m_watchedDirectory = target;
 }
 
 void SettingsSync::stopWatching()
 {
     m_watcher.reset();
+    m_watchedDirectory.clear();
 }
 
 void SettingsSync::enable(const QString& folder)
@@ -389,7 +473,7 @@ void SettingsSync::turnOnAfterForgettingLastVersion()
     m_scheduler.cancel(m_pendingWrite);
     m_pendingWrite = 0;
     m_lastSnapshot = snapshot();
-    m_locallyChanged.clear();
+    m_unwritten.clear();
 }
 
 SettingsSync::ExistingSettingsQuestion SettingsSync::existingSettingsQuestion() const

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -80,6 +81,9 @@ public:
     Status status() const { return m_status; }
     std::optional<QString> folder() const { return m_folder; }
     QString filePath() const;
+    // The directory the engine watches: the folder's settings directory, or while that is missing the nearest
+    // directory above it that exists; empty when nothing is watched.
+    QString watchedDirectory() const { return m_watchedDirectory; }
 
     // Turns sync on with the chosen folder, asking which side wins when the folder already holds our settings.
     void enable(const QString& folder);
@@ -101,12 +105,25 @@ Q_SIGNALS:
     void folderChanged();
 
 private:
+    // A change made here that the file does not hold yet.
+    struct UnwrittenChange
+    {
+        std::optional<JsonValue> before; // the value the change started from
+        // When a write that should have carried it failed; absent while its write is still waiting.
+        std::optional<Date> failedAt;
+    };
+
     void settingsDidChange();
     void scheduleWrite();
     std::optional<QString> resolveFolder() const;
     void storeFolder(const QString& folder);
     JsonObject snapshot() const;
     void apply(const JsonObject& root, const QSet<QString>& keep);
+    void takeNewerVersion(const JsonObject& root, Date modified);
+    QSet<QString> changesThatStay(const JsonObject& root, Date modified);
+    bool hasFailedChanges() const;
+    void writeFailed(const Status& status);
+    void watchFolder();
     std::optional<Date> lastModified() const;
     void setLastModified(Date date);
     QString syncId();
@@ -128,13 +145,14 @@ private:
     Defaults* m_defaults = nullptr;
     QMetaObject::Connection m_defaultsConnection;
     JsonObject m_lastSnapshot;
-    // Snapshot keys changed here since the last version this computer applied or wrote; they keep their local
-    // value when a newer version from another computer is merged in just before a write.
-    QSet<QString> m_locallyChanged;
+    // By snapshot key, the changes made here since the last version this computer wrote. A newer version from
+    // another computer does not undo them while their write waits; once a write failed, the newest change wins.
+    std::map<QString, UnwrittenChange> m_unwritten;
     bool m_isApplying = false;
     Scheduler::TimerId m_pendingWrite = 0;
     Scheduler::TimerId m_timer = 0;
     std::unique_ptr<QFileSystemWatcher> m_watcher;
+    QString m_watchedDirectory;
 };
 
 } // namespace zv

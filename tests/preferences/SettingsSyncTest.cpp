@@ -7,11 +7,16 @@
 #include "support/ManualScheduler.h"
 #include "support/TempDir.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace zv;
 using Status = SettingsSync::Status;
@@ -356,6 +361,159 @@ TEST_F(SettingsSyncTest, ALocalChangeNotYetWrittenWinsForItsOwnKey)
     scheduler.advance(SettingsSync::rereadInterval);
     EXPECT_EQ(a.text("appearance"), QStringLiteral("system"));
     EXPECT_EQ(a.text("expansionAnimation"), QStringLiteral("pop"));
+}
+
+namespace {
+
+// Two computers on one clock whose shared folder can go offline (a drive unmounted, a share gone).
+class OfflineFolderTest : public SettingsSyncTest
+{
+protected:
+    void takeFolderOffline() { ASSERT_TRUE(QDir().rename(folder(), away())); }
+    void bringFolderBack() { ASSERT_TRUE(QDir().rename(away(), folder())); }
+    QString away() const { return folder() + QStringLiteral(".away"); }
+    void TearDown() override
+    {
+        if (QFileInfo::exists(away()))
+            QDir().rename(away(), folder());
+    }
+
+    // The first computer changes the appearance while the folder is offline; its write fails.
+    void changeWhileOffline(const char* appearance)
+    {
+        takeFolderOffline();
+        a.setText("appearance", QString::fromLatin1(appearance));
+        scheduler.advance(SettingsSync::writeDelay);
+        EXPECT_EQ(a.sync.status(), Status::waitingForFolder());
+        scheduler.advance(5);
+        bringFolderBack();
+    }
+
+    Computer a { scheduler };
+    Computer b { scheduler };
+};
+
+} // namespace
+
+TEST_F(OfflineFolderTest, ALaterChangeElsewhereWinsOverAChangeThatFailedToBeWritten)
+{
+    a.startSyncing(folder());
+    b.startSyncing(folder());
+    changeWhileOffline("dark");
+    b.setText("appearance", QStringLiteral("light"));
+    scheduler.advance(SettingsSync::writeDelay);
+
+    a.sync.readFolder();
+    EXPECT_EQ(a.text("appearance"), QStringLiteral("light"));
+    EXPECT_EQ(a.sync.status(), Status::synced(scheduler.now()));
+    // The next unrelated change here does not bring the outdated value back.
+    a.setText("abbreviationPrefix", QStringLiteral("#"));
+    scheduler.advance(SettingsSync::writeDelay);
+    EXPECT_EQ(setting("appearance"), JsonValue("light"));
+    EXPECT_EQ(setting("expansion.prefix"), JsonValue("#"));
+    EXPECT_EQ(a.text("appearance"), QStringLiteral("light"));
+}
+
+TEST_F(OfflineFolderTest, AChangeThatFailedToBeWrittenIsWrittenByTheNextRead)
+{
+    a.startSyncing(folder());
+    b.startSyncing(folder());
+    // The other computer's change is older than the failed write, though this computer has not read it yet.
+    b.setText("appearance", QStringLiteral("light"));
+    b.setText("expansionAnimation", QStringLiteral("pop"));
+    scheduler.advance(SettingsSync::writeDelay);
+    changeWhileOffline("dark");
+
+    a.sync.readFolder();
+    EXPECT_EQ(a.text("appearance"), QStringLiteral("dark"));
+    EXPECT_EQ(a.text("expansionAnimation"), QStringLiteral("pop"));
+    EXPECT_EQ(setting("appearance"), JsonValue("dark")) << "written at once, not only with the next change";
+    EXPECT_EQ(setting("expansion.animation"), JsonValue("pop"));
+    EXPECT_EQ(a.sync.status(), Status::synced(scheduler.now()));
+
+    b.sync.readFolder();
+    EXPECT_EQ(b.text("appearance"), QStringLiteral("dark"));
+}
+
+TEST_F(OfflineFolderTest, ALaterVersionThatLeftTheSettingAloneKeepsTheFailedChange)
+{
+    a.startSyncing(folder());
+    b.startSyncing(folder());
+    changeWhileOffline("dark");
+    b.setText("abbreviationPrefix", QStringLiteral("!"));
+    scheduler.advance(SettingsSync::writeDelay);
+
+    a.sync.readFolder();
+    EXPECT_EQ(a.text("appearance"), QStringLiteral("dark"));
+    EXPECT_EQ(a.text("abbreviationPrefix"), QStringLiteral("!"));
+    EXPECT_EQ(setting("appearance"), JsonValue("dark"));
+    EXPECT_EQ(setting("expansion.prefix"), JsonValue("!"));
+}
+
+TEST_F(OfflineFolderTest, AFailedWriteIsSettledByTheNextWriteToo)
+{
+    a.startSyncing(folder());
+    b.startSyncing(folder());
+    changeWhileOffline("dark");
+    b.setText("appearance", QStringLiteral("light"));
+    scheduler.advance(SettingsSync::writeDelay);
+
+    // No read in between: the write of an unrelated change finds the newer version itself.
+    a.setText("abbreviationPrefix", QStringLiteral("#"));
+    scheduler.advance(SettingsSync::writeDelay);
+    EXPECT_EQ(a.text("appearance"), QStringLiteral("light"));
+    EXPECT_EQ(setting("appearance"), JsonValue("light"));
+    EXPECT_EQ(setting("expansion.prefix"), JsonValue("#"));
+}
+
+namespace {
+
+// Lets the event loop deliver the folder watch's events until `done` holds; gives up after five seconds.
+bool waitUntil(const std::function<bool()>& done)
+{
+    QDeadlineTimer deadline(5000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(SettingsSyncTest, AFolderThatAppearsLaterIsWatchedAtOnce)
+{
+    const QString cloud = dir.file(QStringLiteral("drive/cloud"));
+    const QString settingsDirectory = QDir(cloud).filePath(SettingsSyncFile::directoryName);
+    const QString file = SettingsSyncFile::path(cloud, SettingsSync::applicationId);
+    auto writeElsewhere = [&](Date modified, const char* appearance) {
+        ASSERT_TRUE(files::writeAtomically(file,
+                                           QByteArrayLiteral(R"({"app": "zivadari", "modified": ")") +
+                                               SettingsSyncFile::formatDate(modified).toUtf8() +
+                                               R"(", "settings": {"appearance": ")" + appearance + R"("}})"));
+    };
+    computer.startSyncing(cloud);
+    EXPECT_EQ(computer.sync.status(), Status::waitingForFolder());
+    EXPECT_EQ(computer.sync.watchedDirectory(), dir.path());
+
+    // The drive is mounted; no timer runs meanwhile, only the watch can tell.
+    ASSERT_TRUE(QDir().mkpath(cloud));
+    ASSERT_TRUE(waitUntil([&] { return computer.sync.watchedDirectory() == settingsDirectory; }));
+    ASSERT_TRUE(waitUntil([&] { return computer.sync.status() == Status::synced(scheduler.now()); }));
+    writeElsewhere(scheduler.now().wholeSeconds().plus(10), "dark");
+    EXPECT_TRUE(waitUntil([&] { return computer.text("appearance") == QLatin1String("dark"); }));
+
+    // It goes away and comes back with a newer version.
+    ASSERT_TRUE(QDir(dir.file(QStringLiteral("drive"))).removeRecursively());
+    ASSERT_TRUE(waitUntil([&] { return computer.sync.watchedDirectory() == dir.path(); }));
+    EXPECT_EQ(computer.sync.status(), Status::waitingForFolder());
+    ASSERT_TRUE(QDir().mkpath(settingsDirectory));
+    writeElsewhere(scheduler.now().wholeSeconds().plus(20), "light");
+    EXPECT_TRUE(waitUntil([&] { return computer.text("appearance") == QLatin1String("light"); }));
+    EXPECT_EQ(computer.sync.watchedDirectory(), settingsDirectory);
 }
 
 TEST(SettingsSyncStatus, Texts)
