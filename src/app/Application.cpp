@@ -30,6 +30,7 @@ public:
         : m_store(store)
     { }
     const std::vector<Snippet>& zivadari() const override { return m_store.library().zivadari; }
+    quint64 generation() const override { return m_store.generation(); }
 
 private:
     const ZivadarItore& m_store;

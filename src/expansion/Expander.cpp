@@ -59,7 +59,10 @@ bool Expander::isPaused() const
 
 void Expander::refresh()
 {
-    reloadAbbreviations();
+    // Runs every two seconds: with a large library, rebuilding or even comparing the list each time would be
+    // most of what the program does while idle.
+    if (m_snippets.generation() != m_loadedGeneration)
+        reloadAbbreviations();
     if (m_preferences.expansionEnabled() && m_accessibility.isTrusted()) {
         if (!m_tap.isRunning())
             start();
@@ -70,6 +73,7 @@ void Expander::refresh()
 
 void Expander::reloadAbbreviations()
 {
+    m_loadedGeneration = m_snippets.generation();
     const std::vector<Snippet>& snippets = m_snippets.zivadari();
     QStringList abbreviations;
     abbreviations.reserve(qsizetype(snippets.size()));

@@ -85,6 +85,7 @@ private:
     bool m_isRunning = false;
     std::optional<Date> m_pausedUntil;
     AbbreviationMatcher m_matcher;
+    std::optional<quint64> m_loadedGeneration; // of the list the matcher holds
     Workspace::ObserverId m_activationObserver = 0;
     Scheduler::TimerId m_resumeTimer = 0;
 };

@@ -2,6 +2,8 @@
 
 #include "library/SnippetLibrary.h"
 
+#include <QtGlobal>
+
 #include <vector>
 
 namespace zv {
@@ -13,6 +15,9 @@ class SnippetSource
 public:
     virtual ~SnippetSource() = default;
     virtual const std::vector<Snippet>& zivadari() const = 0;
+    // A number that changes whenever the list may have changed: the periodic refresh rebuilds nothing while it
+    // stays the same.
+    virtual quint64 generation() const = 0;
 };
 
 } // namespace zv

@@ -136,6 +136,7 @@ void ZivadarItore::setLibrary(SnippetLibrary library)
         return;
     }
     SnippetLibrary previous = std::exchange(m_library, std::move(library));
+    ++m_generation;
     Q_EMIT libraryChanged();
     didSetLibrary(previous);
 }

@@ -98,6 +98,8 @@ public:
 
     // Observable state.
     const SnippetLibrary& library() const { return m_library; }
+    // Rises with every change of the library, so that readers can tell "unchanged" without comparing it.
+    quint64 generation() const { return m_generation; }
     const std::optional<QString>& problem() const { return m_problem; }
     QString problemText() const { return m_problem.value_or(QString()); }
     QString folder() const { return m_folder; }
@@ -193,6 +195,7 @@ private:
     Clock& m_clock;
     PrefixReader m_prefix;
     SnippetLibrary m_library;
+    quint64 m_generation = 0;
     QString m_folder;
     std::optional<QString> m_problem;
     ProblemKind m_problemKind = ProblemKind::None;

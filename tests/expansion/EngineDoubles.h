@@ -10,10 +10,18 @@
 
 namespace zv::test {
 
+// A plain list; whoever changes it afterwards raises `changes`.
 struct FakeSnippetSource final : SnippetSource
 {
-    const std::vector<Snippet>& zivadari() const override { return snippets; }
+    const std::vector<Snippet>& zivadari() const override
+    {
+        ++reads;
+        return snippets;
+    }
+    quint64 generation() const override { return changes; }
     std::vector<Snippet> snippets;
+    quint64 changes = 0;
+    mutable int reads = 0;
 };
 
 inline Snippet plainSnippet(const QString& abbreviation, const QString& text, const QString& id = QStringLiteral("S"))

@@ -271,6 +271,22 @@ TEST_F(ExpanderTest, LibraryOrderAndReload)
     EXPECT_FALSE(expandsAb()) << "reloaded without ab";
 }
 
+TEST_F(ExpanderTest, RefreshReadsTheLibraryOnlyAfterItChanged)
+{
+    const int reads = snippets.reads;
+    for (int i = 0; i < 5; ++i)
+        expander.refresh();
+    EXPECT_EQ(snippets.reads, reads);
+
+    snippets.snippets = { plainSnippet("cd", "CD", "3") };
+    ++snippets.changes;
+    expander.refresh();
+    EXPECT_FALSE(expandsAb());
+    type("cd");
+    scheduler.advance(0.03);
+    EXPECT_EQ(pasteboard.writes.last().value(0).value(pasteboard_type::PlainText), "CD");
+}
+
 TEST_F(ExpanderTest, ChimeFollowsTheSetting)
 {
     preferences.setPlaySound(false);

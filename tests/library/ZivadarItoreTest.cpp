@@ -207,15 +207,18 @@ TEST_F(Store, AssigningAnEqualLibraryNotifiesNobody)
     changes = 0;
     int notified = 0;
     QObject::connect(store.get(), &ZivadarItore::libraryChanged, [&] { ++notified; });
+    const quint64 generation = store->generation();
     store->setLibrary(store->library());
     EXPECT_EQ(notified, 0);
     EXPECT_EQ(changes, 0);
+    EXPECT_EQ(store->generation(), generation);
 
     SnippetLibrary changed = store->library();
     changed.extra["x"] = JsonValue(1);
     store->setLibrary(changed);
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(changes, 1);
+    EXPECT_NE(store->generation(), generation);
 }
 
 TEST_F(Store, ChosenFolderComesFromTheDefaultsAndTheCleanupStateStaysInTheDataFolder)
