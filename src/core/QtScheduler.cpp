@@ -41,7 +41,8 @@ Scheduler::TimerId QtScheduler::start(double seconds, bool repeating, std::funct
     const TimerId id = m_nextId++;
     auto* timer = new QTimer(this);
     timer->setSingleShot(!repeating);
-    timer->setTimerType(Qt::PreciseTimer);
+    // Repeating timers of a second or more fire on whole seconds, so that they wake the process together.
+    timer->setTimerType(repeating && seconds >= 1 ? Qt::VeryCoarseTimer : Qt::PreciseTimer);
     timer->setInterval(std::max(0, int(std::lround(seconds * 1000))));
     connect(timer, &QTimer::timeout, this, [this, id, repeating, task = std::move(task)] {
         if (!repeating)
