@@ -4,6 +4,7 @@
 #include "platform/KeyCodes.h"
 
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -22,6 +23,15 @@ constexpr int maxKeyText = 8;
 bool isResetKey(int keyCode)
 {
     return std::find(std::begin(resetKeys), std::end(resetKeys), keyCode) != std::end(resetKeys);
+}
+
+// Removes the last character (grapheme cluster), as the Delete key does in the application.
+void chopLastCharacter(QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    const qsizetype start = finder.toPreviousBoundary();
+    text.truncate(std::max<qsizetype>(start, 0));
 }
 
 } // namespace
@@ -92,6 +102,7 @@ void Expander::start()
 
 void Expander::stop()
 {
+    interruptTypedAfter();
     m_tap.stop();
     if (m_activationObserver)
         m_workspace.removeActivationObserver(std::exchange(m_activationObserver, 0));
@@ -104,11 +115,13 @@ void Expander::handle(const TapEvent& event)
     switch (event.type) {
     case TapEvent::Type::TapDisabled:
         // Keys may have been missed while the tap was down.
+        interruptTypedAfter();
         if (m_tap.isRunning())
             m_tap.enable();
         m_matcher.reset();
         return;
     case TapEvent::Type::MouseDown:
+        interruptTypedAfter();
         m_matcher.reset();
         return;
     case TapEvent::Type::KeyDown:
@@ -122,6 +135,7 @@ void Expander::handleKeyDown(const TapEvent& event)
     // Our own Delete presses, pastes and typed text never touch what the user typed.
     if (event.own)
         return;
+    noteTypedAfter(event);
     if (!shouldExpand(isPaused()) || (event.flags & chordFlags) || isResetKey(event.keyCode)) {
         m_matcher.reset();
         return;
@@ -142,11 +156,49 @@ void Expander::expand(const QString& abbreviation)
 {
     for (const Snippet& snippet : m_snippets.zivadari()) {
         if (text::equal(snippet.abbreviation, abbreviation)) {
+            auto typedAfter = std::make_shared<TypedAfter>();
+            m_typedAfter.append(typedAfter);
+            // Keys the tap has not delivered yet reached the application before the Delete presses too.
+            auto takeTypedAfter = [this, weak = std::weak_ptr(typedAfter)] {
+                if (weak.expired())
+                    return TypedAfter { {}, true };
+                m_tap.deliverPending();
+                const auto entry = weak.lock();
+                m_typedAfter.removeOne(entry);
+                return *entry;
+            };
             m_pipeline.performExpansion(
-                snippet, abbreviation, [this] { playChime(); }, ExpansionPipeline::typedAbbreviationDelay);
+                snippet, abbreviation, [this] { playChime(); }, ExpansionPipeline::typedAbbreviationDelay,
+                std::move(takeTypedAfter));
             return;
         }
     }
+}
+
+void Expander::noteTypedAfter(const TapEvent& event)
+{
+    if (m_typedAfter.isEmpty())
+        return;
+    // A key that moves the caret or is no text cannot be replayed after the snippet.
+    if ((event.flags & chordFlags) || isResetKey(event.keyCode)) {
+        interruptTypedAfter();
+        return;
+    }
+    for (const auto& entry : std::as_const(m_typedAfter)) {
+        if (event.keyCode != keys::Delete)
+            entry->text += event.text.left(maxKeyText);
+        else if (entry->text.isEmpty())
+            entry->interrupted = true; // the abbreviation itself lost a character
+        else
+            chopLastCharacter(entry->text);
+    }
+}
+
+// The expansions waiting for their insertion are dropped: the user's text stays as typed.
+void Expander::interruptTypedAfter()
+{
+    for (const auto& entry : std::as_const(m_typedAfter))
+        entry->interrupted = true;
 }
 
 bool Expander::shouldExpand(bool paused) const
@@ -163,6 +215,7 @@ bool Expander::shouldExpand(bool paused) const
 
 void Expander::appDidActivate()
 {
+    interruptTypedAfter();
     m_matcher.reset();
 }
 

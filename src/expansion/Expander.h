@@ -12,9 +12,11 @@
 #include "platform/Workspace.h"
 #include "preferences/Preferences.h"
 
+#include <QList>
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zv {
@@ -69,6 +71,9 @@ private:
     void setPausedUntil(std::optional<Date> until);
     void handleKeyDown(const TapEvent& event);
     void expand(const QString& abbreviation);
+    // Keeps what the user types after matched abbreviations whose insertion is still to come.
+    void noteTypedAfter(const TapEvent& event);
+    void interruptTypedAfter();
     void cancelResumeTimer();
 
     KeyEventTap& m_tap;
@@ -87,6 +92,7 @@ private:
     AbbreviationMatcher m_matcher;
     Workspace::ObserverId m_activationObserver = 0;
     Scheduler::TimerId m_resumeTimer = 0;
+    QList<std::shared_ptr<TypedAfter>> m_typedAfter; // one per expansion not yet inserted
 };
 
 } // namespace zv

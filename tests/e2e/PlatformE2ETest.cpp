@@ -215,6 +215,68 @@ TEST_F(PlatformE2E, PasteChordPastesWhatThePasteboardHolds)
     EXPECT_EQ(platform->pasteboard.changeCount(), written);
 }
 
+// What `xclip` reads from `selection` ("clipboard" or "primary"), as another client does.
+QByteArray readSelection(const QString& selection)
+{
+    QProcess reader;
+    reader.start("xclip", { "-selection", selection, "-o" });
+    if (!reader.waitForFinished(3000)) {
+        reader.kill();
+        reader.waitForFinished(1000);
+        return "<xclip did not answer>";
+    }
+    return reader.readAllStandardOutput();
+}
+
+TEST_F(PlatformE2E, ContentCountsAsTakenOnlyWhenTheFocusedApplicationReadsIt)
+{
+    Pasteboard* selection = platform->pasteboard.pasteSelection();
+    ASSERT_TRUE(selection) << "the X11 clipboard has a PRIMARY selection";
+    for (Pasteboard* pasteboard : { static_cast<Pasteboard*>(&platform->pasteboard), selection }) {
+        const bool primary = pasteboard == selection;
+        SCOPED_TRACE(primary ? "PRIMARY" : "CLIPBOARD");
+        clearDocument();
+        pasteboard->write({ { { pasteboard_type::PlainText, "for the editor" }, { pasteboard_type::Transient, {} } } });
+        int taken = 0;
+        pasteboard->whenContentTaken([&] { ++taken; });
+
+        // A clipboard manager's read comes from another client than the one in front: no paste.
+        EXPECT_EQ(readSelection(primary ? "primary" : "clipboard"), "for the editor");
+        waitUntil([] { return false; }, 200);
+        EXPECT_EQ(taken, 0);
+
+        if (primary) {
+            // The editor pastes PRIMARY with the middle button at the pointer.
+            xdotool({ "mousemove", "--window", qEnvironmentVariable("E2E_EDITOR_WINDOW"), "100", "100" });
+            xdotool({ "click", "2" });
+        } else {
+            platform->poster.postPaste();
+        }
+        EXPECT_TRUE(waitUntil([&] { return taken == 1; }));
+        EXPECT_TRUE(documentBecomes("for the editor")) << documentText().toStdString();
+    }
+}
+
+TEST_F(PlatformE2E, PasteSelectionIsThePrimarySelection)
+{
+    Pasteboard* selection = platform->pasteboard.pasteSelection();
+    ASSERT_TRUE(selection);
+    const qint64 before = selection->changeCount();
+    selection->write({ { { pasteboard_type::PlainText, "selected by us" } } });
+    EXPECT_EQ(selection->changeCount(), before + 1);
+    EXPECT_EQ(readSelection("primary"), "selected by us");
+    EXPECT_EQ(readSelection("clipboard") == "selected by us", false);
+
+    QProcess writer;
+    writer.start("xclip", { "-selection", "primary", "-quiet", "-i" });
+    writer.write("selected elsewhere");
+    writer.closeWriteChannel();
+    ASSERT_TRUE(waitUntil([&] { return selection->changeCount() > before + 1; }));
+    EXPECT_EQ(selection->string(), "selected elsewhere");
+    writer.kill();
+    writer.waitForFinished(2000);
+}
+
 TEST_F(PlatformE2E, PasteboardTypesRoundTripWithAnotherClient)
 {
     const QByteArray html = "<b>bold</b>";

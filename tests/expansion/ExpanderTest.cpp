@@ -294,3 +294,66 @@ TEST_F(ExpanderTest, OwnKeysNeverReachTheTypedText)
     scheduler.advance(0.03);
     EXPECT_TRUE(poster.posted.isEmpty()) << "the typed a of the snippet must not complete ab";
 }
+
+TEST_F(ExpanderTest, KeysTypedBeforeTheInsertionAreDeletedWithTheAbbreviationAndTypedAgainAtTheCursor)
+{
+    // The tap may hand over keys in batches: those the application already has count even when the tap still
+    // holds them at the moment of the insertion.
+    for (const bool heldBack : { false, true }) {
+        SCOPED_TRACE(heldBack ? "keys held back by the tap" : "keys delivered at once");
+        poster.posted.clear();
+        type(";sig");
+        tap.holdBack = heldBack;
+        type(" bx");
+        tap.keyDown(keys::Delete);
+        tap.keyDown(keys::B, QString::fromUtf8("e\u0301")); // one character of two code points
+        tap.holdBack = false;
+        scheduler.advance(0.03);
+        EXPECT_EQ(poster.posted,
+                  QList<Posted>(4 + 3, FakeKeyPoster::key(keys::Delete)) + QList<Posted> { FakeKeyPoster::paste() } +
+                      QList<Posted>(4, FakeKeyPoster::key(keys::LeftArrow)) +
+                      QList<Posted> { FakeKeyPoster::text(QString::fromUtf8(" be\u0301")) });
+        scheduler.advance(1);
+        EXPECT_TRUE(text::equal(expander.matcher().typed(), QString::fromUtf8(" be\u0301")));
+        tap.keyDown(keys::Return);
+    }
+}
+
+TEST_F(ExpanderTest, KeysThatCannotBeTypedAgainLeaveTheTextAsTyped)
+{
+    using Event = std::function<void(ExpanderRig&)>;
+    const struct
+    {
+        const char* name;
+        Event event;
+    } cases[] = {
+        { "a click", [](ExpanderRig& t) { t.tap.mouseDown(); } },
+        { "Return", [](ExpanderRig& t) { t.tap.keyDown(keys::Return); } },
+        { "Left arrow", [](ExpanderRig& t) { t.tap.keyDown(keys::LeftArrow); } },
+        { "a Command chord", [](ExpanderRig& t) { t.tap.keyDown(keys::Z, "z", keys::CommandFlag); } },
+        { "Delete into the abbreviation", [](ExpanderRig& t) { t.tap.keyDown(keys::Delete); } },
+        { "another application",
+          [](ExpanderRig& t) {
+              t.workspace.activate(RunningApplication { 9, QStringLiteral("other") });
+          } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpanderRig rig;
+        rig.type(";sig");
+        c.event(rig);
+        rig.scheduler.advance(1);
+        EXPECT_TRUE(rig.poster.posted.isEmpty());
+        EXPECT_TRUE(rig.sound.played.isEmpty());
+    }
+}
+
+TEST_F(ExpanderTest, TypewriterPastesWhenKeysWereTypedMeanwhile)
+{
+    preferences.setExpansionAnimation(ExpansionEffect::Typewriter);
+    type("ab");
+    type("c");
+    scheduler.advance(0.03);
+    const QList<Posted> pasted { FakeKeyPoster::paste(), FakeKeyPoster::text("c") };
+    EXPECT_EQ(poster.posted, QList<Posted>(3, FakeKeyPoster::key(keys::Delete)) + pasted);
+}

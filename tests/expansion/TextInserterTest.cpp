@@ -196,3 +196,79 @@ TEST_F(TextInserterTest, PasteItemsForClipboardHistory)
     inserter.pasteItems(items);
     EXPECT_EQ(poster.posted, QList<Posted> { FakeKeyPoster::paste() });
 }
+
+TEST_F(TextInserterTest, PasteSelectionGetsTheContentTooAndComesBackByTheSameRules)
+{
+    struct Case
+    {
+        const char* name;
+        bool selectedBefore;
+        bool selectDuringDelay; // the user selects other text after the paste
+        QList<PasteboardItem> expectedSelection;
+    };
+    const Case cases[] = {
+        { "the selection comes back", true, false, { textItem("selected") } },
+        { "an empty selection is empty again", false, false, {} },
+        { "a new selection stays", true, true, { textItem("newly selected") } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePasteboard board;
+        FakePasteboard selection;
+        board.selection = &selection;
+        FakeKeyPoster keys;
+        ManualScheduler clock;
+        TextInserter ins(board, keys, clock, fakeExpansion());
+        board.copyTextFromElsewhere("copied");
+        if (c.selectedBefore)
+            selection.copyTextFromElsewhere("selected");
+
+        ins.insert(plainSnippet("ab", "snippet"), 2);
+        EXPECT_EQ(selection.items(), QList<PasteboardItem> { transient(textItem("snippet")) });
+        EXPECT_EQ(board.items(), QList<PasteboardItem> { transient(textItem("snippet")) });
+        if (c.selectDuringDelay)
+            selection.copyTextFromElsewhere("newly selected");
+        clock.advance(TextInserter::restoreDelay);
+        EXPECT_EQ(selection.items(), c.expectedSelection);
+        EXPECT_EQ(board.items(), QList<PasteboardItem> { textItem("copied") });
+    }
+
+    // Two pastes in a row: the second takes over the first one's snapshot of the selection as well.
+    FakePasteboard selection;
+    pasteboard.selection = &selection;
+    selection.copyTextFromElsewhere("selected");
+    inserter.insert(plainSnippet("ab", "first"), 2);
+    scheduler.advance(0.1);
+    inserter.insert(plainSnippet("ab", "second"), 2);
+    scheduler.advance(1);
+    EXPECT_EQ(selection.items(), QList<PasteboardItem> { textItem("selected") });
+}
+
+TEST_F(TextInserterTest, KeysAfterThePasteWaitUntilTheSelectionOrTheClipboardIsTaken)
+{
+    FakePasteboard selection;
+    pasteboard.selection = &selection;
+    pasteboard.deferTaken = true;
+    selection.deferTaken = true;
+    const QList<Posted> pasteOnly =
+        repeated(FakeKeyPoster::key(keys::Delete), 4) + QList<Posted> { FakeKeyPoster::paste() };
+    const QList<Posted> followUp { FakeKeyPoster::key(keys::LeftArrow), FakeKeyPoster::text(" b") };
+
+    // A terminal pastes the selection.
+    inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 4, " b");
+    EXPECT_EQ(poster.posted, pasteOnly);
+    selection.takeContent();
+    EXPECT_EQ(poster.posted, pasteOnly + followUp);
+    pasteboard.takeContent();
+    EXPECT_EQ(poster.posted, pasteOnly + followUp) << "the keys come once";
+
+    // A second insertion before the first paste was taken posts the waiting keys first, in their place.
+    poster.posted.clear();
+    inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 4, " b");
+    inserter.insert(plainSnippet("ab", "x"), 2);
+    EXPECT_EQ(poster.posted,
+              pasteOnly + followUp + repeated(FakeKeyPoster::key(keys::Delete), 2) +
+                  QList<Posted> { FakeKeyPoster::paste() });
+    scheduler.advance(1);
+    EXPECT_EQ(poster.posted.size(), pasteOnly.size() + followUp.size() + 3);
+}

@@ -9,6 +9,8 @@
 #include <QScopedValueRollback>
 #include <QSocketNotifier>
 
+#include <poll.h>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/record.h>
@@ -136,6 +138,17 @@ void X11KeyEventTap::readRecorded()
     }
     if (m_stopPending)
         stop();
+}
+
+void X11KeyEventTap::deliverPending()
+{
+    if (!m_data || m_dispatching)
+        return;
+    XSync(m_display.display(), False);
+    // The server flushes the recorded data and the round trip's reply in the same pass, the reply possibly first.
+    pollfd data { ConnectionNumber(m_data), POLLIN, 0 };
+    poll(&data, 1, DeliverPendingWaitMs);
+    readRecorded();
 }
 
 void X11KeyEventTap::keepFlushing()
