@@ -215,12 +215,13 @@ TEST_F(PlatformE2E, PasteChordPastesWhatThePasteboardHolds)
     EXPECT_EQ(platform->pasteboard.changeCount(), written);
 }
 
-// What `xclip` reads from `selection` ("clipboard" or "primary"), as another client does.
+// What `xclip` reads from `selection` ("clipboard" or "primary"), as another client does; the event loop runs
+// meanwhile, so that this process can answer when it owns the selection.
 QByteArray readSelection(const QString& selection)
 {
     QProcess reader;
     reader.start("xclip", { "-selection", selection, "-o" });
-    if (!reader.waitForFinished(3000)) {
+    if (!waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 3000)) {
         reader.kill();
         reader.waitForFinished(1000);
         return "<xclip did not answer>";
@@ -236,6 +237,9 @@ TEST_F(PlatformE2E, ContentCountsAsTakenOnlyWhenTheFocusedApplicationReadsIt)
         const bool primary = pasteboard == selection;
         SCOPED_TRACE(primary ? "PRIMARY" : "CLIPBOARD");
         clearDocument();
+        // Select-all made the editor the owner of PRIMARY; a newer owner must have heard of that (the X server
+        // ignores an owner change with an older time), as this process has long before the user types anything.
+        waitUntil([] { return false; }, 300);
         pasteboard->write({ { { pasteboard_type::PlainText, "for the editor" }, { pasteboard_type::Transient, {} } } });
         int taken = 0;
         pasteboard->whenContentTaken([&] { ++taken; });
