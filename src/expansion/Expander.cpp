@@ -159,13 +159,11 @@ void Expander::expand(const QString& abbreviation)
             auto typedAfter = std::make_shared<TypedAfter>();
             m_typedAfter.append(typedAfter);
             // Keys the tap has not delivered yet reached the application before the Delete presses too.
-            auto takeTypedAfter = [this, weak = std::weak_ptr(typedAfter)] {
-                if (weak.expired())
+            auto takeTypedAfter = [this, alive = std::weak_ptr(m_alive), typedAfter] {
+                if (alive.expired())
                     return TypedAfter { {}, true };
                 m_tap.deliverPending();
-                const auto entry = weak.lock();
-                m_typedAfter.removeOne(entry);
-                return *entry;
+                return *typedAfter;
             };
             m_pipeline.performExpansion(
                 snippet, abbreviation, [this] { playChime(); }, ExpansionPipeline::typedAbbreviationDelay,
@@ -177,6 +175,7 @@ void Expander::expand(const QString& abbreviation)
 
 void Expander::noteTypedAfter(const TapEvent& event)
 {
+    m_typedAfter.removeIf([](const std::weak_ptr<TypedAfter>& entry) { return entry.expired(); });
     if (m_typedAfter.isEmpty())
         return;
     // A key that moves the caret or is no text cannot be replayed after the snippet.
@@ -184,7 +183,8 @@ void Expander::noteTypedAfter(const TapEvent& event)
         interruptTypedAfter();
         return;
     }
-    for (const auto& entry : std::as_const(m_typedAfter)) {
+    for (const auto& weak : std::as_const(m_typedAfter)) {
+        const auto entry = weak.lock();
         if (event.keyCode != keys::Delete)
             entry->text += event.text.left(maxKeyText);
         else if (entry->text.isEmpty())
@@ -197,8 +197,10 @@ void Expander::noteTypedAfter(const TapEvent& event)
 // The expansions waiting for their insertion are dropped: the user's text stays as typed.
 void Expander::interruptTypedAfter()
 {
-    for (const auto& entry : std::as_const(m_typedAfter))
-        entry->interrupted = true;
+    for (const auto& weak : std::as_const(m_typedAfter)) {
+        if (const auto entry = weak.lock())
+            entry->interrupted = true;
+    }
 }
 
 bool Expander::shouldExpand(bool paused) const

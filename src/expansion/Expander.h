@@ -92,7 +92,9 @@ private:
     AbbreviationMatcher m_matcher;
     Workspace::ObserverId m_activationObserver = 0;
     Scheduler::TimerId m_resumeTimer = 0;
-    QList<std::shared_ptr<TypedAfter>> m_typedAfter; // one per expansion not yet inserted
+    // One per expansion not yet inserted, owned by the expansion's task.
+    QList<std::weak_ptr<TypedAfter>> m_typedAfter;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zv

@@ -33,7 +33,7 @@ ExpansionEffect ExpansionPipeline::effectiveEffect() const
 }
 
 void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& abbreviation,
-                                         std::function<void()> completion, double delay, TypedAfterSource typedAfter)
+                                         std::function<void()> completion, double delay, TypedAfterQuery typedAfter)
 {
     const int deleteCount = text::graphemeCount(abbreviation);
     const ExpansionEffect effect = snippet.rich ? ExpansionEffect::Off : effectiveEffect();
@@ -48,8 +48,7 @@ void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& 
                             [this, id, effect, snippet, deleteCount, completion = std::move(completion),
                              typedAfter = std::move(typedAfter)] {
                                 m_pending.remove(*id);
-                                finishInsertion(effect, snippet, deleteCount, completion,
-                                                typedAfter ? typedAfter() : TypedAfter {});
+                                finishInsertion(effect, snippet, deleteCount, completion, typedAfter);
                             });
     m_pending.insert(*id);
 }
@@ -60,17 +59,17 @@ void ExpansionPipeline::insertSnippetWithEffect(const Snippet& snippet, double d
 }
 
 void ExpansionPipeline::finishInsertion(ExpansionEffect effect, const Snippet& snippet, int deleteCount,
-                                        const std::function<void()>& completion, const TypedAfter& typedAfter)
+                                        const std::function<void()>& completion, const TypedAfterQuery& typedAfter)
 {
-    if (typedAfter.interrupted)
-        return;
-    deleteCount += text::graphemeCount(typedAfter.text);
     // Keys typed meanwhile go after the snippet, which only the paste puts in at once.
-    if (effect == ExpansionEffect::Typewriter && !snippet.rich && typedAfter.text.isEmpty() &&
+    const TypedAfter typedSoFar = typedAfter ? typedAfter() : TypedAfter {};
+    if (typedSoFar.interrupted)
+        return;
+    if (effect == ExpansionEffect::Typewriter && !snippet.rich && typedSoFar.text.isEmpty() &&
         m_accessibility.isTrusted() && !m_accessibility.isSecureInput())
         m_typewriter.typeSnippet(snippet, deleteCount);
-    else
-        m_inserter.insert(snippet, deleteCount, typedAfter.text);
+    else if (!m_inserter.insert(snippet, deleteCount, typedAfter))
+        return;
     if (completion)
         completion();
 }

@@ -16,15 +16,6 @@
 
 namespace zv {
 
-// What the user typed after the abbreviation while the expansion waited: it reached the application before
-// the Delete presses, so it is deleted with the abbreviation and typed again after the snippet. An
-// interrupted expansion (a key that is not text, a click) is not inserted, leaving the text as typed.
-struct TypedAfter
-{
-    QString text;
-    bool interrupted = false;
-};
-
 // What happens once an expansion is decided: choose the effect, start its overlay at the caret, and a moment
 // later paste the snippet or type it out, then run the caller's completion.
 class ExpansionPipeline
@@ -33,8 +24,6 @@ public:
     static constexpr double typedAbbreviationDelay = 0.03;
     static constexpr double searchPanelDelay = 0.08;
 
-    using TypedAfterSource = std::function<TypedAfter()>;
-
     ExpansionPipeline(TextInserter& inserter, Typewriter& typewriter, const Accessibility& accessibility,
                       Pasteboard& pasteboard, Scheduler& scheduler, SnippetExpansion expansion,
                       const Preferences& preferences);
@@ -42,14 +31,14 @@ public:
 
     // The chosen effect, or off while keyboard input is secret; with reduced motion only the typewriter stays.
     ExpansionEffect effectiveEffect() const;
-    // A typed abbreviation: replaces it by the snippet after `delay` seconds, then runs `completion`. `typedAfter`,
-    // asked right before the insertion, tells what the user typed in the meantime.
+    // A typed abbreviation: replaces it by the snippet after `delay` seconds, then runs `completion` (not when the
+    // expansion was interrupted). `typedAfter` tells what the user typed in the meantime.
     void performExpansion(const Snippet& snippet, const QString& abbreviation, std::function<void()> completion,
-                          double delay, TypedAfterSource typedAfter = {});
+                          double delay, TypedAfterQuery typedAfter = {});
     // A snippet chosen in the search panel: nothing to delete, no completion, whatever the expander's pause.
     void insertSnippetWithEffect(const Snippet& snippet, double delay = searchPanelDelay);
     void finishInsertion(ExpansionEffect effect, const Snippet& snippet, int deleteCount,
-                         const std::function<void()>& completion, const TypedAfter& typedAfter = {});
+                         const std::function<void()>& completion, const TypedAfterQuery& typedAfter = {});
 
     // Shows an effect at the caret (effect, expanded plain text, abbreviation as typed); returns at once. The
     // insertion never waits for it.

@@ -1,5 +1,6 @@
 #include "TextInserter.h"
 
+#include "core/Text.h"
 #include "platform/KeyCodes.h"
 
 namespace zv {
@@ -17,8 +18,9 @@ TextInserter::~TextInserter()
         m_scheduler.cancel(m_pending->timer);
 }
 
-void TextInserter::insert(const Snippet& snippet, int deleteCount, const QString& typedAfter)
+bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAfterQuery& typedAfter)
 {
+    postWaitingKeys();
     // Read before anything is written, so that "{clipboard}" stands for what the user had copied.
     const std::optional<QString> clipboard = m_pasteboard.string();
     PasteboardItem item;
@@ -32,9 +34,19 @@ void TextInserter::insert(const Snippet& snippet, int deleteCount, const QString
         item.insert(pasteboard_type::PlainText, expanded.text.toUtf8());
         cursorOffset = expanded.cursorOffset;
     }
-    postDeletes(deleteCount);
-    paste(std::move(item));
-    moveCaretOnceTaken(cursorOffset, typedAfter);
+    // Everything that waits for other applications (their clipboard content) is done before the keys typed
+    // meanwhile are counted, so that no key of the user's can come between the count and the Delete presses.
+    QList<Written> written = writeForPaste({ makeTransientItem(std::move(item)) });
+    const TypedAfter typed = typedAfter ? typedAfter() : TypedAfter {};
+    if (!typed.interrupted) {
+        postDeletes(deleteCount + text::graphemeCount(typed.text));
+        m_poster.postPaste();
+    }
+    scheduleRestore(std::move(written));
+    if (typed.interrupted)
+        return false;
+    moveCaretOnceTaken(cursorOffset, typed.text);
+    return true;
 }
 
 // An X11 application fetches the pasted content only after it has read the paste keystroke, and reads the keys

@@ -14,6 +14,17 @@
 
 namespace zv {
 
+// What the user typed after the abbreviation while the expansion waited: it reached the application before the
+// Delete presses, so it is deleted with the abbreviation and typed again after the snippet. An interrupted
+// expansion (a key that is no text, a click) is not inserted, leaving the text as typed.
+struct TypedAfter
+{
+    QString text;
+    bool interrupted = false;
+};
+// Asked as late as possible before the Delete presses: every key that comes before them must be counted.
+using TypedAfterQuery = std::function<TypedAfter()>;
+
 // Puts content into the application that has the keyboard focus: Delete presses for the typed abbreviation, the
 // content through the pasteboard and the paste keystroke, Left-arrow presses back to the cursor mark, and the
 // pasteboard's previous content restored shortly afterwards. Where the pasteboard has a paste selection (X11's
@@ -29,9 +40,9 @@ public:
     ~TextInserter();
 
     // Deletes `deleteCount` characters before the caret and pastes the snippet with its placeholders filled in.
-    // `typedAfter` is what the user typed after the abbreviation before the insertion (counted in `deleteCount`):
-    // typed again after the snippet, at its cursor, as if the expansion had been instant.
-    void insert(const Snippet& snippet, int deleteCount, const QString& typedAfter = {});
+    // What `typedAfter` reports is deleted too and typed again after the snippet, at its cursor, as if the
+    // expansion had been instant; false when it reports an interrupted expansion and nothing was posted.
+    bool insert(const Snippet& snippet, int deleteCount, const TypedAfterQuery& typedAfter = {});
     // Pastes one item (the transient marker is added) and restores the pasteboard later.
     void paste(PasteboardItem item);
     // Clipboard history's paste: writes `items` (each marked transient), reports the write through

@@ -253,9 +253,14 @@ TEST_F(TextInserterTest, KeysAfterThePasteWaitUntilTheSelectionOrTheClipboardIsT
     const QList<Posted> pasteOnly =
         repeated(FakeKeyPoster::key(keys::Delete), 4) + QList<Posted> { FakeKeyPoster::paste() };
     const QList<Posted> followUp { FakeKeyPoster::key(keys::LeftArrow), FakeKeyPoster::text(" b") };
+    // Asked right before the Delete presses: by then the pasteboard holds the snippet already.
+    const TypedAfterQuery typedAfter = [&] {
+        EXPECT_EQ(pasteboard.string(), "Dear !");
+        return TypedAfter { " b", false };
+    };
 
     // A terminal pastes the selection.
-    inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 4, " b");
+    inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 2, typedAfter);
     EXPECT_EQ(poster.posted, pasteOnly);
     selection.takeContent();
     EXPECT_EQ(poster.posted, pasteOnly + followUp);
@@ -264,11 +269,20 @@ TEST_F(TextInserterTest, KeysAfterThePasteWaitUntilTheSelectionOrTheClipboardIsT
 
     // A second insertion before the first paste was taken posts the waiting keys first, in their place.
     poster.posted.clear();
-    inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 4, " b");
+    inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 2, typedAfter);
     inserter.insert(plainSnippet("ab", "x"), 2);
     EXPECT_EQ(poster.posted,
               pasteOnly + followUp + repeated(FakeKeyPoster::key(keys::Delete), 2) +
                   QList<Posted> { FakeKeyPoster::paste() });
     scheduler.advance(1);
     EXPECT_EQ(poster.posted.size(), pasteOnly.size() + followUp.size() + 3);
+}
+
+TEST_F(TextInserterTest, InterruptedInsertionPostsNothingAndGivesThePasteboardBack)
+{
+    pasteboard.copyTextFromElsewhere("mine");
+    EXPECT_FALSE(inserter.insert(plainSnippet("ab", "snippet"), 2, [] { return TypedAfter { "x", true }; }));
+    EXPECT_TRUE(poster.posted.isEmpty());
+    scheduler.advance(TextInserter::restoreDelay);
+    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> { textItem("mine") });
 }
