@@ -13,9 +13,9 @@ namespace zv {
 namespace {
 
 // Keys that move the caret or end the line: what was typed before no longer precedes the caret.
-constexpr int resetKeys[] = { keys::Return,     keys::Tab,           keys::Escape, keys::KeypadEnter, keys::Home,
-                              keys::PageUp,     keys::ForwardDelete, keys::End,    keys::PageDown,    keys::LeftArrow,
-                              keys::RightArrow, keys::DownArrow,     keys::UpArrow };
+constexpr int resetKeys[] = {keys::Return,     keys::Tab,           keys::Escape, keys::KeypadEnter, keys::Home,
+                             keys::PageUp,     keys::ForwardDelete, keys::End,    keys::PageDown,    keys::LeftArrow,
+                             keys::RightArrow, keys::DownArrow,     keys::UpArrow};
 
 constexpr quint64 chordFlags = keys::CommandFlag | keys::ControlFlag;
 constexpr int maxKeyText = 8;
@@ -161,7 +161,7 @@ void Expander::expand(const QString& abbreviation)
             // Keys the tap has not delivered yet reached the application before the Delete presses too.
             auto takeTypedAfter = [this, alive = std::weak_ptr(m_alive), typedAfter] {
                 if (alive.expired())
-                    return TypedAfter { {}, true };
+                    return TypedAfter {{}, true};
                 m_tap.deliverPending();
                 return *typedAfter;
             };

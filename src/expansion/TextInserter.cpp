@@ -36,7 +36,7 @@ bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAf
     }
     // Everything that waits for other applications (their clipboard content) is done before the keys typed
     // meanwhile are counted, so that no key of the user's can come between the count and the Delete presses.
-    QList<Written> written = writeForPaste({ makeTransientItem(std::move(item)) });
+    QList<Written> written = writeForPaste({makeTransientItem(std::move(item))});
     const TypedAfter typed = typedAfter ? typedAfter() : TypedAfter {};
     if (!typed.interrupted) {
         postDeletes(deleteCount + text::graphemeCount(typed.text));
@@ -112,7 +112,7 @@ PasteboardItem TextInserter::makeTransientItem(PasteboardItem item)
 void TextInserter::paste(PasteboardItem item)
 {
     postWaitingKeys();
-    QList<Written> written = writeForPaste({ makeTransientItem(std::move(item)) });
+    QList<Written> written = writeForPaste({makeTransientItem(std::move(item))});
     m_poster.postPaste();
     scheduleRestore(std::move(written));
 }
@@ -137,7 +137,7 @@ void TextInserter::pasteItems(const QList<PasteboardItem>& items, std::function<
 // The general pasteboard first; then the paste selection, where there is one.
 QList<Pasteboard*> TextInserter::pasteboards() const
 {
-    QList<Pasteboard*> list { &m_pasteboard };
+    QList<Pasteboard*> list {&m_pasteboard};
     if (Pasteboard* selection = m_pasteboard.pasteSelection())
         list.append(selection);
     return list;
@@ -162,7 +162,7 @@ QList<TextInserter::Written> TextInserter::writeForPaste(const QList<PasteboardI
 {
     QList<Written> written;
     for (Pasteboard* pasteboard : pasteboards()) {
-        Written entry = takeOverPending(pasteboard).value_or(Written { pasteboard, 0, pasteboard->items() });
+        Written entry = takeOverPending(pasteboard).value_or(Written {pasteboard, 0, pasteboard->items()});
         pasteboard->clear();
         pasteboard->write(items);
         entry.changeCount = pasteboard->changeCount();

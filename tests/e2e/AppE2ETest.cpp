@@ -66,18 +66,18 @@ void settle(int ms)
 
 void typeText(const QString& text)
 {
-    xdotool({ "type", "--delay", "30", text });
+    xdotool({"type", "--delay", "30", text});
 }
 
 void focusEditor()
 {
-    xdotool({ "windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW") });
+    xdotool({"windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW")});
 }
 
 QString clipboardText(const QString& selection = QStringLiteral("clipboard"))
 {
     QProcess reader;
-    reader.start("xclip", { "-selection", selection, "-o" });
+    reader.start("xclip", {"-selection", selection, "-o"});
     if (!reader.waitForFinished(3000)) {
         reader.kill();
         reader.waitForFinished(1000);
@@ -139,7 +139,7 @@ public:
     void clear() const
     {
         focusEditor();
-        xdotool({ "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
+        xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
         ASSERT_TRUE(becomes({})) << text().toStdString();
     }
 
@@ -157,7 +157,7 @@ public:
                 const SteadyTime now = std::chrono::steady_clock::now();
                 auto* inserts = static_cast<QList<Insert>*>(data);
                 if (G_VALUE_HOLDS_STRING(&event->any_data))
-                    inserts->append({ QString::fromUtf8(g_value_get_string(&event->any_data)), now });
+                    inserts->append({QString::fromUtf8(g_value_get_string(&event->any_data)), now});
                 g_boxed_free(ATSPI_TYPE_EVENT, event);
             },
             &m_inserts, nullptr);
@@ -213,13 +213,13 @@ private:
 QJsonObject snippetJson(const QString& abbreviation, const QString& text)
 {
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    return { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() },
-             { "name", abbreviation },
-             { "abbreviation", abbreviation },
-             { "text", text },
-             { "group", QJsonValue::Null },
-             { "created", now },
-             { "modified", now } };
+    return {{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+            {"name", abbreviation},
+            {"abbreviation", abbreviation},
+            {"text", text},
+            {"group", QJsonValue::Null},
+            {"created", now},
+            {"modified", now}};
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -273,7 +273,7 @@ public:
     {
         QJsonObject root = library();
         if (root.isEmpty())
-            root = { { "version", 1 }, { "groups", QJsonArray {} }, { "zivadari", QJsonArray {} } };
+            root = {{"version", 1}, {"groups", QJsonArray {}}, {"zivadari", QJsonArray {}}};
         QJsonArray snippets = root.value("zivadari").toArray();
         snippets.append(snippetJson(abbreviation, text));
         root.insert("zivadari", snippets);
@@ -353,14 +353,14 @@ Editor* AppE2E::editor = nullptr;
 TEST_F(AppE2E, FirstLaunchWritesTheStartersExpandsThemAndGivesTheClipboardBack)
 {
     QProcess copied;
-    copied.start("xclip", { "-selection", "clipboard", "-quiet", "-i" });
+    copied.start("xclip", {"-selection", "clipboard", "-quiet", "-i"});
     copied.write("copied before");
     copied.closeWriteChannel();
     ASSERT_TRUE(waitUntil([] { return clipboardText() == "copied before"; }));
 
     RunningApp app;
     app.start();
-    EXPECT_EQ(app.abbreviations(), (QStringList { ";date", ";email", ";sig", ";thx" }));
+    EXPECT_EQ(app.abbreviations(), (QStringList {";date", ";email", ";sig", ";thx"}));
 
     typeText(";thx");
     EXPECT_TRUE(editor->becomes(thanks)) << editor->text().toStdString();
@@ -395,10 +395,10 @@ TEST_F(AppE2E, AbbreviationEndingInACapitalTypedWithShiftHeld)
 
     typeText(";ok");
     // Shift stays down until the expansion is in: the program types and pastes around the held key.
-    xdotool({ "keydown", "shift" });
-    xdotool({ "key", "a" });
+    xdotool({"keydown", "shift"});
+    xdotool({"key", "a"});
     const bool expanded = editor->becomes("Okay, noted.");
-    xdotool({ "keyup", "shift" });
+    xdotool({"keyup", "shift"});
     EXPECT_TRUE(expanded) << editor->text().toStdString();
     // Shift is up again for the user: a plain key gives a small letter.
     typeText("z");
@@ -408,7 +408,7 @@ TEST_F(AppE2E, AbbreviationEndingInACapitalTypedWithShiftHeld)
 TEST_F(AppE2E, NothingExpandsInAnExcludedApplication)
 {
     RunningApp app;
-    app.writeSettings({ { "excludedApps", QJsonArray { "Mousepad" } } });
+    app.writeSettings({{"excludedApps", QJsonArray {"Mousepad"}}});
     app.start();
 
     typeText(";thx");
@@ -420,7 +420,7 @@ TEST_F(AppE2E, NothingExpandsInAnExcludedApplication)
     QLineEdit field;
     field.show();
     ASSERT_TRUE(waitUntil([&] { return field.windowHandle() && field.windowHandle()->isExposed(); }));
-    xdotool({ "windowfocus", "--sync", QString::number(field.winId()) });
+    xdotool({"windowfocus", "--sync", QString::number(field.winId())});
     typeText(";thx");
     EXPECT_TRUE(waitUntil([&] { return field.text() == thanks; })) << field.text().toStdString();
     field.hide();
@@ -430,7 +430,7 @@ TEST_F(AppE2E, NothingExpandsInAnExcludedApplication)
 TEST_F(AppE2E, NothingExpandsWhileExpansionIsOff)
 {
     RunningApp app;
-    app.writeSettings({ { "expansionEnabled", false } });
+    app.writeSettings({{"expansionEnabled", false}});
     app.start();
 
     typeText(";thx");
@@ -451,14 +451,14 @@ TEST_F(AppE2E, KeysTypedRightAfterTheAbbreviationStayAsTyped)
         QString expected;
         int runs;
     } cases[] = {
-        { "a ;thx b", "a " + thanks + " b", 20 },
-        { "a ;thx 123", "a " + thanks + " 123", 5 },
+        {"a ;thx b", "a " + thanks + " b", 20},
+        {"a ;thx 123", "a " + thanks + " 123", 5},
     };
     for (const auto& c : cases) {
         int good = 0;
         for (int i = 0; i < c.runs; ++i) {
             editor->clear();
-            xdotool({ "type", "--delay", "1", c.typed });
+            xdotool({"type", "--delay", "1", c.typed});
             if (editor->becomes(c.expected, 3000))
                 ++good;
             else
@@ -477,13 +477,17 @@ public:
     ClipboardManager()
     {
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start("copyq", { "--start-server" });
+        m_server.start("copyq", {"--start-server"});
         m_running = m_server.waitForStarted(5000) &&
-            waitUntil([] { return QProcess::execute("timeout", { "5", "copyq", "size" }) == 0; }, 20000);
+            waitUntil(
+                        [] {
+                            return QProcess::execute("timeout", {"5", "copyq", "size"}) == 0;
+                        },
+                        20000);
     }
     ~ClipboardManager()
     {
-        QProcess::execute("timeout", { "5", "copyq", "exit" });
+        QProcess::execute("timeout", {"5", "copyq", "exit"});
         if (!m_server.waitForFinished(3000)) {
             m_server.kill();
             m_server.waitForFinished(2000);
@@ -531,11 +535,11 @@ public:
         QProcess search;
         search.start(
             "timeout",
-            { "20", "xdotool", "search", "--sync", "--onlyvisible", "--pid", QString::number(m_process.processId()) });
+            {"20", "xdotool", "search", "--sync", "--onlyvisible", "--pid", QString::number(m_process.processId())});
         search.waitForFinished(25000);
         m_window = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
         if (!m_window.isEmpty())
-            m_focused = QProcess::execute("timeout", { "10", "xdotool", "windowfocus", "--sync", m_window }) == 0;
+            m_focused = QProcess::execute("timeout", {"10", "xdotool", "windowfocus", "--sync", m_window}) == 0;
     }
     ~ForeignWindow()
     {
@@ -563,7 +567,7 @@ class TerminalCapture
 {
 public:
     QString path() const { return m_dir.path() + "/typed"; }
-    QStringList command() const { return { "sh", "-c", "stty raw -echo && exec cat > \"$0\"", path() }; }
+    QStringList command() const { return {"sh", "-c", "stty raw -echo && exec cat > \"$0\"", path()}; }
     bool isReady() const { return QFile::exists(path()); }
 
     QString text() const
@@ -602,7 +606,7 @@ class OtherOwner
 public:
     OtherOwner(const QString& selection, const QByteArray& text)
     {
-        m_process.start("xclip", { "-selection", selection, "-quiet", "-i" });
+        m_process.start("xclip", {"-selection", selection, "-quiet", "-i"});
         m_process.write(text);
         m_process.closeWriteChannel();
     }
@@ -628,10 +632,9 @@ TEST(ForeignAppsE2E, SnippetIsPastedInTerminalsAndAQtEditorWhateverTheSelectionH
         QStringList arguments;
         bool terminal;
     } targets[] = {
-        { "xterm", "xterm", QStringList { "-e" } + capture.command(), true },
-        { "xfce4-terminal (VTE)", "xfce4-terminal", QStringList { "--disable-server", "-x" } + capture.command(),
-          true },
-        { "featherpad (Qt)", "featherpad", { "--standalone" }, false },
+        {"xterm", "xterm", QStringList {"-e"} + capture.command(), true},
+        {"xfce4-terminal (VTE)", "xfce4-terminal", QStringList {"--disable-server", "-x"} + capture.command(), true},
+        {"featherpad (Qt)", "featherpad", {"--standalone"}, false},
     };
     for (const auto& target : targets) {
         SCOPED_TRACE(target.name);
@@ -672,23 +675,23 @@ struct InProcessApp
     }
 
     QTemporaryDir folder;
-    Defaults defaults { std::make_unique<MemoryDefaultsBackend>() };
+    Defaults defaults {std::make_unique<MemoryDefaultsBackend>()};
     QtScheduler scheduler;
     SystemClock clock;
     X11Display display;
-    X11KeyboardLayout layout { display };
-    X11KeyEventTap tap { display, layout, scheduler };
-    X11KeyPoster poster { display, layout, scheduler };
-    X11Workspace workspace { display };
+    X11KeyboardLayout layout {display};
+    X11KeyEventTap tap {display, layout, scheduler};
+    X11KeyPoster poster {display, layout, scheduler};
+    X11Workspace workspace {display};
     // No password field is in this test.
-    X11Accessibility accessibility { display, [] { return false; } };
-    ClipboardPasteboard pasteboard { QGuiApplication::clipboard() };
+    X11Accessibility accessibility {display, [] { return false; }};
+    ClipboardPasteboard pasteboard {QGuiApplication::clipboard()};
     CanberraSound sound;
-    Application application { { tap, poster, layout, pasteboard, workspace, accessibility, sound },
-                              defaults,
-                              scheduler,
-                              clock,
-                              QCoreApplication::applicationPid() };
+    Application application {{tap, poster, layout, pasteboard, workspace, accessibility, sound},
+                             defaults,
+                             scheduler,
+                             clock,
+                             QCoreApplication::applicationPid()};
 };
 
 TEST_F(AppE2E, NothingExpandsWhilePausedAndExpansionResumesAfterwards)

@@ -44,10 +44,10 @@ public:
     }
     void keyDown(int keyCode, const QString& text = {}, quint64 flags = 0, bool own = false)
     {
-        deliver({ TapEvent::Type::KeyDown, keyCode, flags, text, own });
+        deliver({TapEvent::Type::KeyDown, keyCode, flags, text, own});
     }
-    void mouseDown() { deliver({ TapEvent::Type::MouseDown, 0, 0, {}, false }); }
-    void disabled() { deliver({ TapEvent::Type::TapDisabled, 0, 0, {}, false }); }
+    void mouseDown() { deliver({TapEvent::Type::MouseDown, 0, 0, {}, false}); }
+    void disabled() { deliver({TapEvent::Type::TapDisabled, 0, 0, {}, false}); }
 
     // With `holdBack`, events wait in `heldBack` until deliverPending(), as a tap that reads them in batches.
     bool holdBack = false;

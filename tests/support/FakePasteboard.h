@@ -60,7 +60,7 @@ public:
     }
     void copyTextFromElsewhere(const QString& text)
     {
-        copyFromElsewhere({ PasteboardItem { { pasteboard_type::PlainText, text.toUtf8() } } });
+        copyFromElsewhere({PasteboardItem {{pasteboard_type::PlainText, text.toUtf8()}}});
     }
 
     QList<QList<PasteboardItem>> writes; // every write of the code under test, in order

@@ -51,7 +51,7 @@ public:
             return false;
         const uint32_t mask = xcb_get_setup(m_connection)->resource_id_mask;
         const auto client = [mask](xcb_window_t window) { return window & ~mask; };
-        for (const xcb_window_t window : { inputFocus(), activeWindow() }) {
+        for (const xcb_window_t window : {inputFocus(), activeWindow()}) {
             // 0 is None and 1 PointerRoot: no window to compare.
             if (window > 1 && client(window) == client(m_requestor))
                 return true;
@@ -105,12 +105,12 @@ const QByteArray SecretHint = "secret";
 const std::pair<QString, QString>& typeMimePairs(int i)
 {
     static const std::pair<QString, QString> pairs[] = {
-        { pasteboard_type::PlainText, Utf8PlainMime },
-        { pasteboard_type::Html, QStringLiteral("text/html") },
-        { pasteboard_type::Rtf, QStringLiteral("text/rtf") },
-        { pasteboard_type::Png, QStringLiteral("image/png") },
-        { pasteboard_type::Tiff, QStringLiteral("image/tiff") },
-        { pasteboard_type::FileUrl, QStringLiteral("text/uri-list") },
+        {pasteboard_type::PlainText, Utf8PlainMime},
+        {pasteboard_type::Html, QStringLiteral("text/html")},
+        {pasteboard_type::Rtf, QStringLiteral("text/rtf")},
+        {pasteboard_type::Png, QStringLiteral("image/png")},
+        {pasteboard_type::Tiff, QStringLiteral("image/tiff")},
+        {pasteboard_type::FileUrl, QStringLiteral("text/uri-list")},
     };
     return pairs[i];
 }
@@ -228,7 +228,7 @@ QList<PasteboardItem> ClipboardPasteboard::items() const
     PasteboardItem item = itemForMimeData(*data);
     if (item.isEmpty())
         return {};
-    return { item };
+    return {item};
 }
 
 std::optional<QString> ClipboardPasteboard::string() const

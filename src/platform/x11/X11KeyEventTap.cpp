@@ -81,7 +81,7 @@ bool X11KeyEventTap::start(Handler handler)
     requests->ext_requests.ext_major.last = m_xtestOpcode;
     requests->ext_requests.ext_minor.first = X_XTestFakeInput;
     requests->ext_requests.ext_minor.last = X_XTestFakeInput;
-    XRecordRange* ranges[] = { events, requests };
+    XRecordRange* ranges[] = {events, requests};
     XRecordClientSpec clients = XRecordAllClients;
     m_context = XRecordCreateContext(control, 0, &clients, 1, ranges, 2);
     XFree(events);
@@ -146,7 +146,7 @@ void X11KeyEventTap::deliverPending()
         return;
     XSync(m_display.display(), False);
     // The server flushes the recorded data and the round trip's reply in the same pass, the reply possibly first.
-    pollfd data { ConnectionNumber(m_data), POLLIN, 0 };
+    pollfd data {ConnectionNumber(m_data), POLLIN, 0};
     poll(&data, 1, DeliverPendingWaitMs);
     readRecorded();
 }
@@ -178,12 +178,12 @@ void X11KeyEventTap::handleRecorded(int category, unsigned long idBase, const un
         return;
     keepFlushing();
     if (press->kind == X11RecordDecoder::Press::Kind::Click) {
-        deliver({ TapEvent::Type::MouseDown, 0, 0, {}, false });
+        deliver({TapEvent::Type::MouseDown, 0, 0, {}, false});
         return;
     }
-    deliver({ TapEvent::Type::KeyDown, keys::keyCodeForXKeyCode(press->xKeyCode),
-              X11RecordDecoder::flagsOfState(press->state), m_layout.textForKey(press->xKeyCode, press->state),
-              press->own });
+    deliver({TapEvent::Type::KeyDown, keys::keyCodeForXKeyCode(press->xKeyCode),
+             X11RecordDecoder::flagsOfState(press->state), m_layout.textForKey(press->xKeyCode, press->state),
+             press->own});
 }
 
 void X11KeyEventTap::deliver(const TapEvent& event)
