@@ -229,6 +229,13 @@ QByteArray readSelection(const QString& selection)
     return reader.readAllStandardOutput();
 }
 
+// Select-all in the editor made it the owner of PRIMARY; a newer owner must have heard of that (the X server
+// ignores an owner change with an older time), as the program has long before the user types anything.
+void selectionOwnerKnown()
+{
+    waitUntil([] { return false; }, 300);
+}
+
 TEST_F(PlatformE2E, ContentCountsAsTakenOnlyWhenTheFocusedApplicationReadsIt)
 {
     Pasteboard* selection = platform->pasteboard.pasteSelection();
@@ -237,9 +244,7 @@ TEST_F(PlatformE2E, ContentCountsAsTakenOnlyWhenTheFocusedApplicationReadsIt)
         const bool primary = pasteboard == selection;
         SCOPED_TRACE(primary ? "PRIMARY" : "CLIPBOARD");
         clearDocument();
-        // Select-all made the editor the owner of PRIMARY; a newer owner must have heard of that (the X server
-        // ignores an owner change with an older time), as this process has long before the user types anything.
-        waitUntil([] { return false; }, 300);
+        selectionOwnerKnown();
         pasteboard->write({{{pasteboard_type::PlainText, "for the editor"}, {pasteboard_type::Transient, {}}}});
         int taken = 0;
         pasteboard->whenContentTaken([&] { ++taken; });
@@ -265,18 +270,19 @@ TEST_F(PlatformE2E, PasteSelectionIsThePrimarySelection)
 {
     Pasteboard* selection = platform->pasteboard.pasteSelection();
     ASSERT_TRUE(selection);
+    selectionOwnerKnown();
     const qint64 before = selection->changeCount();
     selection->write({{{pasteboard_type::PlainText, "selected by us"}}});
     EXPECT_EQ(selection->changeCount(), before + 1);
     EXPECT_EQ(readSelection("primary"), "selected by us");
-    EXPECT_EQ(readSelection("clipboard") == "selected by us", false);
+    EXPECT_NE(readSelection("clipboard"), "selected by us");
 
     QProcess writer;
     writer.start("xclip", {"-selection", "primary", "-quiet", "-i"});
     writer.write("selected elsewhere");
     writer.closeWriteChannel();
-    ASSERT_TRUE(waitUntil([&] { return selection->changeCount() > before + 1; }));
-    EXPECT_EQ(selection->string(), "selected elsewhere");
+    EXPECT_TRUE(waitUntil([&] { return selection->string() == "selected elsewhere"; }));
+    EXPECT_GT(selection->changeCount(), before + 1);
     writer.kill();
     writer.waitForFinished(2000);
 }
