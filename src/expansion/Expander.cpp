@@ -4,7 +4,6 @@
 #include "platform/KeyCodes.h"
 
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -23,15 +22,6 @@ constexpr int maxKeyText = 8;
 bool isResetKey(int keyCode)
 {
     return std::find(std::begin(resetKeys), std::end(resetKeys), keyCode) != std::end(resetKeys);
-}
-
-// Removes the last character (grapheme cluster), as the Delete key does in the application.
-void chopLastCharacter(QString& text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    finder.toEnd();
-    const qsizetype start = finder.toPreviousBoundary();
-    text.truncate(std::max<qsizetype>(start, 0));
 }
 
 } // namespace
@@ -190,7 +180,7 @@ void Expander::noteTypedAfter(const TapEvent& event)
         else if (entry->text.isEmpty())
             entry->interrupted = true; // the abbreviation itself lost a character
         else
-            chopLastCharacter(entry->text);
+            entry->text = text::firstGraphemes(entry->text, text::graphemeCount(entry->text) - 1);
     }
 }
 
