@@ -282,7 +282,7 @@ TEST_F(PlatformE2E, PasteSelectionIsThePrimarySelection)
     writer.write("selected elsewhere");
     writer.closeWriteChannel();
     EXPECT_TRUE(waitUntil([&] { return selection->string() == "selected elsewhere"; }));
-    EXPECT_GT(selection->changeCount(), before + 1);
+    EXPECT_TRUE(waitUntil([&] { return selection->changeCount() > before + 1; }));
     writer.kill();
     writer.waitForFinished(2000);
 }
