@@ -12,9 +12,9 @@ namespace zv {
 namespace {
 
 // Keys that move the caret or end the line: what was typed before no longer precedes the caret.
-constexpr int resetKeys[] = { keys::Return,     keys::Tab,           keys::Escape, keys::KeypadEnter, keys::Home,
-                              keys::PageUp,     keys::ForwardDelete, keys::End,    keys::PageDown,    keys::LeftArrow,
-                              keys::RightArrow, keys::DownArrow,     keys::UpArrow };
+constexpr int resetKeys[] = {keys::Return,     keys::Tab,           keys::Escape, keys::KeypadEnter, keys::Home,
+                             keys::PageUp,     keys::ForwardDelete, keys::End,    keys::PageDown,    keys::LeftArrow,
+                             keys::RightArrow, keys::DownArrow,     keys::UpArrow};
 
 constexpr quint64 chordFlags = keys::CommandFlag | keys::ControlFlag;
 constexpr int maxKeyText = 8;
@@ -96,6 +96,7 @@ void Expander::start()
 
 void Expander::stop()
 {
+    interruptTypedAfter();
     m_tap.stop();
     if (m_activationObserver)
         m_workspace.removeActivationObserver(std::exchange(m_activationObserver, 0));
@@ -108,11 +109,13 @@ void Expander::handle(const TapEvent& event)
     switch (event.type) {
     case TapEvent::Type::TapDisabled:
         // Keys may have been missed while the tap was down.
+        interruptTypedAfter();
         if (m_tap.isRunning())
             m_tap.enable();
         m_matcher.reset();
         return;
     case TapEvent::Type::MouseDown:
+        interruptTypedAfter();
         m_matcher.reset();
         return;
     case TapEvent::Type::KeyDown:
@@ -126,6 +129,7 @@ void Expander::handleKeyDown(const TapEvent& event)
     // Our own Delete presses, pastes and typed text never touch what the user typed.
     if (event.own)
         return;
+    noteTypedAfter(event);
     if (!shouldExpand(isPaused()) || (event.flags & chordFlags) || isResetKey(event.keyCode)) {
         m_matcher.reset();
         return;
@@ -146,10 +150,50 @@ void Expander::expand(const QString& abbreviation)
 {
     for (const Snippet& snippet : m_snippets.zivadari()) {
         if (text::equal(snippet.abbreviation, abbreviation)) {
+            auto typedAfter = std::make_shared<TypedAfter>();
+            m_typedAfter.append(typedAfter);
+            // Keys the tap has not delivered yet reached the application before the Delete presses too.
+            auto takeTypedAfter = [this, alive = std::weak_ptr(m_alive), typedAfter] {
+                if (alive.expired())
+                    return TypedAfter {{}, true};
+                m_tap.deliverPending();
+                return *typedAfter;
+            };
             m_pipeline.performExpansion(
-                snippet, abbreviation, [this] { playChime(); }, ExpansionPipeline::typedAbbreviationDelay);
+                snippet, abbreviation, [this] { playChime(); }, ExpansionPipeline::typedAbbreviationDelay,
+                std::move(takeTypedAfter));
             return;
         }
+    }
+}
+
+void Expander::noteTypedAfter(const TapEvent& event)
+{
+    m_typedAfter.removeIf([](const std::weak_ptr<TypedAfter>& entry) { return entry.expired(); });
+    if (m_typedAfter.isEmpty())
+        return;
+    // A key that moves the caret or is no text cannot be replayed after the snippet.
+    if ((event.flags & chordFlags) || isResetKey(event.keyCode)) {
+        interruptTypedAfter();
+        return;
+    }
+    for (const auto& weak : std::as_const(m_typedAfter)) {
+        const auto entry = weak.lock();
+        if (event.keyCode != keys::Delete)
+            entry->text += event.text.left(maxKeyText);
+        else if (entry->text.isEmpty())
+            entry->interrupted = true; // the abbreviation itself lost a character
+        else
+            entry->text = text::firstGraphemes(entry->text, text::graphemeCount(entry->text) - 1);
+    }
+}
+
+// The expansions waiting for their insertion are dropped: the user's text stays as typed.
+void Expander::interruptTypedAfter()
+{
+    for (const auto& weak : std::as_const(m_typedAfter)) {
+        if (const auto entry = weak.lock())
+            entry->interrupted = true;
     }
 }
 
@@ -167,6 +211,7 @@ bool Expander::shouldExpand(bool paused) const
 
 void Expander::appDidActivate()
 {
+    interruptTypedAfter();
     m_matcher.reset();
 }
 

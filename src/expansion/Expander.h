@@ -12,9 +12,11 @@
 #include "platform/Workspace.h"
 #include "preferences/Preferences.h"
 
+#include <QList>
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zv {
@@ -69,6 +71,9 @@ private:
     void setPausedUntil(std::optional<Date> until);
     void handleKeyDown(const TapEvent& event);
     void expand(const QString& abbreviation);
+    // Keeps what the user types after matched abbreviations whose insertion is still to come.
+    void noteTypedAfter(const TapEvent& event);
+    void interruptTypedAfter();
     void cancelResumeTimer();
 
     KeyEventTap& m_tap;
@@ -88,6 +93,9 @@ private:
     std::optional<quint64> m_loadedGeneration; // of the list the matcher holds
     Workspace::ObserverId m_activationObserver = 0;
     Scheduler::TimerId m_resumeTimer = 0;
+    // One per expansion not yet inserted, owned by the expansion's task.
+    QList<std::weak_ptr<TypedAfter>> m_typedAfter;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zv

@@ -33,7 +33,7 @@ ExpansionEffect ExpansionPipeline::effectiveEffect() const
 }
 
 void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& abbreviation,
-                                         std::function<void()> completion, double delay)
+                                         std::function<void()> completion, double delay, TypedAfterQuery typedAfter)
 {
     const int deleteCount = text::graphemeCount(abbreviation);
     const ExpansionEffect effect = snippet.rich ? ExpansionEffect::Off : effectiveEffect();
@@ -44,10 +44,12 @@ void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& 
     // The matched snippet and the chosen effect travel with the task: a change of the library or the settings in
     // the meantime does not touch an expansion already started.
     auto id = std::make_shared<Scheduler::TimerId>(0);
-    *id = m_scheduler.after(delay, [this, id, effect, snippet, deleteCount, completion = std::move(completion)] {
-        m_pending.remove(*id);
-        finishInsertion(effect, snippet, deleteCount, completion);
-    });
+    *id = m_scheduler.after(delay,
+                            [this, id, effect, snippet, deleteCount, completion = std::move(completion),
+                             typedAfter = std::move(typedAfter)] {
+                                m_pending.remove(*id);
+                                finishInsertion(effect, snippet, deleteCount, completion, typedAfter);
+                            });
     m_pending.insert(*id);
 }
 
@@ -57,13 +59,17 @@ void ExpansionPipeline::insertSnippetWithEffect(const Snippet& snippet, double d
 }
 
 void ExpansionPipeline::finishInsertion(ExpansionEffect effect, const Snippet& snippet, int deleteCount,
-                                        const std::function<void()>& completion)
+                                        const std::function<void()>& completion, const TypedAfterQuery& typedAfter)
 {
-    if (effect == ExpansionEffect::Typewriter && !snippet.rich && m_accessibility.isTrusted() &&
-        !m_accessibility.isSecureInput())
+    // Keys typed meanwhile go after the snippet, which only the paste puts in at once.
+    const TypedAfter typedSoFar = typedAfter ? typedAfter() : TypedAfter {};
+    if (typedSoFar.interrupted)
+        return;
+    if (effect == ExpansionEffect::Typewriter && !snippet.rich && typedSoFar.text.isEmpty() &&
+        m_accessibility.isTrusted() && !m_accessibility.isSecureInput())
         m_typewriter.typeSnippet(snippet, deleteCount);
-    else
-        m_inserter.insert(snippet, deleteCount);
+    else if (!m_inserter.insert(snippet, deleteCount, typedAfter))
+        return;
     if (completion)
         completion();
 }

@@ -31,13 +31,14 @@ public:
 
     // The chosen effect, or off while keyboard input is secret; with reduced motion only the typewriter stays.
     ExpansionEffect effectiveEffect() const;
-    // A typed abbreviation: replaces it by the snippet after `delay` seconds, then runs `completion`.
+    // A typed abbreviation: replaces it by the snippet after `delay` seconds, then runs `completion` (not when the
+    // expansion was interrupted). `typedAfter` tells what the user typed in the meantime.
     void performExpansion(const Snippet& snippet, const QString& abbreviation, std::function<void()> completion,
-                          double delay);
+                          double delay, TypedAfterQuery typedAfter = {});
     // A snippet chosen in the search panel: nothing to delete, no completion, whatever the expander's pause.
     void insertSnippetWithEffect(const Snippet& snippet, double delay = searchPanelDelay);
     void finishInsertion(ExpansionEffect effect, const Snippet& snippet, int deleteCount,
-                         const std::function<void()>& completion);
+                         const std::function<void()>& completion, const TypedAfterQuery& typedAfter = {});
 
     // Shows an effect at the caret (effect, expanded plain text, abbreviation as typed); returns at once. The
     // insertion never waits for it.

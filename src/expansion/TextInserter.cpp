@@ -1,5 +1,6 @@
 #include "TextInserter.h"
 
+#include "core/Text.h"
 #include "platform/KeyCodes.h"
 
 namespace zv {
@@ -17,8 +18,9 @@ TextInserter::~TextInserter()
         m_scheduler.cancel(m_pending->timer);
 }
 
-void TextInserter::insert(const Snippet& snippet, int deleteCount)
+bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAfterQuery& typedAfter)
 {
+    postWaitingKeys();
     // Read before anything is written, so that "{clipboard}" stands for what the user had copied.
     const std::optional<QString> clipboard = m_pasteboard.string();
     PasteboardItem item;
@@ -32,17 +34,27 @@ void TextInserter::insert(const Snippet& snippet, int deleteCount)
         item.insert(pasteboard_type::PlainText, expanded.text.toUtf8());
         cursorOffset = expanded.cursorOffset;
     }
-    postDeletes(deleteCount);
-    paste(std::move(item));
-    moveCaretOnceTaken(cursorOffset);
+    // Everything that waits for other applications (their clipboard content) is done before the keys typed
+    // meanwhile are counted, so that no key of the user's can come between the count and the Delete presses.
+    QList<Written> written = writeForPaste({makeTransientItem(std::move(item))});
+    const TypedAfter typed = typedAfter ? typedAfter() : TypedAfter {};
+    if (!typed.interrupted) {
+        postDeletes(deleteCount + text::graphemeCount(typed.text));
+        m_poster.postPaste();
+    }
+    scheduleRestore(std::move(written));
+    if (typed.interrupted)
+        return false;
+    moveCaretOnceTaken(cursorOffset, typed.text);
+    return true;
 }
 
 // An X11 application fetches the pasted content only after it has read the paste keystroke, and reads the keys
-// after it meanwhile: caret moves posted at once would land before the text. They wait until the content is
-// taken, and at most until the restore, after which the content is gone anyway.
-void TextInserter::moveCaretOnceTaken(int count)
+// after it meanwhile: caret moves or text posted at once would land before the pasted text. They wait until the
+// content is taken, and at most until the restore, after which the content is gone anyway.
+void TextInserter::moveCaretOnceTaken(int count, const QString& thenType)
 {
-    if (count <= 0)
+    if (count <= 0 && thenType.isEmpty())
         return;
     struct Pending
     {
@@ -51,24 +63,36 @@ void TextInserter::moveCaretOnceTaken(int count)
     };
     auto pending = std::make_shared<Pending>();
     const std::weak_ptr<bool> alive = m_alive;
-    auto move = [this, alive, pending, count] {
+    auto post = [this, alive, pending, count, thenType] {
         if (alive.expired() || pending->done)
             return;
         pending->done = true;
+        m_waitingKeys = nullptr;
         if (pending->timer)
             m_scheduler.cancel(std::exchange(pending->timer, 0));
         postCaretMoves(count);
+        if (!thenType.isEmpty())
+            m_poster.postText(thenType);
     };
-    m_pasteboard.whenContentTaken(move);
+    m_waitingKeys = post;
+    for (Pasteboard* pasteboard : pasteboards())
+        pasteboard->whenContentTaken(post);
     if (!pending->done)
-        pending->timer = m_scheduler.after(restoreDelay, [pending, move] {
+        pending->timer = m_scheduler.after(restoreDelay, [pending, post] {
             pending->timer = 0;
-            move();
+            post();
         });
+}
+
+void TextInserter::postWaitingKeys()
+{
+    if (auto waiting = std::exchange(m_waitingKeys, nullptr))
+        waiting();
 }
 
 void TextInserter::postDeletes(int count)
 {
+    postWaitingKeys();
     for (int i = 0; i < count; ++i)
         m_poster.postKey(keys::Delete, 0);
 }
@@ -87,56 +111,72 @@ PasteboardItem TextInserter::makeTransientItem(PasteboardItem item)
 
 void TextInserter::paste(PasteboardItem item)
 {
-    QList<PasteboardItem> snapshot = takeSnapshot();
-    const qint64 changeCount = writeForPaste({ makeTransientItem(std::move(item)) });
+    postWaitingKeys();
+    QList<Written> written = writeForPaste({makeTransientItem(std::move(item))});
     m_poster.postPaste();
-    scheduleRestore(changeCount, std::move(snapshot));
+    scheduleRestore(std::move(written));
 }
 
 void TextInserter::pasteItems(const QList<PasteboardItem>& items, std::function<void()> postPaste)
 {
-    QList<PasteboardItem> snapshot = takeSnapshot();
+    postWaitingKeys();
     QList<PasteboardItem> marked;
     marked.reserve(items.size());
     for (const PasteboardItem& item : items)
         marked.append(makeTransientItem(item));
-    const qint64 changeCount = writeForPaste(marked);
+    QList<Written> written = writeForPaste(marked);
     if (onPasteboardWrite)
-        onPasteboardWrite(changeCount);
+        onPasteboardWrite(written.first().changeCount);
     if (postPaste)
         postPaste();
     else
         m_poster.postPaste();
-    scheduleRestore(changeCount, std::move(snapshot));
+    scheduleRestore(std::move(written));
+}
+
+// The general pasteboard first; then the paste selection, where there is one.
+QList<Pasteboard*> TextInserter::pasteboards() const
+{
+    QList<Pasteboard*> list {&m_pasteboard};
+    if (Pasteboard* selection = m_pasteboard.pasteSelection())
+        list.append(selection);
+    return list;
 }
 
 // A paste that follows an earlier one before its restore would otherwise snapshot the earlier paste's content and
-// later restore that, losing what the user had copied. While the pasteboard still holds the earlier paste, the new
-// paste takes over the earlier snapshot and the earlier restore is cancelled. When someone wrote in between, the
-// earlier restore would do nothing anyway, and the current content is the one to keep.
-QList<PasteboardItem> TextInserter::takeSnapshot()
+// later restore that, losing what the user had copied. While a pasteboard still holds the earlier paste, the new
+// paste takes over the earlier snapshot. When someone wrote in between, the earlier restore would do nothing
+// anyway, and the current content is the one to keep.
+std::optional<TextInserter::Written> TextInserter::takeOverPending(Pasteboard* pasteboard)
 {
-    if (m_pending) {
-        std::optional<PendingRestore> pending = std::exchange(m_pending, std::nullopt);
-        m_scheduler.cancel(pending->timer);
-        if (m_pasteboard.changeCount() == pending->changeCount)
-            return std::move(pending->snapshot);
+    if (!m_pending)
+        return std::nullopt;
+    for (Written& earlier : m_pending->written) {
+        if (earlier.pasteboard == pasteboard && pasteboard->changeCount() == earlier.changeCount)
+            return std::move(earlier);
     }
-    return m_pasteboard.items();
+    return std::nullopt;
 }
 
-qint64 TextInserter::writeForPaste(const QList<PasteboardItem>& items)
+QList<TextInserter::Written> TextInserter::writeForPaste(const QList<PasteboardItem>& items)
 {
-    m_pasteboard.clear();
-    m_pasteboard.write(items);
-    return m_pasteboard.changeCount();
+    QList<Written> written;
+    for (Pasteboard* pasteboard : pasteboards()) {
+        Written entry = takeOverPending(pasteboard).value_or(Written {pasteboard, 0, pasteboard->items()});
+        pasteboard->clear();
+        pasteboard->write(items);
+        entry.changeCount = pasteboard->changeCount();
+        written.append(std::move(entry));
+    }
+    if (m_pending)
+        m_scheduler.cancel(std::exchange(m_pending, std::nullopt)->timer);
+    return written;
 }
 
-void TextInserter::scheduleRestore(qint64 changeCount, QList<PasteboardItem> snapshot)
+void TextInserter::scheduleRestore(QList<Written> written)
 {
     PendingRestore pending;
-    pending.changeCount = changeCount;
-    pending.snapshot = std::move(snapshot);
+    pending.written = std::move(written);
     pending.timer = m_scheduler.after(restoreDelay, [this] { restoreIfUnchanged(); });
     m_pending = std::move(pending);
 }
@@ -146,18 +186,20 @@ void TextInserter::restoreIfUnchanged()
     if (!m_pending)
         return;
     const PendingRestore pending = std::exchange(m_pending, std::nullopt).value();
-    if (m_pasteboard.changeCount() != pending.changeCount)
-        return;
-    restoreItems(pending.snapshot);
-    if (onPasteboardWrite)
-        onPasteboardWrite(m_pasteboard.changeCount());
+    for (const Written& written : pending.written) {
+        if (written.pasteboard->changeCount() != written.changeCount)
+            continue;
+        restoreItems(*written.pasteboard, written.snapshot);
+        if (written.pasteboard == &m_pasteboard && onPasteboardWrite)
+            onPasteboardWrite(m_pasteboard.changeCount());
+    }
 }
 
-void TextInserter::restoreItems(const QList<PasteboardItem>& snapshot)
+void TextInserter::restoreItems(Pasteboard& pasteboard, const QList<PasteboardItem>& snapshot)
 {
-    m_pasteboard.clear();
+    pasteboard.clear();
     if (!snapshot.isEmpty())
-        m_pasteboard.write(snapshot);
+        pasteboard.write(snapshot);
 }
 
 } // namespace zv

@@ -14,10 +14,23 @@
 
 namespace zv {
 
+// What the user typed after the abbreviation while the expansion waited: it reached the application before the
+// Delete presses, so it is deleted with the abbreviation and typed again after the snippet. An interrupted
+// expansion (a key that is no text, a click) is not inserted, leaving the text as typed.
+struct TypedAfter
+{
+    QString text;
+    bool interrupted = false;
+};
+// Asked as late as possible before the Delete presses: every key that comes before them must be counted.
+using TypedAfterQuery = std::function<TypedAfter()>;
+
 // Puts content into the application that has the keyboard focus: Delete presses for the typed abbreviation, the
 // content through the pasteboard and the paste keystroke, Left-arrow presses back to the cursor mark, and the
-// pasteboard's previous content restored shortly afterwards. Every posted key carries the own-event mark (the key
-// poster adds it); every item written for pasting carries the transient marker, so clipboard history skips it.
+// pasteboard's previous content restored shortly afterwards. Where the pasteboard has a paste selection (X11's
+// PRIMARY, which terminals paste), the content is offered there too and the selection restored by the same rules.
+// Every posted key carries the own-event mark (the key poster adds it); every item written for pasting carries the
+// transient marker, so clipboard history skips it.
 class TextInserter
 {
 public:
@@ -27,17 +40,20 @@ public:
     ~TextInserter();
 
     // Deletes `deleteCount` characters before the caret and pastes the snippet with its placeholders filled in.
-    void insert(const Snippet& snippet, int deleteCount);
+    // What `typedAfter` reports is deleted too and typed again after the snippet, at its cursor, as if the
+    // expansion had been instant; false when it reports an interrupted expansion and nothing was posted.
+    bool insert(const Snippet& snippet, int deleteCount, const TypedAfterQuery& typedAfter = {});
     // Pastes one item (the transient marker is added) and restores the pasteboard later.
     void paste(PasteboardItem item);
     // Clipboard history's paste: writes `items` (each marked transient), reports the write through
     // onPasteboardWrite, and posts the paste keystroke, or calls `postPaste` instead when given.
     void pasteItems(const QList<PasteboardItem>& items, std::function<void()> postPaste = {});
 
+    // Posting anything new first posts the keys still waiting for the previous paste to be taken.
     void postDeletes(int count);
     void postCaretMoves(int count);
-    // Caret moves after a paste: posted once the application has taken the pasted content.
-    void moveCaretOnceTaken(int count);
+    // Caret moves, then `thenType`, after a paste: posted once the application has taken the pasted content.
+    void moveCaretOnceTaken(int count, const QString& thenType = {});
 
     // Told the pasteboard's change count after a restore and after pasteItems wrote; clipboard history uses it to
     // skip those changes. Never called for a snippet's own paste, which the transient marker covers.
@@ -46,24 +62,33 @@ public:
     static PasteboardItem makeTransientItem(PasteboardItem item);
 
 private:
-    struct PendingRestore
+    // One pasteboard written for a paste: what it held before and its change count after our write.
+    struct Written
     {
-        Scheduler::TimerId timer = 0;
+        Pasteboard* pasteboard = nullptr;
         qint64 changeCount = 0;
         QList<PasteboardItem> snapshot;
     };
+    struct PendingRestore
+    {
+        Scheduler::TimerId timer = 0;
+        QList<Written> written;
+    };
 
-    QList<PasteboardItem> takeSnapshot();
-    qint64 writeForPaste(const QList<PasteboardItem>& items);
-    void scheduleRestore(qint64 changeCount, QList<PasteboardItem> snapshot);
+    QList<Pasteboard*> pasteboards() const;
+    std::optional<Written> takeOverPending(Pasteboard* pasteboard);
+    QList<Written> writeForPaste(const QList<PasteboardItem>& items);
+    void scheduleRestore(QList<Written> written);
     void restoreIfUnchanged();
-    void restoreItems(const QList<PasteboardItem>& snapshot);
+    void restoreItems(Pasteboard& pasteboard, const QList<PasteboardItem>& snapshot);
+    void postWaitingKeys();
 
     Pasteboard& m_pasteboard;
     KeyPoster& m_poster;
     Scheduler& m_scheduler;
     SnippetExpansion m_expansion;
     std::optional<PendingRestore> m_pending;
+    std::function<void()> m_waitingKeys; // the keys of the last paste still waiting for it to be taken
     // Callbacks left with the pasteboard or the scheduler check it before they touch this object.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -43,6 +43,9 @@ public:
     virtual bool isRunning() const = 0;
     // Enables a running tap again after a TapDisabled event.
     virtual void enable() = 0;
+    // Delivers, before it returns, every event the system has already passed to the applications but the tap has
+    // not delivered yet (a tap may receive them in batches). Nothing to do where events are never held back.
+    virtual void deliverPending() { }
 };
 
 } // namespace zv

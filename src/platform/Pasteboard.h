@@ -45,6 +45,10 @@ public:
     // Calls `taken` once, when another application next reads the content this process wrote last; replaces an
     // earlier request. Where a paste takes the content before the application reads its next key, at once.
     virtual void whenContentTaken(std::function<void()> taken) { taken(); }
+    // The second pasteboard that some applications paste from with the paste keystroke (X11's PRIMARY selection,
+    // which terminals paste on Shift+Insert); none where the platform has no such thing. Content written for a
+    // paste is offered there as well.
+    virtual Pasteboard* pasteSelection() { return nullptr; }
 };
 
 } // namespace zv

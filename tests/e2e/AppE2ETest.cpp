@@ -70,18 +70,18 @@ void settle(int ms)
 
 void typeText(const QString& text)
 {
-    xdotool({ "type", "--delay", "30", text });
+    xdotool({"type", "--delay", "30", text});
 }
 
 void focusEditor()
 {
-    xdotool({ "windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW") });
+    xdotool({"windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW")});
 }
 
-QString clipboardText()
+QString clipboardText(const QString& selection = QStringLiteral("clipboard"))
 {
     QProcess reader;
-    reader.start("xclip", { "-selection", "clipboard", "-o" });
+    reader.start("xclip", {"-selection", selection, "-o"});
     if (!reader.waitForFinished(3000)) {
         reader.kill();
         reader.waitForFinished(1000);
@@ -102,9 +102,9 @@ public:
             g_object_unref(m_text);
     }
 
-    bool find()
+    // The text view of the application with process id `pid`, mousepad's by default.
+    bool find(qint64 pid = qEnvironmentVariable("E2E_EDITOR_PID").toLongLong())
     {
-        const qint64 pid = qEnvironmentVariable("E2E_EDITOR_PID").toLongLong();
         AtspiAccessible* desktop = atspi_get_desktop(0);
         const int apps = atspi_accessible_get_child_count(desktop, nullptr);
         for (int i = 0; i < apps && !m_text; ++i) {
@@ -143,7 +143,7 @@ public:
     void clear() const
     {
         focusEditor();
-        xdotool({ "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
+        xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
         ASSERT_TRUE(becomes({})) << text().toStdString();
     }
 
@@ -161,7 +161,7 @@ public:
                 const SteadyTime now = std::chrono::steady_clock::now();
                 auto* inserts = static_cast<QList<Insert>*>(data);
                 if (G_VALUE_HOLDS_STRING(&event->any_data))
-                    inserts->append({ QString::fromUtf8(g_value_get_string(&event->any_data)), now });
+                    inserts->append({QString::fromUtf8(g_value_get_string(&event->any_data)), now});
                 g_boxed_free(ATSPI_TYPE_EVENT, event);
             },
             &m_inserts, nullptr);
@@ -180,7 +180,7 @@ public:
     QList<Insert>& inserts() { return m_inserts; }
 
 private:
-    // The editable multi-line text of mousepad's window; menus are skipped (they are large and hold no text view).
+    // The editable multi-line text of the editor's window; menus are skipped (they are large and hold no text view).
     static AtspiAccessible* findTextView(AtspiAccessible* node, int depth, int& budget)
     {
         if (!node || depth > 40 || --budget < 0)
@@ -217,13 +217,13 @@ private:
 QJsonObject snippetJson(const QString& abbreviation, const QString& text)
 {
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    return { { "id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() },
-             { "name", abbreviation },
-             { "abbreviation", abbreviation },
-             { "text", text },
-             { "group", QJsonValue::Null },
-             { "created", now },
-             { "modified", now } };
+    return {{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+            {"name", abbreviation},
+            {"abbreviation", abbreviation},
+            {"text", text},
+            {"group", QJsonValue::Null},
+            {"created", now},
+            {"modified", now}};
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes)
@@ -280,7 +280,7 @@ public:
     {
         QJsonObject root = library();
         if (root.isEmpty())
-            root = { { "version", 1 }, { "groups", QJsonArray {} }, { "zivadari", QJsonArray {} } };
+            root = {{"version", 1}, {"groups", QJsonArray {}}, {"zivadari", QJsonArray {}}};
         QJsonArray snippets = root.value("zivadari").toArray();
         for (const auto& [abbreviation, text] : added)
             snippets.append(snippetJson(abbreviation, text));
@@ -361,14 +361,14 @@ Editor* AppE2E::editor = nullptr;
 TEST_F(AppE2E, FirstLaunchWritesTheStartersExpandsThemAndGivesTheClipboardBack)
 {
     QProcess copied;
-    copied.start("xclip", { "-selection", "clipboard", "-quiet", "-i" });
+    copied.start("xclip", {"-selection", "clipboard", "-quiet", "-i"});
     copied.write("copied before");
     copied.closeWriteChannel();
     ASSERT_TRUE(waitUntil([] { return clipboardText() == "copied before"; }));
 
     RunningApp app;
     app.start();
-    EXPECT_EQ(app.abbreviations(), (QStringList { ";date", ";email", ";sig", ";thx" }));
+    EXPECT_EQ(app.abbreviations(), (QStringList {";date", ";email", ";sig", ";thx"}));
 
     typeText(";thx");
     EXPECT_TRUE(editor->becomes(thanks)) << editor->text().toStdString();
@@ -474,7 +474,7 @@ TEST_F(AppE2E, AccentsTypedWithADeadKeyOrComposeBelongToTheAbbreviation)
 TEST_F(AppE2E, NothingExpandsInAnExcludedApplication)
 {
     RunningApp app;
-    app.writeSettings({ { "excludedApps", QJsonArray { "Mousepad" } } });
+    app.writeSettings({{"excludedApps", QJsonArray {"Mousepad"}}});
     app.start();
 
     typeText(";thx");
@@ -486,7 +486,7 @@ TEST_F(AppE2E, NothingExpandsInAnExcludedApplication)
     QLineEdit field;
     field.show();
     ASSERT_TRUE(waitUntil([&] { return field.windowHandle() && field.windowHandle()->isExposed(); }));
-    xdotool({ "windowfocus", "--sync", QString::number(field.winId()) });
+    xdotool({"windowfocus", "--sync", QString::number(field.winId())});
     typeText(";thx");
     EXPECT_TRUE(waitUntil([&] { return field.text() == thanks; })) << field.text().toStdString();
     field.hide();
@@ -496,13 +496,239 @@ TEST_F(AppE2E, NothingExpandsInAnExcludedApplication)
 TEST_F(AppE2E, NothingExpandsWhileExpansionIsOff)
 {
     RunningApp app;
-    app.writeSettings({ { "expansionEnabled", false } });
+    app.writeSettings({{"expansionEnabled", false}});
     app.start();
 
     typeText(";thx");
     ASSERT_TRUE(editor->becomes(";thx"));
     settle(1000);
     EXPECT_EQ(editor->text(), ";thx");
+}
+
+TEST_F(AppE2E, KeysTypedRightAfterTheAbbreviationStayAsTyped)
+{
+    RunningApp app;
+    app.start();
+    // Keys 1 ms apart all reach the editor before the insertion; letters and digits alike come out as typed,
+    // after the snippet.
+    const struct
+    {
+        QString typed;
+        QString expected;
+        int runs;
+    } cases[] = {
+        {"a ;thx b", "a " + thanks + " b", 20},
+        {"a ;thx 123", "a " + thanks + " 123", 5},
+    };
+    for (const auto& c : cases) {
+        int good = 0;
+        for (int i = 0; i < c.runs; ++i) {
+            editor->clear();
+            xdotool({"type", "--delay", "1", c.typed});
+            if (editor->becomes(c.expected, 3000))
+                ++good;
+            else
+                ADD_FAILURE() << c.typed.toStdString() << " gave " << editor->text().toStdString();
+            // Past the clipboard's restore, so that every run starts alike.
+            settle(400);
+        }
+        EXPECT_EQ(good, c.runs) << c.typed.toStdString();
+    }
+}
+
+// A clipboard manager reads everything that appears on the clipboard, the password hint notwithstanding.
+class ClipboardManager
+{
+public:
+    ClipboardManager()
+    {
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start("copyq", {"--start-server"});
+        m_running = m_server.waitForStarted(5000) &&
+            waitUntil(
+                        [] {
+                            return QProcess::execute("timeout", {"5", "copyq", "size"}) == 0;
+                        },
+                        20000);
+    }
+    ~ClipboardManager()
+    {
+        QProcess::execute("timeout", {"5", "copyq", "exit"});
+        if (!m_server.waitForFinished(3000)) {
+            m_server.kill();
+            m_server.waitForFinished(2000);
+        }
+    }
+    bool isRunning() const { return m_running; }
+
+private:
+    QProcess m_server;
+    bool m_running = false;
+};
+
+TEST_F(AppE2E, CaretMovesComeAfterTheTextWhileAClipboardManagerReadsTheClipboard)
+{
+    ClipboardManager manager;
+    ASSERT_TRUE(manager.isRunning()) << "CopyQ did not start";
+    focusEditor();
+    RunningApp app;
+    app.start();
+    app.addSnippet(";grt", "Hello {cursor}, bye");
+    ASSERT_TRUE(expandsOnceRead(";grt", "Hello , bye")) << editor->text().toStdString();
+    for (int i = 0; i < 5; ++i) {
+        editor->clear();
+        typeText(";grt");
+        ASSERT_TRUE(editor->becomes("Hello , bye")) << editor->text().toStdString();
+        EXPECT_TRUE(waitUntil([] { return editor->caret() == 6; }, 2000)) << "run " << i << ": " << editor->caret();
+        settle(400);
+    }
+}
+
+// Another program the user types into, started for one scenario; its window has the focus.
+class ForeignWindow
+{
+public:
+    ForeignWindow(const QString& program, const QStringList& arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C.UTF-8");
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start(program, arguments);
+        if (!m_process.waitForStarted(5000))
+            return;
+        QProcess search;
+        search.start(
+            "timeout",
+            {"20", "xdotool", "search", "--sync", "--onlyvisible", "--pid", QString::number(m_process.processId())});
+        search.waitForFinished(25000);
+        m_window = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+        if (!m_window.isEmpty())
+            m_focused = QProcess::execute("timeout", {"10", "xdotool", "windowfocus", "--sync", m_window}) == 0;
+    }
+    ~ForeignWindow()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+        focusEditor();
+    }
+
+    bool isFocused() const { return m_focused; }
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QProcess m_process;
+    QString m_window;
+    bool m_focused = false;
+};
+
+// What a program running in a terminal receives: `cat` on a raw terminal writes every byte to a file, which is
+// read back here with the line editing the terminal would have done (Delete removes a character, escape
+// sequences are skipped).
+class TerminalCapture
+{
+public:
+    QString path() const { return m_dir.path() + "/typed"; }
+    QStringList command() const { return {"sh", "-c", "stty raw -echo && exec cat > \"$0\"", path()}; }
+    bool isReady() const { return QFile::exists(path()); }
+
+    QString text() const
+    {
+        QFile file(path());
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("<nothing typed>");
+        const QByteArray bytes = file.readAll();
+        QByteArray out;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (c == 0x7f || c == 0x08) {
+                while (!out.isEmpty() && (out.back() & 0xC0) == 0x80)
+                    out.chop(1);
+                out.chop(1);
+            } else if (c == 0x1b) {
+                if (i + 1 < bytes.size() && bytes[i + 1] == '[') {
+                    i += 2;
+                    while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7e))
+                        ++i;
+                }
+            } else {
+                out.append(c);
+            }
+        }
+        return QString::fromUtf8(out);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Someone else's selection and clipboard content, served by xclip for as long as nobody takes them.
+class OtherOwner
+{
+public:
+    OtherOwner(const QString& selection, const QByteArray& text)
+    {
+        m_process.start("xclip", {"-selection", selection, "-quiet", "-i"});
+        m_process.write(text);
+        m_process.closeWriteChannel();
+    }
+    ~OtherOwner()
+    {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+
+private:
+    QProcess m_process;
+};
+
+TEST(ForeignAppsE2E, SnippetIsPastedInTerminalsAndAQtEditorWhateverTheSelectionHolds)
+{
+    RunningApp app;
+    app.start();
+    TerminalCapture capture;
+    const struct
+    {
+        const char* name;
+        QString program;
+        QStringList arguments;
+        bool terminal;
+    } targets[] = {
+        {"xterm", "xterm", QStringList {"-e"} + capture.command(), true},
+        {"xfce4-terminal (VTE)", "xfce4-terminal", QStringList {"--disable-server", "-x"} + capture.command(), true},
+        {"featherpad (Qt)", "featherpad", {"--standalone"}, false},
+    };
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target.name);
+        QFile::remove(capture.path());
+        OtherOwner copied("clipboard", "copied before");
+        OtherOwner selected("primary", "selected before");
+        ASSERT_TRUE(waitUntil([] { return clipboardText("primary") == "selected before"; }));
+
+        ForeignWindow window(target.program, target.arguments);
+        ASSERT_TRUE(window.isFocused()) << "no window to type into";
+        Editor qtEditor;
+        std::function<QString()> text;
+        if (target.terminal) {
+            ASSERT_TRUE(waitUntil([&] { return capture.isReady(); }, 10000)) << "the terminal runs no cat";
+            text = [&] { return capture.text(); };
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return qtEditor.find(window.pid()); }, 10000))
+                << "no text view on the accessibility bus";
+            text = [&] { return qtEditor.text(); };
+        }
+
+        typeText("a ;thx");
+        EXPECT_TRUE(waitUntil([&] { return text() == "a " + thanks; })) << text().toStdString();
+        // Both come back once the paste is done.
+        EXPECT_TRUE(waitUntil([] { return clipboardText("primary") == "selected before"; }))
+            << clipboardText("primary").toStdString();
+        EXPECT_TRUE(waitUntil([] { return clipboardText() == "copied before"; })) << clipboardText().toStdString();
+    }
 }
 
 // The application as src/main.cpp builds it, in this process, with a library in a folder of its own.
@@ -515,23 +741,23 @@ struct InProcessApp
     }
 
     QTemporaryDir folder;
-    Defaults defaults { std::make_unique<MemoryDefaultsBackend>() };
+    Defaults defaults {std::make_unique<MemoryDefaultsBackend>()};
     QtScheduler scheduler;
     SystemClock clock;
     X11Display display;
-    X11KeyboardLayout layout { display };
-    X11KeyEventTap tap { display, layout, scheduler };
-    X11KeyPoster poster { display, layout, scheduler };
-    X11Workspace workspace { display };
+    X11KeyboardLayout layout {display};
+    X11KeyEventTap tap {display, layout, scheduler};
+    X11KeyPoster poster {display, layout, scheduler};
+    X11Workspace workspace {display};
     // No password field is in this test.
-    X11Accessibility accessibility { display, [] { return false; } };
-    ClipboardPasteboard pasteboard { QGuiApplication::clipboard() };
+    X11Accessibility accessibility {display, [] { return false; }};
+    ClipboardPasteboard pasteboard {QGuiApplication::clipboard()};
     CanberraSound sound;
-    Application application { { tap, poster, layout, pasteboard, workspace, accessibility, sound },
-                              defaults,
-                              scheduler,
-                              clock,
-                              QCoreApplication::applicationPid() };
+    Application application {{tap, poster, layout, pasteboard, workspace, accessibility, sound},
+                             defaults,
+                             scheduler,
+                             clock,
+                             QCoreApplication::applicationPid()};
 };
 
 TEST_F(AppE2E, NothingExpandsWhilePausedAndExpansionResumesAfterwards)

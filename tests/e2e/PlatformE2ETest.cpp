@@ -47,13 +47,13 @@ struct Platform
 {
     QtScheduler scheduler;
     X11Display display;
-    X11KeyboardLayout layout { display };
-    X11KeyEventTap tap { display, layout, scheduler };
-    X11KeyPoster poster { display, layout, scheduler };
-    X11Workspace workspace { display };
+    X11KeyboardLayout layout {display};
+    X11KeyEventTap tap {display, layout, scheduler};
+    X11KeyPoster poster {display, layout, scheduler};
+    X11Workspace workspace {display};
     AtspiQueries queries;
-    X11Accessibility accessibility { display, [this] { return queries.isPasswordFocused(); } };
-    ClipboardPasteboard pasteboard { QGuiApplication::clipboard() };
+    X11Accessibility accessibility {display, [this] { return queries.isPasswordFocused(); }};
+    ClipboardPasteboard pasteboard {QGuiApplication::clipboard()};
 };
 
 class PlatformE2E : public ::testing::Test
@@ -81,7 +81,7 @@ protected:
         const auto selection = q.selectedTextRange(element);
         if (!selection)
             return QStringLiteral("<no text element>");
-        return q.stringForRange(element, { 0, selection->location }).value_or(QStringLiteral("<unreadable>"));
+        return q.stringForRange(element, {0, selection->location}).value_or(QStringLiteral("<unreadable>"));
     }
 
     static bool documentBecomes(const QString& text)
@@ -91,7 +91,7 @@ protected:
 
     static void clearDocument()
     {
-        xdotool({ "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
+        xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
         ASSERT_TRUE(documentBecomes({})) << documentText().toStdString();
     }
 
@@ -111,12 +111,12 @@ TEST_F(PlatformE2E, TapSeesTheUsersKeysAndClicksAndKnowsItsOwn)
     QList<TapEvent> events;
     ASSERT_TRUE(platform->tap.start([&](const TapEvent& e) { events.append(e); }));
 
-    xdotool({ "type", "--delay", "20", "aB" });
+    xdotool({"type", "--delay", "20", "aB"});
     ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; })) << events.size();
     // a, Shift (xdotool presses it for B), B
     const QList<TapEvent> typed = events;
-    EXPECT_EQ(typed.first(), (TapEvent { TapEvent::Type::KeyDown, keys::A, 0, "a", false }));
-    EXPECT_EQ(typed.last(), (TapEvent { TapEvent::Type::KeyDown, keys::B, keys::ShiftFlag, "B", false }));
+    EXPECT_EQ(typed.first(), (TapEvent {TapEvent::Type::KeyDown, keys::A, 0, "a", false}));
+    EXPECT_EQ(typed.last(), (TapEvent {TapEvent::Type::KeyDown, keys::B, keys::ShiftFlag, "B", false}));
 
     events.clear();
     platform->poster.postText("cd");
@@ -130,18 +130,18 @@ TEST_F(PlatformE2E, TapSeesTheUsersKeysAndClicksAndKnowsItsOwn)
 
     events.clear();
     // A scroll-wheel step is no click; the click after it is.
-    xdotool({ "click", "4" });
-    xdotool({ "click", "1" });
+    xdotool({"click", "4"});
+    xdotool({"click", "1"});
     ASSERT_TRUE(waitUntil([&] { return !events.isEmpty(); }));
     waitUntil([] { return false; }, 200);
-    EXPECT_EQ(events, (QList<TapEvent> { { TapEvent::Type::MouseDown, 0, 0, {}, false } }));
+    EXPECT_EQ(events, (QList<TapEvent> {{TapEvent::Type::MouseDown, 0, 0, {}, false}}));
 
     platform->tap.stop();
     events.clear();
-    xdotool({ "type", "x" });
+    xdotool({"type", "x"});
     waitUntil([] { return false; }, 300);
     EXPECT_TRUE(events.isEmpty());
-    xdotool({ "windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW") });
+    xdotool({"windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW")});
 }
 
 TEST_F(PlatformE2E, TapGivesTheTextOfDeadKeysAndComposeSequences)
@@ -205,7 +205,7 @@ TEST_F(PlatformE2E, PosterTypesAnyCharacterAndTheEngineKeys)
     const QString expected = QString::fromUtf8("Hello, World! é€ñéé\n→");
     EXPECT_TRUE(waitUntil([&] {
         const auto element = platform->queries.focusedElement();
-        return platform->queries.stringForRange(element, { 0, int(expected.size()) }) == expected;
+        return platform->queries.stringForRange(element, {0, int(expected.size())}) == expected;
     })) << documentText().toStdString();
 }
 
@@ -284,8 +284,8 @@ TEST_F(PlatformE2E, ModifiersTheUserHoldsAreReleasedAroundPostedKeysAndRestored)
 
 TEST_F(PlatformE2E, PasteChordPastesWhatThePasteboardHolds)
 {
-    platform->pasteboard.write({ { { pasteboard_type::PlainText, QString::fromUtf8("pasted ✓").toUtf8() },
-                                   { pasteboard_type::Transient, {} } } });
+    platform->pasteboard.write(
+        {{{pasteboard_type::PlainText, QString::fromUtf8("pasted ✓").toUtf8()}, {pasteboard_type::Transient, {}}}});
     const qint64 written = platform->pasteboard.changeCount();
     platform->poster.postPaste();
     EXPECT_TRUE(documentBecomes(QString::fromUtf8("pasted ✓"))) << documentText().toStdString();
@@ -295,18 +295,90 @@ TEST_F(PlatformE2E, PasteChordPastesWhatThePasteboardHolds)
     EXPECT_EQ(platform->pasteboard.changeCount(), written);
 }
 
+// What `xclip` reads from `selection` ("clipboard" or "primary"), as another client does; the event loop runs
+// meanwhile, so that this process can answer when it owns the selection.
+QByteArray readSelection(const QString& selection)
+{
+    QProcess reader;
+    reader.start("xclip", {"-selection", selection, "-o"});
+    if (!waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 3000)) {
+        reader.kill();
+        reader.waitForFinished(1000);
+        return "<xclip did not answer>";
+    }
+    return reader.readAllStandardOutput();
+}
+
+// Select-all in the editor made it the owner of PRIMARY; a newer owner must have heard of that (the X server
+// ignores an owner change with an older time), as the program has long before the user types anything.
+void selectionOwnerKnown()
+{
+    waitUntil([] { return false; }, 300);
+}
+
+TEST_F(PlatformE2E, ContentCountsAsTakenOnlyWhenTheFocusedApplicationReadsIt)
+{
+    Pasteboard* selection = platform->pasteboard.pasteSelection();
+    ASSERT_TRUE(selection) << "the X11 clipboard has a PRIMARY selection";
+    for (Pasteboard* pasteboard : {static_cast<Pasteboard*>(&platform->pasteboard), selection}) {
+        const bool primary = pasteboard == selection;
+        SCOPED_TRACE(primary ? "PRIMARY" : "CLIPBOARD");
+        clearDocument();
+        selectionOwnerKnown();
+        pasteboard->write({{{pasteboard_type::PlainText, "for the editor"}, {pasteboard_type::Transient, {}}}});
+        int taken = 0;
+        pasteboard->whenContentTaken([&] { ++taken; });
+
+        // A clipboard manager's read comes from another client than the one in front: no paste.
+        EXPECT_EQ(readSelection(primary ? "primary" : "clipboard"), "for the editor");
+        waitUntil([] { return false; }, 200);
+        EXPECT_EQ(taken, 0);
+
+        if (primary) {
+            // The editor pastes PRIMARY with the middle button at the pointer.
+            xdotool({"mousemove", "--window", qEnvironmentVariable("E2E_EDITOR_WINDOW"), "100", "100"});
+            xdotool({"click", "2"});
+        } else {
+            platform->poster.postPaste();
+        }
+        EXPECT_TRUE(waitUntil([&] { return taken == 1; }));
+        EXPECT_TRUE(documentBecomes("for the editor")) << documentText().toStdString();
+    }
+}
+
+TEST_F(PlatformE2E, PasteSelectionIsThePrimarySelection)
+{
+    Pasteboard* selection = platform->pasteboard.pasteSelection();
+    ASSERT_TRUE(selection);
+    selectionOwnerKnown();
+    const qint64 before = selection->changeCount();
+    selection->write({{{pasteboard_type::PlainText, "selected by us"}}});
+    EXPECT_EQ(selection->changeCount(), before + 1);
+    EXPECT_EQ(readSelection("primary"), "selected by us");
+    EXPECT_NE(readSelection("clipboard"), "selected by us");
+
+    QProcess writer;
+    writer.start("xclip", {"-selection", "primary", "-quiet", "-i"});
+    writer.write("selected elsewhere");
+    writer.closeWriteChannel();
+    EXPECT_TRUE(waitUntil([&] { return selection->string() == "selected elsewhere"; }));
+    EXPECT_TRUE(waitUntil([&] { return selection->changeCount() > before + 1; }));
+    writer.kill();
+    writer.waitForFinished(2000);
+}
+
 TEST_F(PlatformE2E, PasteboardTypesRoundTripWithAnotherClient)
 {
     const QByteArray html = "<b>bold</b>";
-    platform->pasteboard.write({ { { pasteboard_type::PlainText, "plain" }, { pasteboard_type::Html, html } } });
+    platform->pasteboard.write({{{pasteboard_type::PlainText, "plain"}, {pasteboard_type::Html, html}}});
     QProcess reader;
-    reader.start("xclip", { "-selection", "clipboard", "-o", "-t", "text/html" });
+    reader.start("xclip", {"-selection", "clipboard", "-o", "-t", "text/html"});
     ASSERT_TRUE(waitUntil([&] { return reader.state() == QProcess::NotRunning; }));
     EXPECT_EQ(reader.readAllStandardOutput(), html);
 
     const qint64 before = platform->pasteboard.changeCount();
     QProcess writer;
-    writer.start("xclip", { "-selection", "clipboard", "-quiet", "-t", "text/html", "-i" });
+    writer.start("xclip", {"-selection", "clipboard", "-quiet", "-t", "text/html", "-i"});
     writer.write("<i>theirs</i>");
     writer.closeWriteChannel();
     ASSERT_TRUE(waitUntil([&] { return platform->pasteboard.changeCount() > before; }));
@@ -380,7 +452,7 @@ struct Ink
         for (int x = std::max(0, left); x < std::min(screen.width(), right); ++x) {
             for (int y = std::max(0, top); y < std::min(screen.height(), bottom); ++y) {
                 if (dark(x, y)) {
-                    span = span ? std::pair { span->first, x } : std::pair { x, x };
+                    span = span ? std::pair {span->first, x} : std::pair {x, x};
                     break;
                 }
             }
@@ -391,7 +463,7 @@ struct Ink
 
 TEST_F(PlatformE2E, CaretRectanglesMatchTheGlyphsOnScreen)
 {
-    xdotool({ "type", "--delay", "10", "hello sig" });
+    xdotool({"type", "--delay", "10", "hello sig"});
     ASSERT_TRUE(documentBecomes("hello sig"));
 
     const auto info = CaretInfo::locate(platform->queries, "sig");
@@ -442,14 +514,14 @@ TEST_F(PlatformE2E, CaretRectanglesMatchTheGlyphsOnScreen)
 
 TEST_F(PlatformE2E, LocatorSkipsASelection)
 {
-    xdotool({ "type", "--delay", "10", "select me" });
+    xdotool({"type", "--delay", "10", "select me"});
     ASSERT_TRUE(documentBecomes("select me"));
-    xdotool({ "key", "--clearmodifiers", "shift+Left", "shift+Left" });
+    xdotool({"key", "--clearmodifiers", "shift+Left", "shift+Left"});
     auto& q = platform->queries;
-    ASSERT_TRUE(waitUntil([&] { return q.selectedTextRange(q.focusedElement()) == TextRange { 7, 2 }; }));
+    ASSERT_TRUE(waitUntil([&] { return q.selectedTextRange(q.focusedElement()) == TextRange {7, 2}; }));
     EXPECT_FALSE(CaretInfo::locate(q, "me"));
     EXPECT_TRUE(CaretLocator::boundsForRange(q, q.focusedElement(), 7, 2));
-    xdotool({ "key", "End" });
+    xdotool({"key", "End"});
 }
 
 TEST_F(PlatformE2E, SecureInputWhileAPasswordFieldHasTheFocus)
@@ -458,10 +530,10 @@ TEST_F(PlatformE2E, SecureInputWhileAPasswordFieldHasTheFocus)
     field.setEchoMode(QLineEdit::Password);
     field.show();
     ASSERT_TRUE(waitUntil([&] { return field.windowHandle() && field.windowHandle()->isExposed(); }));
-    xdotool({ "windowfocus", "--sync", QString::number(field.winId()) });
+    xdotool({"windowfocus", "--sync", QString::number(field.winId())});
     EXPECT_TRUE(waitUntil([&] { return platform->accessibility.isSecureInput(); }));
 
-    xdotool({ "windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW") });
+    xdotool({"windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW")});
     EXPECT_TRUE(waitUntil([&] { return !platform->accessibility.isSecureInput(); }));
 }
 

@@ -20,7 +20,7 @@ struct ExpanderRig : EngineRig
 {
     ExpanderRig()
     {
-        snippets.snippets = { plainSnippet("ab", "AB", "1"), plainSnippet(";sig", "Kind regards,{cursor} Ada", "2") };
+        snippets.snippets = {plainSnippet("ab", "AB", "1"), plainSnippet(";sig", "Kind regards,{cursor} Ada", "2")};
         preferences.setPlaySound(true);
         expander.refreshStatusIcon = [this] { ++iconRefreshes; };
         expander.refresh();
@@ -45,8 +45,8 @@ struct ExpanderRig : EngineRig
     FakeWorkspace workspace;
     FakeSound sound;
     FakeSnippetSource snippets;
-    Expander expander { tap,       workspace, accessibility, sound,    scheduler,
-                        scheduler, snippets,  preferences,   pipeline, ownPid };
+    Expander expander {tap,       workspace, accessibility, sound,    scheduler,
+                       scheduler, snippets,  preferences,   pipeline, ownPid};
     int iconRefreshes = 0;
 };
 
@@ -64,10 +64,10 @@ TEST_F(ExpanderTest, TypedAbbreviationIsReplaced)
 
     scheduler.advance(0.03);
     EXPECT_EQ(poster.posted,
-              QList<Posted>(4, FakeKeyPoster::key(keys::Delete)) + QList<Posted> { FakeKeyPoster::paste() } +
+              QList<Posted>(4, FakeKeyPoster::key(keys::Delete)) + QList<Posted> {FakeKeyPoster::paste()} +
                   QList<Posted>(4, FakeKeyPoster::key(keys::LeftArrow)));
     EXPECT_EQ(pasteboard.writes.value(0).value(0).value(pasteboard_type::PlainText), "Kind regards, Ada");
-    EXPECT_EQ(sound.played, QStringList { "Tink" });
+    EXPECT_EQ(sound.played, QStringList {"Tink"});
 
     scheduler.advance(0.35);
     EXPECT_EQ(pasteboard.string(), "mine");
@@ -86,27 +86,27 @@ TEST_F(ExpanderTest, WhatResetsTheTypedText)
         bool expands;
     };
     const QList<Case> cases = {
-        { "nothing", {}, true },
-        { "Shift held", { key(keys::Shift, keys::ShiftFlag) }, true },
-        { "Option held", { key(keys::Option, keys::OptionFlag) }, true },
-        { "Command chord", { key(keys::A, keys::CommandFlag, "a") }, false },
-        { "Control chord", { key(keys::A, keys::ControlFlag, "a") }, false },
-        { "Shift-Return", { key(keys::Return, keys::ShiftFlag, "\r") }, false },
-        { "Escape", { key(keys::Escape) }, false },
-        { "Home", { key(keys::Home) }, false },
-        { "Forward Delete", { key(keys::ForwardDelete) }, false },
-        { "Left arrow", { key(keys::LeftArrow) }, false },
-        { "Up arrow", { key(keys::UpArrow) }, false },
-        { "keypad Enter", { key(keys::KeypadEnter) }, false },
-        { "Page Down", { key(keys::PageDown) }, false },
-        { "mouse click", { [](ExpanderRig& t) { t.tap.mouseDown(); } }, false },
-        { "tap disabled", { [](ExpanderRig& t) { t.tap.disabled(); } }, false },
-        { "application switch", { [](ExpanderRig& t) { t.workspace.activate(t.workspace.front); } }, false },
-        { "own key press", { key(keys::A, 0, "z", true), key(keys::Delete, 0, {}, true) }, true },
-        { "typo deleted", { key(keys::C, 0, "c"), key(keys::Delete) }, true },
-        { "Option-Delete removes one character", { key(keys::C, 0, "c"), key(keys::Delete, keys::OptionFlag) }, true },
-        { "Delete removes the a", { key(keys::Delete) }, false },
-        { "key without text", { key(keys::F5) }, true },
+        {"nothing", {}, true},
+        {"Shift held", {key(keys::Shift, keys::ShiftFlag)}, true},
+        {"Option held", {key(keys::Option, keys::OptionFlag)}, true},
+        {"Command chord", {key(keys::A, keys::CommandFlag, "a")}, false},
+        {"Control chord", {key(keys::A, keys::ControlFlag, "a")}, false},
+        {"Shift-Return", {key(keys::Return, keys::ShiftFlag, "\r")}, false},
+        {"Escape", {key(keys::Escape)}, false},
+        {"Home", {key(keys::Home)}, false},
+        {"Forward Delete", {key(keys::ForwardDelete)}, false},
+        {"Left arrow", {key(keys::LeftArrow)}, false},
+        {"Up arrow", {key(keys::UpArrow)}, false},
+        {"keypad Enter", {key(keys::KeypadEnter)}, false},
+        {"Page Down", {key(keys::PageDown)}, false},
+        {"mouse click", {[](ExpanderRig& t) { t.tap.mouseDown(); }}, false},
+        {"tap disabled", {[](ExpanderRig& t) { t.tap.disabled(); }}, false},
+        {"application switch", {[](ExpanderRig& t) { t.workspace.activate(t.workspace.front); }}, false},
+        {"own key press", {key(keys::A, 0, "z", true), key(keys::Delete, 0, {}, true)}, true},
+        {"typo deleted", {key(keys::C, 0, "c"), key(keys::Delete)}, true},
+        {"Option-Delete removes one character", {key(keys::C, 0, "c"), key(keys::Delete, keys::OptionFlag)}, true},
+        {"Delete removes the a", {key(keys::Delete)}, false},
+        {"key without text", {key(keys::F5)}, true},
     };
     for (const Case& c : cases) {
         poster.posted.clear();
@@ -137,21 +137,21 @@ TEST_F(ExpanderTest, WhereNothingExpands)
         bool expands;
     };
     const QList<Case> cases = {
-        { "expansion off", [](ExpanderRig& t) { t.preferences.setExpansionEnabled(false); }, false },
-        { "secret input", [](ExpanderRig& t) { t.accessibility.secureInput = true; }, false },
-        { "no front application", [](ExpanderRig& t) { t.workspace.front.reset(); }, false },
-        { "our own window",
-          [](ExpanderRig& t) {
-              t.workspace.front = RunningApplication { ownPid, "lumeno" };
-          },
-          false },
-        { "application without identifier",
-          [](ExpanderRig& t) {
-              t.workspace.front = RunningApplication { 5, {} };
-          },
-          true },
-        { "excluded application", [](ExpanderRig& t) { t.preferences.setExcludedApps({ "mousepad" }); }, false },
-        { "exclusion is exact", [](ExpanderRig& t) { t.preferences.setExcludedApps({ "Mousepad" }); }, true },
+        {"expansion off", [](ExpanderRig& t) { t.preferences.setExpansionEnabled(false); }, false},
+        {"secret input", [](ExpanderRig& t) { t.accessibility.secureInput = true; }, false},
+        {"no front application", [](ExpanderRig& t) { t.workspace.front.reset(); }, false},
+        {"our own window",
+         [](ExpanderRig& t) {
+             t.workspace.front = RunningApplication {ownPid, "lumeno"};
+         },
+         false},
+        {"application without identifier",
+         [](ExpanderRig& t) {
+             t.workspace.front = RunningApplication {5, {}};
+         },
+         true},
+        {"excluded application", [](ExpanderRig& t) { t.preferences.setExcludedApps({"mousepad"}); }, false},
+        {"exclusion is exact", [](ExpanderRig& t) { t.preferences.setExcludedApps({"Mousepad"}); }, true},
     };
     for (const Case& c : cases) {
         ExpanderRig t;
@@ -163,10 +163,10 @@ TEST_F(ExpanderTest, WhereNothingExpands)
 
 TEST_F(ExpanderTest, SwitchingAwayFromAnExcludedApplicationExpandsAgain)
 {
-    preferences.setExcludedApps({ "keepassxc" });
-    workspace.activate(RunningApplication { 9, "keepassxc" });
+    preferences.setExcludedApps({"keepassxc"});
+    workspace.activate(RunningApplication {9, "keepassxc"});
     EXPECT_FALSE(expandsAb());
-    workspace.activate(RunningApplication { 10, "mousepad" });
+    workspace.activate(RunningApplication {10, "mousepad"});
     EXPECT_TRUE(expandsAb());
 }
 
@@ -219,7 +219,7 @@ TEST_F(ExpanderTest, SearchPanelInsertsWhilePausedWithoutChime)
     expander.pause(0, true);
     pipeline.insertSnippetWithEffect(snippets.snippets[0]);
     scheduler.advance(0.08);
-    EXPECT_EQ(poster.posted, QList<Posted> { FakeKeyPoster::paste() });
+    EXPECT_EQ(poster.posted, QList<Posted> {FakeKeyPoster::paste()});
     EXPECT_TRUE(sound.played.isEmpty());
 }
 
@@ -263,7 +263,7 @@ TEST_F(ExpanderTest, TapDisabledBySystemIsEnabledAgain)
 
 TEST_F(ExpanderTest, LibraryOrderAndReload)
 {
-    snippets.snippets = { plainSnippet("zz", "first", "1"), plainSnippet("zz", "second", "2") };
+    snippets.snippets = {plainSnippet("zz", "first", "1"), plainSnippet("zz", "second", "2")};
     expander.reloadAbbreviations();
     type("zz");
     scheduler.advance(0.03);
@@ -298,7 +298,7 @@ TEST_F(ExpanderTest, OwnKeysNeverReachTheTypedText)
 {
     // What the insertion posts comes back through the tap marked as our own, between the user's key presses.
     preferences.setExpansionAnimation(ExpansionEffect::Typewriter);
-    snippets.snippets = { plainSnippet("ab", "xa", "1") };
+    snippets.snippets = {plainSnippet("ab", "xa", "1")};
     expander.reloadAbbreviations();
     type("ab");
     scheduler.advance(1);
@@ -309,4 +309,67 @@ TEST_F(ExpanderTest, OwnKeysNeverReachTheTypedText)
     type("b");
     scheduler.advance(0.03);
     EXPECT_TRUE(poster.posted.isEmpty()) << "the typed a of the snippet must not complete ab";
+}
+
+TEST_F(ExpanderTest, KeysTypedBeforeTheInsertionAreDeletedWithTheAbbreviationAndTypedAgainAtTheCursor)
+{
+    // The tap may hand over keys in batches: those the application already has count even when the tap still
+    // holds them at the moment of the insertion.
+    for (const bool heldBack : {false, true}) {
+        SCOPED_TRACE(heldBack ? "keys held back by the tap" : "keys delivered at once");
+        poster.posted.clear();
+        type(";sig");
+        tap.holdBack = heldBack;
+        type(" bx");
+        tap.keyDown(keys::Delete);
+        tap.keyDown(keys::B, QString::fromUtf8("e\u0301")); // one character of two code points
+        tap.holdBack = false;
+        scheduler.advance(0.03);
+        EXPECT_EQ(poster.posted,
+                  QList<Posted>(4 + 3, FakeKeyPoster::key(keys::Delete)) + QList<Posted> {FakeKeyPoster::paste()} +
+                      QList<Posted>(4, FakeKeyPoster::key(keys::LeftArrow)) +
+                      QList<Posted> {FakeKeyPoster::text(QString::fromUtf8(" be\u0301"))});
+        scheduler.advance(1);
+        EXPECT_TRUE(text::equal(expander.matcher().typed(), QString::fromUtf8(" be\u0301")));
+        tap.keyDown(keys::Return);
+    }
+}
+
+TEST_F(ExpanderTest, KeysThatCannotBeTypedAgainLeaveTheTextAsTyped)
+{
+    using Event = std::function<void(ExpanderRig&)>;
+    const struct
+    {
+        const char* name;
+        Event event;
+    } cases[] = {
+        {"a click", [](ExpanderRig& t) { t.tap.mouseDown(); }},
+        {"Return", [](ExpanderRig& t) { t.tap.keyDown(keys::Return); }},
+        {"Left arrow", [](ExpanderRig& t) { t.tap.keyDown(keys::LeftArrow); }},
+        {"a Command chord", [](ExpanderRig& t) { t.tap.keyDown(keys::Z, "z", keys::CommandFlag); }},
+        {"Delete into the abbreviation", [](ExpanderRig& t) { t.tap.keyDown(keys::Delete); }},
+        {"another application",
+         [](ExpanderRig& t) {
+             t.workspace.activate(RunningApplication {9, QStringLiteral("other")});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpanderRig rig;
+        rig.type(";sig");
+        c.event(rig);
+        rig.scheduler.advance(1);
+        EXPECT_TRUE(rig.poster.posted.isEmpty());
+        EXPECT_TRUE(rig.sound.played.isEmpty());
+    }
+}
+
+TEST_F(ExpanderTest, TypewriterPastesWhenKeysWereTypedMeanwhile)
+{
+    preferences.setExpansionAnimation(ExpansionEffect::Typewriter);
+    type("ab");
+    type("c");
+    scheduler.advance(0.03);
+    const QList<Posted> pasted {FakeKeyPoster::paste(), FakeKeyPoster::text("c")};
+    EXPECT_EQ(poster.posted, QList<Posted>(3, FakeKeyPoster::key(keys::Delete)) + pasted);
 }

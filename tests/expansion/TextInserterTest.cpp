@@ -21,7 +21,7 @@ QList<Posted> repeated(const Posted& p, int n)
 
 PasteboardItem textItem(const QString& text)
 {
-    return { { pasteboard_type::PlainText, text.toUtf8() } };
+    return {{pasteboard_type::PlainText, text.toUtf8()}};
 }
 
 PasteboardItem transient(PasteboardItem item)
@@ -40,7 +40,7 @@ struct TextInserterTest : ::testing::Test
     FakePasteboard pasteboard;
     FakeKeyPoster poster;
     ManualScheduler scheduler;
-    TextInserter inserter { pasteboard, poster, scheduler, fakeExpansion(2) };
+    TextInserter inserter {pasteboard, poster, scheduler, fakeExpansion(2)};
     QList<qint64> reported;
 };
 
@@ -49,32 +49,31 @@ struct TextInserterTest : ::testing::Test
 TEST_F(TextInserterTest, PlainSnippetDeletesPastesAndMovesTheCaret)
 {
     // Two items with several types, one of them unknown to us: all of it comes back as it was.
-    const QList<PasteboardItem> before { { { pasteboard_type::PlainText, "one" },
-                                           { pasteboard_type::Html, "<i>one</i>" } },
-                                         { { pasteboard_type::Png, "\x89PNG" }, { "com.example.private", "x" } } };
+    const QList<PasteboardItem> before {{{pasteboard_type::PlainText, "one"}, {pasteboard_type::Html, "<i>one</i>"}},
+                                        {{pasteboard_type::Png, "\x89PNG"}, {"com.example.private", "x"}}};
     pasteboard.copyFromElsewhere(before);
 
     inserter.insert(plainSnippet(";sg", "Kind regards,{cursor} Ada!"), 3);
 
     EXPECT_EQ(poster.posted,
-              repeated(FakeKeyPoster::key(keys::Delete), 3) + QList<Posted> { FakeKeyPoster::paste() } +
+              repeated(FakeKeyPoster::key(keys::Delete), 3) + QList<Posted> {FakeKeyPoster::paste()} +
                   repeated(FakeKeyPoster::key(keys::LeftArrow), 5));
     ASSERT_EQ(pasteboard.writes.size(), 1);
-    EXPECT_EQ(pasteboard.writes[0], QList<PasteboardItem> { transient(textItem("Kind regards, Ada!")) });
+    EXPECT_EQ(pasteboard.writes[0], QList<PasteboardItem> {transient(textItem("Kind regards, Ada!"))});
     EXPECT_TRUE(reported.isEmpty()) << "a snippet's own paste is covered by the transient marker";
 
     scheduler.advance(0.34);
-    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> { transient(textItem("Kind regards, Ada!")) });
+    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> {transient(textItem("Kind regards, Ada!"))});
     scheduler.advance(0.01);
     EXPECT_EQ(pasteboard.items(), before);
-    EXPECT_EQ(reported, QList<qint64> { pasteboard.changeCount() });
+    EXPECT_EQ(reported, QList<qint64> {pasteboard.changeCount()});
 }
 
 TEST_F(TextInserterTest, CaretMovesWaitUntilTheApplicationTookThePastedContent)
 {
     pasteboard.deferTaken = true;
     const QList<Posted> pasteOnly =
-        repeated(FakeKeyPoster::key(keys::Delete), 2) + QList<Posted> { FakeKeyPoster::paste() };
+        repeated(FakeKeyPoster::key(keys::Delete), 2) + QList<Posted> {FakeKeyPoster::paste()};
 
     inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 2);
     EXPECT_EQ(poster.posted, pasteOnly);
@@ -99,18 +98,18 @@ TEST_F(TextInserterTest, RichSnippetPastesItsRichForm)
     inserter.insert(richSnippet("", "Bold"), 0);
 
     EXPECT_EQ(poster.posted,
-              QList<Posted>({ FakeKeyPoster::paste(), FakeKeyPoster::key(keys::LeftArrow),
-                              FakeKeyPoster::key(keys::LeftArrow) }));
+              QList<Posted>(
+                  {FakeKeyPoster::paste(), FakeKeyPoster::key(keys::LeftArrow), FakeKeyPoster::key(keys::LeftArrow)}));
     EXPECT_EQ(pasteboard.writes.value(0),
               QList<PasteboardItem> {
-                  transient({ { pasteboard_type::PlainText, "Bold" }, { pasteboard_type::Html, "<b>Bold</b>" } }) });
+                  transient({{pasteboard_type::PlainText, "Bold"}, {pasteboard_type::Html, "<b>Bold</b>"}})});
 }
 
 TEST_F(TextInserterTest, ClipboardPlaceholderSeesWhatTheUserCopied)
 {
     pasteboard.copyTextFromElsewhere("copied");
     inserter.insert(plainSnippet("cc", "[{clipboard}]"), 2);
-    EXPECT_EQ(pasteboard.writes.value(0), QList<PasteboardItem> { transient(textItem("[copied]")) });
+    EXPECT_EQ(pasteboard.writes.value(0), QList<PasteboardItem> {transient(textItem("[copied]"))});
 }
 
 TEST_F(TextInserterTest, RestoreRules)
@@ -124,9 +123,9 @@ TEST_F(TextInserterTest, RestoreRules)
         int reports;
     };
     const Case cases[] = {
-        { "empty pasteboard is empty again", true, -1, {}, 1 },
-        { "earlier content comes back", false, -1, { textItem("mine") }, 1 },
-        { "a copy during the delay stays", false, 0.2, { textItem("new copy") }, 0 },
+        {"empty pasteboard is empty again", true, -1, {}, 1},
+        {"earlier content comes back", false, -1, {textItem("mine")}, 1},
+        {"a copy during the delay stays", false, 0.2, {textItem("new copy")}, 0},
     };
     for (const Case& c : cases) {
         FakePasteboard board;
@@ -156,9 +155,9 @@ TEST_F(TextInserterTest, SecondInsertionDuringTheDelayKeepsTheUsersClipboard)
     inserter.insert(plainSnippet("cd", "second"), 2);
 
     scheduler.advance(0.2); // the first paste's restore would have been due here
-    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> { transient(textItem("second")) });
+    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> {transient(textItem("second"))});
     scheduler.advance(0.2);
-    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> { textItem("mine") });
+    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> {textItem("mine")});
     EXPECT_EQ(reported.size(), 1);
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
@@ -171,28 +170,118 @@ TEST_F(TextInserterTest, CopyBetweenTwoInsertionsIsWhatComesBack)
     pasteboard.copyTextFromElsewhere("newer");
     inserter.insert(plainSnippet("cd", "second"), 2);
     scheduler.advance(1);
-    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> { textItem("newer") });
+    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> {textItem("newer")});
 }
 
 TEST_F(TextInserterTest, PasteItemsForClipboardHistory)
 {
     pasteboard.copyTextFromElsewhere("mine");
-    const QList<PasteboardItem> items { textItem("a"), { { pasteboard_type::Png, "png" } } };
+    const QList<PasteboardItem> items {textItem("a"), {{pasteboard_type::Png, "png"}}};
     int pastes = 0;
 
     inserter.pasteItems(items, [&] { ++pastes; });
 
     EXPECT_EQ(pastes, 1);
     EXPECT_TRUE(poster.posted.isEmpty());
-    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem>({ transient(items[0]), transient(items[1]) }));
-    EXPECT_EQ(reported, QList<qint64> { pasteboard.changeCount() });
+    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem>({transient(items[0]), transient(items[1])}));
+    EXPECT_EQ(reported, QList<qint64> {pasteboard.changeCount()});
 
     scheduler.advance(0.35);
-    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> { textItem("mine") });
+    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> {textItem("mine")});
     EXPECT_EQ(reported.size(), 2);
     EXPECT_EQ(reported.last(), pasteboard.changeCount());
 
     // Without a poster of its own, the paste keystroke is posted.
     inserter.pasteItems(items);
-    EXPECT_EQ(poster.posted, QList<Posted> { FakeKeyPoster::paste() });
+    EXPECT_EQ(poster.posted, QList<Posted> {FakeKeyPoster::paste()});
+}
+
+TEST_F(TextInserterTest, PasteSelectionGetsTheContentTooAndComesBackByTheSameRules)
+{
+    struct Case
+    {
+        const char* name;
+        bool selectedBefore;
+        bool selectDuringDelay; // the user selects other text after the paste
+        QList<PasteboardItem> expectedSelection;
+    };
+    const Case cases[] = {
+        {"the selection comes back", true, false, {textItem("selected")}},
+        {"an empty selection is empty again", false, false, {}},
+        {"a new selection stays", true, true, {textItem("newly selected")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePasteboard board;
+        FakePasteboard selection;
+        board.selection = &selection;
+        FakeKeyPoster keys;
+        ManualScheduler clock;
+        TextInserter ins(board, keys, clock, fakeExpansion());
+        board.copyTextFromElsewhere("copied");
+        if (c.selectedBefore)
+            selection.copyTextFromElsewhere("selected");
+
+        ins.insert(plainSnippet("ab", "snippet"), 2);
+        EXPECT_EQ(selection.items(), QList<PasteboardItem> {transient(textItem("snippet"))});
+        EXPECT_EQ(board.items(), QList<PasteboardItem> {transient(textItem("snippet"))});
+        if (c.selectDuringDelay)
+            selection.copyTextFromElsewhere("newly selected");
+        clock.advance(TextInserter::restoreDelay);
+        EXPECT_EQ(selection.items(), c.expectedSelection);
+        EXPECT_EQ(board.items(), QList<PasteboardItem> {textItem("copied")});
+    }
+
+    // Two pastes in a row: the second takes over the first one's snapshot of the selection as well.
+    FakePasteboard selection;
+    pasteboard.selection = &selection;
+    selection.copyTextFromElsewhere("selected");
+    inserter.insert(plainSnippet("ab", "first"), 2);
+    scheduler.advance(0.1);
+    inserter.insert(plainSnippet("ab", "second"), 2);
+    scheduler.advance(1);
+    EXPECT_EQ(selection.items(), QList<PasteboardItem> {textItem("selected")});
+}
+
+TEST_F(TextInserterTest, KeysAfterThePasteWaitUntilTheSelectionOrTheClipboardIsTaken)
+{
+    FakePasteboard selection;
+    pasteboard.selection = &selection;
+    pasteboard.deferTaken = true;
+    selection.deferTaken = true;
+    const QList<Posted> pasteOnly =
+        repeated(FakeKeyPoster::key(keys::Delete), 4) + QList<Posted> {FakeKeyPoster::paste()};
+    const QList<Posted> followUp {FakeKeyPoster::key(keys::LeftArrow), FakeKeyPoster::text(" b")};
+    // Asked right before the Delete presses: by then the pasteboard holds the snippet already.
+    const TypedAfterQuery typedAfter = [&] {
+        EXPECT_EQ(pasteboard.string(), "Dear !");
+        return TypedAfter {" b", false};
+    };
+
+    // A terminal pastes the selection.
+    inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 2, typedAfter);
+    EXPECT_EQ(poster.posted, pasteOnly);
+    selection.takeContent();
+    EXPECT_EQ(poster.posted, pasteOnly + followUp);
+    pasteboard.takeContent();
+    EXPECT_EQ(poster.posted, pasteOnly + followUp) << "the keys come once";
+
+    // A second insertion before the first paste was taken posts the waiting keys first, in their place.
+    poster.posted.clear();
+    inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 2, typedAfter);
+    inserter.insert(plainSnippet("ab", "x"), 2);
+    EXPECT_EQ(poster.posted,
+              pasteOnly + followUp + repeated(FakeKeyPoster::key(keys::Delete), 2) +
+                  QList<Posted> {FakeKeyPoster::paste()});
+    scheduler.advance(1);
+    EXPECT_EQ(poster.posted.size(), pasteOnly.size() + followUp.size() + 3);
+}
+
+TEST_F(TextInserterTest, InterruptedInsertionPostsNothingAndGivesThePasteboardBack)
+{
+    pasteboard.copyTextFromElsewhere("mine");
+    EXPECT_FALSE(inserter.insert(plainSnippet("ab", "snippet"), 2, [] { return TypedAfter {"x", true}; }));
+    EXPECT_TRUE(poster.posted.isEmpty());
+    scheduler.advance(TextInserter::restoreDelay);
+    EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> {textItem("mine")});
 }

@@ -48,6 +48,10 @@ public:
     }
     bool deferTaken = false;
 
+    Pasteboard* pasteSelection() override { return selection; }
+    // The paste selection this pasteboard reports (another fake, as X11's PRIMARY beside CLIPBOARD); none by default.
+    FakePasteboard* selection = nullptr;
+
     // Another application copies something.
     void copyFromElsewhere(const QList<PasteboardItem>& items)
     {
@@ -56,7 +60,7 @@ public:
     }
     void copyTextFromElsewhere(const QString& text)
     {
-        copyFromElsewhere({ PasteboardItem { { pasteboard_type::PlainText, text.toUtf8() } } });
+        copyFromElsewhere({PasteboardItem {{pasteboard_type::PlainText, text.toUtf8()}}});
     }
 
     QList<QList<PasteboardItem>> writes; // every write of the code under test, in order

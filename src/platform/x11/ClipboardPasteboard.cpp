@@ -1,12 +1,100 @@
 #include "platform/x11/ClipboardPasteboard.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 namespace zv {
+
+// Who asks for the selection content Qt is serving: the requestor window of each selection request, seen before
+// Qt handles the request, and whether it belongs to the application that has the keyboard focus.
+class SelectionRequests final : public QAbstractNativeEventFilter
+{
+public:
+    SelectionRequests()
+    {
+        if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+            m_connection = x11->connection();
+        if (m_connection)
+            QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~SelectionRequests() override
+    {
+        if (m_connection && QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
+            m_requestor = reinterpret_cast<const xcb_selection_request_event_t*>(event)->requestor;
+        return false;
+    }
+
+    // Whether the request being served comes from the focused application: its requestor window and the focused
+    // (or active) window were made by the same client, whose id base the window ids carry. True when there is no
+    // X11 connection to ask.
+    bool fromFocusedApplication()
+    {
+        if (!m_connection)
+            return true;
+        if (!m_requestor)
+            return false;
+        const uint32_t mask = xcb_get_setup(m_connection)->resource_id_mask;
+        const auto client = [mask](xcb_window_t window) { return window & ~mask; };
+        for (const xcb_window_t window : {inputFocus(), activeWindow()}) {
+            // 0 is None and 1 PointerRoot: no window to compare.
+            if (window > 1 && client(window) == client(m_requestor))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    xcb_window_t inputFocus() const
+    {
+        xcb_get_input_focus_reply_t* reply =
+            xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : 0;
+        free(reply);
+        return focus;
+    }
+
+    // The window manager's idea of the active window, for setups where the input focus is PointerRoot.
+    xcb_window_t activeWindow()
+    {
+        if (!m_activeAtom) {
+            static const char name[] = "_NET_ACTIVE_WINDOW";
+            xcb_intern_atom_reply_t* reply =
+                xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 1, sizeof(name) - 1, name), nullptr);
+            m_activeAtom = reply ? reply->atom : 0;
+            free(reply);
+            if (!m_activeAtom)
+                return 0;
+        }
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, root, m_activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        xcb_window_t active = 0;
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        free(reply);
+        return active;
+    }
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_requestor = 0;
+    xcb_atom_t m_activeAtom = 0;
+};
 
 namespace {
 
@@ -17,12 +105,12 @@ const QByteArray SecretHint = "secret";
 const std::pair<QString, QString>& typeMimePairs(int i)
 {
     static const std::pair<QString, QString> pairs[] = {
-        { pasteboard_type::PlainText, Utf8PlainMime },
-        { pasteboard_type::Html, QStringLiteral("text/html") },
-        { pasteboard_type::Rtf, QStringLiteral("text/rtf") },
-        { pasteboard_type::Png, QStringLiteral("image/png") },
-        { pasteboard_type::Tiff, QStringLiteral("image/tiff") },
-        { pasteboard_type::FileUrl, QStringLiteral("text/uri-list") },
+        {pasteboard_type::PlainText, Utf8PlainMime},
+        {pasteboard_type::Html, QStringLiteral("text/html")},
+        {pasteboard_type::Rtf, QStringLiteral("text/rtf")},
+        {pasteboard_type::Png, QStringLiteral("image/png")},
+        {pasteboard_type::Tiff, QStringLiteral("image/tiff")},
+        {pasteboard_type::FileUrl, QStringLiteral("text/uri-list")},
     };
     return pairs[i];
 }
@@ -58,11 +146,23 @@ struct Flag
 } // namespace
 
 ClipboardPasteboard::ClipboardPasteboard(QClipboard* clipboard, QObject* parent)
+    : ClipboardPasteboard(clipboard, QClipboard::Clipboard, std::make_shared<SelectionRequests>(), parent)
+{
+    if (clipboard->supportsSelection())
+        m_selection.reset(new ClipboardPasteboard(clipboard, QClipboard::Selection, m_requests, nullptr));
+}
+
+ClipboardPasteboard::ClipboardPasteboard(QClipboard* clipboard, QClipboard::Mode mode,
+                                         std::shared_ptr<SelectionRequests> requests, QObject* parent)
     : QObject(parent)
     , m_clipboard(clipboard)
+    , m_mode(mode)
+    , m_requests(std::move(requests))
 {
-    connect(clipboard, &QClipboard::dataChanged, this, &ClipboardPasteboard::clipboardChanged);
+    connect(clipboard, &QClipboard::changed, this, &ClipboardPasteboard::clipboardChanged);
 }
+
+ClipboardPasteboard::~ClipboardPasteboard() = default;
 
 QString ClipboardPasteboard::mimeTypeForType(const QString& type)
 {
@@ -122,19 +222,19 @@ PasteboardItem ClipboardPasteboard::itemForMimeData(const QMimeData& data)
 QList<PasteboardItem> ClipboardPasteboard::items() const
 {
     const Flag own(m_readingOwn);
-    const QMimeData* data = m_clipboard->mimeData(QClipboard::Clipboard);
+    const QMimeData* data = m_clipboard->mimeData(m_mode);
     if (!data)
         return {};
     PasteboardItem item = itemForMimeData(*data);
     if (item.isEmpty())
         return {};
-    return { item };
+    return {item};
 }
 
 std::optional<QString> ClipboardPasteboard::string() const
 {
     const Flag own(m_readingOwn);
-    const QMimeData* data = m_clipboard->mimeData(QClipboard::Clipboard);
+    const QMimeData* data = m_clipboard->mimeData(m_mode);
     if (!data || !data->hasText())
         return std::nullopt;
     return data->text();
@@ -145,7 +245,7 @@ void ClipboardPasteboard::clear()
     {
         const QScopedValueRollback writing(m_writing, true);
         m_ownData = nullptr;
-        m_clipboard->clear(QClipboard::Clipboard);
+        m_clipboard->clear(m_mode);
     }
     ++m_changeCount;
 }
@@ -155,7 +255,7 @@ void ClipboardPasteboard::write(const QList<PasteboardItem>& items)
     const QScopedValueRollback writing(m_writing, true);
     if (items.isEmpty()) {
         m_ownData = nullptr;
-        m_clipboard->clear(QClipboard::Clipboard);
+        m_clipboard->clear(m_mode);
     } else {
         // The X11 clipboard holds one item; the first one is what an application pastes.
         QMimeData* data = mimeDataForItem(items.first());
@@ -165,7 +265,7 @@ void ClipboardPasteboard::write(const QList<PasteboardItem>& items)
                 self->contentRead(mimeType);
         };
         m_ownData = data;
-        m_clipboard->setMimeData(data, QClipboard::Clipboard);
+        m_clipboard->setMimeData(data, m_mode);
     }
     ++m_changeCount;
 }
@@ -177,18 +277,23 @@ void ClipboardPasteboard::whenContentTaken(std::function<void()> taken)
 
 void ClipboardPasteboard::contentRead(const QString& mimeType)
 {
-    if (m_readingOwn || !m_taken || mimeType == PasswordHintType)
+    if (m_readingOwn || !m_taken || mimeType == PasswordHintType || !m_requests->fromFocusedApplication())
         return;
     // The answer (property and notice) goes out after this read returns; the caller's keys must come after it.
     QTimer::singleShot(0, this, [taken = std::exchange(m_taken, nullptr)] { taken(); });
 }
 
-void ClipboardPasteboard::clipboardChanged()
+bool ClipboardPasteboard::ownsContent() const
+{
+    return m_mode == QClipboard::Selection ? m_clipboard->ownsSelection() : m_clipboard->ownsClipboard();
+}
+
+void ClipboardPasteboard::clipboardChanged(QClipboard::Mode mode)
 {
     // Our own write, reported now or once the server confirms the ownership, counts once (in write()).
-    if (m_writing)
+    if (mode != m_mode || m_writing)
         return;
-    if (m_ownData && m_clipboard->ownsClipboard() && m_clipboard->mimeData(QClipboard::Clipboard) == m_ownData)
+    if (m_ownData && ownsContent() && m_clipboard->mimeData(m_mode) == m_ownData)
         return;
     m_ownData = nullptr;
     ++m_changeCount;

@@ -2,16 +2,21 @@
 
 #include "platform/Pasteboard.h"
 
+#include <QClipboard>
 #include <QObject>
 
-class QClipboard;
+#include <memory>
+
 class QMimeData;
 
 namespace zv {
 
+class SelectionRequests;
+
 // The general pasteboard over the desktop clipboard (QClipboard). X11 has one item per clipboard content; the
 // type identifiers travel as MIME types, and the markers under their own names. The change count is kept here:
-// it rises on every change the desktop reports and on every write and clear of ours.
+// it rises on every change the desktop reports and on every write and clear of ours. The CLIPBOARD pasteboard
+// holds a second one over the PRIMARY selection as its paste selection, where the X11 server has one.
 class ClipboardPasteboard final : public QObject, public Pasteboard
 {
     Q_OBJECT
@@ -20,15 +25,19 @@ public:
     static inline const QString PasswordHintType = QStringLiteral("x-kde-passwordManagerHint");
 
     explicit ClipboardPasteboard(QClipboard* clipboard, QObject* parent = nullptr);
+    ~ClipboardPasteboard() override;
 
     qint64 changeCount() const override { return m_changeCount; }
     QList<PasteboardItem> items() const override;
     std::optional<QString> string() const override;
     void clear() override;
     void write(const QList<PasteboardItem>& items) override;
-    // Another client's read of our content, other than of the password hint alone (clipboard managers read the
-    // hint and leave the rest); the call comes once the answer has gone out.
+    // A read of our content by the application that has the keyboard focus (the requestor's window belongs to the
+    // same X11 client as the focused or active window), other than of the password hint alone; the call comes once
+    // the answer has gone out. Clipboard managers and other readers do not count. Without an X11 connection to ask
+    // (another platform plugin), any other client's read counts.
     void whenContentTaken(std::function<void()> taken) override;
+    Pasteboard* pasteSelection() override { return m_selection.get(); }
 
     static QString mimeTypeForType(const QString& type);
     static QString typeForMimeType(const QString& mimeType);
@@ -37,10 +46,16 @@ public:
     static PasteboardItem itemForMimeData(const QMimeData& data);
 
 private:
-    void clipboardChanged();
+    ClipboardPasteboard(QClipboard* clipboard, QClipboard::Mode mode, std::shared_ptr<SelectionRequests> requests,
+                        QObject* parent);
+    bool ownsContent() const;
+    void clipboardChanged(QClipboard::Mode mode);
     void contentRead(const QString& mimeType);
 
     QClipboard* m_clipboard;
+    QClipboard::Mode m_mode;
+    std::shared_ptr<SelectionRequests> m_requests;
+    std::unique_ptr<ClipboardPasteboard> m_selection;
     qint64 m_changeCount = 0;
     bool m_writing = false;
     const QMimeData* m_ownData = nullptr;

@@ -10,6 +10,8 @@
 #include <QScopedValueRollback>
 #include <QSocketNotifier>
 
+#include <poll.h>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/record.h>
@@ -81,7 +83,7 @@ bool X11KeyEventTap::start(Handler handler)
     requests->ext_requests.ext_major.last = m_xtestOpcode;
     requests->ext_requests.ext_minor.first = X_XTestFakeInput;
     requests->ext_requests.ext_minor.last = X_XTestFakeInput;
-    XRecordRange* ranges[] = { events, requests };
+    XRecordRange* ranges[] = {events, requests};
     XRecordClientSpec clients = XRecordAllClients;
     m_context = XRecordCreateContext(control, 0, &clients, 1, ranges, 2);
     XFree(events);
@@ -138,6 +140,17 @@ void X11KeyEventTap::readRecorded()
     }
     if (m_stopPending)
         stop();
+}
+
+void X11KeyEventTap::deliverPending()
+{
+    if (!m_data || m_dispatching)
+        return;
+    XSync(m_display.display(), False);
+    // The server flushes the recorded data and the round trip's reply in the same pass, the reply possibly first.
+    pollfd data {ConnectionNumber(m_data), POLLIN, 0};
+    poll(&data, 1, DeliverPendingWaitMs);
+    readRecorded();
 }
 
 void X11KeyEventTap::keepFlushing()

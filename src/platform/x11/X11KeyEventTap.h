@@ -28,6 +28,8 @@ public:
     static constexpr double RoundTripInterval = 0.01;
     // ... and stops after this long without any.
     static constexpr double RoundTripIdleTime = 0.5;
+    // deliverPending waits at most this long for the recorded data after its round trip.
+    static constexpr int DeliverPendingWaitMs = 2;
 
     X11KeyEventTap(X11Display& display, X11KeyboardLayout& layout, Scheduler& scheduler);
     ~X11KeyEventTap() override;
@@ -36,6 +38,8 @@ public:
     void stop() override;
     bool isRunning() const override { return m_context != 0 && !m_stopPending; }
     void enable() override { }
+    // A round trip on the control connection makes the server send what it has recorded so far.
+    void deliverPending() override;
 
     // Turns a recorded protocol message into tap events; public for the recording callback.
     void handleRecorded(int category, unsigned long idBase, const unsigned char* data, unsigned long length);
