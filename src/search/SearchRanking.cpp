@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QTextBoundaryFinder>
 
+#include <unicode/unorm2.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -13,8 +15,14 @@ namespace {
 
 bool isComposed(const QString& s)
 {
-    // Every character below the combining marks is its own composed form, and no mark follows it.
-    return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x300; });
+    // Nearly every stored text is already composed; ICU's quick check says so without building a copy.
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status))
+        return false;
+    const auto* units = reinterpret_cast<const UChar*>(s.constData());
+    const int32_t span = unorm2_spanQuickCheckYes(nfc, units, int32_t(s.size()), &status);
+    return U_SUCCESS(status) && span == s.size();
 }
 
 QString composed(const QString& s)
@@ -81,13 +89,50 @@ QString trimmedQuery(const QString& query)
 
 Matcher::Matcher(const QString& query)
     : m_query(composed(query))
+    , m_folded(m_query.toCaseFolded())
 { }
+
+namespace {
+
+inline char16_t folded(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    return c.toCaseFolded().unicode();
+}
+
+} // namespace
+
+// Qt's case-insensitive search folds both texts unit by unit on every call; with the query folded once, a scan
+// for its first unit skips most of a field. The same folding, so the same matches (surrogate pairs go to Qt).
+qsizetype Matcher::find(const QString& text, qsizetype from) const
+{
+    const qsizetype n = m_folded.size();
+    if (n == 0)
+        return from <= text.size() ? from : -1;
+    const QChar* t = text.constData();
+    const QChar* q = m_folded.constData();
+    for (qsizetype i = from; i + n <= text.size(); ++i) {
+        if (t[i].isSurrogate())
+            return text.indexOf(m_query, i, Qt::CaseInsensitive);
+        if (folded(t[i]) != q[0].unicode())
+            continue;
+        qsizetype k = 1;
+        while (k < n && !t[i + k].isSurrogate() && folded(t[i + k]) == q[k].unicode())
+            ++k;
+        if (k == n)
+            return i;
+        if (t[i + k].isSurrogate())
+            return text.indexOf(m_query, i, Qt::CaseInsensitive);
+    }
+    return -1;
+}
 
 bool Matcher::isIn(const QString& field) const
 {
     const QString text = composed(field);
-    for (qsizetype at = text.indexOf(m_query, 0, Qt::CaseInsensitive); at >= 0;
-         at = text.indexOf(m_query, at + 1, Qt::CaseInsensitive)) {
+    for (qsizetype at = find(text, 0); at >= 0; at = find(text, at + 1)) {
         if (isCharacterBoundary(text, at) && isCharacterBoundary(text, at + m_query.size()))
             return true;
     }

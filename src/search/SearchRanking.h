@@ -29,7 +29,10 @@ public:
     bool isIn(const QString& field) const;
 
 private:
+    qsizetype find(const QString& text, qsizetype from) const;
+
     QString m_query; // composed (NFC)
+    QString m_folded; // and case-folded
 };
 
 // The finder's name order: case-insensitive, locale-aware, runs of digits by value ("Item 2" before
