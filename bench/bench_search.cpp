@@ -9,8 +9,8 @@ namespace {
 
 std::vector<Snippet> makeLibrary(int count)
 {
-    const QStringList words = { QStringLiteral("Invoice"), QStringLiteral("Réunion"), QStringLiteral("address"),
-                                QStringLiteral("Signature"), QStringLiteral("meeting"), QStringLiteral("Überweisung") };
+    const QStringList words = {QStringLiteral("Invoice"),   QStringLiteral("Réunion"), QStringLiteral("address"),
+                               QStringLiteral("Signature"), QStringLiteral("meeting"), QStringLiteral("Überweisung")};
     std::vector<Snippet> library;
     library.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {

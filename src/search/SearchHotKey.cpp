@@ -13,13 +13,13 @@ SearchHotKey::SearchHotKey(HotKeys& hotKeys, QObject* parent)
 
 SearchHotKey::Slot SearchHotKey::searchSlot()
 {
-    return { searchId, m_shortcut, m_searchRegistered, m_hasConflict, &SearchHotKey::hasConflictChanged };
+    return {searchId, m_shortcut, m_searchRegistered, m_hasConflict, &SearchHotKey::hasConflictChanged};
 }
 
 SearchHotKey::Slot SearchHotKey::clipboardSlot()
 {
-    return { clipboardId, m_clipboardShortcut, m_clipboardRegistered, m_clipboardHasConflict,
-             &SearchHotKey::clipboardHasConflictChanged };
+    return {clipboardId, m_clipboardShortcut, m_clipboardRegistered, m_clipboardHasConflict,
+            &SearchHotKey::clipboardHasConflictChanged};
 }
 
 void SearchHotKey::registerShortcut(const std::optional<KeyShortcut>& shortcut)

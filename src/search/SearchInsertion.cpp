@@ -42,7 +42,7 @@ void SearchInsertion::putOnPasteboard(const Snippet& snippet)
         item.insert(pasteboard_type::PlainText, m_expansion.expandText(snippet.text, clipboard).text.toUtf8());
     if (concealed)
         item.insert(pasteboard_type::Concealed, QByteArray());
-    m_pasteboard.write({ item });
+    m_pasteboard.write({item});
 }
 
 bool SearchInsertion::clipboardIsConcealed() const

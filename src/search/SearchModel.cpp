@@ -90,7 +90,8 @@ void SearchModel::move(int step)
     if (found.empty())
         return;
     const std::optional<size_t> index = selectedIndex(found);
-    const qsizetype target = index ? std::clamp<qsizetype>(qsizetype(*index) + step, 0, qsizetype(found.size()) - 1) : 0;
+    const qsizetype target =
+        index ? std::clamp<qsizetype>(qsizetype(*index) + step, 0, qsizetype(found.size()) - 1) : 0;
     setSelection(found[size_t(target)]->id);
 }
 

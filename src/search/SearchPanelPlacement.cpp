@@ -13,8 +13,8 @@ bool holds(const QRectF& frame, QPointF p)
 
 double squaredDistance(const QRectF& frame, QPointF p)
 {
-    const double dx = std::max({ frame.left() - p.x(), p.x() - frame.right(), 0.0 });
-    const double dy = std::max({ frame.top() - p.y(), p.y() - frame.bottom(), 0.0 });
+    const double dx = std::max({frame.left() - p.x(), p.x() - frame.right(), 0.0});
+    const double dy = std::max({frame.top() - p.y(), p.y() - frame.bottom(), 0.0});
     return dx * dx + dy * dy;
 }
 

@@ -17,7 +17,7 @@ namespace SearchPanelPlacement {
 
 inline constexpr double margin = 8;
 // The bounds used when there is no screen at all.
-inline constexpr QRectF fallbackBounds { 0, 0, 1440, 900 };
+inline constexpr QRectF fallbackBounds {0, 0, 1440, 900};
 
 struct Screen
 {

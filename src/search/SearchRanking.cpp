@@ -63,7 +63,7 @@ void sortWithKeys(std::vector<Item>& items, const std::function<const QString&(c
     std::vector<Keyed> keyed;
     keyed.reserve(items.size());
     for (const Item& item : items)
-        keyed.push_back({ item, collator.sortKey(name(item)) });
+        keyed.push_back({item, collator.sortKey(name(item))});
     std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) { return less(a, b); });
     for (size_t i = 0; i < items.size(); ++i)
         items[i] = keyed[i].item;
@@ -172,11 +172,11 @@ std::vector<const Snippet*> results(const std::vector<Snippet>& library, const Q
     std::vector<RankedSnippet> ranked;
     for (const Snippet& s : library) {
         if (matcher.isIn(s.abbreviation))
-            ranked.push_back({ AbbreviationMatch, &s });
+            ranked.push_back({AbbreviationMatch, &s});
         else if (matcher.isIn(s.name))
-            ranked.push_back({ NameMatch, &s });
+            ranked.push_back({NameMatch, &s});
         else if (matcher.isIn(s.text))
-            ranked.push_back({ TextMatch, &s });
+            ranked.push_back({TextMatch, &s});
     }
     sortRanked(ranked);
     out.reserve(ranked.size());

@@ -51,21 +51,21 @@ TEST(X11HotKeys, PressOfARegisteredCombinationReachesTheHandler)
     ASSERT_TRUE(hotKeys.registerHotKey(1, keys::F7, keys::OptionFlag));
     ASSERT_TRUE(hotKeys.registerHotKey(2, keys::F7, keys::OptionFlag | keys::ShiftFlag));
 
-    xdotool({ "key", "alt+F7" });
+    xdotool({"key", "alt+F7"});
     ASSERT_TRUE(waitUntil([&] { return presses.ids.size() == 1; }));
-    xdotool({ "key", "shift+alt+F7" });
+    xdotool({"key", "shift+alt+F7"});
     ASSERT_TRUE(waitUntil([&] { return presses.ids.size() == 2; }));
-    EXPECT_EQ(presses.ids, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(presses.ids, (std::vector<int> {1, 2}));
 
     // Caps Lock on does not disable the shortcut.
-    xdotool({ "key", "Caps_Lock" });
-    xdotool({ "key", "alt+F7" });
-    xdotool({ "key", "Caps_Lock" });
+    xdotool({"key", "Caps_Lock"});
+    xdotool({"key", "alt+F7"});
+    xdotool({"key", "Caps_Lock"});
     ASSERT_TRUE(waitUntil([&] { return presses.ids.size() == 3; }));
 
     hotKeys.unregisterHotKey(1);
-    xdotool({ "key", "alt+F7" });
-    xdotool({ "key", "shift+alt+F7" }); // arrives after the first, so the first had its chance
+    xdotool({"key", "alt+F7"});
+    xdotool({"key", "shift+alt+F7"}); // arrives after the first, so the first had its chance
     ASSERT_TRUE(waitUntil([&] { return presses.ids.size() == 4; }));
     EXPECT_EQ(presses.ids.back(), 2);
 }
@@ -111,10 +111,10 @@ TEST(X11HotKeys, KeyEventsSentByAnotherClientAreIgnored)
     XSendEvent(other.display, fake.window, False, KeyPressMask, reinterpret_cast<XEvent*>(&fake));
     XSync(other.display, False);
 
-    xdotool({ "key", "alt+F9" }); // the real press after it marks when the fake one has been read
+    xdotool({"key", "alt+F9"}); // the real press after it marks when the fake one has been read
     ASSERT_TRUE(waitUntil([&] { return !presses.ids.empty(); }));
     waitUntil([] { return false; }, 200);
-    EXPECT_EQ(presses.ids, std::vector<int> { 1 });
+    EXPECT_EQ(presses.ids, std::vector<int> {1});
 }
 
 int main(int argc, char** argv)

@@ -9,9 +9,9 @@ using zv::test::FakeHotKeys;
 
 namespace {
 
-const KeyShortcut optionSpace { keys::Space, KeyShortcut::option };
-const KeyShortcut shiftOptionSpace { keys::Space, KeyShortcut::option | KeyShortcut::shift };
-const KeyShortcut commandK { keys::K, KeyShortcut::command };
+const KeyShortcut optionSpace {keys::Space, KeyShortcut::option};
+const KeyShortcut shiftOptionSpace {keys::Space, KeyShortcut::option | KeyShortcut::shift};
+const KeyShortcut commandK {keys::K, KeyShortcut::command};
 
 // The service as the start-up leaves it: handler installed, both actions counting their presses.
 struct HotKeyRig
@@ -25,7 +25,7 @@ struct HotKeyRig
     void press(const KeyShortcut& s) { fake.press(int(s.keyCode), s.modifiers); }
 
     FakeHotKeys fake;
-    SearchHotKey hotKey { fake };
+    SearchHotKey hotKey {fake};
     int searchPresses = 0;
     int clipboardPresses = 0;
 };
@@ -44,14 +44,15 @@ TEST(SearchHotKey, PressRunsTheActionOfItsShortcut)
 
     EXPECT_EQ(rig.searchPresses, 1);
     EXPECT_EQ(rig.clipboardPresses, 2);
-    EXPECT_EQ(rig.fake.registered.at(SearchHotKey::searchId), FakeHotKeys::Combination(keys::Space, KeyShortcut::option));
+    EXPECT_EQ(rig.fake.registered.at(SearchHotKey::searchId),
+              FakeHotKeys::Combination(keys::Space, KeyShortcut::option));
 }
 
 TEST(SearchHotKey, OnlyTheFourModifiersAreRegistered)
 {
     HotKeyRig rig;
     const quint64 capsLock = 0x10000;
-    rig.hotKey.registerShortcut(KeyShortcut { keys::K, KeyShortcut::command | capsLock });
+    rig.hotKey.registerShortcut(KeyShortcut {keys::K, KeyShortcut::command | capsLock});
     EXPECT_EQ(rig.fake.registered.at(SearchHotKey::searchId), FakeHotKeys::Combination(keys::K, KeyShortcut::command));
 }
 
@@ -71,7 +72,7 @@ TEST(SearchHotKey, NoneUnregistersAndClearsTheConflict)
 TEST(SearchHotKey, TakenCombinationSetsTheFlagUntilAFreeOneIsRegistered)
 {
     HotKeyRig rig;
-    rig.fake.taken.insert({ keys::Space, KeyShortcut::option });
+    rig.fake.taken.insert({keys::Space, KeyShortcut::option});
     int changed = 0;
     QObject::connect(&rig.hotKey, &SearchHotKey::hasConflictChanged, [&] { ++changed; });
 
@@ -91,7 +92,7 @@ TEST(SearchHotKey, FailedChangeLeavesNeitherCombinationWorking)
 {
     HotKeyRig rig;
     rig.hotKey.registerClipboard(shiftOptionSpace);
-    rig.fake.taken.insert({ keys::K, KeyShortcut::command });
+    rig.fake.taken.insert({keys::K, KeyShortcut::command});
 
     rig.hotKey.registerClipboard(commandK);
 
@@ -105,7 +106,7 @@ TEST(SearchHotKey, ClipboardRegistersOnlyOnceTheHandlerIsInstalled)
 {
     FakeHotKeys fake;
     SearchHotKey hotKey(fake);
-    fake.taken.insert({ keys::Space, KeyShortcut::option | KeyShortcut::shift });
+    fake.taken.insert({keys::Space, KeyShortcut::option | KeyShortcut::shift});
 
     hotKey.registerShortcut(optionSpace); // the search hot key has no such condition
     hotKey.registerClipboard(shiftOptionSpace);
@@ -136,7 +137,7 @@ TEST(SearchHotKey, SuspensionStoresShortcutsAndRegistersWhenTheLastRecordingEnds
     HotKeyRig rig;
     rig.hotKey.registerShortcut(optionSpace);
     rig.hotKey.registerClipboard(shiftOptionSpace);
-    rig.fake.taken.insert({ keys::K, KeyShortcut::command });
+    rig.fake.taken.insert({keys::K, KeyShortcut::command});
 
     rig.hotKey.suspend();
     rig.hotKey.suspend();

@@ -12,13 +12,13 @@ namespace {
 struct InsertionRig : EngineRig
 {
     InsertionRig() { accessibility.trusted = false; }
-    SearchInsertion insertion { pipeline, accessibility, pasteboard, fakeExpansion(), [this] { ++permissionAsked; } };
+    SearchInsertion insertion {pipeline, accessibility, pasteboard, fakeExpansion(), [this] { ++permissionAsked; }};
     int permissionAsked = 0;
 };
 
 PasteboardItem textItem(const QString& text)
 {
-    return { { pasteboard_type::PlainText, text.toUtf8() } };
+    return {{pasteboard_type::PlainText, text.toUtf8()}};
 }
 
 PasteboardItem concealedTextItem(const QString& text)
@@ -41,7 +41,7 @@ TEST(SearchInsertion, WithThePermissionPastesThroughThePipelineAfterTheDelay)
     EXPECT_TRUE(rig.poster.posted.isEmpty());
     rig.scheduler.advance(0.001);
 
-    EXPECT_EQ(rig.poster.posted, QList<FakeKeyPoster::Posted> { FakeKeyPoster::paste() }); // nothing deleted
+    EXPECT_EQ(rig.poster.posted, QList<FakeKeyPoster::Posted> {FakeKeyPoster::paste()}); // nothing deleted
     EXPECT_EQ(rig.permissionAsked, 0);
 }
 
@@ -55,24 +55,26 @@ TEST(SearchInsertion, WithoutThePermissionLeavesTheExpandedSnippetOnThePasteboar
         PasteboardItem expected;
     };
     const Case cases[] = {
-        { "plain snippet with the clipboard filled in", textItem("world"), plainSnippet(";hi", "Hello {clipboard}"),
-          textItem("Hello world") },
-        { "concealed clipboard content stays concealed", concealedTextItem("hunter2"),
-          plainSnippet(";pw", "Password: {clipboard}"), concealedTextItem("Password: hunter2") },
-        { "a snippet that does not take the clipboard is an ordinary copy", concealedTextItem("hunter2"),
-          plainSnippet(";x", "Nothing secret {cursor}"), textItem("Nothing secret ") },
-        { "rich snippet as one item with its rich and plain forms", textItem("x"), richSnippet(";r", "Bold"),
-          { { pasteboard_type::PlainText, "Bold" }, { pasteboard_type::Html, "<b>Bold</b>" } } },
+        {"plain snippet with the clipboard filled in", textItem("world"), plainSnippet(";hi", "Hello {clipboard}"),
+         textItem("Hello world")},
+        {"concealed clipboard content stays concealed", concealedTextItem("hunter2"),
+         plainSnippet(";pw", "Password: {clipboard}"), concealedTextItem("Password: hunter2")},
+        {"a snippet that does not take the clipboard is an ordinary copy", concealedTextItem("hunter2"),
+         plainSnippet(";x", "Nothing secret {cursor}"), textItem("Nothing secret ")},
+        {"rich snippet as one item with its rich and plain forms",
+         textItem("x"),
+         richSnippet(";r", "Bold"),
+         {{pasteboard_type::PlainText, "Bold"}, {pasteboard_type::Html, "<b>Bold</b>"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InsertionRig rig;
-        rig.pasteboard.copyFromElsewhere({ c.before });
+        rig.pasteboard.copyFromElsewhere({c.before});
 
         rig.insertion.insert(c.snippet);
         rig.scheduler.advance(5); // nothing is restored afterwards
 
-        EXPECT_EQ(rig.pasteboard.items(), QList<PasteboardItem> { c.expected });
+        EXPECT_EQ(rig.pasteboard.items(), QList<PasteboardItem> {c.expected});
         EXPECT_FALSE(rig.pasteboard.items().front().contains(pasteboard_type::Transient));
         EXPECT_TRUE(rig.poster.posted.isEmpty());
         EXPECT_EQ(rig.permissionAsked, 1);
@@ -86,11 +88,8 @@ TEST(SearchInsertion, FindsTheClipboardPlaceholderOnlyAsAPlaceholder)
         const char* text;
         bool uses;
     } cases[] = {
-        { "{clipboard}", true },
-        { "a {date} and {clipboard} b", true },
-        { "clipboard", false },
-        { "{clip board}", false },
-        { "{{clipboard}", true },
+        {"{clipboard}", true},  {"a {date} and {clipboard} b", true}, {"clipboard", false}, {"{clip board}", false},
+        {"{{clipboard}", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -26,12 +26,12 @@ struct ModelRig
 {
     ModelRig()
     {
-        library.snippets = { named("C", "Charlie", ";c"), named("A", "Alpha", ";a"), named("B", "Bravo", ";b") };
+        library.snippets = {named("C", "Charlie", ";c"), named("A", "Alpha", ";a"), named("B", "Bravo", ";b")};
         model.onInsert = [this](const Snippet& s) { inserted << s.id; };
     }
     FakeSnippetSource library;
     FakeSound sound;
-    SearchModel model { library, sound };
+    SearchModel model {library, sound};
     QStringList inserted;
 };
 
@@ -60,7 +60,7 @@ TEST(SearchModel, TypingSelectsTheBestMatchAndNothingWhenNoneMatches)
     EXPECT_EQ(rig.model.selection(), std::nullopt);
     rig.model.insertSelection();
     EXPECT_TRUE(rig.inserted.isEmpty());
-    EXPECT_EQ(rig.sound.played, QStringList { alertSoundName });
+    EXPECT_EQ(rig.sound.played, QStringList {alertSoundName});
 }
 
 TEST(SearchModel, MovesStopAtTheEnds)
@@ -74,14 +74,14 @@ TEST(SearchModel, MovesStopAtTheEnds)
     };
     // By name: Alpha, Bravo, Charlie.
     const Case cases[] = {
-        { "down from nothing selects the first", std::nullopt, true, "A" },
-        { "up from nothing selects the first", std::nullopt, false, "A" },
-        { "down from the last stays", "C", true, "C" },
-        { "up from the first stays", "A", false, "A" },
-        { "down moves one", "A", true, "B" },
-        { "up moves one", "C", false, "B" },
-        { "a selection no longer listed counts as none", "GONE", true, "A" },
-        { "ids compare ignoring case", "b", true, "C" },
+        {"down from nothing selects the first", std::nullopt, true, "A"},
+        {"up from nothing selects the first", std::nullopt, false, "A"},
+        {"down from the last stays", "C", true, "C"},
+        {"up from the first stays", "A", false, "A"},
+        {"down moves one", "A", true, "B"},
+        {"up moves one", "C", false, "B"},
+        {"a selection no longer listed counts as none", "GONE", true, "A"},
+        {"ids compare ignoring case", "b", true, "C"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,5 +114,5 @@ TEST(SearchModel, ReturnInsertsTheClickedRowOrFallsBackToTheFirst)
     rig.library.snippets.erase(rig.library.snippets.begin()); // Charlie deleted while the panel is open
     rig.model.insertSelection();
 
-    EXPECT_EQ(rig.inserted, (QStringList { "C", "A" }));
+    EXPECT_EQ(rig.inserted, (QStringList {"C", "A"}));
 }

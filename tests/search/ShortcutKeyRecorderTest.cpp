@@ -27,7 +27,7 @@ constexpr quint64 function = 0x800000;
 
 Decision record(int keyCode, quint64 modifiers)
 {
-    return { Outcome::Record, KeyShortcut { quint32(keyCode), modifiers } };
+    return {Outcome::Record, KeyShortcut {quint32(keyCode), modifiers}};
 }
 
 struct RecorderRig
@@ -36,8 +36,8 @@ struct RecorderRig
     {
         hotKey.onPress = [this] { ++panelOpened; };
         hotKey.installHandler();
-        hotKey.registerShortcut(KeyShortcut { keys::Space, option });
-        hotKey.registerClipboard(KeyShortcut { keys::Space, option | shift });
+        hotKey.registerShortcut(KeyShortcut {keys::Space, option});
+        hotKey.registerClipboard(KeyShortcut {keys::Space, option | shift});
     }
     // The owner of the binding: stores the shortcut and registers it, as the preferences do.
     ShortcutKeyRecorder::Action storeSearchShortcut()
@@ -50,7 +50,7 @@ struct RecorderRig
 
     FakeHotKeys fake;
     FakeSound sound;
-    SearchHotKey hotKey { fake };
+    SearchHotKey hotKey {fake};
     std::optional<std::optional<KeyShortcut>> stored;
     int panelOpened = 0;
 };
@@ -66,21 +66,21 @@ TEST(ShortcutKeyRules, DecidesEachKey)
         quint64 flags;
         Decision expected;
     } cases[] = {
-        { "Control-Option-V", keys::V, control | option, record(keys::V, 0xc0000) },
-        { "Command-Shift-K keeps Shift", keys::K, command | shift, record(keys::K, command | shift) },
-        { "Caps Lock and Function bits are dropped", keys::K, command | capsLock | function, record(keys::K, command) },
-        { "F5 alone", keys::F5, 0, record(keys::F5, 0) },
-        { "Shift-F5", keys::F5, shift, record(keys::F5, shift) },
-        { "F20 alone", keys::F20, 0, record(keys::F20, 0) },
-        { "A alone is refused", keys::A, 0, { Outcome::Refuse, std::nullopt } },
-        { "Shift-A is refused", keys::A, shift, { Outcome::Refuse, std::nullopt } },
-        { "Caps Lock does not make A a shortcut", keys::A, capsLock, { Outcome::Refuse, std::nullopt } },
-        { "Delete clears", keys::Delete, 0, { Outcome::Clear, std::nullopt } },
-        { "Forward Delete clears", keys::ForwardDelete, capsLock, { Outcome::Clear, std::nullopt } },
-        { "Escape cancels", keys::Escape, 0, { Outcome::Cancel, std::nullopt } },
-        { "Command-Delete is a shortcut", keys::Delete, command, record(keys::Delete, command) },
-        { "Option-Escape is a shortcut", keys::Escape, option, record(keys::Escape, option) },
-        { "Shift-Delete is refused", keys::Delete, shift, { Outcome::Refuse, std::nullopt } },
+        {"Control-Option-V", keys::V, control | option, record(keys::V, 0xc0000)},
+        {"Command-Shift-K keeps Shift", keys::K, command | shift, record(keys::K, command | shift)},
+        {"Caps Lock and Function bits are dropped", keys::K, command | capsLock | function, record(keys::K, command)},
+        {"F5 alone", keys::F5, 0, record(keys::F5, 0)},
+        {"Shift-F5", keys::F5, shift, record(keys::F5, shift)},
+        {"F20 alone", keys::F20, 0, record(keys::F20, 0)},
+        {"A alone is refused", keys::A, 0, {Outcome::Refuse, std::nullopt}},
+        {"Shift-A is refused", keys::A, shift, {Outcome::Refuse, std::nullopt}},
+        {"Caps Lock does not make A a shortcut", keys::A, capsLock, {Outcome::Refuse, std::nullopt}},
+        {"Delete clears", keys::Delete, 0, {Outcome::Clear, std::nullopt}},
+        {"Forward Delete clears", keys::ForwardDelete, capsLock, {Outcome::Clear, std::nullopt}},
+        {"Escape cancels", keys::Escape, 0, {Outcome::Cancel, std::nullopt}},
+        {"Command-Delete is a shortcut", keys::Delete, command, record(keys::Delete, command)},
+        {"Option-Escape is a shortcut", keys::Escape, option, record(keys::Escape, option)},
+        {"Shift-Delete is refused", keys::Delete, shift, {Outcome::Refuse, std::nullopt}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,7 +117,7 @@ TEST(ShortcutKeyRecorder, RecordingSuspendsTheHotKeysAndRegistersTheNewShortcutA
     recorder.handleKey(keys::Space, option); // it is recorded like any other key
 
     EXPECT_FALSE(recorder.isRecording());
-    EXPECT_EQ(rig.stored, std::optional<KeyShortcut>(KeyShortcut { keys::Space, option }));
+    EXPECT_EQ(rig.stored, std::optional<KeyShortcut>(KeyShortcut {keys::Space, option}));
     EXPECT_EQ(rig.hotKey.suspended(), 0);
     EXPECT_EQ(rig.fake.registered.size(), 2u);
     rig.fake.press(keys::Space, option);
@@ -127,7 +127,7 @@ TEST(ShortcutKeyRecorder, RecordingSuspendsTheHotKeysAndRegistersTheNewShortcutA
 TEST(ShortcutKeyRecorder, ConflictIsCheckedWhenTheRecordingEnds)
 {
     RecorderRig rig;
-    rig.fake.taken.insert({ keys::K, command });
+    rig.fake.taken.insert({keys::K, command});
     ShortcutKeyRecorder recorder(rig.hotKey, rig.sound);
     recorder.start(rig.storeSearchShortcut());
     recorder.handleKey(keys::K, command);
@@ -145,10 +145,10 @@ TEST(ShortcutKeyRecorder, KeyRulesDriveTheRecording)
         std::optional<std::optional<KeyShortcut>> stored;
         int beeps;
     } cases[] = {
-        { "refused key beeps and goes on", keys::A, shift, true, std::nullopt, 1 },
-        { "Escape ends and keeps the old shortcut", keys::Escape, 0, false, std::nullopt, 0 },
-        { "Delete removes the shortcut", keys::Delete, 0, false, std::optional<KeyShortcut>(), 0 },
-        { "accepted key is stored", keys::F5, 0, false, std::optional<KeyShortcut>(KeyShortcut { keys::F5, 0 }), 0 },
+        {"refused key beeps and goes on", keys::A, shift, true, std::nullopt, 1},
+        {"Escape ends and keeps the old shortcut", keys::Escape, 0, false, std::nullopt, 0},
+        {"Delete removes the shortcut", keys::Delete, 0, false, std::optional<KeyShortcut>(), 0},
+        {"accepted key is stored", keys::F5, 0, false, std::optional<KeyShortcut>(KeyShortcut {keys::F5, 0}), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,7 +170,7 @@ TEST(ShortcutKeyRecorder, HotKeysComeBackOnlyWhenTheLastRecordingEnds)
     ShortcutKeyRecorder second(rig.hotKey, rig.sound);
     first->start(rig.storeSearchShortcut());
     first->start(rig.storeSearchShortcut()); // restarting does not count twice
-    second.start([](const std::optional<KeyShortcut>&) { });
+    second.start([](const std::optional<KeyShortcut>&) {});
     EXPECT_EQ(rig.hotKey.suspended(), 2);
 
     first.reset(); // the control goes away, e.g. the settings page is left
@@ -194,12 +194,12 @@ TEST(ShortcutKeyRecorder, TakesEveryKeyPressOfTheApplicationWhileRecording)
     QKeyEvent plainA(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     QApplication::sendEvent(&field, &plainA);
     EXPECT_TRUE(field.text().isEmpty()); // refused, and still consumed
-    EXPECT_EQ(rig.sound.played, QStringList { alertSoundName });
+    EXPECT_EQ(rig.sound.played, QStringList {alertSoundName});
     QKeyEvent controlK(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
     QApplication::sendEvent(&field, &controlK);
 
     EXPECT_FALSE(recorder.isRecording());
-    EXPECT_EQ(rig.stored, std::optional<KeyShortcut>(KeyShortcut { keys::K, command }));
+    EXPECT_EQ(rig.stored, std::optional<KeyShortcut>(KeyShortcut {keys::K, command}));
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
     QApplication::sendEvent(&field, &typed);
     EXPECT_EQ(field.text(), "b"); // keys reach the application again

@@ -19,9 +19,9 @@ public:
     {
         unregisterHotKey(id);
         ++registerCalls;
-        if (taken.contains({ keyCode, flags }))
+        if (taken.contains({keyCode, flags}))
             return false;
-        registered[id] = { keyCode, flags };
+        registered[id] = {keyCode, flags};
         return true;
     }
     void unregisterHotKey(int id) override { registered.erase(id); }
@@ -31,7 +31,7 @@ public:
     void press(int keyCode, quint64 flags)
     {
         for (const auto& [id, combination] : registered) {
-            if (combination == Combination { keyCode, flags } && m_handler) {
+            if (combination == Combination {keyCode, flags} && m_handler) {
                 m_handler(id);
                 return;
             }

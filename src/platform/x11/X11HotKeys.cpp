@@ -64,7 +64,7 @@ quint16 X11HotKeys::xModifiers(quint64 flags)
 
 QList<quint16> X11HotKeys::lockVariants() const
 {
-    return { 0, XCB_MOD_MASK_LOCK, m_numLockMask, quint16(XCB_MOD_MASK_LOCK | m_numLockMask) };
+    return {0, XCB_MOD_MASK_LOCK, m_numLockMask, quint16(XCB_MOD_MASK_LOCK | m_numLockMask)};
 }
 
 bool X11HotKeys::registerHotKey(int id, int keyCode, quint64 flags)
@@ -73,7 +73,7 @@ bool X11HotKeys::registerHotKey(int id, int keyCode, quint64 flags)
     const std::optional<int> xKey = keys::xKeyCode(keyCode);
     if (!m_connection || !xKey || *xKey < 8 || *xKey > 255)
         return false;
-    const Grab g { quint8(*xKey), xModifiers(flags) };
+    const Grab g {quint8(*xKey), xModifiers(flags)};
     if (!grab(g))
         return false;
     m_grabs[id] = g;
