@@ -1,0 +1,98 @@
+#include "SearchModel.h"
+
+#include "AlertSound.h"
+#include "SearchRanking.h"
+#include "core/Text.h"
+#include "expansion/SnippetSource.h"
+#include "platform/Sound.h"
+
+#include <algorithm>
+
+namespace zv {
+
+SearchModel::SearchModel(const SnippetSource& library, Sound& sound, QObject* parent)
+    : QObject(parent)
+    , m_library(library)
+    , m_sound(sound)
+{ }
+
+std::vector<const Snippet*> SearchModel::results() const
+{
+    return SearchRanking::results(m_library.zivadari(), m_query);
+}
+
+void SearchModel::setQuery(const QString& query)
+{
+    if (m_query != query) {
+        m_query = query;
+        Q_EMIT queryChanged();
+    }
+    selectFirst(results());
+}
+
+void SearchModel::setSelection(const std::optional<QString>& id)
+{
+    if (m_selection == id)
+        return;
+    m_selection = id;
+    Q_EMIT selectionChanged();
+}
+
+void SearchModel::selectFirst(const std::vector<const Snippet*>& results)
+{
+    setSelection(results.empty() ? std::nullopt : std::optional<QString>(results.front()->id));
+}
+
+void SearchModel::reset()
+{
+    setQuery(QString());
+    selectFirst(results());
+}
+
+std::optional<size_t> SearchModel::selectedIndex(const std::vector<const Snippet*>& results) const
+{
+    if (!m_selection)
+        return std::nullopt;
+    const auto it = std::find_if(results.cbegin(), results.cend(),
+                                 [this](const Snippet* s) { return text::sameId(s->id, *m_selection); });
+    if (it == results.cend())
+        return std::nullopt;
+    return size_t(it - results.cbegin());
+}
+
+void SearchModel::insertSelection()
+{
+    const std::vector<const Snippet*> found = results();
+    const std::optional<size_t> index = selectedIndex(found);
+    if (found.empty()) {
+        m_sound.play(alertSoundName);
+        return;
+    }
+    // A copy: the action may change the library the results point into.
+    const Snippet chosen = *found[index.value_or(0)];
+    if (onInsert)
+        onInsert(chosen);
+}
+
+void SearchModel::moveDown()
+{
+    move(+1);
+}
+
+void SearchModel::moveUp()
+{
+    move(-1);
+}
+
+void SearchModel::move(int step)
+{
+    const std::vector<const Snippet*> found = results();
+    if (found.empty())
+        return;
+    const std::optional<size_t> index = selectedIndex(found);
+    const qsizetype target =
+        index ? std::clamp<qsizetype>(qsizetype(*index) + step, 0, qsizetype(found.size()) - 1) : 0;
+    setSelection(found[size_t(target)]->id);
+}
+
+} // namespace zv

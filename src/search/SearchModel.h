@@ -1,0 +1,60 @@
+#pragma once
+
+#include "library/SnippetLibrary.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zv {
+
+class SnippetSource;
+class Sound;
+
+// The state behind the search panel: the typed query, the selected snippet, and what happens when one is chosen.
+// Results are ranked anew from the current library on every call, so a library changed while the panel is open
+// shows at once; a selected id that is no longer among them counts as no selection.
+class SearchModel : public QObject
+{
+    Q_OBJECT
+public:
+    SearchModel(const SnippetSource& library, Sound& sound, QObject* parent = nullptr);
+
+    QString query() const { return m_query; }
+    std::optional<QString> selection() const { return m_selection; }
+
+    // Point into the library: use them before it changes.
+    std::vector<const Snippet*> results() const;
+
+    // Stores the query and selects the best match (none when nothing matches).
+    void setQuery(const QString& query);
+    void setSelection(const std::optional<QString>& id);
+    // Each showing of the panel: empty query, first snippet by name selected.
+    void reset();
+    // Return: the selected result, or the first one, goes to onInsert; with no result at all the alert sounds.
+    void insertSelection();
+    // The arrow keys: one result down or up, staying at the ends; from no selection both go to the first.
+    void moveDown();
+    void moveUp();
+
+    std::function<void(const Snippet&)> onInsert;
+
+Q_SIGNALS:
+    void queryChanged();
+    void selectionChanged();
+
+private:
+    void selectFirst(const std::vector<const Snippet*>& results);
+    std::optional<size_t> selectedIndex(const std::vector<const Snippet*>& results) const;
+    void move(int step);
+
+    const SnippetSource& m_library;
+    Sound& m_sound;
+    QString m_query;
+    std::optional<QString> m_selection;
+};
+
+} // namespace zv

@@ -1,0 +1,188 @@
+#include "SearchRanking.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <QTextBoundaryFinder>
+
+#include <unicode/unorm2.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace zv::SearchRanking {
+
+namespace {
+
+bool isComposed(const QString& s)
+{
+    // Nearly every stored text is already composed; ICU's quick check says so without building a copy.
+    UErrorCode status = U_ZERO_ERROR;
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+    if (U_FAILURE(status))
+        return false;
+    const auto* units = reinterpret_cast<const UChar*>(s.constData());
+    const int32_t span = unorm2_spanQuickCheckYes(nfc, units, int32_t(s.size()), &status);
+    return U_SUCCESS(status) && span == s.size();
+}
+
+QString composed(const QString& s)
+{
+    return isComposed(s) ? s : s.normalized(QString::NormalizationForm_C);
+}
+
+bool isCharacterBoundary(const QString& s, qsizetype position)
+{
+    if (position <= 0 || position >= s.size() || s.at(position).unicode() < 0x300)
+        return true;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    finder.setPosition(position);
+    return finder.isAtBoundary();
+}
+
+QCollator nameCollator()
+{
+    // The C locale collates by code unit, case and digits included; a user without a locale still gets the
+    // language-neutral order.
+    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator(locale);
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+// Sort keys once per snippet instead of a collation per comparison: a large library sorts in a few milliseconds.
+template <typename Item, typename Less>
+void sortWithKeys(std::vector<Item>& items, const std::function<const QString&(const Item&)>& name, Less less)
+{
+    const QCollator collator = nameCollator();
+    struct Keyed
+    {
+        Item item;
+        QCollatorSortKey key;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(items.size());
+    for (const Item& item : items)
+        keyed.push_back({item, collator.sortKey(name(item))});
+    std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) { return less(a, b); });
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i] = keyed[i].item;
+}
+
+bool isQueryWhitespace(QChar c)
+{
+    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
+}
+
+} // namespace
+
+QString trimmedQuery(const QString& query)
+{
+    qsizetype start = 0;
+    qsizetype end = query.size();
+    while (start < end && isQueryWhitespace(query.at(start)))
+        ++start;
+    while (end > start && isQueryWhitespace(query.at(end - 1)))
+        --end;
+    return query.mid(start, end - start);
+}
+
+Matcher::Matcher(const QString& query)
+    : m_query(composed(query))
+    , m_folded(m_query.toCaseFolded())
+{ }
+
+namespace {
+
+inline char16_t folded(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    return c.toCaseFolded().unicode();
+}
+
+} // namespace
+
+// Qt's case-insensitive search folds both texts unit by unit on every call; with the query folded once, a scan
+// for its first unit skips most of a field. The same folding, so the same matches (surrogate pairs go to Qt).
+qsizetype Matcher::find(const QString& text, qsizetype from) const
+{
+    const qsizetype n = m_folded.size();
+    if (n == 0)
+        return from <= text.size() ? from : -1;
+    const QChar* t = text.constData();
+    const QChar* q = m_folded.constData();
+    for (qsizetype i = from; i + n <= text.size(); ++i) {
+        if (t[i].isSurrogate())
+            return text.indexOf(m_query, i, Qt::CaseInsensitive);
+        if (folded(t[i]) != q[0].unicode())
+            continue;
+        qsizetype k = 1;
+        while (k < n && !t[i + k].isSurrogate() && folded(t[i + k]) == q[k].unicode())
+            ++k;
+        if (k == n)
+            return i;
+        if (t[i + k].isSurrogate())
+            return text.indexOf(m_query, i, Qt::CaseInsensitive);
+    }
+    return -1;
+}
+
+bool Matcher::isIn(const QString& field) const
+{
+    const QString text = composed(field);
+    for (qsizetype at = find(text, 0); at >= 0; at = find(text, at + 1)) {
+        if (isCharacterBoundary(text, at) && isCharacterBoundary(text, at + m_query.size()))
+            return true;
+    }
+    return false;
+}
+
+void sortByName(std::vector<const Snippet*>& snippets)
+{
+    sortWithKeys<const Snippet*>(
+        snippets, [](const Snippet* const& s) -> const QString& { return s->name; },
+        [](const auto& a, const auto& b) { return a.key.compare(b.key) < 0; });
+}
+
+void sortRanked(std::vector<RankedSnippet>& ranked)
+{
+    sortWithKeys<RankedSnippet>(
+        ranked, [](const RankedSnippet& r) -> const QString& { return r.snippet->name; },
+        [](const auto& a, const auto& b) {
+            if (a.item.rank != b.item.rank)
+                return a.item.rank < b.item.rank;
+            return a.key.compare(b.key) < 0;
+        });
+}
+
+std::vector<const Snippet*> results(const std::vector<Snippet>& library, const QString& query)
+{
+    const QString q = trimmedQuery(query);
+    std::vector<const Snippet*> out;
+    if (q.isEmpty()) {
+        out.reserve(library.size());
+        for (const Snippet& s : library)
+            out.push_back(&s);
+        sortByName(out);
+        return out;
+    }
+    const Matcher matcher(q);
+    std::vector<RankedSnippet> ranked;
+    for (const Snippet& s : library) {
+        if (matcher.isIn(s.abbreviation))
+            ranked.push_back({AbbreviationMatch, &s});
+        else if (matcher.isIn(s.name))
+            ranked.push_back({NameMatch, &s});
+        else if (matcher.isIn(s.text))
+            ranked.push_back({TextMatch, &s});
+    }
+    sortRanked(ranked);
+    out.reserve(ranked.size());
+    for (const RankedSnippet& r : ranked)
+        out.push_back(r.snippet);
+    return out;
+}
+
+} // namespace zv::SearchRanking

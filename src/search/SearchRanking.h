@@ -1,0 +1,50 @@
+#pragma once
+
+#include "library/SnippetLibrary.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace zv {
+
+// How the search panel orders snippets for a query: abbreviation matches first, then name matches, then text
+// matches, each by name; all snippets by name for an empty query. Pure functions over the library.
+namespace SearchRanking {
+
+enum Rank { AbbreviationMatch = 0, NameMatch = 1, TextMatch = 2 };
+
+// The ranked snippets, pointing into `library` (valid while it is unchanged).
+std::vector<const Snippet*> results(const std::vector<Snippet>& library, const QString& query);
+
+// The query without spaces and tabs at either end; line breaks stay.
+QString trimmedQuery(const QString& query);
+
+// Case-insensitive substring test under canonical equivalence: "é" finds "e\u0301", but accents count ("e" does
+// not find "é"), and a match never ends inside a character.
+class Matcher
+{
+public:
+    explicit Matcher(const QString& query);
+    bool isIn(const QString& field) const;
+
+private:
+    qsizetype find(const QString& text, qsizetype from) const;
+
+    QString m_query; // composed (NFC)
+    QString m_folded; // and case-folded
+};
+
+// The finder's name order: case-insensitive, locale-aware, runs of digits by value ("Item 2" before
+// "Item 10"). Both sorts are stable, so equal names keep library order.
+void sortByName(std::vector<const Snippet*>& snippets);
+struct RankedSnippet
+{
+    int rank = 0;
+    const Snippet* snippet = nullptr;
+};
+void sortRanked(std::vector<RankedSnippet>& ranked);
+
+} // namespace SearchRanking
+
+} // namespace zv

@@ -1,0 +1,173 @@
+#include "search/SearchHotKey.h"
+
+#include "support/FakeHotKeys.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+using zv::test::FakeHotKeys;
+
+namespace {
+
+const KeyShortcut optionSpace {keys::Space, KeyShortcut::option};
+const KeyShortcut shiftOptionSpace {keys::Space, KeyShortcut::option | KeyShortcut::shift};
+const KeyShortcut commandK {keys::K, KeyShortcut::command};
+
+// The service as the start-up leaves it: handler installed, both actions counting their presses.
+struct HotKeyRig
+{
+    HotKeyRig()
+    {
+        hotKey.onPress = [this] { ++searchPresses; };
+        hotKey.onClipboardPress = [this] { ++clipboardPresses; };
+        hotKey.installHandler();
+    }
+    void press(const KeyShortcut& s) { fake.press(int(s.keyCode), s.modifiers); }
+
+    FakeHotKeys fake;
+    SearchHotKey hotKey {fake};
+    int searchPresses = 0;
+    int clipboardPresses = 0;
+};
+
+} // namespace
+
+TEST(SearchHotKey, PressRunsTheActionOfItsShortcut)
+{
+    HotKeyRig rig;
+    rig.hotKey.registerShortcut(optionSpace);
+    rig.hotKey.registerClipboard(shiftOptionSpace);
+
+    rig.press(optionSpace);
+    rig.press(shiftOptionSpace);
+    rig.press(shiftOptionSpace);
+
+    EXPECT_EQ(rig.searchPresses, 1);
+    EXPECT_EQ(rig.clipboardPresses, 2);
+    EXPECT_EQ(rig.fake.registered.at(SearchHotKey::searchId),
+              FakeHotKeys::Combination(keys::Space, KeyShortcut::option));
+}
+
+TEST(SearchHotKey, OnlyTheFourModifiersAreRegistered)
+{
+    HotKeyRig rig;
+    const quint64 capsLock = 0x10000;
+    rig.hotKey.registerShortcut(KeyShortcut {keys::K, KeyShortcut::command | capsLock});
+    EXPECT_EQ(rig.fake.registered.at(SearchHotKey::searchId), FakeHotKeys::Combination(keys::K, KeyShortcut::command));
+}
+
+TEST(SearchHotKey, NoneUnregistersAndClearsTheConflict)
+{
+    HotKeyRig rig;
+    rig.hotKey.registerShortcut(optionSpace);
+    rig.hotKey.registerShortcut(std::nullopt);
+
+    rig.press(optionSpace);
+    EXPECT_EQ(rig.searchPresses, 0);
+    EXPECT_FALSE(rig.hotKey.hasConflict());
+    EXPECT_FALSE(rig.hotKey.isSearchRegistered());
+    EXPECT_EQ(rig.hotKey.shortcut(), std::nullopt);
+}
+
+TEST(SearchHotKey, TakenCombinationSetsTheFlagUntilAFreeOneIsRegistered)
+{
+    HotKeyRig rig;
+    rig.fake.taken.insert({keys::Space, KeyShortcut::option});
+    int changed = 0;
+    QObject::connect(&rig.hotKey, &SearchHotKey::hasConflictChanged, [&] { ++changed; });
+
+    rig.hotKey.registerShortcut(optionSpace);
+    EXPECT_TRUE(rig.hotKey.hasConflict());
+    EXPECT_EQ(rig.hotKey.shortcut(), optionSpace); // kept for the next attempt
+    EXPECT_EQ(changed, 1);
+
+    rig.hotKey.registerShortcut(commandK);
+    EXPECT_FALSE(rig.hotKey.hasConflict());
+    EXPECT_EQ(changed, 2);
+    rig.press(commandK);
+    EXPECT_EQ(rig.searchPresses, 1);
+}
+
+TEST(SearchHotKey, FailedChangeLeavesNeitherCombinationWorking)
+{
+    HotKeyRig rig;
+    rig.hotKey.registerClipboard(shiftOptionSpace);
+    rig.fake.taken.insert({keys::K, KeyShortcut::command});
+
+    rig.hotKey.registerClipboard(commandK);
+
+    EXPECT_TRUE(rig.hotKey.clipboardHasConflict());
+    EXPECT_FALSE(rig.hotKey.hasConflict());
+    rig.press(shiftOptionSpace);
+    EXPECT_EQ(rig.clipboardPresses, 0);
+}
+
+TEST(SearchHotKey, ClipboardRegistersOnlyOnceTheHandlerIsInstalled)
+{
+    FakeHotKeys fake;
+    SearchHotKey hotKey(fake);
+    fake.taken.insert({keys::Space, KeyShortcut::option | KeyShortcut::shift});
+
+    hotKey.registerShortcut(optionSpace); // the search hot key has no such condition
+    hotKey.registerClipboard(shiftOptionSpace);
+    EXPECT_TRUE(fake.registered.contains(SearchHotKey::searchId));
+    EXPECT_FALSE(fake.registered.contains(SearchHotKey::clipboardId));
+    EXPECT_FALSE(hotKey.clipboardHasConflict());
+
+    hotKey.installHandler();
+    hotKey.registerClipboard(shiftOptionSpace);
+    EXPECT_TRUE(hotKey.clipboardHasConflict());
+}
+
+TEST(SearchHotKey, PressBeforeTheActionsAreSetRunsNothing)
+{
+    FakeHotKeys fake;
+    SearchHotKey hotKey(fake);
+    hotKey.installHandler();
+    hotKey.registerShortcut(optionSpace);
+    fake.press(keys::Space, KeyShortcut::option); // must not crash
+    int presses = 0;
+    hotKey.onPress = [&] { ++presses; };
+    hotKey.fire(7); // any number but the clipboard's is the search action
+    EXPECT_EQ(presses, 1);
+}
+
+TEST(SearchHotKey, SuspensionStoresShortcutsAndRegistersWhenTheLastRecordingEnds)
+{
+    HotKeyRig rig;
+    rig.hotKey.registerShortcut(optionSpace);
+    rig.hotKey.registerClipboard(shiftOptionSpace);
+    rig.fake.taken.insert({keys::K, KeyShortcut::command});
+
+    rig.hotKey.suspend();
+    rig.hotKey.suspend();
+    EXPECT_TRUE(rig.fake.registered.empty());
+    rig.press(optionSpace);
+    EXPECT_EQ(rig.searchPresses, 0);
+
+    const int callsBefore = rig.fake.registerCalls;
+    rig.hotKey.registerShortcut(commandK); // stored only: no attempt, the flag untouched
+    EXPECT_EQ(rig.fake.registerCalls, callsBefore);
+    EXPECT_FALSE(rig.hotKey.hasConflict());
+
+    rig.hotKey.resume();
+    EXPECT_TRUE(rig.fake.registered.empty()); // one recording still in progress
+    rig.hotKey.resume();
+    EXPECT_TRUE(rig.hotKey.hasConflict()); // the stored shortcut's attempt sets the flag anew
+    rig.press(shiftOptionSpace);
+    EXPECT_EQ(rig.clipboardPresses, 1);
+
+    rig.hotKey.resume(); // never below zero
+    EXPECT_EQ(rig.hotKey.suspended(), 0);
+}
+
+TEST(SearchHotKey, HistoryTurnedOffDuringARecordingStaysOff)
+{
+    HotKeyRig rig;
+    rig.hotKey.registerClipboard(shiftOptionSpace);
+    rig.hotKey.suspend();
+    rig.hotKey.registerClipboard(std::nullopt);
+    rig.hotKey.resume();
+    EXPECT_FALSE(rig.fake.registered.contains(SearchHotKey::clipboardId));
+    EXPECT_FALSE(rig.hotKey.clipboardHasConflict());
+}

@@ -1,0 +1,118 @@
+#include "search/SearchModel.h"
+
+#include "expansion/EngineDoubles.h"
+#include "search/AlertSound.h"
+#include "support/FakeSound.h"
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+using zv::test::FakeSnippetSource;
+using zv::test::FakeSound;
+
+namespace {
+
+Snippet named(const QString& id, const QString& name, const QString& abbreviation = {})
+{
+    Snippet s;
+    s.id = id;
+    s.name = name;
+    s.abbreviation = abbreviation;
+    s.text = name + QStringLiteral(" text");
+    return s;
+}
+
+struct ModelRig
+{
+    ModelRig()
+    {
+        library.snippets = {named("C", "Charlie", ";c"), named("A", "Alpha", ";a"), named("B", "Bravo", ";b")};
+        model.onInsert = [this](const Snippet& s) { inserted << s.id; };
+    }
+    FakeSnippetSource library;
+    FakeSound sound;
+    SearchModel model {library, sound};
+    QStringList inserted;
+};
+
+} // namespace
+
+TEST(SearchModel, ResetSelectsTheFirstSnippetByName)
+{
+    ModelRig rig;
+    rig.model.setQuery("bra");
+    rig.model.reset();
+    EXPECT_EQ(rig.model.query(), "");
+    EXPECT_EQ(rig.model.selection(), "A");
+}
+
+TEST(SearchModel, TypingSelectsTheBestMatchAndNothingWhenNoneMatches)
+{
+    ModelRig rig;
+    int queryChanged = 0;
+    QObject::connect(&rig.model, &SearchModel::queryChanged, [&] { ++queryChanged; });
+    rig.model.setQuery(";b");
+    EXPECT_EQ(rig.model.selection(), "B");
+    rig.model.setQuery(";b");
+    EXPECT_EQ(queryChanged, 1);
+
+    rig.model.setQuery("nothing like it");
+    EXPECT_EQ(rig.model.selection(), std::nullopt);
+    rig.model.insertSelection();
+    EXPECT_TRUE(rig.inserted.isEmpty());
+    EXPECT_EQ(rig.sound.played, QStringList {alertSoundName});
+}
+
+TEST(SearchModel, MovesStopAtTheEnds)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QString> from;
+        bool down;
+        std::optional<QString> to;
+    };
+    // By name: Alpha, Bravo, Charlie.
+    const Case cases[] = {
+        {"down from nothing selects the first", std::nullopt, true, "A"},
+        {"up from nothing selects the first", std::nullopt, false, "A"},
+        {"down from the last stays", "C", true, "C"},
+        {"up from the first stays", "A", false, "A"},
+        {"down moves one", "A", true, "B"},
+        {"up moves one", "C", false, "B"},
+        {"a selection no longer listed counts as none", "GONE", true, "A"},
+        {"ids compare ignoring case", "b", true, "C"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelRig rig;
+        rig.model.setSelection(c.from);
+        c.down ? rig.model.moveDown() : rig.model.moveUp();
+        EXPECT_EQ(rig.model.selection(), c.to);
+    }
+}
+
+TEST(SearchModel, MovesInAnEmptyLibraryChangeNothing)
+{
+    ModelRig rig;
+    rig.library.snippets.clear();
+    rig.model.reset();
+    rig.model.moveDown();
+    rig.model.moveUp();
+    EXPECT_EQ(rig.model.selection(), std::nullopt);
+    rig.model.insertSelection();
+    EXPECT_EQ(rig.sound.played.size(), 1);
+}
+
+TEST(SearchModel, ReturnInsertsTheClickedRowOrFallsBackToTheFirst)
+{
+    ModelRig rig;
+    rig.model.reset();
+    rig.model.setSelection("C"); // a click on a row that is not the first
+    rig.model.insertSelection();
+
+    rig.library.snippets.erase(rig.library.snippets.begin()); // Charlie deleted while the panel is open
+    rig.model.insertSelection();
+
+    EXPECT_EQ(rig.inserted, (QStringList {"C", "A"}));
+}
