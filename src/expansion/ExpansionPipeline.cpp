@@ -36,6 +36,7 @@ void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& 
                                          std::function<void()> completion, double delay, TypedAfterQuery typedAfter)
 {
     const int deleteCount = text::graphemeCount(abbreviation);
+    m_pasteboard.prepareToWrite();
     const ExpansionEffect effect = snippet.rich ? ExpansionEffect::Off : effectiveEffect();
     if (isOverlayEffect(effect) && showOverlay) {
         const ExpandedText expanded = m_expansion.expandText(snippet.text, m_pasteboard.string());

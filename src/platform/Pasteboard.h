@@ -49,6 +49,9 @@ public:
     // which terminals paste on Shift+Insert); none where the platform has no such thing. Content written for a
     // paste is offered there as well.
     virtual Pasteboard* pasteSelection() { return nullptr; }
+    // A write for a paste follows in a moment: the platform gets ready for it to succeed (on X11, the time with
+    // which the selections are claimed is brought up to date). Covers the paste selection too.
+    virtual void prepareToWrite() { }
 };
 
 } // namespace zv

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -28,6 +29,30 @@ public:
     {
         if (m_connection && QCoreApplication::instance())
             QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+    // Qt claims a selection with the last server time it has seen. A program that sees few events of its own
+    // would claim it with a time older than another client's claim, which the server refuses without a word, and
+    // the paste would bring the other client's content. A zero-length append to a property of a window of ours
+    // brings a PropertyNotify, from which Qt takes the current server time on its next turn of the event loop.
+    void refreshServerTime()
+    {
+        if (!m_connection)
+            return;
+        if (!m_timeWindow) {
+            m_timeWindow = std::make_unique<QWindow>();
+            m_timeWindow->create();
+            static const char name[] = "_LUMENO_ZIVADARI_TIME";
+            xcb_intern_atom_reply_t* reply =
+                xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof(name) - 1, name), nullptr);
+            m_timeAtom = reply ? reply->atom : XCB_ATOM_NONE;
+            free(reply);
+        }
+        if (m_timeAtom == XCB_ATOM_NONE)
+            return;
+        xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, xcb_window_t(m_timeWindow->winId()), m_timeAtom,
+                            XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(m_connection);
     }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
@@ -94,6 +119,8 @@ private:
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_requestor = 0;
     xcb_atom_t m_activeAtom = 0;
+    std::unique_ptr<QWindow> m_timeWindow;
+    xcb_atom_t m_timeAtom = XCB_ATOM_NONE;
 };
 
 namespace {
@@ -163,6 +190,11 @@ ClipboardPasteboard::ClipboardPasteboard(QClipboard* clipboard, QClipboard::Mode
 }
 
 ClipboardPasteboard::~ClipboardPasteboard() = default;
+
+void ClipboardPasteboard::prepareToWrite()
+{
+    m_requests->refreshServerTime();
+}
 
 QString ClipboardPasteboard::mimeTypeForType(const QString& type)
 {

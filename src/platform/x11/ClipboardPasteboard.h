@@ -38,6 +38,7 @@ public:
     // (another platform plugin), any other client's read counts.
     void whenContentTaken(std::function<void()> taken) override;
     Pasteboard* pasteSelection() override { return m_selection.get(); }
+    void prepareToWrite() override;
 
     static QString mimeTypeForType(const QString& type);
     static QString typeForMimeType(const QString& mimeType);
