@@ -45,7 +45,7 @@ public:
             static const char name[] = "_LUMENO_ZIVADARI_TIME";
             xcb_intern_atom_reply_t* reply =
                 xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof(name) - 1, name), nullptr);
-            m_timeAtom = reply ? reply->atom : XCB_ATOM_NONE;
+            m_timeAtom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
             free(reply);
         }
         if (m_timeAtom == XCB_ATOM_NONE)
@@ -120,7 +120,7 @@ private:
     xcb_window_t m_requestor = 0;
     xcb_atom_t m_activeAtom = 0;
     std::unique_ptr<QWindow> m_timeWindow;
-    xcb_atom_t m_timeAtom = XCB_ATOM_NONE;
+    xcb_atom_t m_timeAtom = xcb_atom_t(XCB_ATOM_NONE);
 };
 
 namespace {
