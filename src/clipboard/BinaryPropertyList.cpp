@@ -158,8 +158,8 @@ public:
         if (!validSize(m_offsetSize) || !validSize(m_refSize) || top >= m_objectCount)
             return std::nullopt;
         // The offset table lies between the header and the trailer.
-        if (m_tableOffset < quint64(headerSize) || m_tableOffset > quint64(trailer)
-            || m_objectCount > (quint64(trailer) - m_tableOffset) / quint64(m_offsetSize))
+        if (m_tableOffset < quint64(headerSize) || m_tableOffset > quint64(trailer) ||
+            m_objectCount > (quint64(trailer) - m_tableOffset) / quint64(m_offsetSize))
             return std::nullopt;
         return readArrayOfDictionaries(top);
     }

@@ -176,14 +176,15 @@ std::optional<ClipboardCapture> ClipboardCapture::make(const ClipboardPayload& i
         capture.hash = contentHash(capture.items);
         return capture;
     }
-    const bool hasPicture = containsType(capture.items, Png) || containsType(capture.items, Tiff)
-        || containsType(capture.items, Jpeg);
+    const bool hasPicture =
+        containsType(capture.items, Png) || containsType(capture.items, Tiff) || containsType(capture.items, Jpeg);
     if (plain.isEmpty() && hasPicture) {
         capture.kind = ClipboardItem::Kind::Picture;
         capture.hash = contentHash(capture.items);
         return capture;
     }
-    if (containsType(capture.items, Rtf) || containsType(capture.items, FlatRtfd) || containsType(capture.items, Html)) {
+    if (containsType(capture.items, Rtf) || containsType(capture.items, FlatRtfd) ||
+        containsType(capture.items, Html)) {
         capture.kind = ClipboardItem::Kind::RichText;
         capture.text = plain;
         if (plain.isEmpty()) {

@@ -99,8 +99,7 @@ std::optional<ClipboardItem> ClipboardHistory::poll(Date now)
 
 void ClipboardHistory::pruneIfDue(Date now)
 {
-    if (!(now.seconds - m_lastPrune.seconds > pruneInterval) || !m_ports.isEnabled || !m_ports.isEnabled()
-        || !m_store)
+    if (!(now.seconds - m_lastPrune.seconds > pruneInterval) || !m_ports.isEnabled || !m_ports.isEnabled() || !m_store)
         return;
     m_lastPrune = now;
     const size_t before = m_store->items().size();
@@ -145,7 +144,8 @@ bool ClipboardHistory::hasHistory() const
 {
     if (m_store)
         return !m_store->items().empty();
-    return QFileInfo::exists(ClipboardHistoryStore::defaultFolder() + QLatin1Char('/') + ClipboardHistoryStore::indexName);
+    return QFileInfo::exists(ClipboardHistoryStore::defaultFolder() + QLatin1Char('/') +
+                             ClipboardHistoryStore::indexName);
 }
 
 ClipboardHistoryStore* ClipboardHistory::store()

@@ -86,7 +86,8 @@ bool ClipboardHistoryStore::makeFolder(QString* error) const
         const QByteArray native = QFile::encodeName(current);
         if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
             if (error)
-                *error = QStringLiteral("Could not create the folder %1: %2").arg(current, QString::fromLocal8Bit(std::strerror(errno)));
+                *error = QStringLiteral("Could not create the folder %1: %2")
+                             .arg(current, QString::fromLocal8Bit(std::strerror(errno)));
             return false;
         }
     }
@@ -164,7 +165,8 @@ bool ClipboardHistoryStore::saveIndex()
         saved = sealed && writeFile(indexName, *sealed, &error);
     }
     if (!saved) {
-        const QByteArray line = QStringLiteral("Lumeno Zivadari: clipboard history index not saved: %1").arg(error).toUtf8();
+        const QByteArray line =
+            QStringLiteral("Lumeno Zivadari: clipboard history index not saved: %1").arg(error).toUtf8();
         qWarning("%s", line.constData());
     }
     return saved;
@@ -297,8 +299,8 @@ QString ClipboardHistoryStore::foldedForSearch(const QString& text)
     out.reserve(decomposed.size());
     for (QChar c : decomposed) {
         const QChar::Category category = c.category();
-        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing
-            || category == QChar::Mark_SpacingCombining)
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
+            category == QChar::Mark_SpacingCombining)
             continue;
         out.append(c);
     }
@@ -321,8 +323,8 @@ ClipboardHistoryStore::SearchResult ClipboardHistoryStore::search(const QString&
     SearchResult result;
     for (const ClipboardItem& item : m_items) {
         const QString& haystack = folded.isEmpty() ? item.text : foldedSearchText(item);
-        const bool matches = std::all_of(folded.cbegin(), folded.cend(),
-                                         [&](const QString& word) { return haystack.contains(word); });
+        const bool matches =
+            std::all_of(folded.cbegin(), folded.cend(), [&](const QString& word) { return haystack.contains(word); });
         if (!matches)
             continue;
         (item.pinned ? result.pinned : result.recent).push_back(item);

@@ -101,8 +101,8 @@ std::optional<ClipboardItem> ClipboardItem::fromJson(const JsonValue& value)
     const std::optional<QString> id = uuidText(value.member(kId));
     const std::optional<qint64> fileCount = integer(value.member(kFileCount));
     const std::optional<qint64> byteSize = integer(value.member(kByteSize));
-    if (!id || !date || !date->number() || !std::isfinite(*date->number()) || !kind || !kind->string() || !text
-        || !text->string() || !fileCount || !pinned || !pinned->boolean() || !hash || !hash->string() || !byteSize)
+    if (!id || !date || !date->number() || !std::isfinite(*date->number()) || !kind || !kind->string() || !text ||
+        !text->string() || !fileCount || !pinned || !pinned->boolean() || !hash || !hash->string() || !byteSize)
         return std::nullopt;
     if (paths && !paths->isNull() && !paths->string())
         return std::nullopt;

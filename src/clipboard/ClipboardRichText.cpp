@@ -28,9 +28,8 @@ void ClipboardRichText::applyPictureLimits(RichTextWithPictures& content)
     qint64 total = 0;
     // std::map iterates by picture name, ascending.
     for (const auto& [name, picture] : content.rich.pictures) {
-        const qint64 size = picture.file && content.pictureData.count(*picture.file)
-            ? content.pictureData.at(*picture.file).size()
-            : 0;
+        const qint64 size =
+            picture.file && content.pictureData.count(*picture.file) ? content.pictureData.at(*picture.file).size() : 0;
         if (size <= maxPictureBytes && total + size <= maxTotalPictureBytes)
             total += size;
         else

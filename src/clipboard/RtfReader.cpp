@@ -94,8 +94,8 @@ std::optional<QString> hyperlinkTarget(const QString& instruction)
 RichText::ListKind listKindForMarker(const QString& marker)
 {
     const QString trimmed = marker.trimmed();
-    if (!trimmed.isEmpty() && (trimmed.front().isDigit() || trimmed.endsWith(QLatin1Char('.'))
-                               || trimmed.endsWith(QLatin1Char(')'))))
+    if (!trimmed.isEmpty() &&
+        (trimmed.front().isDigit() || trimmed.endsWith(QLatin1Char('.')) || trimmed.endsWith(QLatin1Char(')'))))
         return RichText::ListKind::Number;
     return RichText::ListKind::Bullet;
 }
@@ -171,8 +171,8 @@ private:
             finishPicture();
         if (closing.opensField && !m_fieldInstructions.empty())
             m_fieldInstructions.pop_back();
-        if (closing.destination == Destination::ListText && !m_groups.empty()
-            && state().destination != Destination::ListText)
+        if (closing.destination == Destination::ListText && !m_groups.empty() &&
+            state().destination != Destination::ListText)
             m_listMarkerSeen = true;
     }
 
@@ -346,11 +346,46 @@ private:
             return true;
         }
         static const char* const skipped[] = {
-            "fonttbl", "colortbl", "stylesheet", "info", "listtable", "listoverridetable", "header", "headerl",
-            "headerr", "headerf", "footer", "footerl", "footerr", "footerf", "footnote", "nonshppict", "object",
-            "themedata", "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "rsidtbl", "generator",
-            "revtbl", "filetbl", "pgdsctbl", "annotation", "atnid", "atnauthor", "bkmkstart", "bkmkend", "xe", "tc",
-            "txe", "mmathPr", "userprops", "docvar", "template", "falt",
+            "fonttbl",
+            "colortbl",
+            "stylesheet",
+            "info",
+            "listtable",
+            "listoverridetable",
+            "header",
+            "headerl",
+            "headerr",
+            "headerf",
+            "footer",
+            "footerl",
+            "footerr",
+            "footerf",
+            "footnote",
+            "nonshppict",
+            "object",
+            "themedata",
+            "colorschememapping",
+            "latentstyles",
+            "datastore",
+            "xmlnstbl",
+            "rsidtbl",
+            "generator",
+            "revtbl",
+            "filetbl",
+            "pgdsctbl",
+            "annotation",
+            "atnid",
+            "atnauthor",
+            "bkmkstart",
+            "bkmkend",
+            "xe",
+            "tc",
+            "txe",
+            "mmathPr",
+            "userprops",
+            "docvar",
+            "template",
+            "falt",
         };
         for (const char* name : skipped) {
             if (word == name) {
@@ -384,8 +419,8 @@ private:
     void symbolWord(const QByteArray& word)
     {
         static const std::pair<const char*, char16_t> symbols[] = {
-            { "emdash", 0x2014 }, { "endash", 0x2013 },    { "bullet", 0x2022 },    { "lquote", 0x2018 },
-            { "rquote", 0x2019 }, { "ldblquote", 0x201C }, { "rdblquote", 0x201D }, { "emspace", 0x2003 },
+            { "emdash", 0x2014 },  { "endash", 0x2013 },    { "bullet", 0x2022 },    { "lquote", 0x2018 },
+            { "rquote", 0x2019 },  { "ldblquote", 0x201C }, { "rdblquote", 0x201D }, { "emspace", 0x2003 },
             { "enspace", 0x2002 }, { "qmspace", 0x2005 },
         };
         for (const auto& [name, character] : symbols) {
@@ -398,9 +433,9 @@ private:
 
     void unicode(int value)
     {
-        // Values above 32767 are written as negative 16-bit numbers.
-        const char16_t unit = char16_t(value < 0 ? value + 65536 : value);
-        text(QString(QChar(unit)));
+        // Values above 32767 are written as negative 16-bit numbers; anything else is no UTF-16 unit.
+        if (value >= -32768 && value <= 65535)
+            text(QString(QChar(char16_t(value < 0 ? value + 65536 : value))));
         m_skipAfterUnicode = state().unicodeSkip;
     }
 
@@ -453,8 +488,8 @@ private:
     {
         const GroupState& g = state();
         std::vector<RichText::Run>& runs = m_runs;
-        if (!runs.empty() && !runs.back().isPicture() && runs.back().bold == g.bold && runs.back().italic == g.italic
-            && runs.back().underline == g.underline && runs.back().link == g.link) {
+        if (!runs.empty() && !runs.back().isPicture() && runs.back().bold == g.bold && runs.back().italic == g.italic &&
+            runs.back().underline == g.underline && runs.back().link == g.link) {
             runs.back().text.append(s);
             return;
         }
@@ -473,8 +508,8 @@ private:
         if (bytes.isEmpty())
             bytes = QByteArray::fromHex(m_picture.hex);
         const std::optional<RichText::PictureName> name = RichText::pictureName(bytes);
-        const bool wanted = (m_picture.format == PictureFormat::Png && bytes.startsWith("\x89PNG"))
-            || (m_picture.format == PictureFormat::Jpeg && bytes.startsWith("\xFF\xD8\xFF"));
+        const bool wanted = (m_picture.format == PictureFormat::Png && bytes.startsWith("\x89PNG")) ||
+            (m_picture.format == PictureFormat::Jpeg && bytes.startsWith("\xFF\xD8\xFF"));
         if (!name || !wanted || m_groups.empty())
             return;
         m_pictures[name->name] = RichText::Picture { name->mimeType, name->fileName, std::nullopt };

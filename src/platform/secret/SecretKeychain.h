@@ -18,8 +18,7 @@ public:
     ~SecretKeychain() override;
 
     Reading read(const QString& service, const QString& account) override;
-    bool write(const QString& service, const QString& account, const QString& label,
-               const QByteArray& value) override;
+    bool write(const QString& service, const QString& account, const QString& label, const QByteArray& value) override;
     bool remove(const QString& service, const QString& account) override;
 
 private:
