@@ -16,11 +16,6 @@ namespace zv {
 // The stored content of one clipboard item: one map per pasteboard item.
 using ClipboardPayload = QList<PasteboardItem>;
 
-namespace pasteboard_type {
-inline const QString FlatRtfd = QStringLiteral("com.apple.flat-rtfd");
-inline const QString Jpeg = QStringLiteral("public.jpeg");
-} // namespace pasteboard_type
-
 // What the clipboard history takes from one copy: the content reduced to the kept types, with what its item
 // shows, the content hash and the byte count.
 struct ClipboardCapture
