@@ -95,8 +95,12 @@ Keychain::Reading readItem(const QString& serviceName, const QString& account, G
             const gchar* data = secret_value_get(value, &length);
             reading = { Keychain::Status::Found, QByteArray(data, qsizetype(length)) };
             secret_value_unref(value);
-        } // a locked item has no secret: an error, not an absent item
+        }
     }
+    // A locked item has no secret: an error, not an absent item. The session may also belong to a daemon that
+    // has since been replaced, so the next call starts a new one.
+    if (reading.status == Keychain::Status::Error)
+        secret_service_disconnect();
     g_list_free_full(items, g_object_unref);
     g_object_unref(service);
     return reading;
