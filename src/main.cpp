@@ -3,12 +3,15 @@
 #include "app/Application.h"
 #include "app/SessionBus.h"
 #include "app/SingleInstance.h"
+#include "clipboard/ClipboardHistory.h"
 #include "core/Files.h"
 #include "core/QtScheduler.h"
 #include "expansion/ExpansionOverlay.h"
 #include "platform/atspi/AccessibilityBus.h"
 #include "platform/atspi/AtspiQueries.h"
+#include "platform/openssl/OpenSslCrypto.h"
 #include "platform/portal/PortalDesktopSettings.h"
+#include "platform/secret/SecretKeychain.h"
 #include "platform/x11/CanberraSound.h"
 #include "platform/x11/ClipboardPasteboard.h"
 #include "platform/x11/X11Accessibility.h"
@@ -77,6 +80,8 @@ int main(int argc, char** argv)
     zv::X11Accessibility accessibility(display, [&queries] { return queries.isPasswordFocused(); });
     zv::ClipboardPasteboard pasteboard(QGuiApplication::clipboard());
     zv::CanberraSound sound;
+    zv::SecretKeychain keychain;
+    zv::OpenSslCrypto crypto;
     zv::PortalDesktopSettings desktop;
     zv::X11Compositor compositor;
     // Effects follow the desktop's dark setting, like the other applications the text is inserted into.
@@ -88,8 +93,12 @@ int main(int argc, char** argv)
     };
     hooks.reduceMotion = [&desktop] { return desktop.reduceMotion(); };
     hooks.showOverlay = std::bind_front(&zv::ExpansionOverlay::show, &overlay);
-    zv::Application application({ tap, poster, layout, pasteboard, workspace, accessibility, sound }, defaults,
-                                scheduler, clock, QCoreApplication::applicationPid(), hooks);
+    zv::Application application(
+        { tap, poster, layout, pasteboard, workspace, accessibility, sound, &keychain, &crypto }, defaults, scheduler,
+        clock, QCoreApplication::applicationPid(), hooks);
+    // A copy is recorded when the desktop reports it, not only at the next poll.
+    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &application,
+                     [&application] { application.clipboardHistory().pasteboardChanged(); });
     // "Follow the system" follows the desktop while the application runs, not only at start.
     QObject::connect(&desktop, &zv::PortalDesktopSettings::changed, &application,
                      [&application] { application.preferences().applyAppearance(); });

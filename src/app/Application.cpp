@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 
+#include "clipboard/ClipboardHistory.h"
 #include "core/Settings.h"
 #include "expansion/Expander.h"
 #include "expansion/ExpansionPipeline.h"
@@ -9,7 +10,9 @@
 #include "expansion/Typewriter.h"
 #include "library/Placeholders.h"
 #include "library/ZivadarItore.h"
+#include "platform/Accessibility.h"
 #include "platform/Pasteboard.h"
+#include "platform/Sound.h"
 #include "preferences/SettingsSync.h"
 #include "preferences/SyncedSettings.h"
 #include "uikit/UXKit.h"
@@ -62,6 +65,28 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
     m_expander = std::make_unique<Expander>(platform.tap, platform.workspace, platform.accessibility, platform.sound,
                                             scheduler, clock, *m_snippets, *m_preferences, *m_pipeline, ownPid);
     m_sync = std::make_unique<SettingsSync>(scheduler, clock);
+    m_clipboardHistory = makeClipboardHistory();
+}
+
+std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
+{
+    ClipboardHistory::StoreFactory makeStore = [platform = m_platform]() -> std::unique_ptr<ClipboardHistoryStore> {
+        if (!platform.keychain || !platform.crypto)
+            return nullptr;
+        return ClipboardHistory::makeDefaultStore(*platform.keychain, *platform.crypto,
+                                                  AESClipboardCipher::defaultService);
+    };
+    ClipboardHistory::Ports ports;
+    ports.isEnabled = [this] { return m_preferences->clipboardHistoryEnabled(); };
+    ports.keepRule = [this] { return m_preferences->clipboardKeep(); };
+    ports.beep = [this] { m_platform.sound.play(QStringLiteral("bell")); };
+    ports.isTrusted = [this] { return m_platform.accessibility.isTrusted(); };
+    ports.pasteItems = [this](const ClipboardPayload& items) { m_inserter->pasteItems(items); };
+    ports.installOwnWriteHook = [this](std::function<void(qint64)> hook) {
+        m_inserter->onPasteboardWrite = std::move(hook);
+    };
+    return std::make_unique<ClipboardHistory>(m_platform.pasteboard, m_scheduler, m_clock, m_defaults,
+                                              std::move(makeStore), std::move(ports), m_store.get());
 }
 
 Application::~Application()
@@ -83,6 +108,10 @@ Preferences::Ports Application::preferencePorts()
     ports.refreshExpander = [this] {
         if (m_expander)
             m_expander->refresh();
+    };
+    ports.refreshClipboardHistory = [this] {
+        if (m_clipboardHistory)
+            m_clipboardHistory->refresh();
     };
     return ports;
 }
@@ -115,6 +144,8 @@ void Application::launch()
 
     m_store->onChange = [this] { m_expander->reloadAbbreviations(); };
     m_store->load(true);
+
+    m_clipboardHistory->start();
 
     m_expander->refresh();
 

@@ -15,6 +15,9 @@
 namespace zv {
 
 class Accessibility;
+class ClipboardHistory;
+class Crypto;
+class Keychain;
 class Expander;
 class ExpansionPipeline;
 class KeyEventTap;
@@ -38,6 +41,9 @@ struct PlatformServices
     Workspace& workspace;
     const Accessibility& accessibility;
     Sound& sound;
+    // The clipboard history's key and cipher; without them the history never has a store.
+    Keychain* keychain = nullptr;
+    Crypto* crypto = nullptr;
 };
 
 // The composition root: builds the one instance of each service, wires the calls that run against the
@@ -58,7 +64,8 @@ public:
     ~Application() override;
 
     // Starts the services in order: appearance, snippet store (with its change callback, then loaded with the
-    // starter snippets on a first launch), the expander, the settings sync, and the two-second refresh.
+    // starter snippets on a first launch), the clipboard history, the expander, the settings sync, and the
+    // two-second refresh.
     void launch();
     // The refresh timer's body: takes up a permission granted meanwhile and a pause that has ended.
     void refreshTick();
@@ -71,11 +78,13 @@ public:
     ExpansionPipeline& pipeline() { return *m_pipeline; }
     TextInserter& textInserter() { return *m_inserter; }
     SettingsSync& settingsSync() { return *m_sync; }
+    ClipboardHistory& clipboardHistory() { return *m_clipboardHistory; }
 
 private:
     SnippetExpansion makeSnippetExpansion();
     Preferences::Ports preferencePorts();
     void startSettingsSync();
+    std::unique_ptr<ClipboardHistory> makeClipboardHistory();
 
     PlatformServices m_platform;
     Defaults& m_defaults;
@@ -91,6 +100,7 @@ private:
     std::unique_ptr<ExpansionPipeline> m_pipeline;
     std::unique_ptr<Expander> m_expander;
     std::unique_ptr<SettingsSync> m_sync;
+    std::unique_ptr<ClipboardHistory> m_clipboardHistory;
     Scheduler::TimerId m_refreshTimer = 0;
 };
 

@@ -21,6 +21,9 @@ inline const QString Rtf = QStringLiteral("public.rtf");
 inline const QString Png = QStringLiteral("public.png");
 inline const QString Tiff = QStringLiteral("public.tiff");
 inline const QString FileUrl = QStringLiteral("public.file-url");
+inline const QString Jpeg = QStringLiteral("public.jpeg");
+// Another system's flattened RTFD: offered and kept under its own name.
+inline const QString FlatRtfd = QStringLiteral("com.apple.flat-rtfd");
 // Markers: written by whoever puts content on the pasteboard, read by clipboard history to skip it.
 inline const QString Transient = QStringLiteral("org.nspasteboard.TransientType");
 inline const QString Concealed = QStringLiteral("org.nspasteboard.ConcealedType");

@@ -1,12 +1,15 @@
 #include "app/Application.h"
+#include "clipboard/ClipboardHistory.h"
 #include "core/Settings.h"
 #include "expansion/Expander.h"
 #include "library/ZivadarItore.h"
 #include "platform/KeyCodes.h"
 #include "support/FakeAccessibility.h"
+#include "support/FakeCrypto.h"
 #include "support/FakeKeyEventTap.h"
 #include "support/FakeKeyPoster.h"
 #include "support/FakeKeyboardLayout.h"
+#include "support/FakeKeychain.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeSound.h"
 #include "support/FakeWorkspace.h"
@@ -35,6 +38,7 @@ protected:
     ApplicationTest()
     {
         qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        qputenv("XDG_STATE_HOME", home.file(QStringLiteral("state")).toUtf8());
         workspace.front = RunningApplication { 1000, QStringLiteral("Mousepad") };
         pasteboard.copyTextFromElsewhere(QStringLiteral("what the user copied"));
     }
@@ -42,8 +46,8 @@ protected:
     Application& launch()
     {
         app = std::make_unique<Application>(
-            PlatformServices { tap, poster, layout, pasteboard, workspace, accessibility, sound }, defaults, scheduler,
-            scheduler, ownPid);
+            PlatformServices { tap, poster, layout, pasteboard, workspace, accessibility, sound, &keychain, &crypto },
+            defaults, scheduler, scheduler, ownPid);
         app->launch();
         return *app;
     }
@@ -66,6 +70,8 @@ protected:
     FakeWorkspace workspace;
     FakeAccessibility accessibility;
     FakeSound sound;
+    FakeKeychain keychain;
+    FakeCrypto crypto;
     std::unique_ptr<Application> app;
 };
 
@@ -163,4 +169,41 @@ TEST_F(ApplicationTest, BecomingActiveReadsTheSyncFolder)
     writeSyncFile("2030-01-02T00:00:00Z", false);
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_FALSE(app->preferences().playSound());
+}
+
+TEST_F(ApplicationTest, ClipboardHistoryRecordsCopiesButNotTheApplicationsOwnPastes)
+{
+    launch();
+    auto recorded = [this] {
+        QStringList texts;
+        if (const ClipboardHistoryStore* store = app->clipboardHistory().existingStore()) {
+            for (const ClipboardItem& item : store->items())
+                texts.append(item.text);
+        }
+        return texts;
+    };
+    pasteboard.copyTextFromElsewhere(QStringLiteral("while off"));
+    scheduler.advance(1);
+    EXPECT_TRUE(recorded().isEmpty());
+
+    app->preferences().setClipboardHistoryEnabled(true);
+    scheduler.advance(1);
+    EXPECT_TRUE(recorded().isEmpty()) << "turning it on does not record what is there";
+
+    pasteboard.copyTextFromElsewhere(QStringLiteral("copied by the user"));
+    scheduler.advance(0.5);
+    EXPECT_EQ(recorded(), QStringList { "copied by the user" });
+
+    type(QStringLiteral(";thx"));
+    scheduler.advance(1);
+    EXPECT_EQ(pasteboard.string(), QStringLiteral("copied by the user")) << "restored after the expansion";
+    EXPECT_EQ(recorded(), QStringList { "copied by the user" }) << "neither the paste nor the restore";
+
+    pasteboard.copyTextFromElsewhere(QStringLiteral("second"));
+    scheduler.advance(0.5);
+    const ClipboardItem first = app->clipboardHistory().existingStore()->items().back();
+    app->clipboardHistory().paste(first);
+    scheduler.advance(1);
+    EXPECT_EQ(recorded(), (QStringList { "second", "copied by the user" }));
+    EXPECT_EQ(pasteboard.string(), QStringLiteral("second")) << "the history paste restored the pasteboard";
 }

@@ -1,5 +1,7 @@
 #include "platform/x11/ClipboardPasteboard.h"
 
+#include "platform/x11/ClipboardFileList.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -138,10 +140,11 @@ const std::pair<QString, QString>& typeMimePairs(int i)
         {pasteboard_type::Png, QStringLiteral("image/png")},
         {pasteboard_type::Tiff, QStringLiteral("image/tiff")},
         {pasteboard_type::FileUrl, QStringLiteral("text/uri-list")},
+        {pasteboard_type::Jpeg, QStringLiteral("image/jpeg")},
     };
     return pairs[i];
 }
-constexpr int PairCount = 6;
+constexpr int PairCount = 7;
 
 // Clipboard content that tells who reads it: the clipboard serves other clients' requests from it.
 class WatchedMimeData final : public QMimeData
@@ -260,7 +263,7 @@ QList<PasteboardItem> ClipboardPasteboard::items() const
     PasteboardItem item = itemForMimeData(*data);
     if (item.isEmpty())
         return {};
-    return {item};
+    return clipboard_file_list::split(item);
 }
 
 std::optional<QString> ClipboardPasteboard::string() const
@@ -289,8 +292,8 @@ void ClipboardPasteboard::write(const QList<PasteboardItem>& items)
         m_ownData = nullptr;
         m_clipboard->clear(m_mode);
     } else {
-        // The X11 clipboard holds one item; the first one is what an application pastes.
-        QMimeData* data = mimeDataForItem(items.first());
+        // The X11 clipboard holds one item: the first one, with the files of all items in its file list.
+        QMimeData* data = mimeDataForItem(clipboard_file_list::join(items));
         // The clipboard may outlive us and serve the content while the application quits.
         static_cast<WatchedMimeData*>(data)->onRead = [self = QPointer(this)](const QString& mimeType) {
             if (self)

@@ -1,0 +1,273 @@
+#include "ClipboardHistory.h"
+
+#include "library/ZivadarItore.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace zv {
+
+ClipboardHistory::ClipboardHistory(Pasteboard& pasteboard, Scheduler& scheduler, Clock& clock, Defaults& defaults,
+                                   StoreFactory makeStore, Ports ports, ZivadarItore* snippets, QObject* parent)
+    : QObject(parent)
+    , m_pasteboard(pasteboard)
+    , m_scheduler(scheduler)
+    , m_clock(clock)
+    , m_defaults(defaults)
+    , m_makeStore(std::move(makeStore))
+    , m_ports(std::move(ports))
+    , m_snippets(snippets)
+    , m_paused(defaults.boolValue(pausedKey).value_or(false))
+    , m_lastChange(pasteboard.changeCount())
+{ }
+
+ClipboardHistory::~ClipboardHistory()
+{
+    *m_alive = false;
+    m_scheduler.cancel(m_timer);
+    m_scheduler.cancel(m_noticePoll);
+}
+
+std::unique_ptr<ClipboardHistoryStore> ClipboardHistory::makeDefaultStore(Keychain& keychain, Crypto& crypto,
+                                                                          const QString& service)
+{
+    const std::optional<QByteArray> key = AESClipboardCipher::loadOrCreateKey(keychain, crypto, service);
+    if (!key)
+        return nullptr;
+    auto store = std::make_unique<ClipboardHistoryStore>(ClipboardHistoryStore::defaultFolder(),
+                                                         std::make_unique<AESClipboardCipher>(crypto, *key));
+    store->load();
+    return store;
+}
+
+void ClipboardHistory::start()
+{
+    if (m_ports.installOwnWriteHook)
+        m_ports.installOwnWriteHook([alive = std::weak_ptr<bool>(m_alive), this](qint64 changeCount) {
+            if (auto live = alive.lock(); live && *live)
+                noteOwnChange(changeCount);
+        });
+    m_lastChange = m_pasteboard.changeCount();
+    m_scheduler.cancel(m_timer);
+    m_timer = m_scheduler.every(pollInterval, [this] { poll(m_clock.now()); });
+}
+
+void ClipboardHistory::pasteboardChanged()
+{
+    // Run from the event loop rather than inside the desktop's notice, and once for a burst of notices.
+    if (m_noticePoll)
+        return;
+    m_noticePoll = m_scheduler.after(0, [this] {
+        m_noticePoll = 0;
+        pollNow();
+    });
+}
+
+void ClipboardHistory::pollNow()
+{
+    poll(m_clock.now());
+}
+
+std::optional<ClipboardItem> ClipboardHistory::poll(Date now)
+{
+    const qint64 count = m_pasteboard.changeCount();
+    if (count == m_lastChange) {
+        pruneIfDue(now);
+        return std::nullopt;
+    }
+    m_lastChange = count;
+    if (!m_ports.isEnabled || !m_ports.isEnabled())
+        return std::nullopt;
+    if (m_paused)
+        return std::nullopt;
+    if (m_ownChanges.remove(count))
+        return std::nullopt;
+    const std::optional<ClipboardCapture> capture = ClipboardCapture::read(m_pasteboard);
+    if (!capture)
+        return std::nullopt;
+    ClipboardHistoryStore* history = store();
+    if (!history)
+        return std::nullopt;
+    std::optional<ClipboardItem> item = history->add(*capture, now);
+    history->prune(m_ports.keepRule ? m_ports.keepRule() : ClipboardKeepRule {}, now);
+    m_lastPrune = now;
+    bumpRevision();
+    return item;
+}
+
+void ClipboardHistory::pruneIfDue(Date now)
+{
+    if (!(now.seconds - m_lastPrune.seconds > pruneInterval) || !m_ports.isEnabled || !m_ports.isEnabled() || !m_store)
+        return;
+    m_lastPrune = now;
+    const size_t before = m_store->items().size();
+    m_store->prune(m_ports.keepRule ? m_ports.keepRule() : ClipboardKeepRule {}, now);
+    if (m_store->items().size() != before)
+        bumpRevision();
+}
+
+void ClipboardHistory::noteOwnChange(qint64 changeCount)
+{
+    m_ownChanges.insert(changeCount);
+    if (m_ownChanges.size() > maxOwnChanges)
+        m_ownChanges.remove(*std::min_element(m_ownChanges.cbegin(), m_ownChanges.cend()));
+}
+
+void ClipboardHistory::refresh()
+{
+    m_lastChange = m_pasteboard.changeCount();
+    if (m_ports.isEnabled && m_ports.isEnabled()) {
+        if (ClipboardHistoryStore* history = store())
+            history->prune(m_ports.keepRule ? m_ports.keepRule() : ClipboardKeepRule {}, m_clock.now());
+    }
+    bumpRevision();
+    if (m_ports.updateStatusIcon)
+        m_ports.updateStatusIcon();
+}
+
+void ClipboardHistory::setPaused(bool paused)
+{
+    const bool changed = paused != m_paused;
+    m_paused = paused;
+    m_defaults.set(pausedKey, paused);
+    if (!paused)
+        m_lastChange = m_pasteboard.changeCount();
+    if (m_ports.updateStatusIcon)
+        m_ports.updateStatusIcon();
+    if (changed)
+        Q_EMIT isPausedChanged();
+}
+
+bool ClipboardHistory::hasHistory() const
+{
+    if (m_store)
+        return !m_store->items().empty();
+    return QFileInfo::exists(ClipboardHistoryStore::defaultFolder() + QLatin1Char('/') +
+                             ClipboardHistoryStore::indexName);
+}
+
+ClipboardHistoryStore* ClipboardHistory::store()
+{
+    if (!m_store && m_makeStore)
+        m_store = m_makeStore();
+    return m_store.get();
+}
+
+void ClipboardHistory::bumpRevision()
+{
+    ++m_revision;
+    Q_EMIT revisionChanged();
+}
+
+void ClipboardHistory::clear()
+{
+    if (ClipboardHistoryStore* history = store())
+        history->clearUnpinned();
+    bumpRevision();
+}
+
+void ClipboardHistory::setPinned(const QString& id, bool pinned)
+{
+    if (ClipboardHistoryStore* history = store())
+        history->setPinned(id, pinned);
+    bumpRevision();
+}
+
+void ClipboardHistory::remove(const ClipboardItem& item)
+{
+    if (ClipboardHistoryStore* history = store())
+        history->remove(item.id);
+    bumpRevision();
+}
+
+void ClipboardHistory::paste(const ClipboardItem& item)
+{
+    ClipboardHistoryStore* history = store();
+    const std::optional<ClipboardPayload> payload = history ? history->payload(item.id) : std::nullopt;
+    if (!payload) {
+        bumpRevision();
+        if (m_ports.beep)
+            m_ports.beep();
+        return;
+    }
+    if (m_ports.isTrusted && m_ports.isTrusted() && m_ports.pasteItems) {
+        m_ports.pasteItems(*payload);
+        return;
+    }
+    copyToPasteboard(*payload);
+    if (m_ports.showPermissionWindow)
+        m_ports.showPermissionWindow();
+}
+
+void ClipboardHistory::copyToPasteboard(const ClipboardPayload& payload)
+{
+    // One write replaces the content, so there is one change to report.
+    m_pasteboard.write(payload);
+    noteOwnChange(m_pasteboard.changeCount());
+}
+
+ClipboardRichText ClipboardHistory::snippetContent(const ClipboardItem& item)
+{
+    ClipboardRichText content;
+    content.text = item.text;
+    if (item.kind != ClipboardItem::Kind::Files && item.kind != ClipboardItem::Kind::RichText)
+        return content;
+    ClipboardHistoryStore* history = store();
+    const std::optional<ClipboardPayload> payload = history ? history->payload(item.id) : std::nullopt;
+    if (!payload)
+        return content;
+    if (item.kind == ClipboardItem::Kind::RichText)
+        return ClipboardRichText::fromPayload(*payload).value_or(content);
+    QStringList paths;
+    for (const PasteboardItem& map : *payload) {
+        if (!map.contains(pasteboard_type::FileUrl))
+            continue;
+        const QUrl url(QString::fromUtf8(map.value(pasteboard_type::FileUrl)), QUrl::StrictMode);
+        if (url.isValid() && !url.isEmpty())
+            paths.append(url.path(QUrl::FullyDecoded));
+    }
+    content.text = paths.join(QLatin1Char('\n'));
+    return content;
+}
+
+void ClipboardHistory::saveAsSnippet(const ClipboardItem& item)
+{
+    const ClipboardRichText content = snippetContent(item);
+    if (m_ports.showLibrary)
+        m_ports.showLibrary();
+    if (!m_snippets)
+        return;
+    const QString id = m_snippets->addSnippet(std::nullopt).id;
+    std::optional<Snippet> snippet = m_snippets->snippet(id);
+    if (!snippet)
+        return;
+    snippet->text = content.text;
+    snippet->rich = content.rich;
+    m_snippets->storePictures(content.pictures);
+    m_snippets->update(*snippet);
+}
+
+QImage ClipboardHistory::image(const ClipboardItem& item)
+{
+    if (item.kind != ClipboardItem::Kind::Picture)
+        return {};
+    ClipboardHistoryStore* history = store();
+    const std::optional<ClipboardPayload> payload = history ? history->payload(item.id) : std::nullopt;
+    if (!payload)
+        return {};
+    for (const QString& type : { pasteboard_type::Png, pasteboard_type::Jpeg, pasteboard_type::Tiff }) {
+        for (const PasteboardItem& map : *payload) {
+            if (!map.contains(type))
+                continue;
+            const QImage picture = QImage::fromData(map.value(type));
+            if (!picture.isNull())
+                return picture;
+            break; // only the first item with this type counts
+        }
+    }
+    return {};
+}
+
+} // namespace zv

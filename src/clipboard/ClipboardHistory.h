@@ -1,0 +1,118 @@
+#pragma once
+
+#include "ClipboardHistoryStore.h"
+#include "ClipboardRichText.h"
+#include "core/Clock.h"
+#include "core/Defaults.h"
+#include "core/Scheduler.h"
+#include "platform/Pasteboard.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zv {
+
+class ZivadarItore;
+
+// The clipboard history's controller: follows the pasteboard's change count, records each new copy into the
+// encrypted store under the capture rules, prunes by the keep rule, honours the pause switch, leaves this
+// system's own pasteboard writes unrecorded, and carries out what the user asks of an item.
+class ClipboardHistory : public QObject
+{
+    Q_OBJECT
+public:
+    using StoreFactory = std::function<std::unique_ptr<ClipboardHistoryStore>()>;
+
+    // What the controller asks of the rest of the application, wired by the start-up.
+    struct Ports
+    {
+        std::function<bool()> isEnabled;
+        std::function<ClipboardKeepRule()> keepRule;
+        std::function<void()> updateStatusIcon;
+        std::function<void()> beep;
+        std::function<bool()> isTrusted;
+        // The text inserter's paste of history items (marked transient, restored later).
+        std::function<void(const ClipboardPayload&)> pasteItems;
+        // Installs the text inserter's own-write hook.
+        std::function<void(std::function<void(qint64)>)> installOwnWriteHook;
+        std::function<void()> showPermissionWindow;
+        std::function<void()> showLibrary;
+    };
+
+    static constexpr double pollInterval = 0.5;
+    static constexpr double pruneInterval = 3600;
+    static constexpr int maxOwnChanges = 32;
+    static inline const QString pausedKey = QStringLiteral("clipboardHistoryPaused");
+
+    ClipboardHistory(Pasteboard& pasteboard, Scheduler& scheduler, Clock& clock, Defaults& defaults,
+                     StoreFactory makeStore, Ports ports, ZivadarItore* snippets = nullptr, QObject* parent = nullptr);
+    ~ClipboardHistory() override;
+
+    // The production store: the key from the keychain, the default folder, the index loaded; none without a key.
+    static std::unique_ptr<ClipboardHistoryStore> makeDefaultStore(Keychain& keychain, Crypto& crypto,
+                                                                   const QString& service);
+
+    // Installs the own-write hook and the poll timer (a second call replaces both).
+    void start();
+    // The desktop's notice of a clipboard change: the poll runs at once instead of at the next tick.
+    void pasteboardChanged();
+
+    std::optional<ClipboardItem> poll(Date now);
+    void pruneIfDue(Date now);
+    void noteOwnChange(qint64 changeCount);
+    void refresh();
+
+    qint64 revision() const { return m_revision; }
+    bool isPaused() const { return m_paused; }
+    void setPaused(bool paused);
+    bool hasHistory() const;
+
+    void clear();
+    void paste(const ClipboardItem& item);
+    void copyToPasteboard(const ClipboardPayload& payload);
+    void setPinned(const QString& id, bool pinned);
+    void remove(const ClipboardItem& item);
+    void saveAsSnippet(const ClipboardItem& item);
+    QImage image(const ClipboardItem& item);
+
+    // What "Make Snippet…" puts into the new snippet.
+    ClipboardRichText snippetContent(const ClipboardItem& item);
+
+    // Store access: the store, made on first need; none while it cannot be made (asked again next time).
+    ClipboardHistoryStore* store();
+    ClipboardHistoryStore* existingStore() const { return m_store.get(); }
+    const QSet<qint64>& ownChanges() const { return m_ownChanges; }
+
+Q_SIGNALS:
+    void revisionChanged();
+    void isPausedChanged();
+
+private:
+    void bumpRevision();
+    void pollNow();
+
+    Pasteboard& m_pasteboard;
+    Scheduler& m_scheduler;
+    Clock& m_clock;
+    Defaults& m_defaults;
+    StoreFactory m_makeStore;
+    Ports m_ports;
+    ZivadarItore* m_snippets;
+
+    std::unique_ptr<ClipboardHistoryStore> m_store;
+    qint64 m_revision = 0;
+    bool m_paused = false;
+    qint64 m_lastChange = 0;
+    QSet<qint64> m_ownChanges;
+    Date m_lastPrune = Date::distantPast();
+    Scheduler::TimerId m_timer = 0;
+    Scheduler::TimerId m_noticePoll = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+} // namespace zv

@@ -1,0 +1,335 @@
+#include "ClipboardHistoryStore.h"
+
+#include "BinaryPropertyList.h"
+#include "core/Files.h"
+#include "core/Text.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace zv {
+
+namespace {
+
+const QString stateFolderName = QStringLiteral("Lumeno Zivadari");
+const QString historyFolderName = QStringLiteral("Clipboard History");
+constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// Words at every run of white space (any Unicode white space), no empty pieces.
+QStringList words(const QString& query)
+{
+    QStringList out;
+    QString word;
+    for (QChar c : query) {
+        if (c.isSpace()) {
+            if (!word.isEmpty())
+                out.append(std::exchange(word, QString()));
+        } else {
+            word.append(c);
+        }
+    }
+    if (!word.isEmpty())
+        out.append(word);
+    return out;
+}
+
+bool isItemId(const QString& id)
+{
+    return id.size() == 36 && !QUuid::fromString(id).isNull();
+}
+
+QStringList idsOf(const std::vector<ClipboardItem>& items)
+{
+    QStringList ids;
+    for (const ClipboardItem& item : items)
+        ids.append(item.id);
+    return ids;
+}
+
+} // namespace
+
+ClipboardHistoryStore::ClipboardHistoryStore(QString folder, std::unique_ptr<ClipboardCipher> cipher)
+    : m_folder(std::move(folder))
+    , m_cipher(std::move(cipher))
+{ }
+
+QString ClipboardHistoryStore::defaultFolder()
+{
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return QDir::cleanPath(base + QLatin1Char('/') + stateFolderName + QLatin1Char('/') + historyFolderName);
+}
+
+QString ClipboardHistoryStore::filePath(const QString& name) const
+{
+    return m_folder + QLatin1Char('/') + name;
+}
+
+bool ClipboardHistoryStore::makeFolder(QString* error) const
+{
+    // Each missing folder on the way is made owner-only; folders that exist keep their permissions.
+    const QString path = QDir::cleanPath(QDir(m_folder).absolutePath());
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString current;
+    for (const QString& part : parts) {
+        current += QLatin1Char('/') + part;
+        const QByteArray native = QFile::encodeName(current);
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+            if (error)
+                *error = QStringLiteral("Could not create the folder %1: %2")
+                             .arg(current, QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+    }
+    if (!QFileInfo(path).isDir()) {
+        if (error)
+            *error = QStringLiteral("%1 is not a folder.").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool ClipboardHistoryStore::writeFile(const QString& name, const QByteArray& bytes, QString* error) const
+{
+    const QString path = filePath(name);
+    if (!files::writeAtomically(path, bytes, error))
+        return false;
+    // The folder is owner-only already; the file is made so too, in case it is ever moved out.
+    QFile::setPermissions(path, ownerOnly);
+    return true;
+}
+
+void ClipboardHistoryStore::load()
+{
+    m_items.clear();
+    m_foldedText.clear();
+    QFile file(filePath(indexName));
+    if (!file.exists())
+        return;
+    std::optional<std::vector<ClipboardItem>> items;
+    if (file.open(QIODevice::ReadOnly)) {
+        if (const std::optional<QByteArray> json = m_cipher->open(file.readAll()))
+            items = ClipboardItem::decodeList(*json);
+    }
+    if (!items) {
+        m_unreadableIndex = true;
+        return;
+    }
+    for (ClipboardItem& item : *items) {
+        if (QFileInfo::exists(filePath(item.id)))
+            m_items.push_back(std::move(item));
+    }
+}
+
+bool ClipboardHistoryStore::setAsideUnreadableIndex(QString* error)
+{
+    if (!m_unreadableIndex)
+        return true;
+    const QString index = filePath(indexName);
+    if (!QFileInfo::exists(index)) {
+        m_unreadableIndex = false;
+        return true;
+    }
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = filePath(indexName + QStringLiteral(" (unreadable ") + stamp + QLatin1Char(')'));
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = filePath(indexName + QStringLiteral(" (unreadable %1 %2)").arg(stamp).arg(n));
+    if (!QFile::rename(index, aside)) {
+        if (error)
+            *error = QStringLiteral("The unreadable index could not be set aside.");
+        return false;
+    }
+    m_unreadableIndex = false;
+    return true;
+}
+
+bool ClipboardHistoryStore::saveIndex()
+{
+    QString error;
+    std::optional<QByteArray> sealed;
+    bool saved = makeFolder(&error) && setAsideUnreadableIndex(&error);
+    if (saved) {
+        sealed = m_cipher->seal(ClipboardItem::encodeList(m_items));
+        if (!sealed)
+            error = QStringLiteral("The index could not be encrypted.");
+        saved = sealed && writeFile(indexName, *sealed, &error);
+    }
+    if (!saved) {
+        const QByteArray line =
+            QStringLiteral("Lumeno Zivadari: clipboard history index not saved: %1").arg(error).toUtf8();
+        qWarning("%s", line.constData());
+    }
+    return saved;
+}
+
+std::optional<ClipboardItem> ClipboardHistoryStore::add(const ClipboardCapture& capture, Date date)
+{
+    const auto same = std::find_if(m_items.begin(), m_items.end(),
+                                   [&](const ClipboardItem& item) { return item.hash == capture.hash; });
+    if (same != m_items.end()) {
+        ClipboardItem item = *same;
+        item.date = date;
+        m_items.erase(same);
+        m_items.insert(m_items.begin(), item);
+        saveIndex();
+        return item;
+    }
+    ClipboardItem item;
+    item.id = text::newUuid();
+    item.date = date;
+    item.kind = capture.kind;
+    item.text = capture.text;
+    item.fileCount = capture.fileCount;
+    item.hash = capture.hash;
+    item.byteSize = capture.byteSize;
+    item.paths = capture.paths;
+    if (!makeFolder(nullptr))
+        return std::nullopt;
+    const std::optional<QByteArray> sealed = m_cipher->seal(bplist::write(capture.items));
+    if (!sealed || !writeFile(item.id, *sealed, nullptr))
+        return std::nullopt;
+    m_items.insert(m_items.begin(), item);
+    saveIndex();
+    return item;
+}
+
+std::optional<ClipboardPayload> ClipboardHistoryStore::payload(const QString& id)
+{
+    if (!isItemId(id))
+        return std::nullopt;
+    const bool known = std::any_of(m_items.begin(), m_items.end(),
+                                   [&](const ClipboardItem& item) { return text::sameId(item.id, id); });
+    QFile file(filePath(id));
+    bool gone = !file.exists();
+    std::optional<ClipboardPayload> result;
+    if (!gone && file.open(QIODevice::ReadOnly)) {
+        const QByteArray sealed = file.readAll();
+        if (file.error() == QFile::NoError) {
+            const std::optional<QByteArray> plain = m_cipher->open(sealed);
+            gone = !plain; // damaged or sealed under another key: it can never be read again
+            if (plain)
+                result = bplist::read(*plain);
+        }
+    }
+    if (result)
+        return result;
+    if (gone) {
+        if (known)
+            remove(id);
+        else
+            deleteFiles({ id });
+    }
+    return std::nullopt;
+}
+
+void ClipboardHistoryStore::remove(const QString& id)
+{
+    deleteFiles({ id });
+    std::erase_if(m_items, [&](const ClipboardItem& item) { return text::sameId(item.id, id); });
+    saveIndex();
+}
+
+void ClipboardHistoryStore::setPinned(const QString& id, bool pinned)
+{
+    const auto it = std::find_if(m_items.begin(), m_items.end(),
+                                 [&](const ClipboardItem& item) { return text::sameId(item.id, id); });
+    if (it == m_items.end() || it->pinned == pinned)
+        return;
+    it->pinned = pinned;
+    saveIndex();
+}
+
+void ClipboardHistoryStore::clearUnpinned()
+{
+    std::vector<ClipboardItem> unpinned;
+    std::copy_if(m_items.begin(), m_items.end(), std::back_inserter(unpinned),
+                 [](const ClipboardItem& item) { return !item.pinned; });
+    deleteFiles(idsOf(unpinned));
+    std::erase_if(m_items, [](const ClipboardItem& item) { return !item.pinned; });
+    saveIndex();
+}
+
+void ClipboardHistoryStore::prune(const ClipboardKeepRule& rule, Date now)
+{
+    const int keep = rule.kind == ClipboardKeepRule::Kind::Items ? std::clamp(rule.count, 0, maxUnpinned) : maxUnpinned;
+    const Date cutoff = now.plus(-double(rule.count) * 86400.0);
+    QStringList going;
+    int unpinnedSeen = 0;
+    for (const ClipboardItem& item : m_items) {
+        if (item.pinned)
+            continue;
+        ++unpinnedSeen;
+        const bool tooOld = rule.kind == ClipboardKeepRule::Kind::Days && item.date < cutoff;
+        if (unpinnedSeen > keep || tooOld)
+            going.append(item.id);
+    }
+    if (going.isEmpty())
+        return;
+    deleteFiles(going);
+    const QSet<QString> goingSet(going.begin(), going.end());
+    std::erase_if(m_items, [&](const ClipboardItem& item) { return !item.pinned && goingSet.contains(item.id); });
+    saveIndex();
+}
+
+void ClipboardHistoryStore::deleteFiles(const QStringList& ids)
+{
+    for (const QString& id : ids) {
+        // Only names of the form of an item id: an id from outside never reaches another file.
+        if (!isItemId(id))
+            continue;
+        QFile::remove(filePath(id));
+        m_foldedText.remove(id);
+    }
+}
+
+QString ClipboardHistoryStore::foldedForSearch(const QString& text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+    QString out;
+    out.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
+            category == QChar::Mark_SpacingCombining)
+            continue;
+        out.append(c);
+    }
+    return out.toCaseFolded();
+}
+
+const QString& ClipboardHistoryStore::foldedSearchText(const ClipboardItem& item) const
+{
+    auto it = m_foldedText.find(item.id);
+    if (it == m_foldedText.end())
+        it = m_foldedText.insert(item.id, foldedForSearch(item.searchText()));
+    return it.value();
+}
+
+ClipboardHistoryStore::SearchResult ClipboardHistoryStore::search(const QString& query) const
+{
+    QStringList folded;
+    for (const QString& word : words(query))
+        folded.append(foldedForSearch(word));
+    SearchResult result;
+    for (const ClipboardItem& item : m_items) {
+        const QString& haystack = folded.isEmpty() ? item.text : foldedSearchText(item);
+        const bool matches =
+            std::all_of(folded.cbegin(), folded.cend(), [&](const QString& word) { return haystack.contains(word); });
+        if (!matches)
+            continue;
+        (item.pinned ? result.pinned : result.recent).push_back(item);
+    }
+    return result;
+}
+
+} // namespace zv

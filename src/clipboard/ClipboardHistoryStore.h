@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ClipboardCapture.h"
+#include "ClipboardCipher.h"
+#include "ClipboardItem.h"
+#include "preferences/ClipboardKeepRule.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zv {
+
+// The clipboard history on disk, every file sealed by the cipher: "index" (the JSON array of the items, newest
+// first) and one payload file per item named after its id (a binary property list of the pasteboard items).
+// Folders are made owner-only (0700) and files are written atomically and owner-only (0600).
+class ClipboardHistoryStore
+{
+public:
+    static constexpr int maxUnpinned = 1000;
+    static inline const QString indexName = QStringLiteral("index");
+
+    ClipboardHistoryStore(QString folder, std::unique_ptr<ClipboardCipher> cipher);
+
+    // $XDG_STATE_HOME/Lumeno Zivadari/Clipboard History (by default under ~/.local/state).
+    static QString defaultFolder();
+
+    const QString& folder() const { return m_folder; }
+    const std::vector<ClipboardItem>& items() const { return m_items; }
+
+    // Reads the index, keeping the items whose payload file exists. An index that exists but cannot be read
+    // (damaged, another key, invalid) gives an empty history and is set aside before the next save.
+    void load();
+    // False (and one log line) when the index could not be written; the items in memory stay as they are.
+    bool saveIndex();
+
+    // Records a capture, or moves the item of the same content to the top with the new date.
+    std::optional<ClipboardItem> add(const ClipboardCapture& capture, Date date);
+    // The item's content. A payload file that is gone or does not open with the key takes its item with it;
+    // any other failure (a read error, a document of the wrong shape) leaves the item in place.
+    std::optional<ClipboardPayload> payload(const QString& id);
+    void remove(const QString& id);
+    void setPinned(const QString& id, bool pinned);
+    void clearUnpinned();
+    void prune(const ClipboardKeepRule& rule, Date now);
+    void deleteFiles(const QStringList& ids);
+
+    struct SearchResult
+    {
+        std::vector<ClipboardItem> pinned;
+        std::vector<ClipboardItem> recent;
+    };
+    // Items holding every white-space separated word of the query, ignoring case, diacritics and width.
+    SearchResult search(const QString& query) const;
+
+    // Text folded the way the search compares: compatibility-decomposed, marks removed, case-folded.
+    static QString foldedForSearch(const QString& text);
+
+private:
+    QString filePath(const QString& name) const;
+    bool makeFolder(QString* error) const;
+    bool writeFile(const QString& name, const QByteArray& bytes, QString* error) const;
+    bool setAsideUnreadableIndex(QString* error);
+    const QString& foldedSearchText(const ClipboardItem& item) const;
+
+    QString m_folder;
+    std::unique_ptr<ClipboardCipher> m_cipher;
+    std::vector<ClipboardItem> m_items;
+    bool m_unreadableIndex = false;
+    mutable QHash<QString, QString> m_foldedText; // by item id; an item's text never changes
+};
+
+} // namespace zv

@@ -1,0 +1,240 @@
+#include "platform/secret/SecretKeychain.h"
+
+#include <libsecret/secret.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+
+namespace zv {
+
+namespace {
+
+const SecretSchema* schema()
+{
+    static const SecretSchema value = {
+        "com.vexo.LumenoZivadari.Password",
+        SECRET_SCHEMA_NONE,
+        {
+            { "service", SECRET_SCHEMA_ATTRIBUTE_STRING },
+            { "account", SECRET_SCHEMA_ATTRIBUTE_STRING },
+            { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING },
+        },
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+    };
+    return &value;
+}
+
+struct Attributes
+{
+    Attributes(const QString& service, const QString& account)
+        : m_service(service.toUtf8())
+        , m_account(account.toUtf8())
+        , table(g_hash_table_new(g_str_hash, g_str_equal))
+    {
+        g_hash_table_insert(table, const_cast<char*>("service"), m_service.data());
+        g_hash_table_insert(table, const_cast<char*>("account"), m_account.data());
+    }
+    ~Attributes() { g_hash_table_unref(table); }
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+
+    QByteArray m_service;
+    QByteArray m_account;
+    GHashTable* table;
+};
+
+// The Secret Service connection of this call; none when the daemon does not answer.
+SecretService* connect(GCancellable* cancellable)
+{
+    GError* error = nullptr;
+    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable, &error);
+    if (error)
+        g_error_free(error);
+    return service;
+}
+
+// Frees the error and forgets the shared connection: after the daemon restarts, its old session is gone.
+void dropConnection(GError* error)
+{
+    g_error_free(error);
+    secret_service_disconnect();
+}
+
+Keychain::Reading readItem(const QString& serviceName, const QString& account, GCancellable* cancellable)
+{
+    SecretService* service = connect(cancellable);
+    if (!service)
+        return { Keychain::Status::Error, {} };
+    const Attributes attributes(serviceName, account);
+    GError* error = nullptr;
+    GList* items = secret_service_search_sync(service, schema(), attributes.table,
+                                              SecretSearchFlags(SECRET_SEARCH_LOAD_SECRETS), cancellable, &error);
+    Keychain::Reading reading { Keychain::Status::Error, {} };
+    if (error) {
+        g_list_free_full(items, g_object_unref);
+        g_object_unref(service);
+        dropConnection(error);
+        return reading;
+    } else if (!items) {
+        reading.status = Keychain::Status::Absent;
+    } else {
+        auto* item = static_cast<SecretItem*>(items->data);
+        if (SecretValue* value = secret_item_get_secret(item)) {
+            gsize length = 0;
+            const gchar* data = secret_value_get(value, &length);
+            reading = { Keychain::Status::Found, QByteArray(data, qsizetype(length)) };
+            secret_value_unref(value);
+        }
+    }
+    // A locked item has no secret: an error, not an absent item. The session may also belong to a daemon that
+    // has since been replaced, so the next call starts a new one.
+    if (reading.status == Keychain::Status::Error)
+        secret_service_disconnect();
+    g_list_free_full(items, g_object_unref);
+    g_object_unref(service);
+    return reading;
+}
+
+bool writeItem(const QString& serviceName, const QString& account, const QString& label, const QByteArray& bytes,
+               GCancellable* cancellable)
+{
+    SecretService* service = connect(cancellable);
+    if (!service)
+        return false;
+    const Attributes attributes(serviceName, account);
+    SecretValue* value = secret_value_new(bytes.constData(), bytes.size(), "application/octet-stream");
+    GError* error = nullptr;
+    const gboolean stored = secret_service_store_sync(service, schema(), attributes.table, SECRET_COLLECTION_DEFAULT,
+                                                      label.toUtf8().constData(), value, cancellable, &error);
+    secret_value_unref(value);
+    g_object_unref(service);
+    if (error) {
+        dropConnection(error);
+        return false;
+    }
+    return stored;
+}
+
+bool removeItems(const QString& serviceName, const QString& account, GCancellable* cancellable)
+{
+    SecretService* service = connect(cancellable);
+    if (!service)
+        return false;
+    const Attributes attributes(serviceName, account);
+    GError* error = nullptr;
+    secret_service_clear_sync(service, schema(), attributes.table, cancellable, &error); // false also when none
+    g_object_unref(service);
+    if (error) {
+        dropConnection(error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// One thread that runs the queued calls in order. It outlives the keychain object when a call is stuck: the
+// thread owns a reference to this state and ends after the call returns.
+struct SecretKeychain::Worker
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> tasks;
+    bool stopping = false;
+
+    void run()
+    {
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !tasks.empty(); });
+                if (tasks.empty())
+                    return;
+                task = std::move(tasks.front());
+                tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    void post(std::function<void()> task)
+    {
+        {
+            const std::lock_guard lock(mutex);
+            tasks.push_back(std::move(task));
+        }
+        wake.notify_one();
+    }
+};
+
+SecretKeychain::SecretKeychain(double timeout)
+    : m_timeout(timeout)
+    , m_worker(std::make_shared<Worker>())
+{
+    std::thread([worker = m_worker] { worker->run(); }).detach();
+}
+
+SecretKeychain::~SecretKeychain()
+{
+    {
+        const std::lock_guard lock(m_worker->mutex);
+        m_worker->stopping = true;
+    }
+    m_worker->wake.notify_one();
+}
+
+template <typename Result>
+Result SecretKeychain::runOnWorker(std::function<Result(void* cancellable)> call, Result onTimeout)
+{
+    GCancellable* cancellable = g_cancellable_new();
+    auto promise = std::make_shared<std::promise<Result>>();
+    std::future<Result> future = promise->get_future();
+    m_worker->post([call = std::move(call), promise, cancellable] {
+        promise->set_value(call(cancellable));
+        g_object_unref(cancellable);
+    });
+    const auto wait = std::chrono::duration<double>(m_timeout);
+    if (future.wait_for(wait) == std::future_status::ready)
+        return future.get();
+    // The call goes on until it notices the cancellation; its result is dropped.
+    g_cancellable_cancel(cancellable);
+    return onTimeout;
+}
+
+Keychain::Reading SecretKeychain::read(const QString& service, const QString& account)
+{
+    return runOnWorker<Reading>(
+        [=](void* cancellable) { return readItem(service, account, static_cast<GCancellable*>(cancellable)); },
+        Reading { Status::Error, {} });
+}
+
+bool SecretKeychain::write(const QString& service, const QString& account, const QString& label,
+                           const QByteArray& value)
+{
+    return runOnWorker<bool>(
+        [=](void* cancellable) {
+            return writeItem(service, account, label, value, static_cast<GCancellable*>(cancellable));
+        },
+        false);
+}
+
+bool SecretKeychain::remove(const QString& service, const QString& account)
+{
+    return runOnWorker<bool>(
+        [=](void* cancellable) { return removeItems(service, account, static_cast<GCancellable*>(cancellable)); },
+        false);
+}
+
+} // namespace zv

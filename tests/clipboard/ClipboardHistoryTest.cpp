@@ -1,0 +1,313 @@
+#include "clipboard/ClipboardHistory.h"
+#include "support/FakeCrypto.h"
+#include "support/FakeKeychain.h"
+#include "support/FakePasteboard.h"
+#include "support/ManualScheduler.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+using namespace zv::test;
+using namespace zv::pasteboard_type;
+
+namespace {
+
+// The controller wired to doubles as the start-up wires it: the store behind the keychain and the folder under
+// a private XDG_STATE_HOME.
+class HistoryRig
+{
+public:
+    HistoryRig()
+        : defaults(std::make_unique<MemoryDefaultsBackend>())
+    {
+        qputenv("XDG_STATE_HOME", dir.path().toUtf8());
+        history = makeHistory();
+    }
+    ~HistoryRig() { qunsetenv("XDG_STATE_HOME"); }
+
+    std::unique_ptr<ClipboardHistory> makeHistory()
+    {
+        ClipboardHistory::Ports ports;
+        ports.isEnabled = [this] { return enabled; };
+        ports.keepRule = [this] { return keep; };
+        ports.updateStatusIcon = [this] { ++iconUpdates; };
+        ports.beep = [this] { ++beeps; };
+        ports.isTrusted = [this] { return trusted; };
+        ports.pasteItems = [this](const ClipboardPayload& items) {
+            // What the text inserter does: writes (marked transient) and reports the change.
+            QList<PasteboardItem> marked = items;
+            for (PasteboardItem& item : marked)
+                item.insert(Transient, QByteArray());
+            pasteboard.write(marked);
+            ownWriteHook(pasteboard.changeCount());
+        };
+        ports.installOwnWriteHook = [this](std::function<void(qint64)> hook) { ownWriteHook = std::move(hook); };
+        ports.showPermissionWindow = [this] { ++permissionWindows; };
+        auto made = std::make_unique<ClipboardHistory>(
+            pasteboard, scheduler, scheduler, defaults,
+            [this] {
+                ++storeAttempts;
+                return ClipboardHistory::makeDefaultStore(keychain, crypto, AESClipboardCipher::defaultService);
+            },
+            ports);
+        return made;
+    }
+
+    void copy(const QString& text) { pasteboard.copyTextFromElsewhere(text); }
+    void tick() { scheduler.advance(ClipboardHistory::pollInterval); }
+    QStringList texts()
+    {
+        QStringList out;
+        if (ClipboardHistoryStore* store = history->existingStore()) {
+            for (const ClipboardItem& item : store->items())
+                out.append(item.text);
+        }
+        return out;
+    }
+    QString folder() const { return ClipboardHistoryStore::defaultFolder(); }
+
+    TempDir dir;
+    ManualScheduler scheduler;
+    Defaults defaults;
+    FakePasteboard pasteboard;
+    FakeKeychain keychain;
+    FakeCrypto crypto;
+    bool enabled = true;
+    bool trusted = true;
+    ClipboardKeepRule keep = ClipboardKeepRule::items(50);
+    int iconUpdates = 0;
+    int beeps = 0;
+    int permissionWindows = 0;
+    int storeAttempts = 0;
+    std::function<void(qint64)> ownWriteHook;
+    std::unique_ptr<ClipboardHistory> history;
+};
+
+} // namespace
+
+TEST(ClipboardHistory, RecordsCopiesAtTheTickOrAtOnceOnTheChangeNotice)
+{
+    HistoryRig rig;
+    rig.copy(QStringLiteral("on the pasteboard before start"));
+    rig.history->start();
+    rig.tick();
+    EXPECT_TRUE(rig.texts().isEmpty()) << "what is there at start is not recorded";
+
+    rig.copy(QStringLiteral("first"));
+    rig.copy(QStringLiteral("second"));
+    rig.tick();
+    EXPECT_EQ(rig.texts(), QStringList { "second" }) << "two copies within one tick record the second";
+
+    rig.copy(QStringLiteral("noticed"));
+    rig.history->pasteboardChanged();
+    rig.history->pasteboardChanged();
+    rig.scheduler.runDue();
+    EXPECT_EQ(rig.texts(), (QStringList { "noticed", "second" })) << "recorded without waiting for the tick";
+}
+
+TEST(ClipboardHistory, PauseOffAndRefreshNeverRecordWhatIsAlreadyThere)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(HistoryRig&)> stop;
+        std::function<void(HistoryRig&)> resume;
+    } cases[] = {
+        { "pause", [](HistoryRig& r) { r.history->setPaused(true); },
+          [](HistoryRig& r) { r.history->setPaused(false); } },
+        { "history off", [](HistoryRig& r) { r.enabled = false; },
+          [](HistoryRig& r) {
+              r.enabled = true;
+              r.history->refresh();
+          } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryRig rig;
+        rig.history->start();
+        c.stop(rig);
+        rig.copy(QStringLiteral("during"));
+        rig.tick();
+        rig.copy(QStringLiteral("still during"));
+        c.resume(rig);
+        rig.tick();
+        EXPECT_TRUE(rig.texts().isEmpty());
+        rig.copy(QStringLiteral("after"));
+        rig.tick();
+        EXPECT_EQ(rig.texts(), QStringList { "after" });
+    }
+}
+
+TEST(ClipboardHistory, PauseIsStoredAndReadBack)
+{
+    HistoryRig rig;
+    rig.history->setPaused(true);
+    EXPECT_EQ(rig.defaults.boolValue(ClipboardHistory::pausedKey), true);
+    EXPECT_EQ(rig.iconUpdates, 1);
+    rig.history->setPaused(true);
+    EXPECT_EQ(rig.iconUpdates, 2) << "side effects run on every assignment";
+    EXPECT_TRUE(rig.makeHistory()->isPaused());
+}
+
+TEST(ClipboardHistory, OwnWritesAreNotRecorded)
+{
+    HistoryRig rig;
+    rig.history->start();
+    rig.copy(QStringLiteral("old"));
+    rig.tick();
+    const ClipboardItem old = rig.history->existingStore()->items().front();
+    rig.copy(QStringLiteral("newer"));
+    rig.tick();
+
+    rig.history->paste(old);
+    rig.tick();
+    EXPECT_EQ(rig.texts(), (QStringList { "newer", "old" })) << "a paste moves nothing";
+    EXPECT_EQ(rig.pasteboard.string(), QStringLiteral("old"));
+
+    rig.trusted = false;
+    rig.history->paste(old);
+    rig.tick();
+    EXPECT_EQ(rig.permissionWindows, 1);
+    EXPECT_FALSE(rig.pasteboard.items().front().contains(Transient)) << "left for a manual paste, unmarked";
+    EXPECT_EQ(rig.texts(), (QStringList { "newer", "old" }));
+
+    // The text inserter's restore is reported through the hook too.
+    rig.pasteboard.copyTextFromElsewhere(QStringLiteral("restored content"));
+    rig.ownWriteHook(rig.pasteboard.changeCount());
+    rig.tick();
+    EXPECT_EQ(rig.texts(), (QStringList { "newer", "old" }));
+}
+
+TEST(ClipboardHistory, KeepsTheThirtyTwoLargestOwnChanges)
+{
+    HistoryRig rig;
+    for (qint64 count = 100; count < 133; ++count)
+        rig.history->noteOwnChange(count);
+    EXPECT_EQ(rig.history->ownChanges().size(), 32);
+    EXPECT_FALSE(rig.history->ownChanges().contains(100));
+    EXPECT_TRUE(rig.history->ownChanges().contains(101));
+    EXPECT_TRUE(rig.history->ownChanges().contains(132));
+}
+
+TEST(ClipboardHistory, IdleTicksPruneHourlyOnlyOnceTheStoreExists)
+{
+    HistoryRig rig;
+    rig.keep = ClipboardKeepRule::days(1);
+    rig.history->start();
+    rig.scheduler.advance(4000);
+    EXPECT_EQ(rig.storeAttempts, 0) << "idle ticks never make the store";
+
+    rig.copy(QStringLiteral("a"));
+    rig.tick();
+    const qint64 afterCopy = rig.history->revision();
+    rig.scheduler.advance(3600);
+    EXPECT_EQ(rig.history->revision(), afterCopy) << "an idle prune that removes nothing";
+    rig.scheduler.advance(86400);
+    EXPECT_TRUE(rig.texts().isEmpty()) << "pruned by age while idle";
+    EXPECT_EQ(rig.history->revision(), afterCopy + 1);
+
+    rig.history->refresh();
+    EXPECT_EQ(rig.history->revision(), afterCopy + 2) << "refresh always raises the revision";
+}
+
+TEST(ClipboardHistory, HasHistoryWithoutMakingTheStore)
+{
+    HistoryRig rig;
+    EXPECT_FALSE(rig.history->hasHistory());
+    QDir().mkpath(rig.folder());
+    QFile index(rig.folder() + QStringLiteral("/index"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.close();
+    rig.enabled = false;
+    EXPECT_TRUE(rig.history->hasHistory());
+    EXPECT_EQ(rig.storeAttempts, 0);
+    EXPECT_EQ(rig.keychain.reads, 0);
+
+    rig.enabled = true;
+    rig.history->start();
+    rig.copy(QStringLiteral("pin me"));
+    rig.tick();
+    rig.history->setPinned(rig.history->existingStore()->items().front().id, true);
+    rig.history->clear();
+    EXPECT_TRUE(rig.history->hasHistory()) << "pinned items are history";
+}
+
+TEST(ClipboardHistory, AFailingKeychainRecordsAndDeletesNothingAndIsAskedAgain)
+{
+    HistoryRig rig;
+    rig.history->start();
+    rig.copy(QStringLiteral("kept"));
+    rig.tick();
+    const QByteArray key = rig.keychain.items.first();
+
+    // Another run while the keyring is locked or stopped.
+    rig.history = rig.makeHistory();
+    rig.history->start();
+    rig.keychain.failing = true;
+    const QStringList filesBefore = QDir(rig.folder()).entryList(QDir::Files);
+    rig.copy(QStringLiteral("while locked"));
+    rig.tick();
+    EXPECT_EQ(rig.history->existingStore(), nullptr);
+    rig.history->paste(ClipboardItem {});
+    EXPECT_EQ(rig.beeps, 1);
+    EXPECT_EQ(QDir(rig.folder()).entryList(QDir::Files), filesBefore);
+    EXPECT_EQ(rig.keychain.items.first(), key);
+
+    rig.keychain.failing = false;
+    rig.copy(QStringLiteral("back again"));
+    rig.tick();
+    EXPECT_EQ(rig.texts(), (QStringList { "back again", "kept" }));
+}
+
+TEST(ClipboardHistory, PastingAGonePayloadDropsTheItemAndBeeps)
+{
+    HistoryRig rig;
+    rig.history->start();
+    rig.copy(QStringLiteral("soon gone"));
+    rig.tick();
+    const ClipboardItem item = rig.history->existingStore()->items().front();
+    QFile::remove(rig.folder() + QLatin1Char('/') + item.id);
+    const qint64 revision = rig.history->revision();
+    rig.history->paste(item);
+    EXPECT_EQ(rig.beeps, 1);
+    EXPECT_EQ(rig.history->revision(), revision + 1);
+    EXPECT_TRUE(rig.texts().isEmpty());
+    EXPECT_TRUE(rig.pasteboard.writes.isEmpty());
+}
+
+TEST(ClipboardHistory, SnippetContentByKind)
+{
+    HistoryRig rig;
+    rig.history->start();
+    const struct
+    {
+        const char* name;
+        ClipboardPayload copied;
+        QString expectedText;
+        bool expectRich;
+    } cases[] = {
+        { "files: one path per line",
+          { { { FileUrl, "file:///x/a.txt" } }, { { FileUrl, "file:///x/b%20c.txt" } } },
+          "/x/a.txt\n/x/b c.txt",
+          false },
+        { "rich without formatting becomes plain",
+          { { { Rtf, "{\\rtf1\\ansi plain words}" }, { PlainText, "plain words" } } },
+          "plain words",
+          false },
+        { "rich with formatting", { { { Rtf, "{\\rtf1\\ansi \\b bold\\b0}" }, { PlainText, "bold" } } }, "bold", true },
+        { "picture gives its text only", { { { Png, "\x89PNG..." } } }, "", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.pasteboard.copyFromElsewhere(c.copied);
+        rig.tick();
+        const ClipboardItem item = rig.history->existingStore()->items().front();
+        const ClipboardRichText content = rig.history->snippetContent(item);
+        EXPECT_EQ(content.text, c.expectedText);
+        EXPECT_EQ(content.rich.has_value(), c.expectRich);
+    }
+}

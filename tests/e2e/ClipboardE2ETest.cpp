@@ -1,0 +1,265 @@
+// The clipboard history of the real program against the real desktop: mousepad as the application the user
+// copies in (Ctrl+C through xdotool), the keyring daemon of the session bus holding the history's key, and the
+// history read back from its files with that key, as the program itself reads them.
+#include "E2ESupport.h"
+#include "clipboard/ClipboardHistoryStore.h"
+#include "platform/openssl/OpenSslCrypto.h"
+#include "platform/secret/SecretKeychain.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+
+using namespace zv;
+using zv::e2e::waitUntil;
+using zv::e2e::xdotool;
+
+namespace {
+
+QString programPath;
+
+void settle(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
+void focusEditor()
+{
+    xdotool({ "windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW") });
+}
+
+// Types `text` into mousepad, selects it and copies it with Ctrl+C, the user's way.
+void copyInEditor(const QString& text)
+{
+    focusEditor();
+    xdotool({ "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
+    xdotool({ "type", "--delay", "20", text });
+    xdotool({ "key", "--clearmodifiers", "ctrl+a" });
+    xdotool({ "key", "--clearmodifiers", "ctrl+c" });
+}
+
+// The process that owns the Secret Service name on the session bus: the keyring daemon.
+qint64 keyringDaemonPid()
+{
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    const QDBusReply<uint> pid = bus->servicePid(QStringLiteral("org.freedesktop.secrets"));
+    return pid.isValid() ? qint64(pid.value()) : 0;
+}
+
+// The program with its own home and the history switched on; stopped by its pid.
+class Program
+{
+public:
+    Program()
+    {
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert("HOME", m_home.path());
+        m_env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
+        m_env.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
+        m_env.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
+        m_env.insert("XDG_STATE_HOME", m_home.path() + "/.local/state");
+        QDir().mkpath(m_home.path() + "/.config/Lumeno Zivadari");
+        QSaveFile settings(m_home.path() + "/.config/Lumeno Zivadari/settings.json");
+        EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(QJsonDocument(QJsonObject { { "clipboardHistoryEnabled", true } }).toJson());
+        EXPECT_TRUE(settings.commit());
+    }
+    ~Program() { stop(); }
+
+    QString historyFolder() const { return m_home.path() + "/.local/state/Lumeno Zivadari/Clipboard History"; }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    void start()
+    {
+        m_process.setProcessEnvironment(m_env);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(programPath, {});
+        ASSERT_TRUE(m_process.waitForStarted(5000)) << m_process.errorString().toStdString();
+        ASSERT_TRUE(waitUntil(
+            [&] { return QFile::exists(m_home.path() + "/.local/share/Lumeno Zivadari/zivadari.json"); }, 10000));
+        settle(500);
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    // The history as its files hold it, opened with the key from the keyring.
+    QStringList recordedTexts() const
+    {
+        SecretKeychain keychain;
+        OpenSslCrypto crypto;
+        const Keychain::Reading key = keychain.read(AESClipboardCipher::defaultService, AESClipboardCipher::account);
+        if (key.status != Keychain::Status::Found)
+            return { QStringLiteral("<no key in the keyring>") };
+        ClipboardHistoryStore store(historyFolder(), std::make_unique<AESClipboardCipher>(crypto, key.value));
+        store.load();
+        QStringList texts;
+        for (const ClipboardItem& item : store.items())
+            texts.append(item.text);
+        return texts;
+    }
+
+    // Every file of the history folder with its bytes.
+    QMap<QString, QByteArray> files() const
+    {
+        QMap<QString, QByteArray> out;
+        QDirIterator it(historyFolder(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                out.insert(file.fileName(), file.readAll());
+        }
+        return out;
+    }
+
+private:
+    QTemporaryDir m_home;
+    QProcessEnvironment m_env;
+    QProcess m_process;
+};
+
+// Copies `text` until the program has recorded it: after a restart the program takes a moment before it
+// watches the clipboard, and what is on the clipboard when it starts is never recorded.
+bool copyUntilRecorded(const Program& program, const QString& text, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        copyInEditor(text);
+        if (waitUntil([&] { return program.recordedTexts().value(0) == text; }, 3000))
+            return true;
+    }
+    return false;
+}
+
+bool hasInClear(const QMap<QString, QByteArray>& files, const QString& text)
+{
+    for (const QByteArray& bytes : files) {
+        if (bytes.contains(text.toUtf8()) ||
+            bytes.contains(QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)))
+            return true;
+    }
+    return false;
+}
+
+TEST(ClipboardE2E, RecordsCopiesKeepsSecretsAndOwnPastesOutAndSurvivesTheKeyringGoing)
+{
+    Program program;
+    program.start();
+
+    // A copy in another application, recorded from the change of the clipboard's owner.
+    QElapsedTimer copyTimer;
+    copyTimer.start();
+    copyInEditor(QStringLiteral("first copied words"));
+    ASSERT_TRUE(waitUntil([&] { return program.recordedTexts().value(0) == "first copied words"; }, 10000))
+        << program.recordedTexts().join(" | ").toStdString();
+    std::printf("copy recorded within %lld ms of the Ctrl+C (including xdotool's keys)\n", qint64(copyTimer.elapsed()));
+
+    // Content a password manager marks as secret is never recorded.
+    auto* secret = new QMimeData;
+    secret->setText(QStringLiteral("hunter2 secret"));
+    secret->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+    QApplication::clipboard()->setMimeData(secret);
+    settle(1500);
+    copyInEditor(QStringLiteral("second copied words"));
+    ASSERT_TRUE(waitUntil([&] { return program.recordedTexts().value(0) == "second copied words"; }, 10000));
+    EXPECT_FALSE(program.recordedTexts().contains("hunter2 secret"));
+
+    // The program's own expansion pastes the snippet and then puts the copied words back: neither is a copy.
+    const QStringList beforeExpansion = program.recordedTexts();
+    const QMap<QString, QByteArray> filesBeforeExpansion = program.files();
+    focusEditor();
+    xdotool({ "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
+    xdotool({ "type", "--delay", "30", ";thx" });
+    ASSERT_TRUE(waitUntil([] { return QApplication::clipboard()->text() == "second copied words"; }, 5000))
+        << "the expansion gave the clipboard back";
+    settle(1500);
+    EXPECT_EQ(program.recordedTexts(), beforeExpansion);
+    EXPECT_EQ(program.files(), filesBeforeExpansion) << "nothing was written";
+
+    // Nothing copied lies on disk in the clear.
+    const QMap<QString, QByteArray> files = program.files();
+    EXPECT_GE(files.size(), 3);
+    for (const char* text : { "first copied words", "second copied words", "hunter2 secret" })
+        EXPECT_FALSE(hasInClear(files, QString::fromUtf8(text))) << text;
+
+    // A restart finds the history and adds to it.
+    program.stop();
+    program.start();
+    ASSERT_TRUE(copyUntilRecorded(program, QStringLiteral("after the restart")));
+    EXPECT_EQ(program.recordedTexts(),
+              (QStringList { "after the restart", "second copied words", "first copied words" }));
+
+    // The keyring daemon stops: a new run keeps running, records nothing and deletes nothing.
+    program.stop();
+    const qint64 keyring = keyringDaemonPid();
+    ASSERT_GT(keyring, 0) << "no keyring daemon on the session bus";
+    ASSERT_EQ(::kill(pid_t(keyring), SIGTERM), 0);
+    ASSERT_TRUE(waitUntil([&] { return ::kill(pid_t(keyring), 0) != 0; }, 5000));
+    const QMap<QString, QByteArray> filesWithoutKeyring = program.files();
+    program.start();
+    settle(3000);
+    copyInEditor(QStringLiteral("while the keyring is gone"));
+    settle(8000); // longer than the keychain's time-out
+    EXPECT_TRUE(program.running());
+    EXPECT_EQ(program.files(), filesWithoutKeyring);
+
+    // The keyring comes back (unlocked, as at login): copies are recorded beside the old history again.
+    QProcess daemon;
+    daemon.start("gnome-keyring-daemon", { "--replace", "--foreground", "--unlock", "--components=secrets" });
+    ASSERT_TRUE(daemon.waitForStarted(5000));
+    daemon.write("\n");
+    daemon.closeWriteChannel();
+    ASSERT_TRUE(waitUntil([] { return keyringDaemonPid() != 0; }, 10000));
+    // A new run: the running one may still wait on a call into the daemon the bus started in between.
+    program.stop();
+    program.start();
+    EXPECT_TRUE(copyUntilRecorded(program, QStringLiteral("the keyring is back")))
+        << program.recordedTexts().join(" | ").toStdString();
+    EXPECT_EQ(
+        program.recordedTexts(),
+        (QStringList { "the keyring is back", "after the restart", "second copied words", "first copied words" }));
+    program.stop();
+    daemon.terminate();
+    if (!daemon.waitForFinished(5000))
+        daemon.kill();
+    daemon.waitForFinished(5000);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: e2e_clipboard PATH-TO-lumeno-zivadari\n");
+        return 2;
+    }
+    programPath = QString::fromLocal8Bit(argv[1]);
+    return RUN_ALL_TESTS();
+}

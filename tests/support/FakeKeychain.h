@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/Keychain.h"
+
+#include <QMap>
+#include <QPair>
+
+namespace zv::test {
+
+// An in-memory keychain that can be made to fail (a locked or stopped keyring daemon).
+class FakeKeychain final : public Keychain
+{
+public:
+    Reading read(const QString& service, const QString& account) override
+    {
+        ++reads;
+        if (failing)
+            return { Status::Error, {} };
+        const auto it = items.constFind({ service, account });
+        if (it == items.cend())
+            return { Status::Absent, {} };
+        return { Status::Found, it.value() };
+    }
+    bool write(const QString& service, const QString& account, const QString& label, const QByteArray& value) override
+    {
+        ++writes;
+        if (failing || failWrites)
+            return false;
+        items.insert({ service, account }, value);
+        labels.insert({ service, account }, label);
+        return true;
+    }
+    bool remove(const QString& service, const QString& account) override
+    {
+        ++removes;
+        if (failing)
+            return false;
+        items.remove({ service, account });
+        return true;
+    }
+
+    QMap<QPair<QString, QString>, QByteArray> items;
+    QMap<QPair<QString, QString>, QString> labels;
+    bool failing = false;
+    bool failWrites = false;
+    int reads = 0;
+    int writes = 0;
+    int removes = 0;
+};
+
+} // namespace zv::test
