@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <iostream>
 #include <random>
 #include <sys/stat.h>
@@ -260,6 +261,10 @@ TEST_F(RacingWriters, NoAcceptedEditIsLost)
             accepted.insert(id);
             ++outsideEdits;
         }
+        // On a slow or busy machine the child may still be loading: let it accept one edit of its own first, so
+        // every round races both writers, then kill it at a random moment.
+        pollfd firstReport {pipeEnds[0], POLLIN, 0};
+        ::poll(&firstReport, 1, 10000);
         ::usleep(useconds_t(random() % 3000));
         ::kill(child, SIGKILL);
         int status = 0;
