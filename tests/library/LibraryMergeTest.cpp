@@ -51,24 +51,30 @@ TEST(LibraryMerge, AdditionsOnBothSidesSurviveInMemoryThenFileOrder)
     EXPECT_FALSE(SnippetLibrary::sameContent(file, merged)); // M is new to the file
 }
 
-TEST(LibraryMerge, NewerEditWinsAndMemoryWinsTies)
+TEST(LibraryMerge, NewerEditWinsAndTiesGoToTheGreaterEncoding)
 {
+    // Between two different versions of one second, every computer keeps the one with the greater encoding, so
+    // they settle on the same version whichever side each holds it on.
     struct Case
     {
+        const char* name;
+        const char *memoryId, *fileId; // ids match case-insensitively
         double memoryModified, fileModified;
-        const char* winner;
+        const char *memoryText, *fileText, *winner;
     } cases[] = {
-        { 100, 101, "file" },
-        { 101, 100, "memory" },
-        { 100, 100, "memory" },
+        { "file newer", "abc", "ABC", 100, 101, "memory", "file", "file" },
+        { "memory newer", "abc", "ABC", 101, 100, "memory", "file", "memory" },
+        { "tie, memory's encoding greater", "ABC", "ABC", 100, 100, "zzz", "aaa", "zzz" },
+        { "tie, file's encoding greater", "ABC", "ABC", 100, 100, "aaa", "zzz", "zzz" },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         SnippetLibrary memory, file;
-        memory.zivadari = { snippet("abc", c.memoryModified, "memory") };
-        file.zivadari = { snippet("ABC", c.fileModified, "file") }; // ids match case-insensitively
+        memory.zivadari = { snippet(c.memoryId, c.memoryModified, c.memoryText) };
+        file.zivadari = { snippet(c.fileId, c.fileModified, c.fileText) };
         const SnippetLibrary merged = memory.merge(file, now);
         ASSERT_EQ(merged.zivadari.size(), 1u);
-        EXPECT_EQ(merged.zivadari[0].text, QLatin1String(c.winner)) << c.memoryModified << " vs " << c.fileModified;
+        EXPECT_EQ(merged.zivadari[0].text, QLatin1String(c.winner));
     }
 }
 
