@@ -163,11 +163,11 @@ void QtHttpTransport::onFinished(RequestId id)
     finish(id, HttpReply { HttpReply::Error::None, status.toInt(), std::move(it->second.body) });
 }
 
-void QtHttpTransport::finish(RequestId id, HttpReply reply)
+std::function<void(HttpReply)> QtHttpTransport::forget(RequestId id)
 {
     auto node = m_pending.extract(id);
     if (node.empty())
-        return;
+        return {};
     Pending& p = node.mapped();
     m_scheduler.cancel(p.timer);
     if (p.reply) {
@@ -175,8 +175,13 @@ void QtHttpTransport::finish(RequestId id, HttpReply reply)
         p.reply->abort();
         p.reply->deleteLater();
     }
-    if (p.done)
-        p.done(std::move(reply));
+    return std::move(p.done);
+}
+
+void QtHttpTransport::finish(RequestId id, HttpReply reply)
+{
+    if (auto done = forget(id))
+        done(std::move(reply));
 }
 
 void QtHttpTransport::finishLater(RequestId id, HttpReply::Error error)
@@ -191,16 +196,7 @@ void QtHttpTransport::finishLater(RequestId id, HttpReply::Error error)
 
 void QtHttpTransport::cancel(RequestId id)
 {
-    auto node = m_pending.extract(id);
-    if (node.empty())
-        return;
-    Pending& p = node.mapped();
-    m_scheduler.cancel(p.timer);
-    if (p.reply) {
-        p.reply->disconnect(this);
-        p.reply->abort();
-        p.reply->deleteLater();
-    }
+    forget(id);
 }
 
 } // namespace zv

@@ -40,6 +40,8 @@ private:
     void readBody(RequestId id);
     void onRedirected(RequestId id, const QUrl& to);
     void onFinished(RequestId id);
+    // Removes the request and stops its timer and transfer; gives back its callback, empty when it was not pending.
+    std::function<void(HttpReply)> forget(RequestId id);
     void finish(RequestId id, HttpReply reply);
     void finishLater(RequestId id, HttpReply::Error error);
 
