@@ -18,13 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto result = richTextFromHTML(fuzzBytes(data, size));
     if (!result)
         return 0;
-    if (!(result->rich.normalized() == result->rich) || result->rich.paragraphs.empty())
-        std::abort();
-    for (const auto& [name, picture] : result->rich.pictures) {
-        if (!picture.file || !result->pictureData.count(*picture.file))
-            std::abort();
-    }
-    if (result->pictureData.size() > result->rich.pictures.size())
+    abortUnlessConsistentRichText(*result);
+    if (result->rich.paragraphs.empty())
         std::abort();
     return 0;
 }

@@ -18,13 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto result = readRtf(fuzzBytes(data, size));
     if (!result)
         return 0;
-    if (!(result->rich.normalized() == result->rich))
-        std::abort();
-    for (const auto& [name, picture] : result->rich.pictures) {
-        if (!picture.file || !result->pictureData.count(*picture.file))
-            std::abort();
-    }
-    if (result->pictureData.size() > result->rich.pictures.size())
-        std::abort();
+    abortUnlessConsistentRichText(*result);
     return 0;
 }
