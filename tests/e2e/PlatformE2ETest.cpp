@@ -270,6 +270,9 @@ TEST_F(PlatformE2E, ModifiersTheUserHoldsAreReleasedAroundPostedKeysAndRestored)
         holder.shift(true);
         platform->poster.postText("ab");
         platform->poster.postKey(keys::C, 0);
+        // The poster only flushes; the other keyboard speaks on a connection of its own, so without this round trip
+        // the server may take the user's "d" before our "c".
+        XSync(platform->display.display(), False);
         // Shift is down again for the user's next key.
         holder.typeD();
         holder.shift(false);
