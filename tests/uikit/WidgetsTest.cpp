@@ -1,5 +1,6 @@
 #include "KitFixture.h"
 
+#include "uikit/AbbreviationTag.h"
 #include "uikit/UXAboutPage.h"
 #include "uikit/UXCoffeeLink.h"
 #include "uikit/UXKit.h"
@@ -191,4 +192,19 @@ TEST_F(Widgets, EverySymbolNameHasAThemeIconTintedInTheAskedColour)
         EXPECT_GT(drawn, 8);
     }
     EXPECT_TRUE(UXSymbols::icon(QStringLiteral("no.such.symbol")).isNull());
+}
+
+TEST_F(Widgets, AbbreviationTagKeepsItsShapeForAnEmptyTextAndGrowsWithTheText)
+{
+    AbbreviationTag empty;
+    const QSize blank = empty.sizeHint();
+    EXPECT_EQ(blank.width(), 2 * AbbreviationTag::horizontalPadding);
+    EXPECT_GT(blank.height(), 2 * AbbreviationTag::verticalPadding);
+
+    AbbreviationTag tag(QStringLiteral(";thx"));
+    EXPECT_GT(tag.sizeHint().width(), blank.width());
+    EXPECT_EQ(tag.sizeHint().height(), blank.height());
+    tag.setText(QStringLiteral(";thanks"));
+    EXPECT_GT(tag.sizeHint().width(), AbbreviationTag(QStringLiteral(";thx")).sizeHint().width());
+    EXPECT_EQ(tag.accessibleName(), QStringLiteral(";thanks"));
 }

@@ -1,0 +1,65 @@
+#include "AbbreviationTag.h"
+
+#include "UXTheme.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace zv {
+
+AbbreviationTag::AbbreviationTag(const QString& text, QWidget* parent)
+    : QWidget(parent)
+    , m_text(text)
+{
+    setObjectName(QStringLiteral("abbreviationTag"));
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
+    UXTheme::shared().follow(this, [this](const UXColors&) { update(); });
+}
+
+void AbbreviationTag::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+QFont AbbreviationTag::font()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSizeF(fontSize);
+    return font;
+}
+
+QSize AbbreviationTag::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    const double width = metrics.horizontalAdvance(m_text) + 2 * horizontalPadding;
+    const double height = metrics.height() + 2 * verticalPadding;
+    return {int(std::ceil(width)), int(std::ceil(height))};
+}
+
+void AbbreviationTag::paintEvent(QPaintEvent*)
+{
+    const QColor accent = UXTheme::shared().colors().accent;
+    QColor fill = accent;
+    fill.setAlphaF(float(fillOpacity));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    painter.fillPath(shape, fill);
+    painter.setFont(font());
+    painter.setPen(accent);
+    painter.drawText(rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding),
+                     Qt::AlignCenter | Qt::TextSingleLine, m_text);
+}
+
+} // namespace zv

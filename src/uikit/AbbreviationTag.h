@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+namespace zv {
+
+// A small tag that shows an abbreviation: monospaced 12-point text in the accent colour on a rounded rectangle of
+// the accent at 14 % opacity. It keeps its shape for an empty abbreviation, so rows stay aligned.
+class AbbreviationTag : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr double fontSize = 12;
+    static constexpr int horizontalPadding = 6;
+    static constexpr int verticalPadding = 1;
+    static constexpr double cornerRadius = 5;
+    static constexpr double fillOpacity = 0.14;
+
+    explicit AbbreviationTag(const QString& text = {}, QWidget* parent = nullptr);
+
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+
+    static QFont font();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+};
+
+} // namespace zv
