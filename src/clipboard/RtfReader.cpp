@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cmath>
 #include <cctype>
 #include <cstdlib>
 #include <vector>
@@ -516,12 +517,18 @@ private:
         m_pictureBytes[name->fileName] = bytes;
         RichText::Run run;
         run.picture = name->name;
-        // Sizes come in twips (1/20 point), scaled in percent.
         if (m_picture.width > 0)
-            run.width = qint64(m_picture.width) * std::clamp(m_picture.scaleX, 1, 1000) / 100 / 20;
+            run.width = pointsFromScaledTwips(m_picture.width, m_picture.scaleX);
         if (m_picture.height > 0)
-            run.height = qint64(m_picture.height) * std::clamp(m_picture.scaleY, 1, 1000) / 100 / 20;
+            run.height = pointsFromScaledTwips(m_picture.height, m_picture.scaleY);
         m_runs.push_back(std::move(run));
+    }
+
+    // Sizes come in twips (1/20 point), scaled in percent; office suites write scales such as 88 %, so the
+    // product is rounded, not cut (45 twips at 88 % is 1.98 points, drawn as 2).
+    static int pointsFromScaledTwips(qint64 twips, int scalePercent)
+    {
+        return int(std::llround(double(twips) * std::clamp(scalePercent, 1, 1000) / 100.0 / 20.0));
     }
 
     void resetParagraph()

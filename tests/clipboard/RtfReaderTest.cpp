@@ -49,8 +49,10 @@ QByteArray jpegBytes()
 
 } // namespace
 
-// Written by hand after the output of a Linux office suite's "Rich Text" export: its font, colour, style,
-// list and information tables, character runs in groups, a hyperlink field and a picture with a fallback.
+// Made by the office suite itself from the HTML file beside it:
+//   soffice --headless --infilter="HTML (StarWriter)" --convert-to rtf libreoffice-writer.html
+// Its font, colour, style, list and information tables, character runs in groups, a hyperlink field and a
+// picture with a fallback and a vertical scale.
 TEST(RtfReader, ReadsAnOfficeSuiteDocument)
 {
     const auto read = readRtf(fixture("libreoffice-writer.rtf"));
@@ -96,7 +98,7 @@ TEST(RtfReader, ReadsAnOfficeSuiteDocument)
     const RichText::Run& picture = pictureParagraph.runs[1];
     ASSERT_TRUE(picture.picture);
     EXPECT_EQ(picture.width, 3) << "60 twips";
-    EXPECT_EQ(picture.height, 2);
+    EXPECT_EQ(picture.height, 2) << "45 twips at 88 %, rounded";
     ASSERT_EQ(rich.pictures.size(), 1u);
     const RichText::Picture& stored = rich.pictures.at(*picture.picture);
     EXPECT_EQ(stored.type, QStringLiteral("image/png"));
