@@ -38,10 +38,6 @@ void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& 
     const int deleteCount = text::graphemeCount(abbreviation);
     m_pasteboard.prepareToWrite();
     const ExpansionEffect effect = snippet.rich ? ExpansionEffect::Off : effectiveEffect();
-    if (isOverlayEffect(effect) && showOverlay) {
-        const ExpandedText expanded = m_expansion.expandText(snippet.text, m_pasteboard.string());
-        showOverlay(effect, expanded.text, abbreviation);
-    }
     // The matched snippet and the chosen effect travel with the task: a change of the library or the settings in
     // the meantime does not touch an expansion already started.
     auto id = std::make_shared<Scheduler::TimerId>(0);
@@ -52,6 +48,13 @@ void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& 
                                 finishInsertion(effect, snippet, deleteCount, completion, typedAfter);
                             });
     m_pending.insert(*id);
+    // The wait has begun: the pasteboards' owners answer while the application takes the typed keys, not after.
+    if (effect != ExpansionEffect::Typewriter)
+        m_inserter.prepare(snippet);
+    if (isOverlayEffect(effect) && showOverlay) {
+        const ExpandedText expanded = m_expansion.expandText(snippet.text, m_inserter.clipboardText(snippet));
+        showOverlay(effect, expanded.text, abbreviation);
+    }
 }
 
 void ExpansionPipeline::insertSnippetWithEffect(const Snippet& snippet, double delay)

@@ -3,6 +3,8 @@
 #include "core/Text.h"
 #include "platform/KeyCodes.h"
 
+#include <algorithm>
+
 namespace zv {
 
 TextInserter::TextInserter(Pasteboard& pasteboard, KeyPoster& poster, Scheduler& scheduler, SnippetExpansion expansion)
@@ -18,11 +20,59 @@ TextInserter::~TextInserter()
         m_scheduler.cancel(m_pending->timer);
 }
 
+namespace {
+
+bool usesClipboard(const Snippet& snippet)
+{
+    static const QString token = QStringLiteral("{clipboard}");
+    return snippet.text.contains(token) ||
+        (snippet.rich && RichText::plainText(snippet.rich->paragraphs).contains(token));
+}
+
+} // namespace
+
+void TextInserter::prepare(const Snippet& snippet)
+{
+    m_prepared.clear();
+    m_preparedClipboard.reset();
+    if (usesClipboard(snippet))
+        m_preparedClipboard.emplace(m_pasteboard.changeCount(), m_pasteboard.string());
+    for (Pasteboard* pasteboard : pasteboards()) {
+        const bool heldByOurPaste =
+            m_pending &&
+            std::any_of(m_pending->written.begin(), m_pending->written.end(), [pasteboard](const Written& earlier) {
+                return earlier.pasteboard == pasteboard && earlier.changeCount == pasteboard->changeCount();
+            });
+        if (!heldByOurPaste)
+            m_prepared.append({pasteboard, pasteboard->changeCount(), pasteboard->items()});
+    }
+}
+
+std::optional<QString> TextInserter::clipboardText(const Snippet& snippet)
+{
+    if (!usesClipboard(snippet))
+        return std::nullopt;
+    if (m_preparedClipboard && m_preparedClipboard->first == m_pasteboard.changeCount())
+        return m_preparedClipboard->second;
+    return m_pasteboard.string();
+}
+
+// What `pasteboard` holds now: read ahead by `prepare` when nothing changed since, else read here.
+QList<PasteboardItem> TextInserter::currentItems(Pasteboard* pasteboard)
+{
+    for (const Prepared& prepared : std::as_const(m_prepared)) {
+        if (prepared.pasteboard == pasteboard && prepared.changeCount == pasteboard->changeCount())
+            return prepared.items;
+    }
+    return pasteboard->items();
+}
+
 bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAfterQuery& typedAfter)
 {
     postWaitingKeys();
-    // Read before anything is written, so that "{clipboard}" stands for what the user had copied.
-    const std::optional<QString> clipboard = m_pasteboard.string();
+    // Read before anything is written, so that "{clipboard}" stands for what the user had copied; a snippet
+    // without it does not wait for the clipboard's owner.
+    const std::optional<QString> clipboard = clipboardText(snippet);
     PasteboardItem item;
     int cursorOffset = 0;
     if (snippet.rich) {
@@ -162,12 +212,15 @@ QList<TextInserter::Written> TextInserter::writeForPaste(const QList<PasteboardI
 {
     QList<Written> written;
     for (Pasteboard* pasteboard : pasteboards()) {
-        Written entry = takeOverPending(pasteboard).value_or(Written {pasteboard, 0, pasteboard->items()});
+        std::optional<Written> earlier = takeOverPending(pasteboard);
+        Written entry = earlier ? std::move(*earlier) : Written {pasteboard, 0, currentItems(pasteboard)};
         pasteboard->clear();
         pasteboard->write(items);
         entry.changeCount = pasteboard->changeCount();
         written.append(std::move(entry));
     }
+    m_prepared.clear();
+    m_preparedClipboard.reset();
     if (m_pending)
         m_scheduler.cancel(std::exchange(m_pending, std::nullopt)->timer);
     return written;

@@ -39,6 +39,14 @@ public:
     TextInserter(Pasteboard& pasteboard, KeyPoster& poster, Scheduler& scheduler, SnippetExpansion expansion);
     ~TextInserter();
 
+    // Reads what an insertion of `snippet` needs of the pasteboards (their content, to restore it, and the text
+    // for "{clipboard}") ahead of time, while the expansion waits for the application to take the typed keys.
+    // An insertion uses what was read only while each pasteboard's change count is still the one seen here.
+    void prepare(const Snippet& snippet);
+    // What the user had copied, for the snippet's "{clipboard}" (none for a snippet without it): the prepared text
+    // while it is current, else read now.
+    std::optional<QString> clipboardText(const Snippet& snippet);
+
     // Deletes `deleteCount` characters before the caret and pastes the snippet with its placeholders filled in.
     // What `typedAfter` reports is deleted too and typed again after the snippet, at its cursor, as if the
     // expansion had been instant; false when it reports an interrupted expansion and nothing was posted.
@@ -69,6 +77,13 @@ private:
         qint64 changeCount = 0;
         QList<PasteboardItem> snapshot;
     };
+    // A pasteboard's content read ahead by `prepare`, valid while its change count is unchanged.
+    struct Prepared
+    {
+        Pasteboard* pasteboard = nullptr;
+        qint64 changeCount = 0;
+        QList<PasteboardItem> items;
+    };
     struct PendingRestore
     {
         Scheduler::TimerId timer = 0;
@@ -77,6 +92,7 @@ private:
 
     QList<Pasteboard*> pasteboards() const;
     std::optional<Written> takeOverPending(Pasteboard* pasteboard);
+    QList<PasteboardItem> currentItems(Pasteboard* pasteboard);
     QList<Written> writeForPaste(const QList<PasteboardItem>& items);
     void scheduleRestore(QList<Written> written);
     void restoreIfUnchanged();
@@ -88,6 +104,8 @@ private:
     Scheduler& m_scheduler;
     SnippetExpansion m_expansion;
     std::optional<PendingRestore> m_pending;
+    QList<Prepared> m_prepared;
+    std::optional<std::pair<qint64, std::optional<QString>>> m_preparedClipboard; // change count, text
     std::function<void()> m_waitingKeys; // the keys of the last paste still waiting for it to be taken
     // Callbacks left with the pasteboard or the scheduler check it before they touch this object.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -24,7 +24,7 @@ struct Engine : EngineRig
     Engine()
     {
         pipeline.showOverlay = [this](ExpansionEffect e, const QString& t, const QString& a) {
-            overlays.append({ e, t, a });
+            overlays.append({e, t, a});
         };
         pipeline.reduceMotion = [this] { return reduceMotion; };
     }
@@ -52,15 +52,15 @@ TEST(ExpansionPipeline, ChoosesTheEffect)
         bool overlay, typed;
     };
     const Case cases[] = {
-        { "glide draws and pastes", ExpansionEffect::Glide, false, false, false, true, true, false },
-        { "rich never draws", ExpansionEffect::Glide, true, false, false, true, false, false },
-        { "reduce motion turns glide off", ExpansionEffect::Glide, false, true, false, true, false, false },
-        { "reduce motion keeps the typewriter", ExpansionEffect::Typewriter, false, true, false, true, false, true },
-        { "secret input turns everything off", ExpansionEffect::Pop, false, false, true, true, false, false },
-        { "secret input refuses the typewriter", ExpansionEffect::Typewriter, false, false, true, true, false, false },
-        { "rich is pasted, not typed", ExpansionEffect::Typewriter, true, false, false, true, false, false },
-        { "no permission, no typing", ExpansionEffect::Typewriter, false, false, false, false, false, false },
-        { "off pastes", ExpansionEffect::Off, false, false, false, true, false, false },
+        {"glide draws and pastes", ExpansionEffect::Glide, false, false, false, true, true, false},
+        {"rich never draws", ExpansionEffect::Glide, true, false, false, true, false, false},
+        {"reduce motion turns glide off", ExpansionEffect::Glide, false, true, false, true, false, false},
+        {"reduce motion keeps the typewriter", ExpansionEffect::Typewriter, false, true, false, true, false, true},
+        {"secret input turns everything off", ExpansionEffect::Pop, false, false, true, true, false, false},
+        {"secret input refuses the typewriter", ExpansionEffect::Typewriter, false, false, true, true, false, false},
+        {"rich is pasted, not typed", ExpansionEffect::Typewriter, true, false, false, true, false, false},
+        {"no permission, no typing", ExpansionEffect::Typewriter, false, false, false, false, false, false},
+        {"off pastes", ExpansionEffect::Off, false, false, false, true, false, false},
     };
     for (const Case& c : cases) {
         Engine e;
@@ -76,7 +76,7 @@ TEST(ExpansionPipeline, ChoosesTheEffect)
 
         EXPECT_EQ(e.overlays.isEmpty(), !c.overlay) << c.name;
         if (c.overlay) {
-            EXPECT_EQ(e.overlays.value(0), (Overlay { c.chosen, "Hello", "ab" })) << c.name;
+            EXPECT_EQ(e.overlays.value(0), (Overlay {c.chosen, "Hello", "ab"})) << c.name;
         }
         EXPECT_TRUE(e.poster.posted.isEmpty()) << c.name;
         e.scheduler.advance(0.03);
@@ -95,7 +95,7 @@ TEST(ExpansionPipeline, SearchPanelInsertionDeletesNothing)
     e.scheduler.advance(0.079);
     EXPECT_TRUE(e.poster.posted.isEmpty());
     e.scheduler.advance(0.001);
-    EXPECT_EQ(e.poster.posted, QList<Posted> { FakeKeyPoster::paste() });
+    EXPECT_EQ(e.poster.posted, QList<Posted> {FakeKeyPoster::paste()});
 }
 
 TEST(ExpansionPipeline, DeletesOnePressPerCharacter)
@@ -104,8 +104,8 @@ TEST(ExpansionPipeline, DeletesOnePressPerCharacter)
     e.pipeline.performExpansion(plainSnippet("", "x"), QString::fromUtf8(";👍🏽x"), {}, 0.03);
     e.scheduler.advance(0.03);
     EXPECT_EQ(e.poster.posted.mid(0, 4),
-              QList<Posted>({ FakeKeyPoster::key(keys::Delete), FakeKeyPoster::key(keys::Delete),
-                              FakeKeyPoster::key(keys::Delete), FakeKeyPoster::paste() }));
+              QList<Posted>({FakeKeyPoster::key(keys::Delete), FakeKeyPoster::key(keys::Delete),
+                             FakeKeyPoster::key(keys::Delete), FakeKeyPoster::paste()}));
 }
 
 TEST(ExpansionPipeline, SettingsChangedDuringTheDelayDoNotTouchAStartedExpansion)
@@ -117,4 +117,17 @@ TEST(ExpansionPipeline, SettingsChangedDuringTheDelayDoNotTouchAStartedExpansion
     e.scheduler.advance(1);
     EXPECT_TRUE(e.typed());
     EXPECT_FALSE(e.pasted());
+}
+
+TEST(ExpansionPipeline, ThePasteboardIsReadDuringTheWaitNotAfterIt)
+{
+    Engine e;
+    e.pasteboard.copyTextFromElsewhere("mine");
+    e.pipeline.performExpansion(plainSnippet("ab", "[{clipboard}]"), "ab", {}, 0.03);
+    const int readsDuringTheWait = e.pasteboard.itemReads + e.pasteboard.stringReads;
+    EXPECT_GT(readsDuringTheWait, 0);
+    e.scheduler.advance(0.03);
+    EXPECT_TRUE(e.pasted());
+    EXPECT_EQ(e.pasteboard.itemReads + e.pasteboard.stringReads, readsDuringTheWait);
+    EXPECT_EQ(e.pasteboard.writes.value(0).value(0).value(pasteboard_type::PlainText), QByteArray("[mine]"));
 }

@@ -285,3 +285,41 @@ TEST_F(TextInserterTest, InterruptedInsertionPostsNothingAndGivesThePasteboardBa
     scheduler.advance(TextInserter::restoreDelay);
     EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> {textItem("mine")});
 }
+
+// What the wait before an insertion read of the pasteboards is used only while they are unchanged.
+TEST_F(TextInserterTest, PreparedContentIsUsedOnlyWhileThePasteboardIsUnchanged)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+        bool copyAfterPreparing;
+        const char* pasted;
+        const char* restored;
+        int readsAtInsertion;
+        bool asksForText;
+    } cases[] = {
+        {"unchanged: nothing is read again", "[{clipboard}]", false, "[mine]", "mine", 0, true},
+        {"a copy meanwhile is read at insertion", "[{clipboard}]", true, "[newer]", "newer", 2, true},
+        {"no placeholder: the text is never asked for", "plain", false, "plain", "mine", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePasteboard board;
+        FakeKeyPoster keys;
+        ManualScheduler clock;
+        TextInserter ins(board, keys, clock, fakeExpansion());
+        board.copyTextFromElsewhere("mine");
+        const Snippet snippet = plainSnippet("ab", c.text);
+        ins.prepare(snippet);
+        if (c.copyAfterPreparing)
+            board.copyTextFromElsewhere("newer");
+        const int readsBefore = board.itemReads + board.stringReads;
+        ins.insert(snippet, 2);
+        EXPECT_EQ(board.itemReads + board.stringReads - readsBefore, c.readsAtInsertion);
+        EXPECT_EQ(board.writes.value(0), QList<PasteboardItem> {transient(textItem(c.pasted))});
+        clock.advance(1);
+        EXPECT_EQ(board.items(), QList<PasteboardItem> {textItem(c.restored)});
+        EXPECT_EQ(board.stringReads > 0, c.asksForText);
+    }
+}

@@ -12,9 +12,14 @@ class FakePasteboard final : public Pasteboard
 {
 public:
     qint64 changeCount() const override { return m_changeCount; }
-    QList<PasteboardItem> items() const override { return m_items; }
+    QList<PasteboardItem> items() const override
+    {
+        ++itemReads;
+        return m_items;
+    }
     std::optional<QString> string() const override
     {
+        ++stringReads;
         for (const auto& item : m_items) {
             if (item.contains(pasteboard_type::PlainText))
                 return QString::fromUtf8(item.value(pasteboard_type::PlainText));
@@ -47,6 +52,9 @@ public:
             taken();
     }
     bool deferTaken = false;
+    // How often the content was read: each read waits for the owner on a real desktop.
+    mutable int itemReads = 0;
+    mutable int stringReads = 0;
 
     Pasteboard* pasteSelection() override { return selection; }
     // The paste selection this pasteboard reports (another fake, as X11's PRIMARY beside CLIPBOARD); none by default.
