@@ -198,7 +198,9 @@ SecretKeychain::~SecretKeychain()
 template <typename Result>
 Result SecretKeychain::runOnWorker(std::function<Result(void* cancellable)> call, Result onTimeout)
 {
+    // Both threads hold a reference: the call may end just after the wait gave up and before the cancel.
     GCancellable* cancellable = g_cancellable_new();
+    g_object_ref(cancellable);
     auto promise = std::make_shared<std::promise<Result>>();
     std::future<Result> future = promise->get_future();
     m_worker->post([call = std::move(call), promise, cancellable] {
@@ -206,11 +208,12 @@ Result SecretKeychain::runOnWorker(std::function<Result(void* cancellable)> call
         g_object_unref(cancellable);
     });
     const auto wait = std::chrono::duration<double>(m_timeout);
-    if (future.wait_for(wait) == std::future_status::ready)
-        return future.get();
-    // The call goes on until it notices the cancellation; its result is dropped.
-    g_cancellable_cancel(cancellable);
-    return onTimeout;
+    const bool answered = future.wait_for(wait) == std::future_status::ready;
+    // Otherwise the call goes on until it notices the cancellation; its result is dropped.
+    if (!answered)
+        g_cancellable_cancel(cancellable);
+    g_object_unref(cancellable);
+    return answered ? future.get() : onTimeout;
 }
 
 Keychain::Reading SecretKeychain::read(const QString& service, const QString& account)
