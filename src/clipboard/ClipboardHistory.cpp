@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 namespace zv {
 
@@ -49,9 +50,21 @@ void ClipboardHistory::start()
             if (auto live = alive.lock(); live && *live)
                 noteOwnChange(changeCount);
         });
+    m_started = true;
     m_lastChange = m_pasteboard.changeCount();
-    m_scheduler.cancel(m_timer);
-    m_timer = m_scheduler.every(pollInterval, [this] { poll(m_clock.now()); });
+    m_scheduler.cancel(std::exchange(m_timer, 0));
+    runPollWhileEnabled();
+}
+
+// A tick while the history is off only follows the change count, which turning the history on sets anyway: the
+// program does not wake up twice a second for it.
+void ClipboardHistory::runPollWhileEnabled()
+{
+    const bool enabled = m_ports.isEnabled && m_ports.isEnabled();
+    if (enabled && !m_timer)
+        m_timer = m_scheduler.every(pollInterval, [this] { poll(m_clock.now()); });
+    else if (!enabled && m_timer)
+        m_scheduler.cancel(std::exchange(m_timer, 0));
 }
 
 void ClipboardHistory::pasteboardChanged()
@@ -118,6 +131,8 @@ void ClipboardHistory::noteOwnChange(qint64 changeCount)
 void ClipboardHistory::refresh()
 {
     m_lastChange = m_pasteboard.changeCount();
+    if (m_started)
+        runPollWhileEnabled();
     if (m_ports.isEnabled && m_ports.isEnabled()) {
         if (ClipboardHistoryStore* history = store())
             history->prune(m_ports.keepRule ? m_ports.keepRule() : ClipboardKeepRule {}, m_clock.now());
@@ -257,7 +272,7 @@ QImage ClipboardHistory::image(const ClipboardItem& item)
     const std::optional<ClipboardPayload> payload = history ? history->payload(item.id) : std::nullopt;
     if (!payload)
         return {};
-    for (const QString& type : { pasteboard_type::Png, pasteboard_type::Jpeg, pasteboard_type::Tiff }) {
+    for (const QString& type : {pasteboard_type::Png, pasteboard_type::Jpeg, pasteboard_type::Tiff}) {
         for (const PasteboardItem& map : *payload) {
             if (!map.contains(type))
                 continue;

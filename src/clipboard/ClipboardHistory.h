@@ -57,7 +57,8 @@ public:
     static std::unique_ptr<ClipboardHistoryStore> makeDefaultStore(Keychain& keychain, Crypto& crypto,
                                                                    const QString& service);
 
-    // Installs the own-write hook and the poll timer (a second call replaces both).
+    // Installs the own-write hook and the poll timer, which runs while the history is on (a second call replaces
+    // both).
     void start();
     // The desktop's notice of a clipboard change: the poll runs at once instead of at the next tick.
     void pasteboardChanged();
@@ -93,6 +94,7 @@ Q_SIGNALS:
     void isPausedChanged();
 
 private:
+    void runPollWhileEnabled();
     void bumpRevision();
     void pollNow();
 
@@ -110,7 +112,8 @@ private:
     qint64 m_lastChange = 0;
     QSet<qint64> m_ownChanges;
     Date m_lastPrune = Date::distantPast();
-    Scheduler::TimerId m_timer = 0;
+    Scheduler::TimerId m_timer = 0; // the poll, while the history is on
+    bool m_started = false;
     Scheduler::TimerId m_noticePoll = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -100,13 +100,13 @@ TEST(ClipboardHistory, RecordsCopiesAtTheTickOrAtOnceOnTheChangeNotice)
     rig.copy(QStringLiteral("first"));
     rig.copy(QStringLiteral("second"));
     rig.tick();
-    EXPECT_EQ(rig.texts(), QStringList { "second" }) << "two copies within one tick record the second";
+    EXPECT_EQ(rig.texts(), QStringList {"second"}) << "two copies within one tick record the second";
 
     rig.copy(QStringLiteral("noticed"));
     rig.history->pasteboardChanged();
     rig.history->pasteboardChanged();
     rig.scheduler.runDue();
-    EXPECT_EQ(rig.texts(), (QStringList { "noticed", "second" })) << "recorded without waiting for the tick";
+    EXPECT_EQ(rig.texts(), (QStringList {"noticed", "second"})) << "recorded without waiting for the tick";
 }
 
 TEST(ClipboardHistory, PauseOffAndRefreshNeverRecordWhatIsAlreadyThere)
@@ -117,13 +117,13 @@ TEST(ClipboardHistory, PauseOffAndRefreshNeverRecordWhatIsAlreadyThere)
         std::function<void(HistoryRig&)> stop;
         std::function<void(HistoryRig&)> resume;
     } cases[] = {
-        { "pause", [](HistoryRig& r) { r.history->setPaused(true); },
-          [](HistoryRig& r) { r.history->setPaused(false); } },
-        { "history off", [](HistoryRig& r) { r.enabled = false; },
-          [](HistoryRig& r) {
-              r.enabled = true;
-              r.history->refresh();
-          } },
+        {"pause", [](HistoryRig& r) { r.history->setPaused(true); },
+         [](HistoryRig& r) { r.history->setPaused(false); }},
+        {"history off", [](HistoryRig& r) { r.enabled = false; },
+         [](HistoryRig& r) {
+             r.enabled = true;
+             r.history->refresh();
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,8 +138,26 @@ TEST(ClipboardHistory, PauseOffAndRefreshNeverRecordWhatIsAlreadyThere)
         EXPECT_TRUE(rig.texts().isEmpty());
         rig.copy(QStringLiteral("after"));
         rig.tick();
-        EXPECT_EQ(rig.texts(), QStringList { "after" });
+        EXPECT_EQ(rig.texts(), QStringList {"after"});
     }
+}
+
+TEST(ClipboardHistory, ThePollRunsOnlyWhileTheHistoryIsOn)
+{
+    HistoryRig rig;
+    rig.enabled = false;
+    rig.history->start();
+    EXPECT_EQ(rig.scheduler.pendingCount(), 0) << "nothing wakes the program while the history is off";
+
+    rig.enabled = true;
+    rig.history->refresh();
+    rig.copy(QStringLiteral("recorded by the tick"));
+    rig.tick();
+    EXPECT_EQ(rig.texts(), QStringList {"recorded by the tick"});
+
+    rig.enabled = false;
+    rig.history->refresh();
+    EXPECT_EQ(rig.scheduler.pendingCount(), 0);
 }
 
 TEST(ClipboardHistory, PauseIsStoredAndReadBack)
@@ -165,7 +183,7 @@ TEST(ClipboardHistory, OwnWritesAreNotRecorded)
 
     rig.history->paste(old);
     rig.tick();
-    EXPECT_EQ(rig.texts(), (QStringList { "newer", "old" })) << "a paste moves nothing";
+    EXPECT_EQ(rig.texts(), (QStringList {"newer", "old"})) << "a paste moves nothing";
     EXPECT_EQ(rig.pasteboard.string(), QStringLiteral("old"));
 
     rig.trusted = false;
@@ -173,13 +191,13 @@ TEST(ClipboardHistory, OwnWritesAreNotRecorded)
     rig.tick();
     EXPECT_EQ(rig.permissionWindows, 1);
     EXPECT_FALSE(rig.pasteboard.items().front().contains(Transient)) << "left for a manual paste, unmarked";
-    EXPECT_EQ(rig.texts(), (QStringList { "newer", "old" }));
+    EXPECT_EQ(rig.texts(), (QStringList {"newer", "old"}));
 
     // The text inserter's restore is reported through the hook too.
     rig.pasteboard.copyTextFromElsewhere(QStringLiteral("restored content"));
     rig.ownWriteHook(rig.pasteboard.changeCount());
     rig.tick();
-    EXPECT_EQ(rig.texts(), (QStringList { "newer", "old" }));
+    EXPECT_EQ(rig.texts(), (QStringList {"newer", "old"}));
 }
 
 TEST(ClipboardHistory, KeepsTheThirtyTwoLargestOwnChanges)
@@ -260,7 +278,7 @@ TEST(ClipboardHistory, AFailingKeychainRecordsAndDeletesNothingAndIsAskedAgain)
     rig.keychain.failing = false;
     rig.copy(QStringLiteral("back again"));
     rig.tick();
-    EXPECT_EQ(rig.texts(), (QStringList { "back again", "kept" }));
+    EXPECT_EQ(rig.texts(), (QStringList {"back again", "kept"}));
 }
 
 TEST(ClipboardHistory, PastingAGonePayloadDropsTheItemAndBeeps)
@@ -290,16 +308,16 @@ TEST(ClipboardHistory, SnippetContentByKind)
         QString expectedText;
         bool expectRich;
     } cases[] = {
-        { "files: one path per line",
-          { { { FileUrl, "file:///x/a.txt" } }, { { FileUrl, "file:///x/b%20c.txt" } } },
-          "/x/a.txt\n/x/b c.txt",
-          false },
-        { "rich without formatting becomes plain",
-          { { { Rtf, "{\\rtf1\\ansi plain words}" }, { PlainText, "plain words" } } },
-          "plain words",
-          false },
-        { "rich with formatting", { { { Rtf, "{\\rtf1\\ansi \\b bold\\b0}" }, { PlainText, "bold" } } }, "bold", true },
-        { "picture gives its text only", { { { Png, "\x89PNG..." } } }, "", false },
+        {"files: one path per line",
+         {{{FileUrl, "file:///x/a.txt"}}, {{FileUrl, "file:///x/b%20c.txt"}}},
+         "/x/a.txt\n/x/b c.txt",
+         false},
+        {"rich without formatting becomes plain",
+         {{{Rtf, "{\\rtf1\\ansi plain words}"}, {PlainText, "plain words"}}},
+         "plain words",
+         false},
+        {"rich with formatting", {{{Rtf, "{\\rtf1\\ansi \\b bold\\b0}"}, {PlainText, "bold"}}}, "bold", true},
+        {"picture gives its text only", {{{Png, "\x89PNG..."}}}, "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
