@@ -77,7 +77,7 @@ std::optional<RunningApplication> X11Workspace::applicationOfWindow(unsigned lon
             XFree(hint.res_class);
         }
         if (pid || identifier)
-            return RunningApplication { pid ? qint64(*pid) : 0, identifier };
+            return RunningApplication {pid ? qint64(*pid) : 0, identifier};
         Window root = None, parent = None;
         Window* children = nullptr;
         unsigned count = 0;
@@ -99,11 +99,14 @@ std::optional<RunningApplication> X11Workspace::frontApplication() const
     const unsigned long window = activeWindow();
     if (window == None)
         return std::nullopt;
-    return applicationOfWindow(window);
+    if (!m_known || m_known->first != window)
+        m_known.emplace(window, applicationOfWindow(window));
+    return m_known->second;
 }
 
 void X11Workspace::activeWindowChanged()
 {
+    m_known.reset();
     auto front = frontApplication();
     if (front == m_lastFront)
         return;

@@ -3,6 +3,7 @@
 #include "platform/Workspace.h"
 
 #include <map>
+#include <utility>
 
 namespace zv {
 
@@ -29,6 +30,9 @@ private:
     int m_handler = 0;
     unsigned long m_activeAtom = 0, m_pidAtom = 0;
     std::optional<RunningApplication> m_lastFront;
+    // The application of the last window asked about: the expander asks at every key press, and a window's
+    // process and class do not change while it lives. Forgotten when the active window changes.
+    mutable std::optional<std::pair<unsigned long, std::optional<RunningApplication>>> m_known;
     std::map<ObserverId, std::function<void()>> m_observers;
     ObserverId m_nextObserver = 1;
 };
