@@ -479,11 +479,10 @@ void SettingsSync::turnOnAfterForgettingLastVersion()
 SettingsSync::ExistingSettingsQuestion SettingsSync::existingSettingsQuestion() const
 {
     return {
-        QCoreApplication::translate("SettingsSync", "Settings for ",
-                                    "Settings sync: turning it on with a folder that has this app's settings") +
-            m_appName +
-            QCoreApplication::translate("SettingsSync", " are already in this folder.",
-                                        "Settings sync: turning it on with a folder that has this app's settings"),
+        QCoreApplication::translate("SettingsSync", "Settings for %1 are already in this folder.",
+                                    "Settings sync: turning it on with a folder that has this app's settings; "
+                                    "%1 is the application's name")
+            .arg(m_appName),
         QCoreApplication::translate("SettingsSync", "Use Folder Settings",
                                     "Settings sync: apply the settings in the folder"),
         QCoreApplication::translate("SettingsSync", "Use This Computer's Settings",
@@ -541,7 +540,9 @@ QString SettingsSync::statusText(const Status& status, Date now, const QString& 
     case Status::Kind::Synced:
         break;
     }
-    return QCoreApplication::translate("SettingsSync", "Last synced ") + relativeDateText(status.date, now, locale);
+    return QCoreApplication::translate("SettingsSync", "Last synced %1",
+                                       "Settings sync status; %1 is a relative date such as \"2 minutes ago\"")
+        .arg(relativeDateText(status.date, now, locale));
 }
 
 QString SettingsSync::relativeDateText(Date date, Date now, const QString& locale)
@@ -553,10 +554,9 @@ QString SettingsSync::relativeDateText(Date date, Date now, const QString& local
     };
     // The largest unit of which at least one whole amount lies between the two dates.
     static constexpr Step steps[] = {
-        { 365 * 86400.0, UDAT_REL_UNIT_YEAR }, { 30 * 86400.0, UDAT_REL_UNIT_MONTH },
-        { 7 * 86400.0, UDAT_REL_UNIT_WEEK },   { 86400.0, UDAT_REL_UNIT_DAY },
-        { 3600.0, UDAT_REL_UNIT_HOUR },        { 60.0, UDAT_REL_UNIT_MINUTE },
-        { 1.0, UDAT_REL_UNIT_SECOND },
+        {365 * 86400.0, UDAT_REL_UNIT_YEAR}, {30 * 86400.0, UDAT_REL_UNIT_MONTH}, {7 * 86400.0, UDAT_REL_UNIT_WEEK},
+        {86400.0, UDAT_REL_UNIT_DAY},        {3600.0, UDAT_REL_UNIT_HOUR},        {60.0, UDAT_REL_UNIT_MINUTE},
+        {1.0, UDAT_REL_UNIT_SECOND},
     };
     const double delta = date.seconds - now.seconds;
     Step chosen = steps[std::size(steps) - 1];
