@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 #include "library/RichText.h"
+#include "library/RichTextHtml.h"
+#include "library/RichTextPlaceholders.h"
 
 #include <cstdlib>
 
@@ -29,14 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const QString plain = QStringLiteral("plain");
-    std::optional<JsonValue> value = JsonValue::parse(fuzzBytes(data + 1, size - 1));
-    if (!value)
+    Result<JsonValue> parsed = JsonValue::parse(fuzzBytes(data + 1, size - 1));
+    if (!parsed)
         return 0;
+    JsonValue value = std::move(parsed).value();
     if (data[0] % 2 == 0) {
-        if (JsonObject* object = value->object())
+        if (JsonObject* object = value.object())
             (*object)[QStringLiteral("text_sha256")] = RichText::sha256Hex(plain);
     }
-    const RichTextJsonReading reading = RichText::fromJson(*value, plain);
+    const RichTextJsonReading reading = RichText::fromJson(value, plain);
     if (reading.outcome != RichTextJsonOutcome::Rich)
         return 0;
 
@@ -59,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (picture.data)
             bytes[name] = *picture.data;
     }
-    (void)RichText::html(rich.paragraphs, bytes);
-    const auto expanded = rich.expandingPlaceholders(fixedContext());
+    (void)RichTextHtml::html(rich.paragraphs, bytes);
+    const auto expanded = RichTextPlaceholders::expandingPlaceholders(rich, fixedContext());
     (void)RichText::plainText(expanded.rich.paragraphs);
     (void)Placeholders::expand(RichText::plainText(rich.paragraphs), fixedContext());
     return 0;

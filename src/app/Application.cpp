@@ -9,6 +9,8 @@
 #include "expansion/TextInserter.h"
 #include "expansion/Typewriter.h"
 #include "library/Placeholders.h"
+#include "library/RichTextPasteboard.h"
+#include "library/RichTextPlaceholders.h"
 #include "library/ZivadarItore.h"
 #include "platform/Accessibility.h"
 #include "platform/Pasteboard.h"
@@ -125,11 +127,11 @@ SnippetExpansion Application::makeSnippetExpansion()
         return ExpandedText {e.text, e.cursorOffset};
     };
     expansion.expandRich = [this](const RichText& rich, const std::optional<QString>& clipboard) {
-        const RichText::Expansion e =
-            rich.expandingPlaceholders(Placeholders::currentContext(m_clock.now(), clipboard));
-        const PasteboardItem item = RichText::pasteboardItem(e.rich.paragraphs, RichText::plainText(e.rich.paragraphs),
-                                                             m_store->pictureData(e.rich.pictures),
-                                                             QFontDatabase::systemFont(QFontDatabase::GeneralFont));
+        const RichTextPlaceholders::Expansion e =
+            RichTextPlaceholders::expandingPlaceholders(rich, Placeholders::currentContext(m_clock.now(), clipboard));
+        const PasteboardItem item = RichTextPasteboard::pasteboardItem(
+            e.rich.paragraphs, RichText::plainText(e.rich.paragraphs), m_store->pictures().pictureData(e.rich.pictures),
+            QFontDatabase::systemFont(QFontDatabase::GeneralFont));
         return ExpandedRichItem {item, e.cursorOffset};
     };
     return expansion;

@@ -260,7 +260,7 @@ void ClipboardHistory::saveAsSnippet(const ClipboardItem& item)
         return;
     snippet->text = content.text;
     snippet->rich = content.rich;
-    m_snippets->storePictures(content.pictures);
+    m_snippets->pictures().storePictures(content.pictures);
     m_snippets->update(*snippet);
 }
 

@@ -102,8 +102,11 @@ bool ClipboardHistoryStore::makeFolder(QString* error) const
 bool ClipboardHistoryStore::writeFile(const QString& name, const QByteArray& bytes, QString* error) const
 {
     const QString path = filePath(name);
-    if (!files::writeAtomically(path, bytes, error))
+    if (const Result<void> written = files::writeAtomically(path, bytes); !written) {
+        if (error)
+            *error = written.error();
         return false;
+    }
     // The folder is owner-only already; the file is made so too, in case it is ever moved out.
     QFile::setPermissions(path, ownerOnly);
     return true;

@@ -134,7 +134,7 @@ QByteArray ClipboardItem::encodeList(const std::vector<ClipboardItem>& items)
 
 std::optional<std::vector<ClipboardItem>> ClipboardItem::decodeList(const QByteArray& bytes)
 {
-    const std::optional<JsonValue> value = JsonValue::parse(bytes);
+    const Result<JsonValue> value = JsonValue::parse(bytes);
     if (!value || !value->array())
         return std::nullopt;
     std::vector<ClipboardItem> items;

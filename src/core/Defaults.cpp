@@ -157,9 +157,8 @@ bool FileDefaultsBackend::save(const DefaultsMap& values)
     // A key the program sets again takes its new value; the others keep what the file held.
     for (auto it = m_unknown.begin(); it != m_unknown.end();)
         it = values.count(it->first) ? m_unknown.erase(it) : std::next(it);
-    QString error;
-    if (!files::writeAtomically(m_path, encode(values, m_unknown), &error)) {
-        qCWarning(log::core).noquote() << "settings not saved:" << error;
+    if (const Result<void> written = files::writeAtomically(m_path, encode(values, m_unknown)); !written) {
+        qCWarning(log::core).noquote() << "settings not saved:" << written.error();
         return false;
     }
     return true;

@@ -153,18 +153,18 @@ ReadResult failedOpen(int error)
 
 } // namespace
 
-bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error)
+Result<void> writeAtomically(const QString& path, const QByteArray& bytes)
 {
-    return writeAtomically(path, bytes, error, WriteChecks {}) == WriteOutcome::Written;
+    // Without checks nothing can supersede the write.
+    const Result<WriteOutcome> outcome = writeAtomically(path, bytes, WriteChecks {});
+    if (!outcome)
+        return Failure {outcome.error()};
+    return {};
 }
 
-WriteOutcome writeAtomically(const QString& path, const QByteArray& bytes, QString* error, const WriteChecks& checks)
+Result<WriteOutcome> writeAtomically(const QString& path, const QByteArray& bytes, const WriteChecks& checks)
 {
-    auto fail = [error](const QString& text) {
-        if (error)
-            *error = text;
-        return WriteOutcome::Failed;
-    };
+    auto fail = [](const QString& text) { return Failure {text}; };
     const QString target = resolvedTarget(path);
     const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,10 +12,10 @@ namespace zv::files {
 
 // Writes the whole file or nothing: creates the folder with its parents, writes a temporary file beside the
 // target, checks that every byte reached the disk (each write, fsync, close) and only then renames it over. On
-// failure the old file stays as it was, the temporary file is removed, and *error holds a text for people.
-bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// failure the old file stays as it was, the temporary file is removed, and the failure says why, for people.
+Result<void> writeAtomically(const QString& path, const QByteArray& bytes);
 
-enum class WriteOutcome { Written, Failed, Superseded };
+enum class WriteOutcome { Written, Superseded };
 
 // Checks of a write that must not replace someone else's file unseen (the file is shared with other programs).
 struct WriteChecks
@@ -27,7 +29,7 @@ struct WriteChecks
 };
 
 // The same with checks; Superseded when a check said no and the old file stays (or is back) in place.
-WriteOutcome writeAtomically(const QString& path, const QByteArray& bytes, QString* error, const WriteChecks& checks);
+Result<WriteOutcome> writeAtomically(const QString& path, const QByteArray& bytes, const WriteChecks& checks);
 
 // What reading a file gave: the bytes, or nothing and a text saying why.
 struct ReadResult

@@ -149,15 +149,15 @@ size_t JsonValue::hash() const
     return tag;
 }
 
-std::optional<JsonValue> JsonValue::parse(const QByteArray& bytes, QString* error)
+Result<JsonValue> JsonValue::parse(const QByteArray& bytes)
 {
     if (auto value = JsonReader::read(withoutByteOrderMark(bytes)))
-        return value;
+        return std::move(*value);
     // Errors and the unusual cases the fast reader leaves alone: Qt's verdict and Qt's error text.
-    return parseWithQt(bytes, error);
+    return parseWithQt(bytes);
 }
 
-std::optional<JsonValue> JsonValue::parseWithQt(const QByteArray& bytes, QString* error)
+Result<JsonValue> JsonValue::parseWithQt(const QByteArray& bytes)
 {
     const QByteArrayView body = withoutByteOrderMark(bytes);
     // Qt's parser takes only an object or an array at the top level: wrap the text in an array so that any
@@ -169,14 +169,11 @@ std::optional<JsonValue> JsonValue::parseWithQt(const QByteArray& bytes, QString
     wrapped += ']';
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
-        if (error) {
-            *error = parseError.error != QJsonParseError::NoError
-                ? QStringLiteral("%1 at offset %2").arg(parseError.errorString()).arg(qMax(0, parseError.offset - 1))
-                : QStringLiteral("the text is not one JSON value");
-        }
-        return std::nullopt;
-    }
+    if (parseError.error != QJsonParseError::NoError)
+        return Failure {
+            QStringLiteral("%1 at offset %2").arg(parseError.errorString()).arg(qMax(0, parseError.offset - 1))};
+    if (!doc.isArray() || doc.array().size() != 1)
+        return Failure {QStringLiteral("the text is not one JSON value")};
     const QJsonArray array = doc.array();
     return fromQt(*array.begin());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -76,11 +78,11 @@ public:
     size_t hash() const;
 
     // Parses one JSON value of any kind (also a bare string or number at the top level).
-    // A UTF-8 byte-order mark is skipped. On failure returns nothing and sets *error.
-    static std::optional<JsonValue> parse(const QByteArray& bytes, QString* error = nullptr);
+    // A UTF-8 byte-order mark is skipped. A failure carries Qt's text for it.
+    static Result<JsonValue> parse(const QByteArray& bytes);
     // The same with Qt's parser alone. parse() reads plain standard JSON itself (JsonReader) and leaves errors and
     // unusual text to this; it is also the reference the reader is fuzzed against.
-    static std::optional<JsonValue> parseWithQt(const QByteArray& bytes, QString* error = nullptr);
+    static Result<JsonValue> parseWithQt(const QByteArray& bytes);
 
     // Sorted keys, "/" not escaped, integral numbers below 1e15 as integers.
     QByteArray toJson(JsonLayout layout = JsonLayout::Pretty) const;

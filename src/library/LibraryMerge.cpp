@@ -1,15 +1,15 @@
-// Merging the library in memory with the one just read from a shared file.
-#include "SnippetLibrary.h"
+#include "LibraryMerge.h"
 
 #include "core/Text.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
-namespace zv {
+namespace zv::LibraryMerge {
 
 namespace {
 
@@ -127,11 +127,45 @@ std::vector<Winner<T>> newestById(const std::vector<T>& memory, const std::vecto
     return winners;
 }
 
+// The kept deletions by lower-cased id, in the order they were first seen.
+struct TombstoneTable
+{
+    std::vector<QString> order;
+    QHash<QString, Tombstone> byKey;
+
+    void add(const Tombstone& t)
+    {
+        const QString key = text::lower(t.id);
+        auto it = byKey.find(key);
+        if (it == byKey.end()) {
+            order.push_back(key);
+            byKey.insert(key, t);
+        } else if (t.modified > it->modified) {
+            *it = t;
+        }
+    }
+
+    const Tombstone* find(const QString& key) const
+    {
+        auto it = byKey.constFind(key);
+        return it == byKey.constEnd() ? nullptr : &*it;
+    }
+};
+
+TombstoneTable tombstoneTable(const std::vector<Tombstone>& memory, const std::vector<Tombstone>& file)
+{
+    TombstoneTable table;
+    for (const Tombstone& t : memory)
+        table.add(t);
+    for (const Tombstone& t : file)
+        table.add(t);
+    return table;
+}
+
 // The winners not deleted at or after their last change. `keys`, when given, receives their lower-cased ids.
 template <typename T>
-std::vector<T> mergeById(const std::vector<T>& memory, const std::vector<T>& file,
-                         const SnippetLibrary::TombstoneTable& table, std::vector<QString>* keys = nullptr,
-                         const std::vector<T>* base = nullptr)
+std::vector<T> mergeById(const std::vector<T>& memory, const std::vector<T>& file, const TombstoneTable& table,
+                         std::vector<QString>* keys = nullptr, const std::vector<T>* base = nullptr)
 {
     const IdTable<const T*> baseTable = base ? byLowerId(*base) : IdTable<const T*> {};
     const std::vector<Winner<T>> winners = newestById(memory, file, base ? &baseTable : nullptr);
@@ -174,56 +208,14 @@ QSet<QPair<QString, double>> tombstoneSet(const std::vector<Tombstone>& tombston
 
 } // namespace
 
-void SnippetLibrary::TombstoneTable::add(const Tombstone& t)
+SnippetLibrary merge(const SnippetLibrary& memory, const SnippetLibrary& file, Date now, const SnippetLibrary* base)
 {
-    const QString key = text::lower(t.id);
-    auto it = byKey.find(key);
-    if (it == byKey.end()) {
-        order.push_back(key);
-        byKey.insert(key, t);
-    } else if (t.modified > it->modified) {
-        *it = t;
-    }
-}
-
-const Tombstone* SnippetLibrary::TombstoneTable::find(const QString& key) const
-{
-    auto it = byKey.constFind(key);
-    return it == byKey.constEnd() ? nullptr : &*it;
-}
-
-SnippetLibrary::TombstoneTable SnippetLibrary::tombstoneTable(const std::vector<Tombstone>& memory,
-                                                              const std::vector<Tombstone>& file)
-{
-    TombstoneTable table;
-    for (const Tombstone& t : memory)
-        table.add(t);
-    for (const Tombstone& t : file)
-        table.add(t);
-    return table;
-}
-
-std::vector<SnippetGroup> SnippetLibrary::mergeGroups(const std::vector<SnippetGroup>& memory,
-                                                      const std::vector<SnippetGroup>& file,
-                                                      const TombstoneTable& table)
-{
-    return mergeById(memory, file, table);
-}
-
-std::vector<Snippet> SnippetLibrary::mergeZivadari(const std::vector<Snippet>& memory, const std::vector<Snippet>& file,
-                                                   const TombstoneTable& table)
-{
-    return mergeById(memory, file, table);
-}
-
-SnippetLibrary SnippetLibrary::merge(const SnippetLibrary& file, Date now, const SnippetLibrary* base) const
-{
-    const TombstoneTable table = tombstoneTable(deleted, file.deleted);
+    const TombstoneTable table = tombstoneTable(memory.deleted, file.deleted);
     SnippetLibrary out;
     std::vector<QString> groupKeys;
     std::vector<QString> snippetKeys;
-    out.groups = mergeById(groups, file.groups, table, &groupKeys, base ? &base->groups : nullptr);
-    out.zivadari = mergeById(zivadari, file.zivadari, table, &snippetKeys, base ? &base->zivadari : nullptr);
+    out.groups = mergeById(memory.groups, file.groups, table, &groupKeys, base ? &base->groups : nullptr);
+    out.zivadari = mergeById(memory.zivadari, file.zivadari, table, &snippetKeys, base ? &base->zivadari : nullptr);
     // What this version cannot read belongs to the file as it is now.
     out.unreadGroups = file.unreadGroups;
     out.unreadZivadari = file.unreadZivadari;
@@ -244,7 +236,7 @@ SnippetLibrary SnippetLibrary::merge(const SnippetLibrary& file, Date now, const
                      [](const Tombstone& a, const Tombstone& b) { return a.modified < b.modified; });
 
     out.extra = file.extra;
-    for (const auto& [key, value] : extra)
+    for (const auto& [key, value] : memory.extra)
         out.extra.emplace(key, value); // emplace keeps the file's value for a key on both sides
 
     for (Snippet& s : out.zivadari) {
@@ -254,10 +246,10 @@ SnippetLibrary SnippetLibrary::merge(const SnippetLibrary& file, Date now, const
     return out;
 }
 
-bool SnippetLibrary::sameContent(const SnippetLibrary& file, const SnippetLibrary& merged)
+bool sameContent(const SnippetLibrary& file, const SnippetLibrary& merged)
 {
     return sameTables(file.zivadari, merged.zivadari) && sameTables(file.groups, merged.groups) &&
         tombstoneSet(file.deleted) == tombstoneSet(merged.deleted);
 }
 
-} // namespace zv
+} // namespace zv::LibraryMerge

@@ -101,12 +101,6 @@ RichText::Paragraph readParagraph(const JsonValue& object)
     return p;
 }
 
-bool isSafeFileName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-        !name.startsWith(QLatin1Char('.'));
-}
-
 std::optional<RichText::Picture> readPicture(const JsonValue& value)
 {
     const JsonObject* object = value.object();
@@ -117,7 +111,8 @@ std::optional<RichText::Picture> readPicture(const JsonValue& value)
         return std::nullopt;
     RichText::Picture picture;
     picture.type = *type->string();
-    if (const JsonValue* file = value.member(kFile); file && file->string() && isSafeFileName(*file->string()))
+    if (const JsonValue* file = value.member(kFile);
+        file && file->string() && RichText::isSafeFileName(*file->string()))
         picture.file = *file->string();
     if (const JsonValue* data = value.member(kData); data && data->string())
         picture.data = base64::decodeStrict(*data->string());
@@ -214,6 +209,12 @@ RichText RichText::normalized() const
             out.pictures.emplace(name, picture);
     }
     return out;
+}
+
+bool RichText::isSafeFileName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+        !name.startsWith(QLatin1Char('.'));
 }
 
 bool RichText::isAllowedLink(const QString& link)

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "Placeholders.h"
 #include "core/JsonValue.h"
-#include "platform/Pasteboard.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,9 +9,6 @@
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QFont;
-class QTextDocument;
 
 namespace zv {
 
@@ -87,6 +82,8 @@ struct RichText
     RichText normalized() const;
 
     static bool isAllowedLink(const QString& link);
+    // A picture file name that stays inside the pictures folder: no separator, not hidden, not "." or "..".
+    static bool isSafeFileName(const QString& name);
     static std::optional<ImageType> imageType(const QByteArray& bytes);
     static std::optional<PictureName> pictureName(const QByteArray& bytes);
     static QString sha256Hex(const QString& text);
@@ -98,40 +95,6 @@ struct RichText
     // The object stored under a snippet's "rich" member, tied to the snippet's plain text by its hash.
     JsonValue jsonValue(const QString& plainText) const;
     static struct RichTextJsonReading fromJson(const JsonValue& value, const QString& plainText);
-
-    // Placeholders filled in over the runs; a placeholder may span runs of one group but never a picture or
-    // a paragraph break (RichTextPlaceholders.cpp).
-    struct Expansion;
-    Expansion expandingPlaceholders(const Placeholders::Context& context) const;
-    static struct RunGroupExpansion expandRunGroup(const std::vector<Run>& runs, const Placeholders::Context& context,
-                                                   bool caretPlaced);
-
-    // The text system's form: a document whose list markers are real text (RichTextDocument.cpp).
-    static std::unique_ptr<QTextDocument> attributedString(const std::vector<Paragraph>& paragraphs,
-                                                           const QFont& baseFont, const PictureBytes& pictureBytes);
-    static struct RichTextWithPictures initAttributedString(const QTextDocument& document);
-
-    // The HTML written for other applications (RichTextHtml.cpp).
-    static QString html(const std::vector<Paragraph>& paragraphs, const PictureBytes& pictureBytes);
-    static QString htmlForRun(const Run& run, const PictureBytes& pictureBytes);
-
-    // RTF, HTML, plain text, and PNG and TIFF for a lone picture (RichTextPasteboard.cpp). Callers expand the
-    // placeholders first and pass the plain text of the result.
-    static PasteboardItem pasteboardItem(const std::vector<Paragraph>& paragraphs, const QString& plainText,
-                                         const PictureBytes& pictureBytes, const QFont& baseFont);
-};
-
-struct RichText::Expansion
-{
-    RichText rich;
-    int cursorOffset = 0; // caret steps from the end: characters, pictures and paragraph breaks
-};
-
-struct RunGroupExpansion
-{
-    std::vector<RichText::Run> runs;
-    qsizetype caret = 0; // UTF-16 offset in the group's output text
-    bool noCaret = true; // no caret was placed in this group
 };
 
 struct RichTextWithPictures

@@ -1,6 +1,10 @@
-#include "RichText.h"
+#include "RichTextHtml.h"
 
-namespace zv {
+namespace zv::RichTextHtml {
+
+using Run = RichText::Run;
+using Paragraph = RichText::Paragraph;
+using ListKind = RichText::ListKind;
 
 namespace {
 
@@ -43,7 +47,7 @@ const char* listTag(bool numbered)
 
 } // namespace
 
-QString RichText::htmlForRun(const Run& run, const PictureBytes& pictureBytes)
+QString htmlForRun(const Run& run, const PictureBytes& pictureBytes)
 {
     if (run.isPicture())
         return pictureHtml(run, pictureBytes);
@@ -59,7 +63,7 @@ QString RichText::htmlForRun(const Run& run, const PictureBytes& pictureBytes)
     return html;
 }
 
-QString RichText::html(const std::vector<Paragraph>& paragraphs, const PictureBytes& pictureBytes)
+QString html(const std::vector<Paragraph>& paragraphs, const PictureBytes& pictureBytes)
 {
     QString html = QStringLiteral("<meta charset=\"utf-8\">");
     std::vector<bool> open; // true for "ol"
@@ -98,4 +102,4 @@ QString RichText::html(const std::vector<Paragraph>& paragraphs, const PictureBy
     return html;
 }
 
-} // namespace zv
+} // namespace zv::RichTextHtml

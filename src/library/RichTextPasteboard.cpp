@@ -1,11 +1,15 @@
-#include "RichText.h"
+#include "RichTextPasteboard.h"
+
+#include "RichTextHtml.h"
 #include "RichTextQt.h"
 #include "RtfWriter.h"
 
-#include <QBuffer>
 #include <QImage>
 
-namespace zv {
+namespace zv::RichTextPasteboard {
+
+using Run = RichText::Run;
+using Paragraph = RichText::Paragraph;
 
 namespace {
 
@@ -23,16 +27,6 @@ const RichText::Run* lonePicture(const std::vector<RichText::Paragraph>& paragra
     return only && only->isPicture() ? only : nullptr;
 }
 
-std::optional<QByteArray> tiffData(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "TIFF"))
-        return std::nullopt;
-    return bytes;
-}
-
 void addPictureForms(PasteboardItem& item, const QByteArray& bytes)
 {
     const QImage image = QImage::fromData(bytes);
@@ -43,21 +37,21 @@ void addPictureForms(PasteboardItem& item, const QByteArray& bytes)
         type && type->mimeType == QLatin1String("image/png") ? bytes : RichTextQt::pngData(image);
     if (png)
         item[pasteboard_type::Png] = *png;
-    if (const auto tiff = tiffData(image))
+    if (const auto tiff = RichTextQt::imageData(image, "TIFF"))
         item[pasteboard_type::Tiff] = *tiff;
 }
 
 } // namespace
 
-PasteboardItem RichText::pasteboardItem(const std::vector<Paragraph>& paragraphs, const QString& plainText,
-                                        const PictureBytes& pictureBytes, const QFont& baseFont)
+PasteboardItem pasteboardItem(const std::vector<Paragraph>& paragraphs, const QString& plainText,
+                              const PictureBytes& pictureBytes, const QFont& baseFont)
 {
     PasteboardItem item;
     RtfWriter rtf;
     rtf.fontFamily = baseFont.family();
     rtf.pointSize = baseFont.pointSizeF();
     item[pasteboard_type::Rtf] = rtf.document(paragraphs, pictureBytes);
-    item[pasteboard_type::Html] = html(paragraphs, pictureBytes).toUtf8();
+    item[pasteboard_type::Html] = RichTextHtml::html(paragraphs, pictureBytes).toUtf8();
     item[pasteboard_type::PlainText] = plainText.toUtf8();
     if (const Run* picture = lonePicture(paragraphs)) {
         if (const auto found = pictureBytes.find(*picture->picture); found != pictureBytes.end())
@@ -66,4 +60,4 @@ PasteboardItem RichText::pasteboardItem(const std::vector<Paragraph>& paragraphs
     return item;
 }
 
-} // namespace zv
+} // namespace zv::RichTextPasteboard

@@ -1,8 +1,11 @@
-#include "RichText.h"
+#include "RichTextPlaceholders.h"
 
 #include "core/Text.h"
 
-namespace zv {
+namespace zv::RichTextPlaceholders {
+
+using Run = RichText::Run;
+using Paragraph = RichText::Paragraph;
 
 namespace {
 
@@ -45,8 +48,7 @@ QString joinedText(const std::vector<RichText::Run>& runs)
 
 } // namespace
 
-RunGroupExpansion RichText::expandRunGroup(const std::vector<Run>& runs, const Placeholders::Context& context,
-                                           bool caretPlaced)
+RunGroupExpansion expandRunGroup(const std::vector<Run>& runs, const Placeholders::Context& context, bool caretPlaced)
 {
     RunGroupExpansion out;
     if (runs.empty())
@@ -93,13 +95,13 @@ RunGroupExpansion RichText::expandRunGroup(const std::vector<Run>& runs, const P
     return out;
 }
 
-RichText::Expansion RichText::expandingPlaceholders(const Placeholders::Context& context) const
+Expansion expandingPlaceholders(const RichText& rich, const Placeholders::Context& context)
 {
     RichText result;
     bool caretPlaced = false;
     int steps = 0;
-    for (size_t index = 0; index < paragraphs.size(); ++index) {
-        const Paragraph& source = paragraphs[index];
+    for (size_t index = 0; index < rich.paragraphs.size(); ++index) {
+        const Paragraph& source = rich.paragraphs[index];
         if (index > 0 && caretPlaced)
             ++steps; // the break before this paragraph lies after the caret
         Paragraph paragraph;
@@ -137,8 +139,8 @@ RichText::Expansion RichText::expandingPlaceholders(const Placeholders::Context&
         result.paragraphs.push_back(std::move(paragraph));
     }
     result = result.normalized();
-    result.pictures = pictures;
-    return { std::move(result), caretPlaced ? steps : 0 };
+    result.pictures = rich.pictures;
+    return {std::move(result), caretPlaced ? steps : 0};
 }
 
-} // namespace zv
+} // namespace zv::RichTextPlaceholders

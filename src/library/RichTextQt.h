@@ -5,7 +5,9 @@
 #include <QFont>
 #include <QTextFormat>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QImage;
 class QTextDocument;
@@ -45,9 +47,17 @@ std::optional<QTextImageFormat> pictureAttachment(QTextDocument& document, const
                                                   std::optional<qint64> width, std::optional<qint64> height);
 
 QFont fontWithTraits(const QFont& font, bool bold, bool italic);
+// The image encoded in a format of Qt's image writers ("PNG", "TIFF"); nothing for a null image or a failure.
+std::optional<QByteArray> imageData(const QImage& image, const char* format);
 std::optional<QByteArray> pngData(const QImage& image);
 RichText::Run runFromAttributes(const QString& text, const QTextCharFormat& format);
 bool isNumberedListStyle(int textListStyle);
+
+// The text system's form of the paragraphs: a document whose list markers are real text.
+std::unique_ptr<QTextDocument> attributedString(const std::vector<RichText::Paragraph>& paragraphs,
+                                                const QFont& baseFont, const PictureBytes& pictureBytes);
+// The rich text of a document, with the bytes of its pictures by file name.
+RichTextWithPictures initAttributedString(const QTextDocument& document);
 
 // The size rounded to whole points (halves away from zero), or nothing when it is not finite or out of range.
 std::optional<qint64> roundedSize(double value);

@@ -1,27 +1,19 @@
-// Moving snippets between computers and applications: library files in our own format with pictures inline,
-// and CSV files from other text expanders.
+#include "SnippetImportExport.h"
 
-#include "CsvImport.h"
-#include "ZivadarItore.h"
+#include "AbbreviationRules.h"
+#include "SnippetPictures.h"
 
-#include "core/Files.h"
-#include "core/Log.h"
 #include "core/Text.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
-namespace zv {
+#include <algorithm>
+
+namespace zv::SnippetImportExport {
 
 namespace {
 constexpr int maxDerivedNameLength = 40;
-
-bool breaksAbbreviationRule(const QString& abbreviation, const std::optional<QString>& id,
-                            const std::vector<Snippet>& list)
-{
-    return !abbreviation.isEmpty() && ZivadarItore::validateAbbreviation(abbreviation, id, list).has_value();
-}
 
 QString nameFromText(const QString& text)
 {
@@ -30,32 +22,21 @@ QString nameFromText(const QString& text)
 }
 } // namespace
 
-std::optional<ImportResult> ZivadarItore::importLibrary(const QByteArray& bytes, QString* error)
+Imported withLibrary(const SnippetLibrary& library, SnippetLibrary file)
 {
-    LibraryDecoding file = SnippetLibrary::decode(bytes);
-    if (!file.ok()) {
-        if (error)
-            *error = file.errorText;
-        return std::nullopt;
-    }
-    for (Snippet& s : file.library.zivadari)
-        storeEmbeddedPictures(s);
-
     QSet<QString> existing;
-    for (const Snippet& s : m_library.zivadari)
+    for (const Snippet& s : library.zivadari)
         existing.insert(text::upper(s.id));
 
-    SnippetLibrary library = m_library;
-    for (const SnippetGroup& g : file.library.groups) {
-        if (!library.group(g.id))
-            library.groups.push_back(g);
+    Imported out {library, {}};
+    for (const SnippetGroup& g : file.groups) {
+        if (!out.library.group(g.id))
+            out.library.groups.push_back(g);
     }
-
-    ImportResult result;
-    auto& list = library.zivadari;
-    for (Snippet& s : file.library.zivadari) {
+    auto& list = out.library.zivadari;
+    for (Snippet& s : file.zivadari) {
         if (s.group) {
-            if (const SnippetGroup* g = library.group(*s.group))
+            if (const SnippetGroup* g = out.library.group(*s.group))
                 s.group = g->id;
         }
         if (existing.contains(text::upper(s.id))) {
@@ -67,36 +48,30 @@ std::optional<ImportResult> ZivadarItore::importLibrary(const QByteArray& bytes,
             }
             continue;
         }
-        if (breaksAbbreviationRule(s.abbreviation, s.id, list)) {
-            ++result.skipped;
+        if (AbbreviationRules::breaksRule(s.abbreviation, s.id, list)) {
+            ++out.result.skipped;
             continue;
         }
-        std::erase_if(library.deleted, [&](const Tombstone& t) { return text::sameId(t.id, s.id); });
+        std::erase_if(out.library.deleted, [&](const Tombstone& t) { return text::sameId(t.id, s.id); });
         list.push_back(s);
-        ++result.imported;
+        ++out.result.imported;
     }
-    assignAndSave(std::move(library));
-    return result;
+    return out;
 }
 
-ImportResult ZivadarItore::importCSV(const QByteArray& bytes, const QString& groupName)
+Imported withCsvRows(const SnippetLibrary& library, const std::vector<CsvImport::Row>& rows, const QString& groupName,
+                     Date now)
 {
-    const std::vector<CsvImport::Row> rows = CsvImport::rows(bytes);
-    if (rows.empty())
-        return {};
-
-    const Date date = now();
-    SnippetLibrary library = m_library;
+    Imported out {library, {}};
     SnippetGroup group;
     group.id = text::newUuid();
     group.name = groupName;
-    group.modified = date;
-    library.groups.push_back(group);
+    group.modified = now;
+    out.library.groups.push_back(group);
 
-    ImportResult result;
     for (const CsvImport::Row& row : rows) {
-        if (breaksAbbreviationRule(row.abbreviation, std::nullopt, library.zivadari)) {
-            ++result.skipped;
+        if (AbbreviationRules::breaksRule(row.abbreviation, std::nullopt, out.library.zivadari)) {
+            ++out.result.skipped;
             continue;
         }
         Snippet s;
@@ -105,65 +80,58 @@ ImportResult ZivadarItore::importCSV(const QByteArray& bytes, const QString& gro
         s.abbreviation = row.abbreviation;
         s.text = row.text;
         s.group = group.id;
-        s.created = s.modified = date;
-        library.zivadari.push_back(std::move(s));
-        ++result.imported;
+        s.created = s.modified = now;
+        out.library.zivadari.push_back(std::move(s));
+        ++out.result.imported;
     }
-    assignAndSave(std::move(library));
-    return result;
+    return out;
 }
 
-QByteArray ZivadarItore::exportData(const std::optional<QSet<QString>>& ids) const
+SnippetLibrary exported(const SnippetLibrary& library, const std::optional<QSet<QString>>& ids,
+                        const SnippetPictures& pictures)
 {
     SnippetLibrary out;
-    out.deleted = m_library.deleted;
-    out.extra = m_library.extra;
+    out.deleted = library.deleted;
+    out.extra = library.extra;
     if (!ids) {
-        out.groups = m_library.groups;
-        for (const Snippet& s : m_library.zivadari)
-            out.zivadari.push_back(embedPictures(s));
-        return out.jsonData(false);
+        out.groups = library.groups;
+        for (const Snippet& s : library.zivadari)
+            out.zivadari.push_back(pictures.embedPictures(s));
+        return out;
     }
 
     QSet<QString> selected;
     for (const QString& id : *ids)
         selected.insert(text::upper(id));
     QSet<QString> usedGroups;
-    for (const Snippet& s : m_library.zivadari) {
+    for (const Snippet& s : library.zivadari) {
         if (!selected.contains(text::upper(s.id)))
             continue;
-        out.zivadari.push_back(embedPictures(s));
+        out.zivadari.push_back(pictures.embedPictures(s));
         if (s.group)
             usedGroups.insert(text::upper(*s.group));
     }
-    for (const SnippetGroup& g : m_library.groups) {
+    for (const SnippetGroup& g : library.groups) {
         if (usedGroups.contains(text::upper(g.id)))
             out.groups.push_back(g);
     }
-    return out.jsonData(false);
+    return out;
 }
 
-ImportReport ZivadarItore::importFile(const QString& path)
+bool isLibraryFile(const QString& path)
+{
+    return QFileInfo(path).suffix().toLower() == QLatin1String("json");
+}
+
+ImportReport report(const Result<ImportResult>& result)
 {
     ImportReport report;
-    std::optional<ImportResult> result;
-    // A chosen file may be a FIFO or a device: read only a regular file, with a bound on its size.
-    const files::ReadResult read = files::readRegularFile(path, files::libraryFileLimit);
-    if (read.ok()) {
-        const QFileInfo info(path);
-        if (info.suffix().toLower() == QLatin1String("json"))
-            result = importLibrary(*read.bytes);
-        else
-            result = importCSV(*read.bytes, info.completeBaseName());
-    } else {
-        qCWarning(log::library).noquote() << "import: the chosen file could not be read:" << read.error;
-    }
     if (!result) {
-        report.message = QCoreApplication::translate("ZivadarItore", "This file could not be imported",
+        report.message = QCoreApplication::translate("SnippetImportExport", "This file could not be imported",
                                                      "Import alert: the chosen file was no snippets file");
-        report.informativeText =
-            QCoreApplication::translate("ZivadarItore", "It is not a snippets file from Lumeno Zivadari or a CSV file.",
-                                        "Import alert: the chosen file was no snippets file");
+        report.informativeText = QCoreApplication::translate(
+            "SnippetImportExport", "It is not a snippets file from Lumeno Zivadari or a CSV file.",
+            "Import alert: the chosen file was no snippets file");
         return report;
     }
     report.ok = true;
@@ -173,43 +141,39 @@ ImportReport ZivadarItore::importFile(const QString& path)
     return report;
 }
 
-std::optional<QString> ZivadarItore::exportToFile(const QString& path, const std::optional<QSet<QString>>& ids) const
-{
-    const QByteArray bytes = exportData(ids);
-    QString error;
-    if (bytes.isEmpty() || !files::writeAtomically(path, bytes, &error))
-        return error.isEmpty() ? QCoreApplication::translate("ZivadarItore", "The file could not be written.",
-                                                             "Export alert: writing the file failed")
-                               : error;
-    return std::nullopt;
-}
-
-QString ZivadarItore::importPanelMessage()
+QString importPanelMessage()
 {
     return QCoreApplication::translate(
-        "ZivadarItore",
+        "SnippetImportExport",
         "Choose a snippets file from Lumeno Zivadari (.json), or a CSV file with abbreviation, name and text.",
         "Import panel: message above the file list");
 }
 
-QString ZivadarItore::exportPanelMessage()
+QString exportPanelMessage()
 {
-    return QCoreApplication::translate("ZivadarItore",
+    return QCoreApplication::translate("SnippetImportExport",
                                        "The file opens in Lumeno Zivadari on a Mac, on Windows and on Linux.",
                                        "Export panel: message above the file name");
 }
 
-QString ZivadarItore::importResultMessage(int imported)
+QString importResultMessage(int imported)
 {
-    return QCoreApplication::translate("ZivadarItore", "%1 snippets imported", "Import result alert: message")
+    return QCoreApplication::translate("SnippetImportExport", "%1 snippets imported", "Import result alert: message")
         .arg(imported);
 }
 
-QString ZivadarItore::importSkippedText(int skipped)
+QString importSkippedText(int skipped)
 {
-    return QCoreApplication::translate("ZivadarItore", "%1 were left out because their abbreviation is already used.",
+    return QCoreApplication::translate("SnippetImportExport",
+                                       "%1 were left out because their abbreviation is already used.",
                                        "Import result alert: snippets left out for their abbreviation")
         .arg(skipped);
 }
 
-} // namespace zv
+QString exportFailureText()
+{
+    return QCoreApplication::translate("SnippetImportExport", "The file could not be written.",
+                                       "Export alert: writing the file failed");
+}
+
+} // namespace zv::SnippetImportExport

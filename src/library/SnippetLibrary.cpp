@@ -1,5 +1,7 @@
 #include "SnippetLibrary.h"
 
+#include "LibraryMerge.h"
+#include "core/JsonWriter.h"
 #include "core/Text.h"
 
 #include <QHashFunctions>
@@ -62,6 +64,332 @@ const SnippetGroup* SnippetLibrary::group(const QString& id) const
             return &g;
     }
     return nullptr;
+}
+
+SnippetLibrary SnippetLibrary::merge(const SnippetLibrary& file, Date now, const SnippetLibrary* base) const
+{
+    return LibraryMerge::merge(*this, file, now, base);
+}
+
+bool SnippetLibrary::sameContent(const SnippetLibrary& file, const SnippetLibrary& merged)
+{
+    return LibraryMerge::sameContent(file, merged);
+}
+
+// Reading and writing the snippet file ------------------------------------------------------------------------
+
+namespace {
+
+const QString kVersion = QStringLiteral("version");
+const QString kGroups = QStringLiteral("groups");
+const QString kSnippets = QStringLiteral("zivadari");
+const QString kDeleted = QStringLiteral("deleted");
+const QString kId = QStringLiteral("id");
+const QString kName = QStringLiteral("name");
+const QString kAbbreviation = QStringLiteral("abbreviation");
+const QString kText = QStringLiteral("text");
+const QString kGroup = QStringLiteral("group");
+const QString kCreated = QStringLiteral("created");
+const QString kModified = QStringLiteral("modified");
+const QString kRich = QStringLiteral("rich");
+
+// Removes `key` from the object and returns what it held; a consumed member never stays behind as extra.
+std::optional<JsonValue> take(JsonObject& object, const QString& key)
+{
+    auto node = object.extract(key);
+    if (node.empty())
+        return std::nullopt;
+    return std::move(node.mapped());
+}
+
+QString takeText(JsonObject& object, const QString& key)
+{
+    const auto v = take(object, key);
+    return v && v->string() ? *v->string() : QString();
+}
+
+std::optional<Date> takeDate(JsonObject& object, const QString& key)
+{
+    const auto v = take(object, key);
+    if (!v || !v->string())
+        return std::nullopt;
+    return Date::fromIso(*v->string());
+}
+
+std::optional<Tombstone> readTombstone(JsonValue value)
+{
+    const JsonValue* id = value.member(kId);
+    const JsonValue* modified = value.member(kModified);
+    if (!id || !id->string() || !modified || !modified->string())
+        return std::nullopt;
+    const auto date = Date::fromIso(*modified->string());
+    if (!date)
+        return std::nullopt;
+    return Tombstone {text::upper(*id->string()), *date};
+}
+
+// Whether a group or snippet element can be read at all: an object with a text "id".
+bool isReadableElement(const JsonValue& element)
+{
+    const JsonValue* id = element.member(QStringLiteral("id"));
+    return id && id->string();
+}
+
+// Reads the elements of root[key] that make valid items; the elements are moved out, not copied. With
+// `unread`, the elements that make no item go there as they are, so that writing the file keeps them.
+template <typename T, typename Read>
+std::vector<T> readArray(JsonObject& root, const QString& key, Read read, JsonArray* unread = nullptr)
+{
+    std::vector<T> out;
+    auto it = root.find(key);
+    if (it == root.end() || !it->second.array())
+        return out;
+    JsonArray& elements = *it->second.array();
+    out.reserve(elements.size());
+    for (JsonValue& element : elements) {
+        if (unread && !isReadableElement(element)) {
+            unread->push_back(std::move(element));
+            continue;
+        }
+        if (auto item = read(std::move(element)))
+            out.push_back(std::move(*item));
+    }
+    return out;
+}
+
+// Writes an object made of `extra` with fields laid over it, all in key order. Fields must come in ascending
+// key order; a field replaces the extra member of its key, an omitted one removes it. This gives the layout of
+// the JsonObject that jsonObject() builds, without building it.
+class MemberWriter
+{
+public:
+    MemberWriter(JsonWriter& w, const JsonObject& extra)
+        : m_w(w)
+        , m_next(extra.begin())
+        , m_end(extra.end())
+    {
+        m_w.beginObject();
+    }
+
+    template <typename WriteValue> void field(const QString& key, WriteValue writeValue)
+    {
+        omit(key);
+        m_w.key(key);
+        writeValue();
+    }
+
+    void omit(const QString& key)
+    {
+        while (m_next != m_end && m_next->first < key)
+            writeExtra();
+        if (m_next != m_end && m_next->first == key)
+            ++m_next;
+    }
+
+    void finish()
+    {
+        while (m_next != m_end)
+            writeExtra();
+        m_w.endObject();
+    }
+
+private:
+    void writeExtra()
+    {
+        m_w.key(m_next->first);
+        m_w.value(m_next->second);
+        ++m_next;
+    }
+
+    JsonWriter& m_w;
+    JsonObject::const_iterator m_next;
+    JsonObject::const_iterator m_end;
+};
+
+void writeTombstone(JsonWriter& w, const Tombstone& t)
+{
+    static const JsonObject none;
+    MemberWriter m(w, none);
+    m.field(kId, [&] { w.string(t.id); });
+    m.field(kModified, [&] { w.string(t.modified.toIso()); });
+    m.finish();
+}
+
+void writeGroup(JsonWriter& w, const SnippetGroup& g)
+{
+    MemberWriter m(w, g.extra);
+    m.field(kId, [&] { w.string(g.id); });
+    m.field(kModified, [&] { w.string(g.modified.toIso()); });
+    m.field(kName, [&] { w.string(g.name); });
+    m.finish();
+}
+
+void writeSnippet(JsonWriter& w, const Snippet& s)
+{
+    MemberWriter m(w, s.extra);
+    m.field(kAbbreviation, [&] { w.string(s.abbreviation); });
+    m.field(kCreated, [&] { w.string(s.created.toIso()); });
+    m.field(kGroup, [&] { s.group ? w.string(*s.group) : w.null(); });
+    m.field(kId, [&] { w.string(s.id); });
+    m.field(kModified, [&] { w.string(s.modified.toIso()); });
+    m.field(kName, [&] { w.string(s.name); });
+    if (s.rich)
+        m.field(kRich, [&] { w.value(s.rich->jsonValue(s.text)); });
+    m.field(kText, [&] { w.string(s.text); });
+    m.finish();
+}
+
+// An element of "groups" or "zivadari": an object with a text "id". Moves the object's members into
+// `object` and returns the id taken out of them; nothing for any other value.
+std::optional<QString> takeElement(JsonValue value, JsonObject& object)
+{
+    JsonObject* source = value.object();
+    if (!source)
+        return std::nullopt;
+    object = std::move(*source);
+    const auto id = take(object, kId);
+    if (!id || !id->string())
+        return std::nullopt;
+    return *id->string();
+}
+
+} // namespace
+
+std::optional<SnippetGroup> SnippetGroup::fromJson(JsonValue value)
+{
+    JsonObject object;
+    const auto id = takeElement(std::move(value), object);
+    if (!id)
+        return std::nullopt;
+    SnippetGroup group;
+    group.id = text::upper(*id);
+    group.name = takeText(object, kName);
+    group.modified = takeDate(object, kModified).value_or(Date::distantPast());
+    group.extra = std::move(object);
+    return group;
+}
+
+JsonValue SnippetGroup::jsonObject() const
+{
+    JsonObject o = extra;
+    o[kId] = id;
+    o[kName] = name;
+    o[kModified] = modified.toIso();
+    return o;
+}
+
+std::optional<Snippet> Snippet::fromJson(JsonValue value)
+{
+    JsonObject object;
+    const auto id = takeElement(std::move(value), object);
+    if (!id)
+        return std::nullopt;
+    Snippet s;
+    s.created = takeDate(object, kCreated).value_or(Date::distantPast());
+    s.id = text::upper(*id);
+    s.name = takeText(object, kName);
+    s.abbreviation = takeText(object, kAbbreviation);
+    s.text = text::lfLineBreaks(takeText(object, kText));
+    if (const auto group = take(object, kGroup); group && group->string())
+        s.group = text::upper(*group->string());
+    s.modified = takeDate(object, kModified).value_or(s.created);
+    if (auto rich = object.find(kRich); rich != object.end()) {
+        RichTextJsonReading reading = RichText::fromJson(rich->second, s.text);
+        switch (reading.outcome) {
+        case RichTextJsonOutcome::Rich:
+            s.rich = std::move(reading.rich);
+            object.erase(rich);
+            break;
+        case RichTextJsonOutcome::Stale:
+            object.erase(rich); // made for another text: dropped at the next write
+            break;
+        case RichTextJsonOutcome::Unrecognised:
+            break; // a newer format: kept and written back as it came
+        }
+    }
+    s.extra = std::move(object);
+    return s;
+}
+
+JsonValue Snippet::jsonObject() const
+{
+    JsonObject o = extra;
+    o[kId] = id;
+    o[kName] = name;
+    o[kAbbreviation] = abbreviation;
+    o[kText] = text;
+    o[kGroup] = group ? JsonValue(*group) : JsonValue(nullptr);
+    o[kCreated] = created.toIso();
+    o[kModified] = modified.toIso();
+    if (rich)
+        o[kRich] = rich->jsonValue(text);
+    return o;
+}
+
+LibraryDecoding SnippetLibrary::decode(const QByteArray& bytes)
+{
+    LibraryDecoding result;
+    Result<JsonValue> parsed = JsonValue::parse(bytes);
+    if (!parsed) {
+        result.error = LibraryDecodeError::InvalidJson;
+        result.errorText = parsed.error();
+        return result;
+    }
+    JsonValue document = std::move(parsed).value();
+    JsonObject* root = document.object();
+    if (!root || (!root->count(kSnippets) && !root->count(kGroups) && !root->count(kVersion))) {
+        result.error = LibraryDecodeError::NotALibrary;
+        result.errorText = QStringLiteral("The file holds JSON but no snippet library.");
+        return result;
+    }
+    SnippetLibrary& lib = result.library;
+    lib.groups = readArray<SnippetGroup>(*root, kGroups, SnippetGroup::fromJson, &lib.unreadGroups);
+    lib.zivadari = readArray<Snippet>(*root, kSnippets, Snippet::fromJson, &lib.unreadZivadari);
+    lib.deleted = readArray<Tombstone>(*root, kDeleted, readTombstone);
+    for (const QString& key : {kVersion, kGroups, kSnippets, kDeleted})
+        root->erase(key);
+    lib.extra = std::move(*root);
+    return result;
+}
+
+QByteArray SnippetLibrary::jsonData(bool includeDeleted) const
+{
+    // Saved after every edit: written straight from the structs, in the layout JsonValue::toJson gives the
+    // equivalent tree (jsonObject() of each item under the file's members).
+    static thread_local qsizetype lastSize = 4096;
+    JsonWriter w(JsonLayout::Pretty, lastSize + lastSize / 8);
+    MemberWriter root(w, extra);
+    if (includeDeleted) {
+        root.field(kDeleted, [&] {
+            w.beginArray();
+            for (const Tombstone& t : deleted)
+                writeTombstone(w, t);
+            w.endArray();
+        });
+    } else {
+        root.omit(kDeleted);
+    }
+    root.field(kGroups, [&] {
+        w.beginArray();
+        for (const SnippetGroup& g : groups)
+            writeGroup(w, g);
+        for (const JsonValue& element : unreadGroups)
+            w.value(element);
+        w.endArray();
+    });
+    root.field(kVersion, [&] { w.number(1); });
+    root.field(kSnippets, [&] {
+        w.beginArray();
+        for (const Snippet& s : zivadari)
+            writeSnippet(w, s);
+        for (const JsonValue& element : unreadZivadari)
+            w.value(element);
+        w.endArray();
+    });
+    root.finish();
+    QByteArray out = w.take();
+    lastSize = out.size();
+    return out;
 }
 
 } // namespace zv

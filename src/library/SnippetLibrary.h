@@ -5,7 +5,6 @@
 #include "core/JsonValue.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -81,20 +80,6 @@ struct SnippetLibrary
     SnippetLibrary merge(const SnippetLibrary& file, Date now, const SnippetLibrary* base = nullptr) const;
     // Whether the file's content equals the merged library's, ignoring order, id case and top-level extras.
     static bool sameContent(const SnippetLibrary& file, const SnippetLibrary& merged);
-
-    // The kept deletions by lower-cased id, in the order they were first seen.
-    struct TombstoneTable
-    {
-        std::vector<QString> order;
-        QHash<QString, Tombstone> byKey;
-        void add(const Tombstone& t);
-        const Tombstone* find(const QString& key) const;
-    };
-    static TombstoneTable tombstoneTable(const std::vector<Tombstone>& memory, const std::vector<Tombstone>& file);
-    static std::vector<SnippetGroup> mergeGroups(const std::vector<SnippetGroup>& memory,
-                                                 const std::vector<SnippetGroup>& file, const TombstoneTable& table);
-    static std::vector<Snippet> mergeZivadari(const std::vector<Snippet>& memory, const std::vector<Snippet>& file,
-                                              const TombstoneTable& table);
 
     const Snippet* snippet(const QString& id) const;
     const SnippetGroup* group(const QString& id) const;

@@ -1,8 +1,4 @@
-// Picture files of rich snippets: written once under the digest of their bytes, read back for insertion and
-// export, copied on a folder change, and removed at start once nothing has referred to them for 30 days.
-
 #include "SnippetPictures.h"
-#include "ZivadarItore.h"
 
 #include "core/Files.h"
 #include "core/JsonValue.h"
@@ -10,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -130,9 +125,14 @@ QByteArray encodeCleanupState(const std::map<QString, Date>& state)
 }
 } // namespace
 
-std::optional<QByteArray> readPictureFile(const QString& folder, const QString& name)
+SnippetPictures::SnippetPictures(QString folder, QString cleanupStatePath)
+    : m_folder(std::move(folder))
+    , m_cleanupStatePath(std::move(cleanupStatePath))
+{ }
+
+std::optional<QByteArray> SnippetPictures::readPictureFile(const QString& folder, const QString& name)
 {
-    if (!ZivadarItore::isPictureFileName(name))
+    if (!isPictureFileName(name))
         return std::nullopt;
     // The folder may be shared with other computers: never follow a link, neither the folder nor the file, and
     // read nothing but a regular file within the picture limit, so that a crafted folder can neither make an
@@ -140,49 +140,39 @@ std::optional<QByteArray> readPictureFile(const QString& folder, const QString& 
     FileDescriptor dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.valid())
         return std::nullopt;
-    files::ReadResult read = files::readRegularFileAt(dir.get(), name, ZivadarItore::inlinePictureLimit);
+    files::ReadResult read = files::readRegularFileAt(dir.get(), name, inlinePictureLimit);
     if (!read.ok() && !read.missing)
         qCWarning(log::library).noquote() << "picture" << name << "not read:" << read.error;
     return std::move(read.bytes);
 }
 
-bool ZivadarItore::isSafeFileName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
-        name != QLatin1String(".") && name != QLatin1String("..") && !name.startsWith(QLatin1Char('.'));
-}
-
-bool ZivadarItore::isPictureFileName(const QString& name)
+bool SnippetPictures::isPictureFileName(const QString& name)
 {
     static const QRegularExpression pattern(QStringLiteral("\\A[0-9a-f]{64}\\.(png|jpg|gif)\\z"));
     return pattern.match(name).hasMatch();
 }
 
-std::optional<QByteArray> ZivadarItore::readPicture(const QString& name) const
-{
-    return readPictureFile(picturesFolder(), name);
-}
-
-bool ZivadarItore::storePictures(const std::map<QString, QByteArray>& files)
+bool SnippetPictures::storePictures(const std::map<QString, QByteArray>& files) const
 {
     if (files.empty())
         return true;
-    const QString folder = picturesFolder();
-    if (!QDir().mkpath(folder))
+    if (!QDir().mkpath(m_folder))
         return false;
     for (const auto& [name, bytes] : files) {
-        if (!isSafeFileName(name))
+        if (!RichText::isSafeFileName(name))
             continue;
-        const QString path = QDir(folder).filePath(name);
+        const QString path = QDir(m_folder).filePath(name);
         if (entryExists(path))
             continue;
-        if (!files::writeAtomically(path, bytes))
+        if (const Result<void> written = files::writeAtomically(path, bytes); !written) {
+            qCWarning(log::library).noquote() << "picture" << name << "not stored:" << written.error();
             return false;
+        }
     }
     return true;
 }
 
-void ZivadarItore::storeEmbeddedPictures(Snippet& snippet)
+void SnippetPictures::storeEmbeddedPictures(Snippet& snippet) const
 {
     if (!snippet.rich)
         return;
@@ -208,39 +198,41 @@ void ZivadarItore::storeEmbeddedPictures(Snippet& snippet)
     snippet.rich->pictures = std::move(table);
 }
 
-Snippet ZivadarItore::embedPictures(const Snippet& snippet) const
+Snippet SnippetPictures::embedPictures(const Snippet& snippet) const
 {
     if (!snippet.rich)
         return snippet;
     Snippet result = snippet;
     for (auto& [name, picture] : result.rich->pictures) {
-        if (picture.data) {
+        if (std::optional<QByteArray> bytes = pictureBytes(picture)) {
+            picture.data = std::move(bytes);
             picture.file.reset();
-        } else if (picture.file && isSafeFileName(*picture.file)) {
-            if (const auto bytes = readPicture(*picture.file)) {
-                picture.data = *bytes;
-                picture.file.reset();
-            }
         }
     }
     return result;
 }
 
-std::map<QString, QByteArray> ZivadarItore::pictureData(const std::map<QString, RichText::Picture>& pictures) const
+std::map<QString, QByteArray> SnippetPictures::pictureData(const std::map<QString, RichText::Picture>& pictures) const
 {
     std::map<QString, QByteArray> result;
     for (const auto& [name, picture] : pictures) {
-        if (picture.data) {
-            result[name] = *picture.data;
-        } else if (picture.file && isSafeFileName(*picture.file)) {
-            if (const auto bytes = readPicture(*picture.file))
-                result[name] = *bytes;
-        }
+        if (std::optional<QByteArray> bytes = pictureBytes(picture))
+            result[name] = std::move(*bytes);
     }
     return result;
 }
 
-void ZivadarItore::copyPictures(const QString& oldFolder, const QString& newFolder)
+// The bytes the picture holds, else those of its file when the name is safe and the file readable.
+std::optional<QByteArray> SnippetPictures::pictureBytes(const RichText::Picture& picture) const
+{
+    if (picture.data)
+        return picture.data;
+    if (picture.file && RichText::isSafeFileName(*picture.file))
+        return readPictureFile(m_folder, *picture.file);
+    return std::nullopt;
+}
+
+void SnippetPictures::copyPictures(const QString& oldFolder, const QString& newFolder)
 {
     if (QDir::cleanPath(QDir(oldFolder).absolutePath()) == QDir::cleanPath(QDir(newFolder).absolutePath()))
         return;
@@ -259,13 +251,10 @@ void ZivadarItore::copyPictures(const QString& oldFolder, const QString& newFold
     }
 }
 
-void ZivadarItore::cleanUpPictures()
+void SnippetPictures::cleanUpPictures(const SnippetLibrary& library, Date now) const
 {
-    if (m_readTookNoLibrary && QFileInfo::exists(libraryPath()))
-        return;
-
     QSet<QString> referenced;
-    for (const Snippet& snippet : m_library.zivadari) {
+    for (const Snippet& snippet : library.zivadari) {
         if (const auto unread = snippet.extra.find(QStringLiteral("rich")); unread != snippet.extra.end())
             collectTexts(unread->second, referenced);
         if (!snippet.rich)
@@ -279,7 +268,7 @@ void ZivadarItore::cleanUpPictures()
     // Everything below works through the folder's own descriptor: when "Snippet Pictures" is a link, or is
     // replaced by one meanwhile, no file elsewhere is listed or deleted.
     const FileDescriptor folder(
-        ::open(QFile::encodeName(picturesFolder()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     const QStringList listing = folder.valid() ? listFolder(folder.get()) : QStringList();
     const QSet<QString> present(listing.begin(), listing.end());
 
@@ -290,14 +279,13 @@ void ZivadarItore::cleanUpPictures()
             state[name] = date;
     }
 
-    const Date current = now();
     for (const QString& name : listing) {
         if (!isPictureFileName(name) || referenced.contains(name))
             continue;
         const auto entry = state.find(name);
         if (entry == state.end()) {
-            state[name] = current;
-        } else if (current.seconds - entry->second.seconds >= pictureGracePeriod) {
+            state[name] = now;
+        } else if (now.seconds - entry->second.seconds >= pictureGracePeriod) {
             if (::unlinkat(folder.get(), QFile::encodeName(name).constData(), 0) != 0)
                 qCWarning(log::library).noquote() << "unused picture" << name << "not removed:" << std::strerror(errno);
             state.erase(entry);
@@ -306,9 +294,8 @@ void ZivadarItore::cleanUpPictures()
 
     if (state == before)
         return;
-    QString error;
-    if (!files::writeAtomically(m_cleanupStatePath, encodeCleanupState(state), &error))
-        qCWarning(log::library).noquote() << "picture clean-up state not saved:" << error;
+    if (const Result<void> written = files::writeAtomically(m_cleanupStatePath, encodeCleanupState(state)); !written)
+        qCWarning(log::library).noquote() << "picture clean-up state not saved:" << written.error();
 }
 
 } // namespace zv

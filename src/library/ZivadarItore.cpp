@@ -1,5 +1,6 @@
 #include "ZivadarItore.h"
 
+#include "LibraryEditing.h"
 #include "StarterSnippets.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -7,6 +8,7 @@
 #include "core/Log.h"
 #include "core/Scheduler.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,6 +23,7 @@ namespace zv {
 
 namespace {
 const QString libraryFileName = QStringLiteral("zivadari.json");
+const QString picturesFolderName = QStringLiteral("Snippet Pictures");
 
 // A write by someone else within this long of the stamp we saw may carry the very same time stamp.
 constexpr qint64 racyWindowNs = 2'000'000'000;
@@ -42,7 +45,7 @@ ZivadarItore::ZivadarItore(Defaults& defaults, Scheduler& scheduler, Clock& cloc
     , m_clock(clock)
     , m_prefix(std::move(prefix))
     , m_folder(normalizedFolder(folder).value_or(folder))
-    , m_cleanupStatePath(std::move(cleanupStatePath))
+    , m_pictures(QDir(m_folder).filePath(picturesFolderName), std::move(cleanupStatePath))
 {
     if (!m_prefix)
         m_prefix = [&defaults] { return currentPrefix(defaults); };
@@ -102,10 +105,6 @@ QString ZivadarItore::prefix() const
 QString ZivadarItore::libraryPath() const
 {
     return QDir(m_folder).filePath(libraryFileName);
-}
-QString ZivadarItore::picturesFolder() const
-{
-    return QDir(m_folder).filePath(QStringLiteral("Snippet Pictures"));
 }
 
 QString ZivadarItore::damagedFileText()
@@ -169,6 +168,7 @@ void ZivadarItore::setFolder(const QString& folder)
     if (folder == m_folder)
         return;
     m_folder = folder;
+    m_pictures.setFolder(QDir(m_folder).filePath(picturesFolderName));
     Q_EMIT folderChanged();
 }
 
@@ -187,8 +187,8 @@ std::optional<FileStamp> ZivadarItore::fileModificationDate() const
     };
     if (::stat(QFile::encodeName(libraryPath()).constData(), &info) != 0)
         return std::nullopt;
-    return FileStamp { nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), quint64(info.st_dev), quint64(info.st_ino),
-                       qint64(info.st_size) };
+    return FileStamp {nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), quint64(info.st_dev), quint64(info.st_ino),
+                      qint64(info.st_size)};
 }
 
 std::optional<QByteArray> ZivadarItore::readLibraryFile() const
@@ -309,8 +309,17 @@ void ZivadarItore::save(bool mergeFirst)
         // Only a damaged file is protected from being overwritten; a failed save must not block the next one.
         if (m_problemKind == ProblemKind::DamagedFile && QFileInfo::exists(libraryPath()))
             return;
-        if (writeLibrary(m_library.jsonData(true)) != files::WriteOutcome::Superseded)
+        const QByteArray bytes = m_library.jsonData(true);
+        const Result<files::WriteOutcome> outcome = writeLibrary(bytes);
+        if (!outcome) {
+            qCWarning(log::library).noquote() << "the snippets were not saved:" << outcome.error();
+            setProblem(ProblemKind::SaveFailure);
             return;
+        }
+        if (*outcome == files::WriteOutcome::Written) {
+            didWrite(bytes);
+            return;
+        }
         mergeFirst = true; // the file changed under us: merge it in and write again
     }
     qCWarning(log::library) << "the snippets file keeps changing while it is saved; trying again later";
@@ -319,33 +328,26 @@ void ZivadarItore::save(bool mergeFirst)
 // Writes the library unless the file changed since we last saw it: an edit another program wrote meanwhile must
 // be merged, not replaced. Checked just before the new file takes its place, and once more with the file it
 // replaced, which is put back at once when it is not the one we saw. Superseded: merge and write again.
-files::WriteOutcome ZivadarItore::writeLibrary(const QByteArray& bytes)
+Result<files::WriteOutcome> ZivadarItore::writeLibrary(const QByteArray& bytes)
 {
-    QString error;
-    files::WriteOutcome outcome = files::WriteOutcome::Failed;
+    if (bytes.isEmpty())
+        return Failure {QStringLiteral("the library could not be encoded")};
+    if (!QDir().mkpath(m_folder))
+        return Failure {QStringLiteral("the folder %1 could not be created").arg(m_folder)};
     files::WriteChecks checks;
     checks.stillCurrent = [this] { return !fileChangedSinceSeen(fileModificationDate()); };
     checks.replacedAsExpected = [this](const std::optional<QByteArray>& replaced) {
         return !replaced || (m_lastSeen && *replaced == m_lastSeenBytes);
     };
-    if (bytes.isEmpty())
-        error = QStringLiteral("the library could not be encoded");
-    else if (!QDir().mkpath(m_folder))
-        error = QStringLiteral("the folder %1 could not be created").arg(m_folder);
-    else
-        outcome = files::writeAtomically(libraryPath(), bytes, &error, checks);
-    if (outcome == files::WriteOutcome::Superseded)
-        return outcome;
-    if (outcome == files::WriteOutcome::Failed) {
-        qCWarning(log::library).noquote() << "the snippets were not saved:" << error;
-        setProblem(ProblemKind::SaveFailure);
-        return outcome;
-    }
+    return files::writeAtomically(libraryPath(), bytes, checks);
+}
+
+void ZivadarItore::didWrite(const QByteArray& bytes)
+{
     remember(fileModificationDate(), bytes);
     m_fileBase = m_library;
     if (m_problemKind == ProblemKind::SaveFailure)
         setProblem(ProblemKind::None);
-    return outcome;
 }
 
 void ZivadarItore::reloadIfChanged()
@@ -371,6 +373,218 @@ void ZivadarItore::startWatching()
         m_watcher.reset();
     }
     m_poll = m_scheduler.every(pollInterval, [this] { reloadIfChanged(); });
+}
+
+// The pictures of a file that did not read as a library may still be wanted: nothing is cleaned up then.
+void ZivadarItore::cleanUpPictures()
+{
+    if (m_readTookNoLibrary && QFileInfo::exists(libraryPath()))
+        return;
+    m_pictures.cleanUpPictures(m_library, now());
+}
+
+// Editing operations ---------------------------------------------------------------------------------------
+
+std::optional<Snippet> ZivadarItore::snippet(const QString& id) const
+{
+    if (const Snippet* s = m_library.snippet(id))
+        return *s;
+    return std::nullopt;
+}
+
+QString ZivadarItore::canonicalGroupID(const QString& id) const
+{
+    if (const SnippetGroup* g = m_library.group(id))
+        return g->id;
+    return text::upper(id);
+}
+
+Snippet ZivadarItore::addSnippet(const std::optional<QString>& group)
+{
+    const Snippet snippet = LibraryEditing::newSnippet(m_library, group, prefix(), now());
+    SnippetLibrary library = m_library;
+    library.zivadari.push_back(snippet);
+    assignAndSave(std::move(library));
+    return snippet;
+}
+
+SnippetGroup ZivadarItore::addGroup(const QString& name)
+{
+    const SnippetGroup group = LibraryEditing::newGroup(name, now());
+    SnippetLibrary library = m_library;
+    library.groups.push_back(group);
+    assignAndSave(std::move(library));
+    return group;
+}
+
+void ZivadarItore::update(Snippet snippet)
+{
+    auto stored = std::find_if(m_library.zivadari.begin(), m_library.zivadari.end(),
+                               [&](const Snippet& s) { return text::sameId(s.id, snippet.id); });
+    if (stored == m_library.zivadari.end())
+        return;
+    snippet.id = stored->id;
+    if (snippet.group)
+        snippet.group = canonicalGroupID(*snippet.group);
+    if (snippet == *stored)
+        return;
+    snippet.modified = std::max(now(), stored->modified.plus(1));
+
+    SnippetLibrary library = m_library;
+    library.zivadari[size_t(stored - m_library.zivadari.begin())] = std::move(snippet);
+    assignAndSave(std::move(library));
+}
+
+std::vector<QString> ZivadarItore::duplicate(const QSet<QString>& ids)
+{
+    std::optional<LibraryEditing::Duplication> duplication = LibraryEditing::duplicating(m_library, ids, now());
+    if (!duplication)
+        return {};
+    assignAndSave(std::move(duplication->library));
+    return std::move(duplication->copies);
+}
+
+// The deletions show the library without the items first and then with their tombstones, as two changes.
+void ZivadarItore::deleteZivadari(const QSet<QString>& ids)
+{
+    const QSet<QString> selected = LibraryEditing::upperIds(ids);
+    SnippetLibrary library = m_library;
+    std::erase_if(library.zivadari, [&](const Snippet& s) { return selected.contains(text::upper(s.id)); });
+    setLibrary(library);
+
+    const Date date = now();
+    for (const QString& id : selected)
+        library.deleted.push_back(Tombstone {id, date});
+    assignAndSave(std::move(library));
+}
+
+void ZivadarItore::deleteGroup(const QString& id)
+{
+    const QString groupId = text::upper(id);
+    SnippetLibrary library = m_library;
+    std::vector<QString> members;
+    for (const Snippet& s : library.zivadari) {
+        if (s.group && text::sameId(*s.group, groupId))
+            members.push_back(s.id);
+    }
+    std::erase_if(library.groups, [&](const SnippetGroup& g) { return text::sameId(g.id, groupId); });
+    setLibrary(library);
+    std::erase_if(library.zivadari, [&](const Snippet& s) { return s.group && text::sameId(*s.group, groupId); });
+    setLibrary(library);
+
+    const Date date = now();
+    library.deleted.push_back(Tombstone {groupId, date});
+    for (const QString& member : members)
+        library.deleted.push_back(Tombstone {member, date});
+    assignAndSave(std::move(library));
+}
+
+void ZivadarItore::move(const QSet<QString>& ids, const std::optional<QString>& group)
+{
+    const std::optional<QString> target = group ? std::optional(canonicalGroupID(*group)) : std::nullopt;
+    assignAndSave(LibraryEditing::moving(m_library, ids, target, now()));
+}
+
+void ZivadarItore::renameGroup(const QString& id, const QString& name)
+{
+    SnippetLibrary library = m_library;
+    auto group = std::find_if(library.groups.begin(), library.groups.end(),
+                              [&](const SnippetGroup& g) { return text::sameId(g.id, id); });
+    if (group == library.groups.end() || group->name == name)
+        return;
+    group->name = name;
+    group->modified = now();
+    assignAndSave(std::move(library));
+}
+
+bool ZivadarItore::usesCustomFolder() const
+{
+    return normalizedFolder(m_folder) != normalizedFolder(defaultFolder());
+}
+
+void ZivadarItore::changeFolder(const std::optional<QString>& folder)
+{
+    const QString target = normalizedFolder(folder.value_or(defaultFolder())).value_or(defaultFolder());
+    if (target == normalizedFolder(m_folder))
+        return;
+    const QString oldPictures = m_pictures.folder();
+    setFolder(target);
+    if (folder)
+        settings::zivadariFolder.write(m_defaults, target);
+    else
+        settings::zivadariFolder.remove(m_defaults);
+    SnippetPictures::copyPictures(oldPictures, m_pictures.folder());
+    m_lastSeen.reset();
+    m_lastSeenBytes.clear();
+    m_fileBase.reset();
+    setProblem(ProblemKind::None);
+    save(true);
+    startWatching();
+}
+
+std::pair<int, int> ZivadarItore::changePrefix(const QString& oldPrefix, const QString& newPrefix)
+{
+    std::optional<LibraryEditing::PrefixChange> change =
+        LibraryEditing::changingPrefix(m_library, oldPrefix, newPrefix, now());
+    if (!change)
+        return {0, 0};
+    assignAndSave(std::move(change->library));
+    return {change->changed, change->unchanged};
+}
+
+// Import and export -----------------------------------------------------------------------------------------
+
+Result<ImportResult> ZivadarItore::importLibrary(const QByteArray& bytes)
+{
+    LibraryDecoding file = SnippetLibrary::decode(bytes);
+    if (!file.ok())
+        return Failure {file.errorText};
+    for (Snippet& s : file.library.zivadari)
+        m_pictures.storeEmbeddedPictures(s);
+    SnippetImportExport::Imported imported = SnippetImportExport::withLibrary(m_library, std::move(file.library));
+    assignAndSave(std::move(imported.library));
+    return imported.result;
+}
+
+ImportResult ZivadarItore::importCSV(const QByteArray& bytes, const QString& groupName)
+{
+    const std::vector<CsvImport::Row> rows = CsvImport::rows(bytes);
+    if (rows.empty())
+        return {};
+    SnippetImportExport::Imported imported = SnippetImportExport::withCsvRows(m_library, rows, groupName, now());
+    assignAndSave(std::move(imported.library));
+    return imported.result;
+}
+
+QByteArray ZivadarItore::exportData(const std::optional<QSet<QString>>& ids) const
+{
+    return SnippetImportExport::exported(m_library, ids, m_pictures).jsonData(false);
+}
+
+ImportReport ZivadarItore::importFile(const QString& path)
+{
+    return SnippetImportExport::report(importFileContent(path));
+}
+
+Result<ImportResult> ZivadarItore::importFileContent(const QString& path)
+{
+    // A chosen file may be a FIFO or a device: read only a regular file, with a bound on its size.
+    const files::ReadResult read = files::readRegularFile(path, files::libraryFileLimit);
+    if (!read.ok()) {
+        qCWarning(log::library).noquote() << "import: the chosen file could not be read:" << read.error;
+        return Failure {read.error};
+    }
+    if (SnippetImportExport::isLibraryFile(path))
+        return importLibrary(*read.bytes);
+    return importCSV(*read.bytes, QFileInfo(path).completeBaseName());
+}
+
+Result<void> ZivadarItore::exportToFile(const QString& path, const std::optional<QSet<QString>>& ids) const
+{
+    const QByteArray bytes = exportData(ids);
+    if (bytes.isEmpty())
+        return Failure {SnippetImportExport::exportFailureText()};
+    return files::writeAtomically(path, bytes);
 }
 
 } // namespace zv

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "SnippetImportExport.h"
 #include "SnippetLibrary.h"
+#include "SnippetPictures.h"
 #include "core/Files.h"
+#include "core/Result.h"
 
 #include <QObject>
 #include <QSet>
 #include <QString>
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -21,16 +23,6 @@ namespace zv {
 class Clock;
 class Defaults;
 class Scheduler;
-
-// Why an abbreviation is refused, in the order the rule checks.
-struct AbbreviationProblem
-{
-    enum class Kind { TooShort, TooLong, Whitespace, Taken };
-    Kind kind;
-    QString takenBy; // the name of the snippet that uses it, for Taken
-
-    friend bool operator==(const AbbreviationProblem& a, const AbbreviationProblem& b) = default;
-};
 
 // What zivadari.json looked like when the store last read or wrote it. The modification time alone misses a
 // second write within the same file-system clock tick, so the identity and size of the file count too.
@@ -45,29 +37,11 @@ struct FileStamp
     friend bool operator==(const FileStamp& a, const FileStamp& b) = default;
 };
 
-// A text of decimal digits plus one, keeping its width unless every digit is 9 ("0099" → "0100").
-QString incrementDigits(const QString& digits);
-
-// Counts of an import: snippets added, and new snippets left out for their abbreviation.
-struct ImportResult
-{
-    int imported = 0;
-    int skipped = 0;
-    friend bool operator==(const ImportResult& a, const ImportResult& b) = default;
-};
-
-// What the import of a chosen file gives the dialog: the counts, or the failure, with the alert's texts.
-struct ImportReport
-{
-    bool ok = false;
-    ImportResult result;
-    QString message;
-    QString informativeText; // empty: none
-};
-
 // The one owner of the snippet library in memory and of zivadari.json in the snippets folder: loads it, writes
 // it after every change, merges what other programs or computers write into the folder, and never writes over a
-// file it could not read. Main thread only.
+// file it could not read. It owns the folder's pictures; the rules of abbreviations (AbbreviationRules), the edits
+// themselves (LibraryEditing) and the shapes of import and export (SnippetImportExport) are pure functions
+// elsewhere. Main thread only.
 class ZivadarItore final : public QObject
 {
     Q_OBJECT
@@ -78,8 +52,6 @@ public:
     using PrefixReader = std::function<QString()>;
 
     static constexpr double pollInterval = 5.0;
-    static constexpr qint64 inlinePictureLimit = 5'242'880;
-    static constexpr double pictureGracePeriod = 2'592'000;
 
     // `folder`: the snippets folder; `cleanupStatePath`: the picture clean-up's state file. `prefix` gives the
     // abbreviation prefix for starters and new snippets; without one the store reads "abbreviationPrefix" from
@@ -111,8 +83,8 @@ public:
     Date now() const;
     QString prefix() const;
     QString libraryPath() const;
-    QString picturesFolder() const;
-    QString cleanupStatePath() const { return m_cleanupStatePath; }
+    // The pictures of rich snippets, in "Snippet Pictures" beside the library file.
+    const SnippetPictures& pictures() const { return m_pictures; }
 
     // Loading, saving, watching.
     void load(bool addStarters);
@@ -121,16 +93,6 @@ public:
     void reloadIfChanged();
     void startWatching();
     std::optional<FileStamp> fileModificationDate() const;
-
-    // Pictures of rich snippets, stored as files named by their digest in "Snippet Pictures".
-    bool storePictures(const std::map<QString, QByteArray>& files);
-    void storeEmbeddedPictures(Snippet& snippet);
-    Snippet embedPictures(const Snippet& snippet) const;
-    std::map<QString, QByteArray> pictureData(const std::map<QString, RichText::Picture>& pictures) const;
-    static void copyPictures(const QString& oldFolder, const QString& newFolder);
-    void cleanUpPictures();
-    static bool isSafeFileName(const QString& name);
-    static bool isPictureFileName(const QString& name);
 
     // Editing operations: each assigns the new library and saves at once.
     Snippet addSnippet(const std::optional<QString>& group);
@@ -147,25 +109,15 @@ public:
     void changeFolder(const std::optional<QString>& folder);
     std::pair<int, int> changePrefix(const QString& oldPrefix, const QString& newPrefix);
 
-    static std::optional<AbbreviationProblem> validateAbbreviation(const QString& abbreviation,
-                                                                   const std::optional<QString>& excludedId,
-                                                                   const std::vector<Snippet>& zivadari);
-    static QString uniqueAbbreviation(const QString& abbreviation, const QSet<QString>& inUse);
-    static bool isAbbreviationWhitespace(const QString& character);
-
-    // Import and export. importLibrary fails (nothing changes) when the bytes are no library; *error then
-    // holds the decoder's text.
-    std::optional<ImportResult> importLibrary(const QByteArray& bytes, QString* error = nullptr);
+    // Import and export. importLibrary fails (nothing changes) when the bytes are no library, with the
+    // decoder's text; the library file's pictures become files of this folder.
+    Result<ImportResult> importLibrary(const QByteArray& bytes);
     ImportResult importCSV(const QByteArray& bytes, const QString& groupName);
     QByteArray exportData(const std::optional<QSet<QString>>& ids) const;
     // The file steps around them: a ".json" file (any letter case) is a library, any other a CSV file named
-    // after its group. exportToFile writes atomically and returns the error text on failure.
+    // after its group. exportToFile writes atomically.
     ImportReport importFile(const QString& path);
-    std::optional<QString> exportToFile(const QString& path, const std::optional<QSet<QString>>& ids) const;
-    static QString importPanelMessage();
-    static QString exportPanelMessage();
-    static QString importResultMessage(int imported);
-    static QString importSkippedText(int skipped);
+    Result<void> exportToFile(const QString& path, const std::optional<QSet<QString>>& ids) const;
 
     static QString damagedFileText();
     QString saveFailureText() const;
@@ -182,12 +134,14 @@ private:
     void setProblem(ProblemKind kind);
     void setFolder(const QString& folder);
     void assignAndSave(SnippetLibrary library);
+    Result<ImportResult> importFileContent(const QString& path);
+    void cleanUpPictures();
     void remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes);
     bool fileChangedSinceSeen(const std::optional<FileStamp>& stamp);
     std::optional<QByteArray> readLibraryFile() const;
     bool mergeChangedFile();
-    files::WriteOutcome writeLibrary(const QByteArray& bytes);
-    std::optional<QByteArray> readPicture(const QString& name) const;
+    Result<files::WriteOutcome> writeLibrary(const QByteArray& bytes);
+    void didWrite(const QByteArray& bytes);
     static std::optional<QString> normalizedFolder(const QString& folder);
 
     Defaults& m_defaults;
@@ -208,7 +162,7 @@ private:
     // of the next merge, which tells a hand edit of the file from an old version.
     std::optional<SnippetLibrary> m_fileBase;
     mutable QString m_lastReadError; // the last failure to read the file that was logged
-    QString m_cleanupStatePath;
+    SnippetPictures m_pictures;
     bool m_readTookNoLibrary = false;
 };
 

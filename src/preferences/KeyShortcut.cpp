@@ -81,7 +81,7 @@ QByteArray KeyShortcut::toJson() const
 
 std::optional<KeyShortcut> KeyShortcut::fromJson(const QByteArray& bytes)
 {
-    const std::optional<JsonValue> root = JsonValue::parse(bytes);
+    const Result<JsonValue> root = JsonValue::parse(bytes);
     if (!root || !root->isObject())
         return std::nullopt;
     const auto keyCode = wholeNumber(root->member(QStringLiteral("keyCode")), 4294967295.0);

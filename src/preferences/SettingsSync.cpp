@@ -366,8 +366,8 @@ void SettingsSync::writeFolder()
 
     const JsonObject newRoot = SettingsSyncFile::makeRoot(root, m_appId, sharedValues, systemValues, stamp,
                                                           QCoreApplication::applicationVersion(), syncId());
-    if (QString error; !files::writeAtomically(path, SettingsSyncFile::serialise(newRoot), &error)) {
-        qCWarning(log::preferences).noquote() << "settings sync file not written:" << error;
+    if (const Result<void> written = files::writeAtomically(path, SettingsSyncFile::serialise(newRoot)); !written) {
+        qCWarning(log::preferences).noquote() << "settings sync file not written:" << written.error();
         writeFailed(Status::waitingForFolder());
         return;
     }

@@ -37,7 +37,7 @@ QString SettingsSyncFile::path(const QString& folder, const QString& appId)
 
 SettingsSyncFile::ReadResult SettingsSyncFile::read(const QByteArray& bytes, const QString& appId)
 {
-    const std::optional<JsonValue> parsed = JsonValue::parse(bytes);
+    const Result<JsonValue> parsed = JsonValue::parse(bytes);
     if (!parsed || !parsed->isObject())
         return ReadError::Unreadable;
     const JsonObject& root = *parsed->object();

@@ -33,6 +33,12 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// What a checked write gave; nothing when it failed.
+std::optional<files::WriteOutcome> outcomeOf(const Result<files::WriteOutcome>& written)
+{
+    return written ? std::optional(*written) : std::nullopt;
+}
+
 } // namespace
 
 // A full disk must never turn a file into a shorter or empty one: small files are the ones a buffered writer
@@ -48,9 +54,9 @@ TEST(AtomicWrite, FullDiskKeepsTheOldFile)
 
     for (const qsizetype size : { qsizetype(1), qsizetype(200), qsizetype(15000), qsizetype(40000) }) {
         SCOPED_TRACE(size);
-        QString error;
-        EXPECT_FALSE(files::writeAtomically(path, QByteArray(size, 'n'), &error));
-        EXPECT_FALSE(error.isEmpty());
+        const Result<void> written = files::writeAtomically(path, QByteArray(size, 'n'));
+        ASSERT_FALSE(written.ok());
+        EXPECT_FALSE(written.error().isEmpty());
         EXPECT_EQ(contentOf(path), "the old library");
         EXPECT_EQ(entries(disk.path()), (QStringList { "filler", "zivadari.json" })) << "temporary file left";
     }
@@ -84,12 +90,12 @@ TEST(AtomicWrite, SupersededWriteLeavesTheFileAlone)
         ++asked;
         return false;
     };
-    EXPECT_EQ(files::writeAtomically(path, "mine", nullptr, checks), files::WriteOutcome::Superseded);
+    EXPECT_EQ(outcomeOf(files::writeAtomically(path, "mine", checks)), files::WriteOutcome::Superseded);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(contentOf(path), "someone else's");
     EXPECT_EQ(entries(dir.path()), QStringList { "a.json" });
     checks.stillCurrent = [] { return true; };
-    EXPECT_EQ(files::writeAtomically(path, "mine", nullptr, checks), files::WriteOutcome::Written);
+    EXPECT_EQ(outcomeOf(files::writeAtomically(path, "mine", checks)), files::WriteOutcome::Written);
     EXPECT_EQ(contentOf(path), "mine");
 }
 
@@ -122,7 +128,7 @@ TEST(AtomicWrite, ReplacedFileThatIsNotTheExpectedOneIsPutBack)
             shown = replaced;
             return c.expected;
         };
-        EXPECT_EQ(files::writeAtomically(path, "mine", nullptr, checks), c.outcome);
+        EXPECT_EQ(outcomeOf(files::writeAtomically(path, "mine", checks)), c.outcome);
         EXPECT_EQ(contentOf(path), c.after);
         if (!c.onDisk.isEmpty()) {
             EXPECT_EQ(shown, c.onDisk);

@@ -12,7 +12,8 @@ namespace {
 // Qt's reading of the text, which the fast reader must give wherever it answers.
 std::optional<JsonValue> readByQt(const QByteArray& text)
 {
-    return JsonValue::parseWithQt(text);
+    Result<JsonValue> value = JsonValue::parseWithQt(text);
+    return value ? std::optional(std::move(value).value()) : std::nullopt;
 }
 
 } // namespace
@@ -80,17 +81,17 @@ TEST(JsonReader, LeavesErrorsAndUnusualTextToQt)
     for (const char* text : texts) {
         const QByteArray bytes(text);
         EXPECT_FALSE(JsonReader::read(bytes).has_value()) << text;
-        QString error, qtError;
-        const auto value = JsonValue::parse(bytes, &error);
-        const auto qt = JsonValue::parseWithQt(bytes, &qtError);
-        ASSERT_EQ(value.has_value(), qt.has_value()) << text;
-        EXPECT_EQ(error, qtError) << text;
+        const auto value = JsonValue::parse(bytes);
+        const auto qt = JsonValue::parseWithQt(bytes);
+        ASSERT_EQ(value.ok(), qt.ok()) << text;
         if (value) {
             EXPECT_TRUE(identical(*value, *qt)) << text;
+        } else {
+            EXPECT_EQ(value.error(), qt.error()) << text;
         }
     }
     // Nesting deeper than the reader goes still reads, through Qt.
     const QByteArray deep = QByteArray(300, '[') + QByteArray(300, ']');
     EXPECT_FALSE(JsonReader::read(deep).has_value());
-    EXPECT_TRUE(JsonValue::parse(deep).has_value());
+    EXPECT_TRUE(JsonValue::parse(deep).ok());
 }

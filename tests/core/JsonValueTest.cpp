@@ -11,8 +11,8 @@ namespace {
 JsonValue parsed(const char* text)
 {
     auto v = JsonValue::parse(QByteArray(text));
-    EXPECT_TRUE(v.has_value()) << text;
-    return v.value_or(JsonValue());
+    EXPECT_TRUE(v.ok()) << text;
+    return v.valueOr(JsonValue());
 }
 } // namespace
 
@@ -71,9 +71,9 @@ TEST(JsonValue, ParsesAnyTopLevelValueAndRejectsGarbage)
     EXPECT_TRUE(parsed("null").isNull());
     EXPECT_TRUE(parsed("\xEF\xBB\xBF{}").isObject());
     for (const char* bad : { "", "   ", "{", "1,2", "1],[2", "{\"a\":}", "tru", "[1 2]" }) {
-        QString error;
-        EXPECT_FALSE(JsonValue::parse(QByteArray(bad), &error).has_value()) << bad;
-        EXPECT_FALSE(error.isEmpty()) << bad;
+        const Result<JsonValue> value = JsonValue::parse(QByteArray(bad));
+        ASSERT_FALSE(value.ok()) << bad;
+        EXPECT_FALSE(value.error().isEmpty()) << bad;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "library/Placeholders.h"
 #include "RichTextPrinters.h"
 #include "library/RichText.h"
+#include "library/RichTextPlaceholders.h"
 #include "support/RichTextBuilders.h"
 
 #include <QDateTime>
@@ -247,7 +248,7 @@ TEST(Placeholders, ExpandsRichText)
     for (const RichCase& c : cases) {
         SCOPED_TRACE(c.name);
         const RichText input = rich(c.input);
-        const auto result = input.expandingPlaceholders(context());
+        const auto result = RichTextPlaceholders::expandingPlaceholders(input, context());
         EXPECT_EQ(result.rich.paragraphs, c.output);
         EXPECT_EQ(result.rich.pictures, input.pictures);
         EXPECT_EQ(result.cursorOffset, c.cursorOffset);
@@ -256,12 +257,13 @@ TEST(Placeholders, ExpandsRichText)
 
 TEST(Placeholders, RunGroupReportsTheCaretAsUtf16Offset)
 {
-    const auto group = RichText::expandRunGroup({ text("\U0001F44D{cur"), text("sor}x", true) }, context(), false);
+    const auto group =
+        RichTextPlaceholders::expandRunGroup({text("\U0001F44D{cur"), text("sor}x", true)}, context(), false);
     EXPECT_FALSE(group.noCaret);
     EXPECT_EQ(group.caret, 2);
     const std::vector<TRun> expected { text("\U0001F44D"), text("x", true) };
     EXPECT_EQ(group.runs, expected);
-    EXPECT_TRUE(RichText::expandRunGroup({ text("{cursor}") }, context(), true).noCaret);
+    EXPECT_TRUE(RichTextPlaceholders::expandRunGroup({text("{cursor}")}, context(), true).noCaret);
 }
 
 } // namespace

@@ -37,14 +37,14 @@ TEST(RichTextDocument, WritesListMarkersAsText)
                                               { Bullet, 1, { text("c") } },
                                               { Number, 0, { text("d") } },
                                               { {}, 0, { text("e") } } };
-    const auto document = RichText::attributedString(paragraphs, baseFont(), {});
+    const auto document = RichTextQt::attributedString(paragraphs, baseFont(), {});
     EXPECT_EQ(blockTexts(*document), QStringList({ "\t1.\ta", "\t2.\tb", "\t\u2022\tc", "\t1.\td", "e" }));
 }
 
 TEST(RichTextDocument, IndentsListItemsOnTheBlockFormat)
 {
     const auto document =
-        RichText::attributedString({ { {}, 0, { text("a") } }, { Bullet, 3, { text("b") } } }, baseFont(), {});
+        RichTextQt::attributedString({{{}, 0, {text("a")}}, {Bullet, 3, {text("b")}}}, baseFont(), {});
     const QTextBlockFormat plain = document->begin().blockFormat();
     EXPECT_FALSE(plain.hasProperty(RichTextQt::ListKindProperty));
     EXPECT_EQ(plain.leftMargin(), 0);
@@ -77,10 +77,10 @@ TEST(RichTextDocument, RoundTripsParagraphsListsStylesAndPictures)
         { {}, 0, { text("\ttab kept") } },
     };
     const PictureBytes bytes { { pngName.name, png }, { jpegName.name, jpeg } };
-    const auto document = RichText::attributedString(rich.paragraphs, baseFont(), bytes);
+    const auto document = RichTextQt::attributedString(rich.paragraphs, baseFont(), bytes);
     EXPECT_EQ(document->begin().next().next().text(), "\t2.\tsoft\u2028break");
 
-    const RichTextWithPictures back = RichText::initAttributedString(*document);
+    const RichTextWithPictures back = RichTextQt::initAttributedString(*document);
     RichText expected = rich;
     expected.paragraphs[5].runs[2].width = 30; // an unsized picture takes the image's own size
     expected.paragraphs[5].runs[2].height = 30;
@@ -142,11 +142,11 @@ TEST(RichTextDocument, RoundTripsAnEditedDocument)
     cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
     cursor.insertImage(*RichTextQt::pictureAttachment(document, png, 8, 4));
 
-    const RichTextWithPictures rich = RichText::initAttributedString(document);
+    const RichTextWithPictures rich = RichTextQt::initAttributedString(document);
     PictureBytes byName;
     for (const auto& [name, picture] : rich.rich.pictures)
         byName[name] = rich.pictureData.at(*picture.file);
-    const auto again = RichText::attributedString(rich.rich.paragraphs, QFont(), byName);
+    const auto again = RichTextQt::attributedString(rich.rich.paragraphs, QFont(), byName);
 
     const QStringList expected { "block 0 0 0",
                                  "  \"Hello \" --- ",
@@ -162,8 +162,8 @@ TEST(RichTextDocument, RoundTripsAnEditedDocument)
 
 TEST(RichTextDocument, LeavesOutPicturesWithoutLoadableBytes)
 {
-    const auto document = RichText::attributedString(
-        { { {}, 0, { text("a"), picture("missing"), picture("broken") } } }, baseFont(), { { "broken", "GIF8 no" } });
+    const auto document = RichTextQt::attributedString({{{}, 0, {text("a"), picture("missing"), picture("broken")}}},
+                                                       baseFont(), {{"broken", "GIF8 no"}});
     EXPECT_EQ(blockTexts(*document), QStringList { "a" });
 }
 
@@ -193,7 +193,7 @@ TEST(RichTextDocument, ReadsPlainDocuments)
         SCOPED_TRACE(c.name);
         QTextDocument document;
         document.setPlainText(c.text);
-        EXPECT_EQ(RichText::initAttributedString(document).rich.paragraphs, c.paragraphs);
+        EXPECT_EQ(RichTextQt::initAttributedString(document).rich.paragraphs, c.paragraphs);
     }
 }
 
@@ -202,7 +202,7 @@ TEST(RichTextDocument, ReadsListsThatQtBuiltItself)
     QTextDocument document;
     document.setHtml(QStringLiteral("<ol><li>one</li><ul><li>two</li></ul></ol>"));
     const std::vector<Paragraph> expected { { Number, 0, { text("one") } }, { Bullet, 1, { text("two") } } };
-    EXPECT_EQ(RichText::initAttributedString(document).rich.paragraphs, expected);
+    EXPECT_EQ(RichTextQt::initAttributedString(document).rich.paragraphs, expected);
 }
 
 struct AttachmentCase
@@ -235,7 +235,7 @@ TEST(RichTextDocument, SizesPicturesFromAttachments)
             format.setHeight(c.height);
         }
         QTextCursor(&document).insertImage(format);
-        const RichTextWithPictures back = RichText::initAttributedString(document);
+        const RichTextWithPictures back = RichTextQt::initAttributedString(document);
         ASSERT_EQ(back.rich.paragraphs.size(), 1u);
         ASSERT_EQ(back.rich.paragraphs[0].runs.size(), 1u);
         const TRun& run = back.rich.paragraphs[0].runs[0];
@@ -248,8 +248,8 @@ TEST(RichTextDocument, SizesPicturesFromAttachments)
 TEST(RichTextDocument, ReencodesPicturesOfOtherFormatsAsPng)
 {
     const QByteArray bmp = imageBytes(4, 3, "BMP");
-    const auto document = RichText::attributedString({ { {}, 0, { picture("b") } } }, baseFont(), { { "b", bmp } });
-    const RichTextWithPictures back = RichText::initAttributedString(*document);
+    const auto document = RichTextQt::attributedString({{{}, 0, {picture("b")}}}, baseFont(), {{"b", bmp}});
+    const RichTextWithPictures back = RichTextQt::initAttributedString(*document);
     ASSERT_EQ(back.pictureData.size(), 1u);
     EXPECT_EQ(RichText::imageType(back.pictureData.begin()->second)->mimeType, "image/png");
     EXPECT_EQ(back.rich.paragraphs[0].runs[0].width, 4);

@@ -1,3 +1,4 @@
+#include "library/RichTextHtml.h"
 #include "RichTextPrinters.h"
 #include "library/RichText.h"
 #include "support/RichTextBuilders.h"
@@ -50,7 +51,7 @@ TEST(RichTextHtml, WritesParagraphsListsAndRuns)
     };
     for (const HtmlCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RichText::html(c.paragraphs, pictures), head + c.body);
+        EXPECT_EQ(RichTextHtml::html(c.paragraphs, pictures), head + c.body);
     }
 }
 

@@ -1,5 +1,7 @@
+#include "library/RichTextPasteboard.h"
 #include "RichTextPrinters.h"
 #include "library/RichText.h"
+#include "library/RichTextHtml.h"
 #include "library/RtfWriter.h"
 #include "support/RichTextBuilders.h"
 
@@ -49,7 +51,7 @@ TEST(RichTextPasteboard, OffersTheFormsTheContentAllows)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const PasteboardItem item =
-            RichText::pasteboardItem(c.paragraphs, RichText::plainText(c.paragraphs), pictures, QFont());
+            RichTextPasteboard::pasteboardItem(c.paragraphs, RichText::plainText(c.paragraphs), pictures, QFont());
         EXPECT_EQ(types(item), c.types);
     }
 }
@@ -58,15 +60,15 @@ TEST(RichTextPasteboard, CarriesPlainTextHtmlAndPngBytes)
 {
     const QByteArray pngBytes = imageBytes(6, 4, "PNG", Qt::red);
     const std::vector<Paragraph> onePicture { { {}, 0, { picture("p") } } };
-    const PasteboardItem item = RichText::pasteboardItem(onePicture, "", { { "p", pngBytes } }, QFont());
+    const PasteboardItem item = RichTextPasteboard::pasteboardItem(onePicture, "", {{"p", pngBytes}}, QFont());
     EXPECT_EQ(item.value(png), pngBytes);
     EXPECT_FALSE(QImage::fromData(item.value(tiff), "TIFF").isNull());
 
     const std::vector<Paragraph> words { { Bullet, 0, { text("\u00e9t\u00e9") } } };
     const PasteboardItem textItem =
-        RichText::pasteboardItem(words, RichText::plainText(words), {}, QFont(QStringLiteral("Serif"), 15));
+        RichTextPasteboard::pasteboardItem(words, RichText::plainText(words), {}, QFont(QStringLiteral("Serif"), 15));
     EXPECT_EQ(textItem.value(plain), QString("\u2022 \u00e9t\u00e9").toUtf8());
-    EXPECT_EQ(textItem.value(html), RichText::html(words, {}).toUtf8());
+    EXPECT_EQ(textItem.value(html), RichTextHtml::html(words, {}).toUtf8());
     EXPECT_TRUE(textItem.value(rtf).contains("{\\fonttbl{\\f0\\fnil Serif;}}"));
     EXPECT_TRUE(textItem.value(rtf).contains("\\fs30"));
     EXPECT_TRUE(textItem.value(rtf).contains("\\u233?t\\u233?"));

@@ -8,8 +8,8 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <iostream>
+#include <poll.h>
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -181,7 +181,8 @@ protected:
             return files::readRegularFile(libraryPath(), files::libraryFileLimit).bytes == expected;
         };
         checks.replacedAsExpected = [&](const std::optional<QByteArray>& replaced) { return replaced == expected; };
-        return files::writeAtomically(libraryPath(), bytes, nullptr, checks) == files::WriteOutcome::Written;
+        const Result<files::WriteOutcome> outcome = files::writeAtomically(libraryPath(), bytes, checks);
+        return outcome && *outcome == files::WriteOutcome::Written;
     }
 
     // Truncates and rewrites the file itself, as some programs save, if it still holds `expected`; accepted

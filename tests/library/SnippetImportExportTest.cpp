@@ -31,6 +31,13 @@ protected:
         return library.jsonData(false);
     }
 
+    // The counts of an import that worked; nothing when it failed.
+    std::optional<ImportResult> imported(const QByteArray& bytes)
+    {
+        const Result<ImportResult> result = store->importLibrary(bytes);
+        return result ? std::optional(*result) : std::nullopt;
+    }
+
     std::unique_ptr<ZivadarItore> store;
 };
 
@@ -39,7 +46,7 @@ TEST_F(ImportExport, ReimportingAnExportChangesNothing)
     const Date t = store->now();
     set({ makeSnippet("A", ";a", t), makeSnippet("B", ";b", t) }, { { "G", "Group", t, {} } });
     const SnippetLibrary before = store->library();
-    EXPECT_EQ(store->importLibrary(store->exportData(std::nullopt)), (ImportResult { 0, 0 }));
+    EXPECT_EQ(imported(store->exportData(std::nullopt)), (ImportResult {0, 0}));
     EXPECT_EQ(store->library(), before);
 }
 
@@ -70,7 +77,7 @@ TEST_F(ImportExport, ImportAddsNewAndNewerSnippetsByTheAbbreviationRule)
         },
         { { "G", "Theirs", t, {} }, { "H", "New", t, {} } });
 
-    EXPECT_EQ(store->importLibrary(bytes), (ImportResult { 5, 4 }));
+    EXPECT_EQ(imported(bytes), (ImportResult {5, 4}));
     const SnippetLibrary& lib = store->library();
     EXPECT_EQ(lib.zivadari[1].id, "Old");
     EXPECT_EQ(lib.zivadari[1].text, "newer");
@@ -82,9 +89,9 @@ TEST_F(ImportExport, ImportAddsNewAndNewerSnippetsByTheAbbreviationRule)
     EXPECT_TRUE(lib.deleted.empty());
     EXPECT_TRUE(SnippetLibrary::sameContent(decoded(fileBytes(libraryPath())), lib));
 
-    QString error;
-    EXPECT_FALSE(store->importLibrary("[not a library", &error));
-    EXPECT_FALSE(error.isEmpty());
+    const Result<ImportResult> failed = store->importLibrary("[not a library");
+    ASSERT_FALSE(failed.ok());
+    EXPECT_FALSE(failed.error().isEmpty());
 }
 
 TEST_F(ImportExport, ExportOfASelectionCarriesItsGroupAndPicturesInline)
@@ -92,7 +99,7 @@ TEST_F(ImportExport, ExportOfASelectionCarriesItsGroupAndPicturesInline)
     const Date t = store->now();
     const QByteArray png = QByteArray("\x89PNG") + QByteArray(20, 'p');
     const QString pngFile = RichText::pictureName(png)->fileName;
-    ASSERT_TRUE(store->storePictures({ { pngFile, png } }));
+    ASSERT_TRUE(store->pictures().storePictures({{pngFile, png}}));
 
     Snippet rich = makeSnippet("R", ";r", t);
     rich.group = "g1";
@@ -131,7 +138,7 @@ TEST_F(ImportExport, ImportedPicturesBecomeFilesOfThisStore)
     EXPECT_EQ(report.message, "1 snippets imported");
     const QString file = RichText::pictureName(gif)->fileName;
     EXPECT_EQ(store->snippet("R")->rich->pictures.at("p"), (RichText::Picture { "image/gif", file, std::nullopt }));
-    EXPECT_EQ(store->pictureData(store->snippet("R")->rich->pictures).at("p"), gif);
+    EXPECT_EQ(store->pictures().pictureData(store->snippet("R")->rich->pictures).at("p"), gif);
 }
 
 TEST_F(ImportExport, ImportFileChoosesTheReaderByExtension)
@@ -190,10 +197,12 @@ TEST_F(ImportExport, CsvImportMakesAGroupAndNamesFromTexts)
 TEST_F(ImportExport, ExportToFileWritesAtomically)
 {
     set({ makeSnippet("A", ";a", store->now()) });
-    EXPECT_FALSE(store->exportToFile(dir.file("out/zivadari.json"), std::nullopt));
+    EXPECT_TRUE(store->exportToFile(dir.file("out/zivadari.json"), std::nullopt).ok());
     EXPECT_EQ(decoded(fileBytes(dir.file("out/zivadari.json"))).zivadari.size(), 1u);
     writeFile(dir.file("file"), "x");
-    EXPECT_TRUE(store->exportToFile(dir.file("file/zivadari.json"), std::nullopt));
+    const Result<void> written = store->exportToFile(dir.file("file/zivadari.json"), std::nullopt);
+    ASSERT_FALSE(written.ok());
+    EXPECT_FALSE(written.error().isEmpty());
 }
 
 } // namespace

@@ -38,9 +38,9 @@ protected:
     void SetUp() override
     {
         store = makeStore();
-        QDir().mkpath(store->picturesFolder());
+        QDir().mkpath(store->pictures().folder());
     }
-    QString picturePath(const QString& name) const { return QDir(store->picturesFolder()).filePath(name); }
+    QString picturePath(const QString& name) const { return QDir(store->pictures().folder()).filePath(name); }
 
     std::unique_ptr<ZivadarItore> store;
 };
@@ -48,13 +48,13 @@ protected:
 TEST_F(Pictures, SameBytesAreStoredOnceAndUnsafeNamesNever)
 {
     const QByteArray png = pictureBytes("\x89PNG", 100);
-    EXPECT_TRUE(store->storePictures({ { fileNameOf(png), png } }));
+    EXPECT_TRUE(store->pictures().storePictures({{fileNameOf(png), png}}));
     const QDateTime written = QFileInfo(picturePath(fileNameOf(png))).lastModified();
-    EXPECT_TRUE(store->storePictures({ { fileNameOf(png), png } }));
+    EXPECT_TRUE(store->pictures().storePictures({{fileNameOf(png), png}}));
     EXPECT_EQ(QFileInfo(picturePath(fileNameOf(png))).lastModified(), written);
 
-    EXPECT_TRUE(store->storePictures({ { "../escape.png", png }, { ".hidden", png }, { "a\\b", png } }));
-    EXPECT_EQ(QDir(store->picturesFolder()).entryList(QDir::Files | QDir::Hidden), QStringList { fileNameOf(png) });
+    EXPECT_TRUE(store->pictures().storePictures({{"../escape.png", png}, {".hidden", png}, {"a\\b", png}}));
+    EXPECT_EQ(QDir(store->pictures().folder()).entryList(QDir::Files | QDir::Hidden), QStringList {fileNameOf(png)});
     EXPECT_FALSE(QFile::exists(dir.file("Snippets/escape.png")));
 }
 
@@ -63,7 +63,7 @@ TEST_F(Pictures, ReadsOnlyRegularDigestNamedFilesWithoutFollowingLinks)
 {
     const QByteArray png = pictureBytes("\x89PNG", 64);
     const QByteArray secret = pictureBytes("\x89PNG", 64, 's');
-    ASSERT_TRUE(store->storePictures({ { fileNameOf(png), png } }));
+    ASSERT_TRUE(store->pictures().storePictures({{fileNameOf(png), png}}));
     writeFile(dir.file("secret.png"), secret);
     writeFile(picturePath("notes.png"), secret);
     ASSERT_EQ(::symlink(QFile::encodeName(dir.file("secret.png")).constData(),
@@ -78,26 +78,27 @@ TEST_F(Pictures, ReadsOnlyRegularDigestNamedFilesWithoutFollowingLinks)
         { "inline", { "image/gif", std::nullopt, QByteArray("GIF89a") } },
         { "nothing", { "image/png", std::nullopt, std::nullopt } },
     };
-    const auto data = store->pictureData(table);
+    const auto data = store->pictures().pictureData(table);
     EXPECT_EQ(data, (std::map<QString, QByteArray> { { "good", png }, { "inline", "GIF89a" } }));
 
-    const Snippet embedded = store->embedPictures(richSnippet(table));
+    const Snippet embedded = store->pictures().embedPictures(richSnippet(table));
     EXPECT_EQ(embedded.rich->pictures.at("good"), (RichText::Picture { "image/png", std::nullopt, png }));
     EXPECT_EQ(embedded.rich->pictures.at("link"), table.at("link"));
     EXPECT_EQ(embedded.rich->pictures.at("escape"), table.at("escape"));
 
     // A pictures folder that is itself a link is not read either.
     const QString elsewhere = dir.file("elsewhere");
-    ASSERT_TRUE(QDir(store->picturesFolder()).rename(store->picturesFolder(), elsewhere));
+    ASSERT_TRUE(QDir(store->pictures().folder()).rename(store->pictures().folder(), elsewhere));
     ASSERT_EQ(
-        ::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(store->picturesFolder()).constData()), 0);
-    EXPECT_EQ(store->pictureData(table).count("good"), 0u);
+        ::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(store->pictures().folder()).constData()),
+        0);
+    EXPECT_EQ(store->pictures().pictureData(table).count("good"), 0u);
 }
 
 TEST_F(Pictures, EmbeddedPicturesBecomeFilesWithinTheLimit)
 {
-    const QByteArray atLimit = pictureBytes("\x89PNG", ZivadarItore::inlinePictureLimit);
-    const QByteArray overLimit = pictureBytes("\x89PNG", ZivadarItore::inlinePictureLimit + 1, 'y');
+    const QByteArray atLimit = pictureBytes("\x89PNG", SnippetPictures::inlinePictureLimit);
+    const QByteArray overLimit = pictureBytes("\x89PNG", SnippetPictures::inlinePictureLimit + 1, 'y');
     const QByteArray jpeg = pictureBytes("\xFF\xD8\xFF", 30);
     Snippet s = richSnippet({
         { "atLimit", { "image/gif", std::nullopt, atLimit } }, // wrong type: corrected from the bytes
@@ -107,7 +108,7 @@ TEST_F(Pictures, EmbeddedPicturesBecomeFilesWithinTheLimit)
         { "jpeg", { "image/jpeg", QStringLiteral("stale.jpg"), jpeg } },
         { "byFile", { "image/png", QStringLiteral("kept.png"), std::nullopt } },
     });
-    store->storeEmbeddedPictures(s);
+    store->pictures().storeEmbeddedPictures(s);
 
     const std::map<QString, RichText::Picture> expected {
         { "atLimit", { "image/png", fileNameOf(atLimit), std::nullopt } },
@@ -131,7 +132,7 @@ TEST_F(Pictures, CopyOnFolderChangeTakesRegularFilesAndKeepsExistingOnes)
               0);
     writeFile(target + "/a.png", "new a");
 
-    ZivadarItore::copyPictures(store->picturesFolder(), target);
+    SnippetPictures::copyPictures(store->pictures().folder(), target);
     EXPECT_EQ(fileBytes(target + "/a.png"), "new a");
     EXPECT_EQ(fileBytes(target + "/note.txt"), "note");
     EXPECT_FALSE(QFileInfo::exists(target + "/link.png"));
@@ -231,23 +232,23 @@ TEST_F(Pictures, CleanupDoesNothingAfterADamagedFileAndTreatsAMissingOneAsEmpty)
 // A huge (sparse) file under a picture's name is refused by its size, before anything is read or reserved.
 TEST_F(Pictures, PictureFilesAboveTheLimitAreNotRead)
 {
-    const QByteArray atLimit = pictureBytes("\x89PNG", ZivadarItore::inlinePictureLimit);
-    ASSERT_TRUE(store->storePictures({ { fileNameOf(atLimit), atLimit } }));
+    const QByteArray atLimit = pictureBytes("\x89PNG", SnippetPictures::inlinePictureLimit);
+    ASSERT_TRUE(store->pictures().storePictures({{fileNameOf(atLimit), atLimit}}));
     const QString huge = QString(64, 'e') + ".png";
     writeFile(picturePath(huge), "\x89PNG");
     ASSERT_EQ(::truncate(QFile::encodeName(picturePath(huge)).constData(), 100LL * 1024 * 1024 * 1024), 0);
     const QString justAbove = QString(64, 'f') + ".png";
-    writeFile(picturePath(justAbove), pictureBytes("\x89PNG", ZivadarItore::inlinePictureLimit + 1));
+    writeFile(picturePath(justAbove), pictureBytes("\x89PNG", SnippetPictures::inlinePictureLimit + 1));
 
     const std::map<QString, RichText::Picture> table {
         { "atLimit", { "image/png", fileNameOf(atLimit), std::nullopt } },
         { "huge", { "image/png", huge, std::nullopt } },
         { "justAbove", { "image/png", justAbove, std::nullopt } },
     };
-    const auto data = store->pictureData(table);
+    const auto data = store->pictures().pictureData(table);
     EXPECT_EQ(data.size(), 1u);
     EXPECT_EQ(data.count("atLimit"), 1u);
-    const Snippet exported = store->embedPictures(richSnippet(table));
+    const Snippet exported = store->pictures().embedPictures(richSnippet(table));
     EXPECT_EQ(exported.rich->pictures.at("huge"), table.at("huge"));
     EXPECT_EQ(exported.rich->pictures.at("justAbove"), table.at("justAbove"));
 }
@@ -259,13 +260,13 @@ TEST_F(Pictures, CleanupNeverDeletesThroughALinkedFolder)
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     const QString name = QString(64, 'a') + ".png";
     writeFile(QDir(elsewhere).filePath(name), "someone else's file");
-    ASSERT_TRUE(QDir(store->picturesFolder()).removeRecursively());
-    ASSERT_TRUE(QFile::link(elsewhere, store->picturesFolder()));
+    ASSERT_TRUE(QDir(store->pictures().folder()).removeRecursively());
+    ASSERT_TRUE(QFile::link(elsewhere, store->pictures().folder()));
     // A state that says the file has been unreferenced for long.
     writeFile(statePath(), JsonValue(JsonObject { { name, JsonValue(0.0) } }).toJson(JsonLayout::Compact));
 
     for (int start = 0; start < 2; ++start) {
-        scheduler.advance(ZivadarItore::pictureGracePeriod + 1);
+        scheduler.advance(SnippetPictures::pictureGracePeriod + 1);
         auto s = makeStore();
         s->load(false);
     }

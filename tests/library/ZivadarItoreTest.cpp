@@ -228,7 +228,7 @@ TEST_F(Store, ChosenFolderComesFromTheDefaultsAndTheCleanupStateStaysInTheDataFo
     auto store = ZivadarItore::create(defaults, scheduler, scheduler);
     EXPECT_EQ(store->folder(), folder());
     EXPECT_TRUE(store->usesCustomFolder());
-    EXPECT_EQ(store->cleanupStatePath(), dir.file("xdg/Lumeno Zivadari/Picture Cleanup.json"));
+    EXPECT_EQ(store->pictures().cleanupStatePath(), dir.file("xdg/Lumeno Zivadari/Picture Cleanup.json"));
     EXPECT_EQ(store->prefix(), ";");
     defaults.set("abbreviationPrefix", QStringLiteral("!"));
     EXPECT_EQ(store->prefix(), "!");

@@ -10,7 +10,7 @@ const QString app = QStringLiteral("zivadari");
 
 JsonObject object(const char* json)
 {
-    const std::optional<JsonValue> value = JsonValue::parse(json);
+    const Result<JsonValue> value = JsonValue::parse(json);
     EXPECT_TRUE(value && value->isObject()) << json;
     return value && value->object() ? *value->object() : JsonObject {};
 }

@@ -66,7 +66,7 @@ protected:
     }
     JsonObject fileRoot() const
     {
-        const std::optional<JsonValue> v = JsonValue::parse(fileBytes());
+        const Result<JsonValue> v = JsonValue::parse(fileBytes());
         return v && v->object() ? *v->object() : JsonObject {};
     }
     JsonValue setting(const char* key) const

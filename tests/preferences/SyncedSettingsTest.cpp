@@ -12,9 +12,9 @@ namespace {
 
 JsonValue json(const char* text)
 {
-    const std::optional<JsonValue> value = JsonValue::parse(text);
+    const Result<JsonValue> value = JsonValue::parse(text);
     EXPECT_TRUE(value) << text;
-    return value.value_or(JsonValue());
+    return value.valueOr(JsonValue());
 }
 
 const SyncedSetting& rowOf(const std::vector<SyncedSetting>& rows, const QString& key)

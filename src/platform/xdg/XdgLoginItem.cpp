@@ -70,9 +70,8 @@ Result<void> XdgLoginItem::setEnabled(bool enabled)
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(execValue(m_executable));
-    QString error;
-    if (!files::writeAtomically(entryPath(), entry.toUtf8(), &error))
-        return Failure {QStringLiteral("The login item could not be saved: %1").arg(error)};
+    if (const Result<void> written = files::writeAtomically(entryPath(), entry.toUtf8()); !written)
+        return Failure {QStringLiteral("The login item could not be saved: %1").arg(written.error())};
     return {};
 }
 

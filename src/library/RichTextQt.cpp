@@ -40,8 +40,8 @@ QTextBlockFormat blockFormat(const RichText::Paragraph& p)
     format.setProperty(ListLevelProperty, level);
     format.setLeftMargin(indent);
     format.setTextIndent(-indent); // the marker starts at the paragraph's own edge
-    format.setTabPositions({ QTextOption::Tab(indentStep * level + markerTab, QTextOption::LeftTab),
-                             QTextOption::Tab(indent, QTextOption::LeftTab) });
+    format.setTabPositions({QTextOption::Tab(indentStep * level + markerTab, QTextOption::LeftTab),
+                            QTextOption::Tab(indent, QTextOption::LeftTab)});
     return format;
 }
 
@@ -49,7 +49,7 @@ QTextBlockFormat blockFormat(const RichText::Paragraph& p)
 QString softBreaks(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    for (QChar c : { QChar(u'\n'), QChar(u'\r'), QChar(QChar::ParagraphSeparator) })
+    for (QChar c : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::ParagraphSeparator)})
         text.replace(c, QChar(QChar::LineSeparator));
     return text;
 }
@@ -125,7 +125,7 @@ void appendPicture(const QTextDocument& document, const QTextImageFormat& format
     if (!picture)
         return;
     reading.pictureData[picture->fileName] = picture->bytes;
-    reading.rich.pictures[picture->name] = RichText::Picture { picture->mimeType, picture->fileName, std::nullopt };
+    reading.rich.pictures[picture->name] = RichText::Picture {picture->mimeType, picture->fileName, std::nullopt};
     RichText::Run run;
     run.picture = picture->name;
     run.width = roundedSize(picture->width);
@@ -167,16 +167,21 @@ QFont fontWithTraits(const QFont& font, bool bold, bool italic)
     return result;
 }
 
-std::optional<QByteArray> pngData(const QImage& image)
+std::optional<QByteArray> imageData(const QImage& image, const char* format)
 {
     if (image.isNull())
         return std::nullopt;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
+    if (!image.save(&buffer, format))
         return std::nullopt;
     return bytes;
+}
+
+std::optional<QByteArray> pngData(const QImage& image)
+{
+    return imageData(image, "PNG");
 }
 
 bool isNumberedListStyle(int style)
@@ -253,13 +258,11 @@ std::optional<AttachmentPicture> pictureFromAttachment(const QTextDocument& docu
         height = std::round(height * maxPictureWidth / width);
         width = maxPictureWidth;
     }
-    return AttachmentPicture { name->name, name->fileName, name->mimeType, *bytes, width, height };
+    return AttachmentPicture {name->name, name->fileName, name->mimeType, *bytes, width, height};
 }
 
-} // namespace RichTextQt
-
-std::unique_ptr<QTextDocument> RichText::attributedString(const std::vector<Paragraph>& paragraphs,
-                                                          const QFont& baseFont, const PictureBytes& pictureBytes)
+std::unique_ptr<QTextDocument> attributedString(const std::vector<RichText::Paragraph>& paragraphs,
+                                                const QFont& baseFont, const PictureBytes& pictureBytes)
 {
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(baseFont);
@@ -267,7 +270,7 @@ std::unique_ptr<QTextDocument> RichText::attributedString(const std::vector<Para
     baseFormat.setFont(baseFont);
     QTextCursor cursor(document.get());
     for (size_t i = 0; i < paragraphs.size(); ++i) {
-        const Paragraph& p = paragraphs[i];
+        const RichText::Paragraph& p = paragraphs[i];
         if (i == 0) {
             cursor.setBlockFormat(blockFormat(p));
             cursor.setBlockCharFormat(baseFormat);
@@ -276,17 +279,17 @@ std::unique_ptr<QTextDocument> RichText::attributedString(const std::vector<Para
         }
         if (p.list)
             cursor.insertText(markerText(paragraphs, i), baseFormat);
-        for (const Run& run : p.runs)
+        for (const RichText::Run& run : p.runs)
             appendRun(cursor, run, baseFont, pictureBytes);
     }
     return document;
 }
 
-RichTextWithPictures RichText::initAttributedString(const QTextDocument& document)
+RichTextWithPictures initAttributedString(const QTextDocument& document)
 {
     RichTextWithPictures reading;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        Paragraph paragraph;
+        RichText::Paragraph paragraph;
         paragraph.list = listKindOf(block, paragraph.level);
         if (!paragraph.list)
             paragraph.level = 0;
@@ -312,5 +315,7 @@ RichTextWithPictures RichText::initAttributedString(const QTextDocument& documen
     reading.rich = reading.rich.normalized();
     return reading;
 }
+
+} // namespace RichTextQt
 
 } // namespace zv

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "CsvImport.h"
+#include "SnippetLibrary.h"
+#include "core/Date.h"
+#include "core/Result.h"
+
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zv {
+
+class SnippetPictures;
+
+// Counts of an import: snippets added, and new snippets left out for their abbreviation.
+struct ImportResult
+{
+    int imported = 0;
+    int skipped = 0;
+    friend bool operator==(const ImportResult& a, const ImportResult& b) = default;
+};
+
+// What the import of a chosen file gives the dialog: the counts, or the failure, with the alert's texts.
+struct ImportReport
+{
+    bool ok = false;
+    ImportResult result;
+    QString message;
+    QString informativeText; // empty: none
+};
+
+// Moving snippets between computers and applications: library files in our own format with pictures inline,
+// and CSV files from other text expanders. Pure functions from one library to the next; the store reads and
+// writes the files and keeps the result.
+namespace SnippetImportExport {
+
+struct Imported
+{
+    SnippetLibrary library;
+    ImportResult result;
+};
+
+// The library with a decoded library file taken in: groups it lacks are added; a snippet it holds already is
+// replaced by a newer version; a new snippet is added unless its abbreviation breaks the rule. The file's
+// pictures must be stored already.
+Imported withLibrary(const SnippetLibrary& library, SnippetLibrary file);
+// The library with a new group named `groupName` holding a snippet for each row whose abbreviation is
+// acceptable; a row without a name is named after the first line of its text.
+Imported withCsvRows(const SnippetLibrary& library, const std::vector<CsvImport::Row>& rows, const QString& groupName,
+                     Date now);
+// What an export holds: the chosen snippets (all without `ids`) with their pictures inline, their groups, the
+// library's own extra members and its deletions.
+SnippetLibrary exported(const SnippetLibrary& library, const std::optional<QSet<QString>>& ids,
+                        const SnippetPictures& pictures);
+
+// A ".json" file (any letter case) is a library; any other one is read as CSV.
+bool isLibraryFile(const QString& path);
+// The alert for an import: the counts, or that the file was no snippets file.
+ImportReport report(const Result<ImportResult>& result);
+
+QString importPanelMessage();
+QString exportPanelMessage();
+QString importResultMessage(int imported);
+QString importSkippedText(int skipped);
+QString exportFailureText();
+
+} // namespace SnippetImportExport
+
+} // namespace zv
