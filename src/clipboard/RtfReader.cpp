@@ -1,6 +1,7 @@
 #include "RtfReader.h"
 
 #include <QStringDecoder>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>

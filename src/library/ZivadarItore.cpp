@@ -250,24 +250,38 @@ void ZivadarItore::load(bool addStarters)
     cleanUpPictures();
 }
 
-void ZivadarItore::read()
+// What the file holds now, remembered as seen; nothing when it cannot be read. A damaged file is said once here
+// and protected from being written over.
+std::optional<LibraryDecoding> ZivadarItore::readAndRemember()
 {
     const auto stamp = fileModificationDate();
     const auto bytes = readLibraryFile();
     if (!bytes)
-        return;
+        return std::nullopt;
     remember(stamp, *bytes);
     LibraryDecoding file = SnippetLibrary::decode(*bytes);
     if (!file.ok()) {
         qCWarning(log::library).noquote() << "the snippets file is damaged and will not be written:" << file.errorText;
         setProblem(ProblemKind::DamagedFile);
-        return;
     }
+    return file;
+}
+
+SnippetLibrary ZivadarItore::mergedWithFile(const SnippetLibrary& file) const
+{
+    return m_library.merge(file, now(), m_fileBase ? &*m_fileBase : nullptr);
+}
+
+void ZivadarItore::read()
+{
+    std::optional<LibraryDecoding> file = readAndRemember();
+    if (!file || !file->ok())
+        return;
     m_readTookNoLibrary = false;
-    SnippetLibrary merged = m_library.merge(file.library, now(), m_fileBase ? &*m_fileBase : nullptr);
+    SnippetLibrary merged = mergedWithFile(file->library);
     // Decided before the merge moves into place, which spares a copy of the whole library.
-    const bool fileIsCurrent = SnippetLibrary::sameContent(file.library, merged);
-    m_fileBase = std::move(file.library);
+    const bool fileIsCurrent = SnippetLibrary::sameContent(file->library, merged);
+    m_fileBase = std::move(file->library);
     setLibrary(std::move(merged));
     setProblem(ProblemKind::None);
     if (!fileIsCurrent)
@@ -278,22 +292,16 @@ void ZivadarItore::read()
 // then nothing may be written over it.
 bool ZivadarItore::mergeChangedFile()
 {
-    const auto stamp = fileModificationDate();
-    const auto bytes = readLibraryFile();
-    if (!bytes) {
+    std::optional<LibraryDecoding> file = readAndRemember();
+    if (!file) {
         // Writing now would throw away what the file holds; the edit stays in memory for the next try.
         setProblem(ProblemKind::SaveFailure);
         return false;
     }
-    remember(stamp, *bytes);
-    LibraryDecoding file = SnippetLibrary::decode(*bytes);
-    if (!file.ok()) {
-        qCWarning(log::library).noquote() << "the snippets file is damaged and will not be written:" << file.errorText;
-        setProblem(ProblemKind::DamagedFile);
+    if (!file->ok())
         return false;
-    }
-    SnippetLibrary merged = m_library.merge(file.library, now(), m_fileBase ? &*m_fileBase : nullptr);
-    m_fileBase = std::move(file.library);
+    SnippetLibrary merged = mergedWithFile(file->library);
+    m_fileBase = std::move(file->library);
     setLibrary(std::move(merged));
     // The file was damaged when we last looked and reads as a library now: it was repaired or replaced.
     if (m_problemKind == ProblemKind::DamagedFile)

@@ -139,6 +139,8 @@ private:
     void remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes);
     bool fileChangedSinceSeen(const std::optional<FileStamp>& stamp);
     std::optional<QByteArray> readLibraryFile() const;
+    std::optional<LibraryDecoding> readAndRemember();
+    SnippetLibrary mergedWithFile(const SnippetLibrary& file) const;
     bool mergeChangedFile();
     Result<files::WriteOutcome> writeLibrary(const QByteArray& bytes);
     void didWrite(const QByteArray& bytes);
