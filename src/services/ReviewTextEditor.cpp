@@ -17,10 +17,15 @@ ReviewTextEditor::ReviewTextEditor(QWidget* parent)
     setPlaceholderText(ServiceViews::tr("What do you like, and what could be better?",
                                         "Review window: the placeholder of the review text"));
     UXTheme::shared().follow(this, [this](const UXColors& colors) {
-        setStyleSheet(QStringLiteral("QPlainTextEdit#reviewText { background: %1; color: %2; border: 1px solid %3; "
-                                     "border-radius: 6px; padding: 5px 3px; }")
-                          .arg(colors.surface.name(), colors.text.name(), colors.separator.name(QColor::HexArgb)));
+        setStyleSheet(fieldStyle(QStringLiteral("QPlainTextEdit"), colors) +
+                      QStringLiteral("QPlainTextEdit { padding: 5px 3px; }"));
     });
+}
+
+QString ReviewTextEditor::fieldStyle(const QString& selector, const UXColors& colors)
+{
+    return QStringLiteral("%1 { background: %2; color: %3; border: 1px solid %4; border-radius: 6px; }")
+        .arg(selector, colors.surface.name(), colors.text.name(), colors.separator.name());
 }
 
 void ReviewTextEditor::setTextIfChanged(const QString& text)

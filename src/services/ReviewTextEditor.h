@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uikit/UXPalette.h"
+
 #include <QPlainTextEdit>
 
 namespace zv {
@@ -13,6 +15,9 @@ public:
     static constexpr int height = 140;
 
     explicit ReviewTextEditor(QWidget* parent = nullptr);
+
+    // The review's fields: the surface colour in a rounded rectangle of radius 6 with a hairline border.
+    static QString fieldStyle(const QString& selector, const UXColors& colors);
 
     // Replaces the text only when it differs, so that the caret stays where the user is typing.
     void setTextIfChanged(const QString& text);

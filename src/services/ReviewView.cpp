@@ -16,7 +16,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace zv {
@@ -76,10 +75,11 @@ ReviewView::ReviewView(Review& review, const ServiceEnvironment& environment, st
     setFixedWidth(width);
     m_form = makeForm(environment);
     m_sent = makeSentState();
-    m_states = new QStackedLayout(this);
-    m_states->addWidget(m_form);
-    m_states->addWidget(m_sent);
-    m_states->setSizeConstraint(QLayout::SetDefaultConstraint);
+    // One of the two shows; the hidden one takes no room, so the window fits the one shown.
+    auto* states = new QVBoxLayout(this);
+    states->setContentsMargins(0, 0, 0, 0);
+    states->addWidget(m_form);
+    states->addWidget(m_sent);
 
     connect(&m_review, &Review::ratingChanged, this, &ReviewView::showReview);
     connect(&m_review, &Review::nameChanged, this, &ReviewView::showReview);
@@ -111,7 +111,7 @@ bool ReviewView::counterIsOver(const QString& text)
 
 bool ReviewView::showsSentState() const
 {
-    return m_states->currentWidget() == m_sent;
+    return !m_sent->isHidden();
 }
 
 QWidget* ReviewView::makeForm(const ServiceEnvironment& environment)
@@ -136,6 +136,10 @@ QWidget* ReviewView::makeForm(const ServiceEnvironment& environment)
     m_name->setPlaceholderText(tr::tr("For example, ", "Review window: before an example name") +
                                QStringLiteral("Alex M."));
     m_name->setFont(UXFont::system(13));
+    UXTheme::shared().follow(m_name, [this](const UXColors& colors) {
+        m_name->setStyleSheet(ReviewTextEditor::fieldStyle(QStringLiteral("QLineEdit"), colors) +
+                              QStringLiteral("QLineEdit { padding: 3px 5px; }"));
+    });
     connect(m_name, &QLineEdit::textEdited, &m_review, &Review::setName);
     column->addWidget(m_name);
     column->addSpacing(14);
@@ -258,13 +262,13 @@ void ReviewView::sendReview()
 
 void ReviewView::showReview()
 {
-    if (m_review.reviewSent()) {
+    const bool sent = m_review.reviewSent();
+    if (sent)
         showSent();
-        m_states->setCurrentWidget(m_sent);
-    } else {
+    else
         showForm();
-        m_states->setCurrentWidget(m_form);
-    }
+    m_form->setVisible(!sent);
+    m_sent->setVisible(sent);
 }
 
 void ReviewView::showForm()

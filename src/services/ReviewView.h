@@ -9,7 +9,6 @@
 
 class QLineEdit;
 class QProgressBar;
-class QStackedLayout;
 
 namespace zv {
 
@@ -64,7 +63,6 @@ private:
     Review& m_review;
     std::function<void()> m_onClose;
     ServiceEnvironment m_environment;
-    QStackedLayout* m_states = nullptr;
     QWidget* m_form = nullptr;
     QWidget* m_sent = nullptr;
     StarRating* m_stars = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ServiceViews.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 namespace zv {
@@ -39,6 +40,19 @@ UpdateAlertDialog::UpdateAlertDialog(const UpdateAlert& alert, QWidget* parent)
     }
     if (!m_buttons.isEmpty())
         setDefaultButton(static_cast<QPushButton*>(m_buttons.front()));
+    emphasiseMessage();
+}
+
+// The message reads as the alert's title, bold over the informative text, which gets room to run in a few lines.
+void UpdateAlertDialog::emphasiseMessage()
+{
+    if (auto* message = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        QFont bold = message->font();
+        bold.setBold(true);
+        message->setFont(bold);
+    }
+    if (auto* informative = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setMinimumWidth(informativeWidth);
 }
 
 std::optional<UpdateAlert::Button> UpdateAlertDialog::answer(const QAbstractButton* button) const

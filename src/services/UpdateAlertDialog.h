@@ -25,7 +25,11 @@ public:
     UpdateAlert::Button chosen() const;
     QAbstractButton* buttonFor(UpdateAlert::Button button) const;
 
+    static constexpr int informativeWidth = 320;
+
 private:
+    void emphasiseMessage();
+
     UpdateAlert m_alert;
     QList<QAbstractButton*> m_buttons;
 };

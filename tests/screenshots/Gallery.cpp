@@ -15,8 +15,9 @@ const std::vector<Entry>& entries()
         {QStringLiteral("update-install-failed"), {520, 180}, &makeInstallFailedAlert},
         {QStringLiteral("update-progress-downloading"), {380, 150}, &makeUpdateDownloading},
         {QStringLiteral("update-progress-waiting"), {380, 150}, &makeUpdateWaitingToQuit},
-        {QStringLiteral("review-form"), {460, 640}, &makeReviewForm},
-        {QStringLiteral("review-sent"), {460, 260}, &makeReviewSent},
+        {QStringLiteral("review-form"), {460, 540}, &makeReviewForm},
+        {QStringLiteral("review-form-refused"), {460, 590}, &makeReviewRefused},
+        {QStringLiteral("review-sent"), {460, 230}, &makeReviewSent},
         {QStringLiteral("services-settings"), {620, 560}, &makeServicesSettings},
         {QStringLiteral("services-settings-update-available"), {620, 600}, &makeServicesSettingsUpdateAvailable},
     };

@@ -36,6 +36,7 @@ QWidget* makeInstallFailedAlert();
 QWidget* makeUpdateDownloading();
 QWidget* makeUpdateWaitingToQuit();
 QWidget* makeReviewForm();
+QWidget* makeReviewRefused();
 QWidget* makeReviewSent();
 QWidget* makeServicesSettings();
 QWidget* makeServicesSettingsUpdateAvailable();

@@ -45,15 +45,17 @@ ServiceEnvironment environment()
     return e;
 }
 
-// Answers every request at once with the manifest of a newer version; nothing leaves the computer.
-class ManifestTransport final : public HttpTransport
+// Answers every request at once, the manifest with a newer version and a review with "too many"; nothing leaves
+// the computer.
+class GalleryTransport final : public HttpTransport
 {
 public:
-    RequestId send(HttpRequest, std::function<void(HttpReply)> done) override
+    RequestId send(HttpRequest request, std::function<void(HttpReply)> done) override
     {
-        QTimer::singleShot(0, [done = std::move(done)] {
-            done(HttpReply {HttpReply::Error::None, 200, manifestJson});
-        });
+        const HttpReply reply = request.url.path().endsWith(QLatin1String("reviews"))
+            ? HttpReply {HttpReply::Error::None, 429, {}}
+            : HttpReply {HttpReply::Error::None, 200, manifestJson};
+        QTimer::singleShot(0, [done = std::move(done), reply] { done(reply); });
         return m_next++;
     }
     void cancel(RequestId) override { }
@@ -78,7 +80,7 @@ struct Models : QObject
     QtScheduler scheduler;
     SystemClock clock;
     Defaults defaults;
-    ManifestTransport transport;
+    GalleryTransport transport;
     LaterAlerts alerts;
     ServiceEnvironment env = environment();
     Updates updates {{transport, scheduler, clock, defaults, alerts, [](const UpdateManifest&) {}}, env};
@@ -176,6 +178,17 @@ QWidget* makeReviewForm()
         review.setRating(4);
         review.setName(QStringLiteral("Alex M."));
         review.setText(QStringLiteral("Fast, and it stays out of the way."));
+    });
+}
+
+QWidget* makeReviewRefused()
+{
+    return reviewWindow([](Review& review) {
+        review.setRating(5);
+        review.setName(QStringLiteral("Alex M."));
+        review.setText(QStringLiteral("It saves me an hour every week."));
+        review.send(QStringLiteral("0.1.0"), OsVersion {12, 4, 0}, std::nullopt);
+        QCoreApplication::processEvents();
     });
 }
 
