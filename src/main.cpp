@@ -1,6 +1,7 @@
 // Lumeno Zivadari: the text expander's process entry.
 #include "app/Appearance.h"
 #include "app/Application.h"
+#include "app/Services.h"
 #include "app/SessionBus.h"
 #include "app/SingleInstance.h"
 #include "clipboard/ClipboardHistory.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("lumeno-zivadari"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Started by an update: the instance it replaces ends first, so that only one copy ever holds the keyboard.
+    zv::Services::awaitReplacedInstance(QCoreApplication::arguments());
     zv::SingleInstance instance;
     if (!instance.claim()) {
         if (!instance.errorText().isEmpty()) {

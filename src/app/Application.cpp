@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "AppInfo.h"
+#include "Services.h"
 
 #include "clipboard/ClipboardHistory.h"
 #include "core/Settings.h"
@@ -17,6 +18,7 @@
 #include "platform/Sound.h"
 #include "preferences/SettingsSync.h"
 #include "preferences/SyncedSettings.h"
+#include "services/Updates.h"
 #include "uikit/UXKit.h"
 
 #include <QCoreApplication>
@@ -68,6 +70,7 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
                                             scheduler, clock, *m_snippets, *m_preferences, *m_pipeline, ownPid);
     m_sync = std::make_unique<SettingsSync>(scheduler, clock);
     m_clipboardHistory = makeClipboardHistory();
+    m_services = Services::createForDesktop(defaults, scheduler, clock, platform.pasteboard);
 }
 
 std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
@@ -147,6 +150,8 @@ void Application::launch()
     m_store->onChange = [this] { m_expander->reloadAbbreviations(); };
     m_store->load(true);
 
+    m_services->start();
+
     m_clipboardHistory->start();
 
     m_expander->refresh();
@@ -163,8 +168,9 @@ void Application::refreshTick()
 
 void Application::startSettingsSync()
 {
-    m_sync->start(settings::syncApplicationId, appDisplayName(), makeSyncedSettings(m_defaults, &m_platform.layout),
-                  m_defaults, [this] { applySyncedSettings(*m_preferences, {}); });
+    m_sync->start(
+        settings::syncApplicationId, appDisplayName(), makeSyncedSettings(m_defaults, &m_platform.layout), m_defaults,
+        [this] { applySyncedSettings(*m_preferences, [this] { m_services->updates().reloadCheckAutomatically(); }); });
     // Another computer may have written while this one was in the background.
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(gui, &QGuiApplication::applicationStateChanged, m_sync.get(), [this](Qt::ApplicationState state) {

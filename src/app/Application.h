@@ -24,6 +24,7 @@ class KeyEventTap;
 class KeyPoster;
 class KeyboardLayout;
 class Pasteboard;
+class Services;
 class SettingsSync;
 class Sound;
 class TextInserter;
@@ -79,6 +80,8 @@ public:
     TextInserter& textInserter() { return *m_inserter; }
     SettingsSync& settingsSync() { return *m_sync; }
     ClipboardHistory& clipboardHistory() { return *m_clipboardHistory; }
+    // The update check, installation count and review, with their menu commands and settings sections.
+    Services& services() { return *m_services; }
 
 private:
     SnippetExpansion makeSnippetExpansion();
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<Expander> m_expander;
     std::unique_ptr<SettingsSync> m_sync;
     std::unique_ptr<ClipboardHistory> m_clipboardHistory;
+    std::unique_ptr<Services> m_services;
     Scheduler::TimerId m_refreshTimer = 0;
 };
 

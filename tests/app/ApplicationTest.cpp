@@ -1,9 +1,11 @@
 #include "app/Application.h"
+#include "app/Services.h"
 #include "clipboard/ClipboardHistory.h"
 #include "core/Settings.h"
 #include "expansion/Expander.h"
 #include "library/ZivadarItore.h"
 #include "platform/KeyCodes.h"
+#include "services/Updates.h"
 #include "support/FakeAccessibility.h"
 #include "support/FakeCrypto.h"
 #include "support/FakeKeyEventTap.h"
@@ -169,6 +171,28 @@ TEST_F(ApplicationTest, BecomingActiveReadsTheSyncFolder)
     writeSyncFile("2030-01-02T00:00:00Z", false);
     Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_FALSE(app->preferences().playSound());
+}
+
+TEST_F(ApplicationTest, SyncedUpdateCheckSettingReachesTheUpdateChecksObservers)
+{
+    TempDir folder;
+    const QString file = SettingsSyncFile::path(folder.path(), settings::syncApplicationId);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    defaults.set(QStringLiteral("settingsSync.enabled"), true);
+    defaults.set(QStringLiteral("settingsSync.folderPath"), folder.path());
+    launch();
+    ASSERT_TRUE(app->services().updates().checkAutomatically());
+    int notified = 0;
+    QObject::connect(&app->services().updates(), &Updates::checkAutomaticallyChanged, [&] { ++notified; });
+
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(R"({"format": 1, "app": "zivadari", "modified": "2030-01-02T00:00:00Z",
+        "settings": {"updates.check_automatically": false}})");
+    out.close();
+    Q_EMIT qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(app->services().updates().checkAutomatically());
+    EXPECT_GE(notified, 1);
 }
 
 TEST_F(ApplicationTest, ClipboardHistoryRecordsCopiesButNotTheApplicationsOwnPastes)

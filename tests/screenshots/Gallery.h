@@ -26,4 +26,19 @@ QWidget* makeKitSettings();
 QWidget* makeKitAbout();
 QWidget* makeKitPanel();
 
+// The update alerts, the update's progress panel, the review window and the settings sections of the updates,
+// the installation count and the review (ServicesGallery.cpp).
+QWidget* makeUpdateAlert();
+QWidget* makeCriticalUpdateAlert();
+QWidget* makeUpToDateAlert();
+QWidget* makeCheckFailedAlert();
+QWidget* makeInstallFailedAlert();
+QWidget* makeUpdateDownloading();
+QWidget* makeUpdateWaitingToQuit();
+QWidget* makeReviewForm();
+QWidget* makeReviewRefused();
+QWidget* makeReviewSent();
+QWidget* makeServicesSettings();
+QWidget* makeServicesSettingsUpdateAvailable();
+
 } // namespace zv::gallery

@@ -1,0 +1,254 @@
+#include "Services.h"
+
+#include "AppInfo.h"
+#include "WebPage.h"
+
+#include "platform/Pasteboard.h"
+#include "platform/linux/BootTimeScheduler.h"
+#include "platform/linux/EtcMachineId.h"
+#include "platform/network/QtHttpTransport.h"
+#include "services/InstallCount.h"
+#include "services/InstallCountSettingsSection.h"
+#include "services/InstallLocation.h"
+#include "services/Review.h"
+#include "services/ReviewSettingsSection.h"
+#include "services/ReviewWindow.h"
+#include "services/SelfUpdateWindow.h"
+#include "services/UpdateAlertDialogs.h"
+#include "services/UpdateSettingsSection.h"
+#include "services/Updates.h"
+#include "uikit/UXKit.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace zv {
+
+namespace {
+
+const QString replacingOption = QStringLiteral("--replacing");
+
+// Whether process `pid` still exists; a process of another user counts as existing.
+bool processExists(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
+// Waits on a pidfd where the kernel has them (no chance of mistaking a new process with a reused id for the old
+// one), else polls.
+bool waitForExit(qint64 pid, double timeout)
+{
+    const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (fd >= 0) {
+        pollfd p {fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(timeout * 1000));
+        ::close(fd);
+        return ready > 0;
+    }
+    if (errno == ESRCH)
+        return true;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (processExists(pid)) {
+        if (elapsed.elapsed() > qint64(timeout * 1000))
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+} // namespace
+
+// The desktop implementations that createForDesktop builds and the services hold for their whole life.
+struct Services::Desktop
+{
+    BootTimeScheduler continuous;
+    QtHttpTransport transport {continuous};
+    EtcMachineId machineId;
+    UpdateAlertDialogs alerts;
+    SelfUpdateWindow panel;
+};
+
+Services::Services(Ports ports, ServiceEnvironment environment, SelfUpdate::Config config, QObject* parent)
+    : QObject(parent)
+    , m_ports(std::move(ports))
+    , m_env(std::move(environment))
+    , m_programPath(config.programPath)
+{
+    m_selfUpdate = std::make_unique<SelfUpdate>(
+        SelfUpdate::Ports {m_ports.transport, m_ports.alerts, m_ports.panel, m_ports.launch, m_ports.quit},
+        std::move(config), m_env);
+    m_updates = std::make_unique<Updates>(
+        Updates::Ports {m_ports.transport, m_ports.continuous, m_ports.clock, m_ports.defaults, m_ports.alerts,
+                        [this](const UpdateManifest& manifest) { m_selfUpdate->start(manifest); }},
+        m_env);
+    const InstallCount::Ports countPorts {m_ports.transport, m_ports.continuous, m_ports.clock, m_ports.defaults,
+                                          m_ports.machineId};
+    m_installCount = std::make_unique<InstallCount>(countPorts, m_env, !isRunningTests());
+    m_review = std::make_unique<Review>(countPorts, m_env);
+    m_reviewWindow = std::make_unique<ReviewWindow>(*m_review, m_env);
+
+    connect(m_updates.get(), &Updates::availableChanged, this, &Services::commandsChanged);
+    connect(m_updates.get(), &Updates::isCheckingChanged, this, &Services::commandsChanged);
+    connect(m_review.get(), &Review::reviewSentChanged, this, &Services::commandsChanged);
+}
+
+Services::~Services() = default;
+
+ServiceEnvironment Services::desktopEnvironment()
+{
+    ServiceEnvironment e;
+    e.siteRoot = siteRoot();
+    e.appBuildNumber = [] { return appBuildNumber(); };
+    e.appShortVersion = [] { return appShortVersion(); };
+    e.preferredLanguage = []() -> std::optional<QString> {
+        const QString language = UXKit::preferredLanguage();
+        return language.isEmpty() ? std::nullopt : std::optional(language);
+    };
+    e.supportPage = [] { return webPageUrl(WebPage::Support); };
+    e.openUrl = [](const QUrl& url) { UXKit::openUrl(url); };
+    return e;
+}
+
+std::unique_ptr<Services> Services::createForDesktop(Defaults& defaults, Scheduler& scheduler, Clock& clock,
+                                                     Pasteboard& pasteboard)
+{
+    auto desktop = std::make_unique<Desktop>();
+    auto launch = [](const QString& program, const QStringList& arguments) {
+        return QProcess::startDetached(program, arguments);
+    };
+    const Ports ports {desktop->transport,
+                       desktop->continuous,
+                       scheduler,
+                       clock,
+                       defaults,
+                       pasteboard,
+                       desktop->alerts,
+                       desktop->panel,
+                       &desktop->machineId,
+                       launch,
+                       [] { QCoreApplication::quit(); }};
+    SelfUpdate::Config config;
+    config.programPath = QCoreApplication::applicationFilePath();
+    config.relaunchArguments = relaunchArguments(QCoreApplication::applicationPid());
+    auto services = std::make_unique<Services>(ports, desktopEnvironment(), std::move(config));
+    desktop->panel.attach(&services->selfUpdate());
+    services->m_desktop = std::move(desktop);
+    return services;
+}
+
+QStringList Services::relaunchArguments(qint64 replacedPid)
+{
+    return {replacingOption, QString::number(replacedPid)};
+}
+
+std::optional<qint64> Services::replacedInstance(const QStringList& arguments)
+{
+    const qsizetype at = arguments.indexOf(replacingOption);
+    if (at < 0 || at + 1 >= arguments.size())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 pid = arguments[at + 1].toLongLong(&ok);
+    if (!ok || pid <= 1)
+        return std::nullopt;
+    return pid;
+}
+
+bool Services::awaitReplacedInstance(const QStringList& arguments, double timeout)
+{
+    const auto pid = replacedInstance(arguments);
+    return !pid || waitForExit(*pid, timeout);
+}
+
+void Services::start()
+{
+    InstallLocation(m_programPath).removeLeftovers();
+    m_updates->start();
+    m_installCount->start();
+}
+
+std::optional<QString> Services::updateAvailableTitle() const
+{
+    if (!m_updates->available())
+        return std::nullopt;
+    return QCoreApplication::translate("Services", "Update Available: Zivadari %@…",
+                                       "App menu and menu bar menu: shown while a newer version is out; opens the "
+                                       "update alert. The app's name without Lumeno. Do not translate the app's name.")
+        .replace(QLatin1String("%@"), m_updates->available()->version);
+}
+
+void Services::showAvailableUpdate()
+{
+    if (m_updates->available())
+        m_updates->showUpdateAlert(*m_updates->available());
+}
+
+QString Services::checkForUpdatesTitle()
+{
+    return QCoreApplication::translate("Services", "Check for Updates…",
+                                       "App menu and menu bar menu: asks the vendor's site for a new version");
+}
+
+bool Services::canCheckForUpdates() const
+{
+    return !m_updates->isChecking();
+}
+
+void Services::checkForUpdates()
+{
+    m_updates->check(true);
+}
+
+QString Services::reviewCommandTitle() const
+{
+    return m_review->reviewSent()
+        ? QCoreApplication::translate("Services", "Review Sent", "Menu: this installation has reviewed")
+        : QCoreApplication::translate("Services", "Write a Review…", "Menu: opens the review window");
+}
+
+bool Services::canOpenReview() const
+{
+    return !m_review->reviewSent();
+}
+
+void Services::openReviewWindow()
+{
+    m_reviewWindow->show();
+}
+
+void Services::openIdeasPage()
+{
+    m_installCount->openIdeasPage();
+}
+
+UpdateSettingsSection* Services::makeUpdateSection(QWidget* parent)
+{
+    return new UpdateSettingsSection(
+        *m_updates, m_env, [this](const UpdateManifest& manifest) { m_selfUpdate->start(manifest); }, parent);
+}
+
+InstallCountSettingsSection* Services::makeInstallCountSection(QWidget* parent)
+{
+    Pasteboard& pasteboard = m_ports.pasteboard;
+    auto copy = [&pasteboard](const QString& text) {
+        pasteboard.clear();
+        pasteboard.write({PasteboardItem {{pasteboard_type::PlainText, text.toUtf8()}}});
+    };
+    return new InstallCountSettingsSection({*m_installCount, copy, m_ports.scheduler}, m_env, parent);
+}
+
+ReviewSettingsSection* Services::makeReviewSection(QWidget* parent)
+{
+    return new ReviewSettingsSection(
+        *m_review, m_env, [this] { openReviewWindow(); }, parent);
+}
+
+} // namespace zv

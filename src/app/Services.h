@@ -1,0 +1,120 @@
+#pragma once
+
+#include "services/SelfUpdate.h"
+#include "services/ServiceEnvironment.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace zv {
+
+class Clock;
+class Defaults;
+class HttpTransport;
+class InstallCount;
+class InstallCountSettingsSection;
+class MachineId;
+class Pasteboard;
+class Review;
+class ReviewSettingsSection;
+class ReviewWindow;
+class Scheduler;
+class SelfUpdatePanel;
+class UpdateAlerts;
+class UpdateSettingsSection;
+class Updates;
+
+// The exchanges with the vendor's site, wired for the application: the update check and its installer, the
+// installation count and the review, with their alerts, panel, window and settings sections. The menus call the
+// commands below; the settings window places the sections.
+class Services : public QObject
+{
+    Q_OBJECT
+public:
+    struct Ports
+    {
+        HttpTransport& transport;
+        // The loops' waits: a clock that keeps counting while the computer sleeps.
+        Scheduler& continuous;
+        // Short view timers ("Copied").
+        Scheduler& scheduler;
+        Clock& clock;
+        Defaults& defaults;
+        Pasteboard& pasteboard;
+        UpdateAlerts& alerts;
+        SelfUpdatePanel& panel;
+        const MachineId* machineId = nullptr;
+        // Starts a program (absolute path, argument list, no shell); SelfUpdate's relaunch.
+        std::function<bool(const QString&, const QStringList&)> launch;
+        std::function<void()> quit;
+    };
+
+    Services(Ports ports, ServiceEnvironment environment, SelfUpdate::Config config, QObject* parent = nullptr);
+    ~Services() override;
+
+    // The desktop's own: HTTP on Qt Network, timers on the boot-time clock, the machine id, the alerts as dialogs
+    // and the progress panel as a window; the vendor's site and the application's information of this build.
+    static std::unique_ptr<Services> createForDesktop(Defaults& defaults, Scheduler& scheduler, Clock& clock,
+                                                      Pasteboard& pasteboard);
+    static ServiceEnvironment desktopEnvironment();
+
+    // The relaunch after an update: the new program is told which instance it replaces, and waits until that one
+    // has ended before it claims the single-instance socket and the keyboard.
+    static QStringList relaunchArguments(qint64 replacedPid);
+    static std::optional<qint64> replacedInstance(const QStringList& arguments);
+    // Waits (up to `timeout` seconds) for the instance named by `arguments` to end; true at once when there is
+    // none. Runs before the event loop.
+    static bool awaitReplacedInstance(const QStringList& arguments, double timeout = 10);
+
+    // At launch: removes what an update left (the replaced program, staging folders), then starts the update
+    // loop and the installation count.
+    void start();
+
+    Updates& updates() { return *m_updates; }
+    SelfUpdate& selfUpdate() { return *m_selfUpdate; }
+    InstallCount& installCount() { return *m_installCount; }
+    Review& review() { return *m_review; }
+    ReviewWindow& reviewWindow() { return *m_reviewWindow; }
+    const ServiceEnvironment& environment() const { return m_env; }
+
+    // The menu commands. "Update Available: Zivadari <version>…" exists only while an update is available;
+    // "Check for Updates…" is disabled while a check runs; the review item is the disabled "Review Sent" once
+    // this installation has reviewed.
+    std::optional<QString> updateAvailableTitle() const;
+    void showAvailableUpdate();
+    static QString checkForUpdatesTitle();
+    bool canCheckForUpdates() const;
+    void checkForUpdates();
+    QString reviewCommandTitle() const;
+    bool canOpenReview() const;
+    void openReviewWindow();
+    void openIdeasPage();
+
+    // The three groups of the General settings page.
+    UpdateSettingsSection* makeUpdateSection(QWidget* parent = nullptr);
+    InstallCountSettingsSection* makeInstallCountSection(QWidget* parent = nullptr);
+    ReviewSettingsSection* makeReviewSection(QWidget* parent = nullptr);
+
+Q_SIGNALS:
+    // A command's title or state changed: menus built from them read them again.
+    void commandsChanged();
+
+private:
+    struct Desktop;
+
+    Ports m_ports;
+    ServiceEnvironment m_env;
+    QString m_programPath;
+    std::unique_ptr<Desktop> m_desktop;
+    std::unique_ptr<SelfUpdate> m_selfUpdate;
+    std::unique_ptr<Updates> m_updates;
+    std::unique_ptr<InstallCount> m_installCount;
+    std::unique_ptr<Review> m_review;
+    std::unique_ptr<ReviewWindow> m_reviewWindow;
+};
+
+} // namespace zv

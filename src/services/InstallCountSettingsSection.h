@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ServiceEnvironment.h"
+#include "core/Scheduler.h"
+
+#include "uikit/UXGroup.h"
+
+#include <functional>
+
+class QLabel;
+
+namespace zv {
+
+class InstallCount;
+class UXButton;
+class UXLinkButton;
+class UXToggleRow;
+
+// The installation-count group of the General settings page: the counting switch, the installation number with
+// "Copy", the review and ideas pages of this installation, and footers that say what is sent.
+class InstallCountSettingsSection : public UXGroup
+{
+    Q_OBJECT
+public:
+    struct Ports
+    {
+        InstallCount& count;
+        // Puts a text on the clipboard.
+        std::function<void(const QString&)> copyText;
+        // Runs the reset of "Copied".
+        Scheduler& scheduler;
+    };
+
+    static constexpr double copiedDuration = 1.5;
+
+    InstallCountSettingsSection(Ports ports, ServiceEnvironment environment, QWidget* parent = nullptr);
+    ~InstallCountSettingsSection() override;
+
+    // Copies the number and shows "Copied" until 1.5 seconds after the last copy.
+    void copyID(const QString& number);
+    bool isCopied() const { return m_copied; }
+    // The number shown, copied and put in the review page's address.
+    const QString& number() const { return m_number; }
+    QUrl reviewAddress() const;
+
+    UXToggleRow* toggleRow() const { return m_toggle; }
+    QLabel* numberLabel() const { return m_numberLabel; }
+    UXButton* copyButton() const { return m_copy; }
+    UXLinkButton* reviewButton() const { return m_review; }
+    UXLinkButton* ideasButton() const { return m_ideas; }
+    QWidget* offFooter() const { return m_offFooter; }
+
+private:
+    void showCount();
+    void setCopied(bool copied);
+
+    Ports m_ports;
+    ServiceEnvironment m_env;
+    QString m_number;
+    bool m_copied = false;
+    Scheduler::TimerId m_copyReset = 0;
+    UXToggleRow* m_toggle;
+    QLabel* m_numberLabel = nullptr;
+    UXButton* m_copy = nullptr;
+    UXLinkButton* m_review = nullptr;
+    UXLinkButton* m_ideas = nullptr;
+    QWidget* m_offFooter = nullptr;
+};
+
+} // namespace zv

@@ -1,0 +1,74 @@
+#include "ReviewSettingsSection.h"
+
+#include "Review.h"
+#include "ServiceViews.h"
+
+#include "uikit/UXButton.h"
+#include "uikit/UXFont.h"
+#include "uikit/UXLabel.h"
+#include "uikit/UXRow.h"
+#include "uikit/UXSymbols.h"
+#include "uikit/UXTheme.h"
+
+#include <QHBoxLayout>
+
+namespace zv {
+
+namespace {
+
+using tr = ServiceViews;
+
+QWidget* makeSentLabel()
+{
+    auto* label = new QWidget;
+    label->setObjectName(QStringLiteral("reviewSentLabel"));
+    auto* row = new QHBoxLayout(label);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    auto* icon = new QLabel;
+    UXTheme::shared().follow(icon, [icon](const UXColors& colors) {
+        icon->setPixmap(UXSymbols::pixmap(QStringLiteral("checkmark.circle.fill"), 13, colors.secondaryText, 2));
+    });
+    row->addWidget(icon);
+    row->addWidget(new UXLabel(tr::tr("Review Sent", "Settings › General: this installation has reviewed"), 13,
+                               QFont::Normal, &UXColors::secondaryText));
+    return label;
+}
+
+} // namespace
+
+ReviewSettingsSection::ReviewSettingsSection(Review& review, const ServiceEnvironment& environment,
+                                             std::function<void()> openWindow, QWidget* parent)
+    : UXGroup(std::nullopt, parent)
+    , m_review(review)
+    , m_write(new UXButton(tr::tr("Write a Review…", "Settings › General: opens the review window")))
+    , m_sent(makeSentLabel())
+{
+    setObjectName(QStringLiteral("reviewSettings"));
+    m_write->setObjectName(QStringLiteral("writeReview"));
+    m_write->setFont(UXFont::system(13, QFont::Medium));
+    connect(m_write, &QAbstractButton::clicked, this, [openWindow = std::move(openWindow)] {
+        if (openWindow)
+            openWindow();
+    });
+    auto* control = new QWidget;
+    auto* stack = new QHBoxLayout(control);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(m_write);
+    stack->addWidget(m_sent);
+    add(new UXRow(tr::tr("Review Zivadari", "Settings › General: the review row"), std::nullopt, control));
+    addFooterText(tr::tr("Reviews appear on ", "Settings › General: under the review row") + environment.siteHost() +
+                  tr::tr(" after they are checked. Each installation can send one review.",
+                         "Settings › General: under the review row"));
+    connect(&m_review, &Review::reviewSentChanged, this, &ReviewSettingsSection::showReviewed);
+    showReviewed();
+}
+
+void ReviewSettingsSection::showReviewed()
+{
+    const bool sent = m_review.reviewSent();
+    m_write->setVisible(!sent);
+    m_sent->setVisible(sent);
+}
+
+} // namespace zv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "UpdateAlert.h"
+
+#include <QMessageBox>
+
+#include <optional>
+
+namespace zv {
+
+// One alert of the updates as a dialog: its texts as plain text (a version comes from the manifest), the
+// warning icon for a critical update and the application's icon otherwise, the buttons in the alert's order with
+// the first as the default (Return) and "Later" or "Cancel" answering Escape.
+class UpdateAlertDialog : public QMessageBox
+{
+    Q_OBJECT
+public:
+    explicit UpdateAlertDialog(const UpdateAlert& alert, QWidget* parent = nullptr);
+
+    const UpdateAlert& alert() const { return m_alert; }
+    // The alert's button that `button` stands for.
+    std::optional<UpdateAlert::Button> answer(const QAbstractButton* button) const;
+    // The answer once the dialog has closed: the button clicked, else (closed by the window manager) the one
+    // that Escape presses.
+    UpdateAlert::Button chosen() const;
+    QAbstractButton* buttonFor(UpdateAlert::Button button) const;
+
+    static constexpr int informativeWidth = 320;
+
+private:
+    void emphasiseMessage();
+
+    UpdateAlert m_alert;
+    QList<QAbstractButton*> m_buttons;
+};
+
+} // namespace zv

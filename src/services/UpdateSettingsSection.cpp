@@ -1,0 +1,109 @@
+#include "UpdateSettingsSection.h"
+
+#include "ServiceViews.h"
+#include "Updates.h"
+
+#include "uikit/UXButton.h"
+#include "uikit/UXFont.h"
+#include "uikit/UXFreeRow.h"
+#include "uikit/UXLabel.h"
+#include "uikit/UXToggleRow.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QProgressBar>
+
+namespace zv {
+
+namespace {
+
+using tr = ServiceViews;
+
+} // namespace
+
+UpdateSettingsSection::UpdateSettingsSection(Updates& updates, ServiceEnvironment environment,
+                                             std::function<void(const UpdateManifest&)> install, QWidget* parent)
+    : UXGroup(tr::tr("Updates", "Settings › General: section header"), parent)
+    , m_updates(updates)
+    , m_env(std::move(environment))
+    , m_install(std::move(install))
+    , m_toggle(new UXToggleRow(tr::tr("Check for updates automatically")))
+{
+    setObjectName(QStringLiteral("updateSettings"));
+    m_toggle->setObjectName(QStringLiteral("checkAutomatically"));
+    m_toggle->bind(&m_updates, &Updates::checkAutomatically, &Updates::checkAutomaticallyChanged,
+                   &Updates::setCheckAutomatically);
+    add(m_toggle);
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("updateStatusRow"));
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    m_status = new UXLabel({}, 13);
+    m_status->setObjectName(QStringLiteral("updateStatus"));
+    row->addWidget(m_status);
+    row->addStretch(1);
+    m_indicator = ServiceViews::busyIndicator();
+    row->addWidget(m_indicator);
+    m_updateNow = new UXButton(tr::tr("Update Now", "Settings › General › Updates: installs the new version"));
+    m_updateNow->setObjectName(QStringLiteral("updateNow"));
+    m_updateNow->setFont(UXFont::system(13, QFont::Medium));
+    connect(m_updateNow, &QAbstractButton::clicked, this, [this] {
+        if (m_updates.available() && m_install)
+            m_install(*m_updates.available());
+    });
+    row->addWidget(m_updateNow);
+    m_checkNow = new UXButton(tr::tr("Check Now"));
+    m_checkNow->setObjectName(QStringLiteral("checkNow"));
+    m_checkNow->setFont(UXFont::system(13, QFont::Medium));
+    connect(m_checkNow, &QAbstractButton::clicked, this, [this] { m_updates.check(true); });
+    row->addWidget(m_checkNow);
+    auto* freeRow = add(new UXFreeRow(content));
+    freeRow->layout()->setAlignment(content, Qt::AlignVCenter);
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+
+    addFooterText(tr::tr("Lumeno Zivadari asks ") + m_env.siteHost() +
+                  tr::tr(" once a day whether there is a new version. The request contains nothing about you or this "
+                         "computer."));
+
+    connect(&m_updates, &Updates::availableChanged, this, &UpdateSettingsSection::showStatus);
+    connect(&m_updates, &Updates::isCheckingChanged, this, &UpdateSettingsSection::showStatus);
+    connect(&m_updates, &Updates::lastCheckedChanged, this, &UpdateSettingsSection::showStatus);
+    showStatus();
+}
+
+QString UpdateSettingsSection::statusText(const QString& shortVersion, std::optional<Date> lastChecked,
+                                          const QLocale& locale)
+{
+    if (!lastChecked) {
+        return tr::fill(tr::tr("Zivadari %@",
+                               "Settings › General › Updates: the running version, before any check. "
+                               "The app's name without Lumeno. Do not translate the app's name."),
+                        {shortVersion});
+    }
+    const QTime time = QDateTime::fromMSecsSinceEpoch(qint64(lastChecked->seconds * 1000)).toLocalTime().time();
+    return tr::fill(tr::tr("Lumeno Zivadari %@ is up to date. Checked %@."),
+                    {shortVersion, locale.toString(time, QLocale::ShortFormat)});
+}
+
+void UpdateSettingsSection::showStatus()
+{
+    const auto& available = m_updates.available();
+    if (available) {
+        m_status->setText(tr::fill(tr::tr("Zivadari %@ is available",
+                                          "Settings › General › Updates, and the title of the update alert. The "
+                                          "app's name without Lumeno. Do not translate the app's name."),
+                                   {available->version}));
+        m_status->setColorRole(&UXColors::text);
+    } else {
+        m_status->setText(statusText(m_env.shortVersion(), m_updates.lastChecked()));
+        m_status->setColorRole(&UXColors::secondaryText);
+    }
+    m_updateNow->setVisible(available.has_value());
+    m_checkNow->setVisible(!available);
+    m_indicator->setVisible(!available && m_updates.isChecking());
+    m_checkNow->setEnabled(!m_updates.isChecking());
+}
+
+} // namespace zv

@@ -1,0 +1,544 @@
+#include "services/ServiceViews.h"
+#include "core/Defaults.h"
+#include "services/InstallCount.h"
+#include "services/InstallCountSettingsSection.h"
+#include "services/Review.h"
+#include "services/ReviewSettingsSection.h"
+#include "services/ReviewTextEditor.h"
+#include "services/ReviewView.h"
+#include "services/SelfUpdate.h"
+#include "services/SelfUpdateView.h"
+#include "services/SelfUpdateWindow.h"
+#include "services/StarRating.h"
+#include "services/UpdateAlertDialog.h"
+#include "services/UpdateAlertDialogs.h"
+#include "services/UpdateSettingsSection.h"
+#include "services/Updates.h"
+#include "support/FakeHttpTransport.h"
+#include "support/FakeUpdateAlerts.h"
+#include "support/ManualScheduler.h"
+#include "support/TempDir.h"
+#include "uikit/UXButton.h"
+#include "uikit/UXLabel.h"
+#include "uikit/UXLinkButton.h"
+#include "uikit/UXSwitch.h"
+#include "uikit/UXToggleRow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace zv {
+namespace {
+
+using Button = UpdateAlert::Button;
+using Kind = SelfUpdateProgress::Phase::Kind;
+
+const QByteArray kManifest = R"({"version":"2.0","build":200,"download":"https://zivadari.example/download"})";
+
+// The models of the views, wired to doubles: requests are answered by the test, alerts stay open until answered.
+class ServiceViewsTest : public ::testing::Test
+{
+protected:
+    ServiceEnvironment environment()
+    {
+        ServiceEnvironment e;
+        e.siteRoot = QUrl(QStringLiteral("https://zivadari.example/"));
+        e.appBuildNumber = [] { return qint64(100); };
+        e.appShortVersion = [] { return QStringLiteral("1.3"); };
+        e.supportPage = [] { return QUrl(QStringLiteral("https://zivadari.example/support")); };
+        e.openUrl = [this](const QUrl& url) { opened.push_back(url); };
+        e.osVersion = OsVersion {12, 4, 0};
+        return e;
+    }
+
+    // A successful check that finds `manifest`; its announcement is answered "Later".
+    void findUpdate()
+    {
+        updates.check(false);
+        transport.answer(200, kManifest);
+        if (alerts.openCount() > 0)
+            alerts.answer(Button::Later);
+    }
+
+    test::ManualScheduler clock;
+    test::FakeHttpTransport transport;
+    Defaults defaults;
+    test::FakeUpdateAlerts alerts;
+    std::vector<QUrl> opened;
+    std::vector<UpdateManifest> installed;
+    Updates updates {
+        {transport, clock, clock, defaults, alerts, [this](const UpdateManifest& m) { installed.push_back(m); }},
+        environment()};
+    InstallCount::Ports countPorts {transport, clock, clock, defaults, nullptr};
+    InstallCount count {countPorts, environment(), false};
+    Review review {countPorts, environment()};
+};
+
+// ---- Update alerts
+
+TEST(UpdateAlertDialog, ButtonsInTheAlertsOrderWithTheFirstAsDefaultAndLaterOrCancelOnEscape)
+{
+    UpdateManifest plain = *UpdateManifest::decode(kManifest);
+    UpdateManifest withNotes = plain;
+    withNotes.notes = QUrl(QStringLiteral("https://zivadari.example/notes"));
+    UpdateManifest critical = plain;
+    critical.critical = true;
+    struct Case
+    {
+        const char* name;
+        UpdateAlert alert;
+        QStringList titles;
+        Button escape;
+        bool warningIcon;
+    };
+    const Case cases[] = {
+        {"no notes",
+         UpdateAlert::updateAvailable(plain, QStringLiteral("1.3")),
+         {"Update", "Later"},
+         Button::Later,
+         false},
+        {"notes",
+         UpdateAlert::updateAvailable(withNotes, QStringLiteral("1.3")),
+         {"Update", "What's New", "Later"},
+         Button::Later,
+         false},
+        {"critical",
+         UpdateAlert::updateAvailable(critical, QStringLiteral("1.3")),
+         {"Update", "Later"},
+         Button::Later,
+         true},
+        {"up to date", UpdateAlert::upToDate(QStringLiteral("1.3")), {"OK"}, Button::Ok, false},
+        {"install failed",
+         UpdateAlert::installFailed(QStringLiteral("zivadari.example")),
+         {"Download", "Cancel"},
+         Button::Cancel,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UpdateAlertDialog dialog(c.alert);
+        QStringList titles;
+        for (const Button b : c.alert.buttons)
+            titles << dialog.buttonFor(b)->text();
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(static_cast<QAbstractButton*>(dialog.defaultButton()), dialog.buttonFor(c.alert.buttons.front()));
+        EXPECT_EQ(dialog.escapeButton(), dialog.buttonFor(c.escape));
+        EXPECT_EQ(dialog.icon() == QMessageBox::Warning, c.warningIcon);
+        EXPECT_EQ(dialog.textFormat(), Qt::PlainText);
+        EXPECT_EQ(dialog.text(), c.alert.message);
+        EXPECT_EQ(dialog.informativeText(), c.alert.informative);
+    }
+}
+
+TEST(UpdateAlertDialogs, AnswersWithTheButtonClickedOrAsEscapeWhenClosedOtherwise)
+{
+    UpdateManifest withNotes = *UpdateManifest::decode(kManifest);
+    withNotes.notes = QUrl(QStringLiteral("https://zivadari.example/notes"));
+    const UpdateAlert alert = UpdateAlert::updateAvailable(withNotes, QStringLiteral("1.3"));
+    UpdateAlertDialogs dialogs;
+    for (const Button clicked : {Button::Update, Button::WhatsNew, Button::Later}) {
+        SCOPED_TRACE(int(clicked));
+        std::vector<Button> answers;
+        dialogs.show(alert, [&](Button b) { answers.push_back(b); });
+        ASSERT_TRUE(dialogs.current());
+        EXPECT_EQ(dialogs.current()->windowModality(), Qt::ApplicationModal);
+        dialogs.current()->buttonFor(clicked)->click();
+        EXPECT_EQ(answers, std::vector<Button> {clicked});
+    }
+    std::vector<Button> answers;
+    dialogs.show(alert, [&](Button b) { answers.push_back(b); });
+    dialogs.current()->reject();
+    EXPECT_EQ(answers, std::vector<Button> {Button::Later});
+}
+
+// ---- Progress panel
+
+TEST(SelfUpdateView, EachPhaseShowsItsStatusBarAndButtons)
+{
+    struct Case
+    {
+        const char* name;
+        SelfUpdateProgress::Phase phase;
+        QString status;
+        bool bar;
+        int barMaximum; // 0: turning without a value
+        int barValue;
+        bool cancel;
+        bool restart;
+    };
+    const Case cases[] = {
+        {"preparing", {Kind::Preparing, std::nullopt}, "Getting ready…", true, 0, 0, true, false},
+        {"downloading, no size", {Kind::Downloading, std::nullopt}, "Downloading…", true, 0, 0, true, false},
+        {"downloading 40 %", {Kind::Downloading, 0.4}, "Downloading…", true, 1000, 400, true, false},
+        {"downloading, full", {Kind::Downloading, 1.0}, "Downloading…", true, 1000, 1000, true, false},
+        {"installing",
+         {Kind::Installing, std::nullopt},
+         "Installing. Lumeno Zivadari opens again in a moment.",
+         true,
+         0,
+         0,
+         false,
+         false},
+        {"waiting to quit",
+         {Kind::WaitingToQuit, std::nullopt},
+         "Lumeno Zivadari needs to quit to finish. Then click Restart Zivadari.",
+         false,
+         0,
+         0,
+         false,
+         true},
+    };
+    SelfUpdateProgress progress;
+    SelfUpdateView view(
+        progress, [] {}, [] {});
+    view.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        progress.setPhase(c.phase);
+        EXPECT_EQ(view.statusLabel()->text(), c.status);
+        EXPECT_EQ(view.bar()->isVisible(), c.bar);
+        if (c.bar) {
+            EXPECT_EQ(view.bar()->maximum(), c.barMaximum);
+        }
+        if (c.barMaximum) {
+            EXPECT_EQ(view.bar()->value(), c.barValue);
+        }
+        EXPECT_EQ(view.cancelButton()->isVisible(), c.cancel);
+        EXPECT_EQ(view.restartButton()->isVisible(), c.restart);
+    }
+}
+
+TEST(SelfUpdateView, EscapeCancelsAndReturnRestartsOnlyWhereThoseButtonsShow)
+{
+    SelfUpdateProgress progress;
+    int cancels = 0, quits = 0;
+    SelfUpdateView view(
+        progress, [&] { ++cancels; }, [&] { ++quits; });
+    view.show();
+    QTest::keyClick(&view, Qt::Key_Return);
+    QTest::keyClick(&view, Qt::Key_Escape);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(quits, 0);
+    progress.setPhase({Kind::WaitingToQuit, std::nullopt});
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(quits, 1);
+}
+
+TEST_F(ServiceViewsTest, ProgressWindowOpensWithTheInstallerAndItsCancelClosesItWithoutAnAlert)
+{
+    test::TempDir folder;
+    const QString program = folder.file(QStringLiteral("lumeno-zivadari"));
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+    SelfUpdateWindow panel;
+    SelfUpdate::Config config;
+    config.programPath = program;
+    config.publicKeys = {QByteArray(32, 'k')};
+    SelfUpdate update({transport, alerts, panel, {}, {}}, config, environment());
+    panel.attach(&update);
+
+    update.start(*UpdateManifest::decode(kManifest));
+    ASSERT_TRUE(panel.window());
+    EXPECT_TRUE(panel.window()->isVisible());
+    EXPECT_EQ(panel.window()->windowTitle(), QStringLiteral("Zivadari Update"));
+    EXPECT_FALSE(panel.window()->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(transport.pendingCount(), 1);
+
+    panel.window()->findChild<UXButton*>(QStringLiteral("updateCancel"))->click();
+    EXPECT_FALSE(panel.window()->isVisible());
+    EXPECT_EQ(transport.pendingCount(), 0);
+    EXPECT_EQ(alerts.openCount(), 0);
+}
+
+// ---- Review window
+
+TEST(ReviewView, HintAndCounterFollowTheTrimmedTextsScalarCount)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        bool hint;
+        QString counter;
+        bool over;
+    };
+    const Case cases[] = {
+        {"five letters", QStringLiteral("Great"), true, QStringLiteral("5 / 800"), false},
+        {"only spaces", QStringLiteral("     "), true, QStringLiteral("0 / 800"), false},
+        {"nineteen", QString(19, u'a'), true, QStringLiteral("19 / 800"), false},
+        {"twenty after trimming", QStringLiteral("  \n") + QString(20, u'a') + QStringLiteral(" \n"), false,
+         QStringLiteral("20 / 800"), false},
+        {"exactly 800", QString(800, u'a'), false, QStringLiteral("800 / 800"), false},
+        {"801", QString(801, u'a'), false, QStringLiteral("801 / 800"), true},
+        {"flags count two each", QString(10, u'a') + QStringLiteral("🇩🇪🇩🇪🇩🇪🇩🇪🇩🇪"), false, QStringLiteral("20 / 800"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReviewView::hintText(c.text).has_value(), c.hint);
+        EXPECT_EQ(ReviewView::counterText(c.text), c.counter);
+        EXPECT_EQ(ReviewView::counterIsOver(c.text), c.over);
+    }
+    EXPECT_EQ(ReviewView::hintText(QString()), QStringLiteral("At least 20 characters"));
+}
+
+TEST_F(ServiceViewsTest, SendReviewIsEnabledOnlyForAValidUnsentFormThatIsNotSending)
+{
+    ReviewView view(review, environment(), [] {});
+    const QString goodText = QStringLiteral("It saves me an hour every week.");
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+        bool enabled;
+    };
+    const Step steps[] = {
+        {"fresh form", [] {}, false},
+        {"name and text without stars",
+         [&] {
+             review.setName(QStringLiteral("Alex M."));
+             review.setText(goodText);
+         },
+         false},
+        {"one star", [&] { view.stars()->star(1)->click(); }, true},
+        {"name of one letter", [&] { review.setName(QStringLiteral("  A ")); }, false},
+        {"name typed again", [&] { QTest::keyClicks(view.nameField(), QStringLiteral("lex")); }, true},
+        {"text past 800", [&] { review.setText(QString(801, u'x')); }, false},
+        {"text typed again", [&] { view.textEditor()->setPlainText(goodText); }, true},
+        {"sending",
+         [&] {
+             review.send(QStringLiteral("1.3"), OsVersion {12, 4, 0}, std::nullopt);
+         },
+         false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        EXPECT_EQ(view.sendButton()->isEnabled(), s.enabled);
+    }
+    EXPECT_EQ(review.rating(), 1);
+    EXPECT_EQ(review.name(), QStringLiteral("  A lex"));
+    EXPECT_EQ(review.text(), goodText);
+    EXPECT_TRUE(view.message()->isHidden());
+}
+
+TEST_F(ServiceViewsTest, ReplyDecidesBetweenTheMessageTheThankYouAndTheAlreadyReviewedState)
+{
+    struct Case
+    {
+        const char* name;
+        int status;
+        bool sentState;
+        QString shown; // the sent state's title, or the message
+    };
+    const Case cases[] = {
+        {"200", 200, true, QStringLiteral("Thank you for your review")},
+        {"201", 201, true, QStringLiteral("Thank you for your review")},
+        {"409", 409, true, QStringLiteral("Review Sent")},
+        {"429", 429, false,
+         QStringLiteral("Too many reviews were sent from this network. Please try again later; what you wrote stays "
+                        "here.")},
+        {"500", 500, false,
+         QStringLiteral("zivadari.example could not be reached. Please try again later; what you wrote stays here.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults fresh;
+        InstallCount::Ports ports {transport, clock, clock, fresh, nullptr};
+        Review model(ports, environment());
+        ReviewView view(model, environment(), [] {});
+        model.setRating(5);
+        model.setName(QStringLiteral("Alex M."));
+        model.setText(QStringLiteral("It saves me an hour every week."));
+        view.sendButton()->click();
+        EXPECT_FALSE(view.sendButton()->isEnabled());
+        transport.answer(c.status);
+        EXPECT_EQ(view.showsSentState(), c.sentState);
+        if (c.sentState) {
+            EXPECT_EQ(view.sentTitle()->text(), c.shown);
+        } else {
+            EXPECT_FALSE(view.message()->isHidden());
+            EXPECT_EQ(view.message()->findChild<UXLabel*>()->text(), c.shown);
+            EXPECT_EQ(view.stars()->rating(), 5);
+            EXPECT_EQ(view.nameField()->text(), QStringLiteral("Alex M."));
+            EXPECT_TRUE(view.sendButton()->isEnabled());
+        }
+    }
+}
+
+TEST_F(ServiceViewsTest, ReturnSendsFromTheFormAndClosesFromTheSentState)
+{
+    int closed = 0;
+    ReviewView view(review, environment(), [&] { ++closed; });
+    view.show();
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(transport.pendingCount(), 0); // nothing to send yet
+    review.setRating(3);
+    review.setName(QStringLiteral("Alex M."));
+    review.setText(QStringLiteral("It saves me an hour every week."));
+    QTest::keyClick(view.nameField(), Qt::Key_Return);
+    ASSERT_EQ(transport.pendingCount(), 1);
+    transport.answer(200);
+    ASSERT_TRUE(view.showsSentState());
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST(StarRating, ClicksAndAccessibilityActionsStayWithinOneToFive)
+{
+    StarRating stars;
+    std::vector<int> chosen;
+    QObject::connect(&stars, &StarRating::ratingChosen, [&](int r) { chosen.push_back(r); });
+    stars.increment();
+    EXPECT_EQ(stars.rating(), 1);
+    for (int i = 0; i < 5; ++i)
+        stars.increment();
+    EXPECT_EQ(stars.rating(), 5);
+    stars.star(2)->click();
+    EXPECT_EQ(stars.rating(), 2);
+    stars.star(2)->click(); // a click never clears
+    EXPECT_EQ(stars.rating(), 2);
+    StarRating fresh;
+    fresh.decrement();
+    EXPECT_EQ(fresh.rating(), 1);
+    EXPECT_EQ(chosen, (std::vector<int> {1, 2, 3, 4, 5, 5, 2, 2}));
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_EQ(stars.star(n)->property("filled").toBool(), n <= 2) << n;
+    EXPECT_EQ(stars.star(4)->toolTip(), QStringLiteral("4 of 5 stars"));
+}
+
+// ---- Settings sections
+
+TEST(UpdateSettingsSection, StatusTextBeforeAndAfterTheFirstSuccessfulCheck)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedKingdom);
+    EXPECT_EQ(UpdateSettingsSection::statusText(QStringLiteral("1.3"), std::nullopt, english),
+              QStringLiteral("Zivadari 1.3"));
+    const QDateTime at(QDate(2026, 3, 7), QTime(14, 5, 31), Qt::LocalTime);
+    const Date checked = Date::fromSeconds(double(at.toSecsSinceEpoch()));
+    EXPECT_EQ(UpdateSettingsSection::statusText(QStringLiteral("1.3"), checked, english),
+              QStringLiteral("Lumeno Zivadari 1.3 is up to date. Checked 14:05."));
+    // A value with "%@" in it is not filled again.
+    EXPECT_EQ(UpdateSettingsSection::statusText(QStringLiteral("%@"), checked, english),
+              QStringLiteral("Lumeno Zivadari %@ is up to date. Checked 14:05."));
+}
+
+TEST_F(ServiceViewsTest, UpdateSectionOffersUpdateNowOrCheckNowAndFollowsTheCheck)
+{
+    UpdateSettingsSection section(updates, environment(), [this](const UpdateManifest& m) { installed.push_back(m); });
+    section.show();
+    EXPECT_EQ(section.status()->text(), QStringLiteral("Zivadari 1.3"));
+    EXPECT_TRUE(section.checkNowButton()->isVisible());
+    EXPECT_FALSE(section.updateNowButton()->isVisible());
+    EXPECT_FALSE(section.indicator()->isVisible());
+
+    section.checkNowButton()->click();
+    EXPECT_TRUE(updates.isChecking());
+    EXPECT_FALSE(section.checkNowButton()->isEnabled());
+    EXPECT_TRUE(section.indicator()->isVisible());
+    transport.failTransfer();
+    ASSERT_EQ(alerts.openCount(), 1); // the check-failed alert keeps the check running
+    EXPECT_FALSE(section.checkNowButton()->isEnabled());
+    alerts.answer(Button::Ok);
+    EXPECT_TRUE(section.checkNowButton()->isEnabled());
+    EXPECT_EQ(section.status()->text(), QStringLiteral("Zivadari 1.3"));
+
+    findUpdate();
+    EXPECT_EQ(section.status()->text(), QStringLiteral("Zivadari 2.0 is available"));
+    EXPECT_TRUE(section.updateNowButton()->isVisible());
+    EXPECT_FALSE(section.checkNowButton()->isVisible());
+    section.updateNowButton()->click();
+    ASSERT_EQ(installed.size(), 1u);
+    EXPECT_EQ(installed.front().build, 200);
+
+    // The switch and the stored setting follow each other.
+    section.toggleRow()->toggle()->click();
+    EXPECT_EQ(defaults.boolValue(QStringLiteral("checkForUpdates")), false);
+    updates.setCheckAutomatically(true);
+    EXPECT_TRUE(section.toggleRow()->isOn());
+}
+
+TEST_F(ServiceViewsTest, InstallCountSectionShowsTheThirdFooterOnlyWhileCountingIsOff)
+{
+    InstallCountSettingsSection section({count, {}, clock}, environment());
+    section.show();
+    EXPECT_FALSE(section.offFooter()->isVisible());
+    section.toggleRow()->toggle()->click();
+    EXPECT_EQ(defaults.boolValue(QStringLiteral("countInstallation")), false);
+    EXPECT_TRUE(section.offFooter()->isVisible());
+    count.setEnabled(true);
+    EXPECT_FALSE(section.offFooter()->isVisible());
+    EXPECT_EQ(section.reviewButton()->text(), QStringLiteral("Write a Review on zivadari.example"));
+}
+
+TEST_F(ServiceViewsTest, CopyShowsCopiedUntilOneAndAHalfSecondsAfterTheLastCopy)
+{
+    std::vector<QString> copied;
+    InstallCountSettingsSection section({count, [&](const QString& t) { copied.push_back(t); }, clock}, environment());
+    EXPECT_EQ(section.copyButton()->text(), QStringLiteral("Copy"));
+    section.copyButton()->click();
+    EXPECT_EQ(section.copyButton()->text(), QStringLiteral("Copied"));
+    clock.advance(1.0);
+    section.copyButton()->click();
+    clock.advance(1.4);
+    EXPECT_EQ(section.copyButton()->text(), QStringLiteral("Copied"));
+    clock.advance(0.2);
+    EXPECT_EQ(section.copyButton()->text(), QStringLiteral("Copy"));
+
+    // One number everywhere: shown, copied and in the review page's address.
+    ASSERT_EQ(copied.size(), 2u);
+    EXPECT_EQ(copied.front(), section.numberLabel()->text());
+    EXPECT_TRUE(InstallCount::isValidStoredID(copied.front()));
+    section.reviewButton()->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front().fragment(), QStringLiteral("install=") + copied.front());
+}
+
+TEST_F(ServiceViewsTest, ReviewSectionOffersTheWindowUntilTheInstallationHasReviewed)
+{
+    int opens = 0;
+    ReviewSettingsSection section(review, environment(), [&] { ++opens; });
+    section.show();
+    EXPECT_TRUE(section.writeButton()->isVisible());
+    EXPECT_FALSE(section.sentLabel()->isVisible());
+    section.writeButton()->click();
+    EXPECT_EQ(opens, 1);
+    review.setReviewSent(true);
+    EXPECT_FALSE(section.writeButton()->isVisible());
+    EXPECT_TRUE(section.sentLabel()->isVisible());
+}
+
+TEST(ServiceViews, FillReplacesEachPlaceholderInTurn)
+{
+    struct Case
+    {
+        QString pattern;
+        QStringList values;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Zivadari %@"), {QStringLiteral("1.3")}, QStringLiteral("Zivadari 1.3")},
+        {QStringLiteral("%@ and %@."), {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("a and b.")},
+        {QStringLiteral("%@ and %@."), {QStringLiteral("%@"), QStringLiteral("b")}, QStringLiteral("%@ and b.")},
+        {QStringLiteral("%@ and %@."), {QStringLiteral("a")}, QStringLiteral("a and %@.")},
+        {QStringLiteral("none"), {QStringLiteral("a")}, QStringLiteral("none")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern.toStdString());
+        EXPECT_EQ(ServiceViews::fill(c.pattern, c.values), c.expected);
+    }
+}
+
+} // namespace
+} // namespace zv
