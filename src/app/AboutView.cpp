@@ -4,6 +4,7 @@
 #include "WebPage.h"
 
 #include "uikit/UXButton.h"
+#include "uikit/UXFont.h"
 #include "uikit/UXKit.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXLinkButton.h"
@@ -13,6 +14,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace zv {
 
@@ -99,7 +103,10 @@ AboutView::AboutView(Actions actions, bool compact, QWidget* parent)
                                         13, QFont::Normal, &UXColors::secondaryText));
     tagline->setObjectName(QStringLiteral("aboutTagline"));
     tagline->setWrapping(true);
-    tagline->setMaximumWidth(330);
+    tagline->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    // Centred in the column, the label would get its one-line width; its lines are laid out at 330 instead.
+    tagline->setFixedWidth(std::min(330, int(std::ceil(UXFont::width(tagline->text(), tagline->font()))) + 1));
+    tagline->setMinimumHeight(tagline->heightForWidth(tagline->width()));
     column->addSpacing(14);
     column->addWidget(tagline, 0, Qt::AlignHCenter);
 

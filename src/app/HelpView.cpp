@@ -91,7 +91,7 @@ void HelpView::showPage()
     column->setContentsMargins(0, 0, 0, 0);
     if (m_topic) {
         holder->setProperty("topic", HelpTopics::rawValue(*m_topic));
-        column->addWidget(makePage(*m_topic), 0, Qt::AlignLeft | Qt::AlignTop);
+        column->addWidget(makePage(*m_topic));
     }
     column->addStretch(1);
     m_detail->setWidget(holder);

@@ -13,6 +13,7 @@ namespace zv::gallery {
 struct Entry
 {
     QString name;
+    // Empty: the window's own preferred size.
     QSize size;
     std::function<QWidget*()> make;
 };
@@ -25,5 +26,14 @@ const std::vector<Entry>& entries();
 QWidget* makeKitSettings();
 QWidget* makeKitAbout();
 QWidget* makeKitPanel();
+
+// The shell's windows (ShellGallery.cpp).
+QWidget* makeAbout();
+QWidget* makeWelcomeContinue();
+QWidget* makeWelcomeOpenSettings();
+QWidget* makeWelcomeGranted();
+QWidget* makeStatusMenu();
+// One picture per help topic.
+std::vector<Entry> helpEntries();
 
 } // namespace zv::gallery
