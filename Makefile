@@ -59,8 +59,8 @@ install: deps
 	cmake --preset release -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
 	cmake --build --preset release -j $(JOBS) --target lumeno-zivadari
 	cmake --install build/release --component Unspecified
-	-update-desktop-database "$(PREFIX)/share/applications" 2>/dev/null
-	-gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor" 2>/dev/null
+	@! command -v update-desktop-database >/dev/null || update-desktop-database "$(PREFIX)/share/applications"
+	@! command -v gtk-update-icon-cache >/dev/null || gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor"
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
