@@ -1,5 +1,5 @@
 # The commands of the README. Each installs what is missing first.
-.PHONY: deps build test bench run format clean effects-sheet screenshots fuzz fuzz-build
+.PHONY: deps build test bench run install format clean effects-sheet screenshots fuzz fuzz-build
 
 JOBS ?= $(shell nproc)
 
@@ -49,6 +49,18 @@ screenshots: deps
 
 run: build
 	./build/release/lumeno-zivadari
+
+# The program, its desktop entry and its icon under PREFIX (bin/, share/applications/, share/icons/hicolor/), so
+# that the desktop's application menu lists it. The release tree is configured for the prefix, because the
+# desktop entry names the installed program by its full path.
+PREFIX ?= $(HOME)/.local
+
+install: deps
+	cmake --preset release -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
+	cmake --build --preset release -j $(JOBS) --target lumeno-zivadari
+	cmake --install build/release --component Unspecified
+	@! command -v update-desktop-database >/dev/null || update-desktop-database "$(PREFIX)/share/applications"
+	@! command -v gtk-update-icon-cache >/dev/null || gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor"
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,6 +1,7 @@
 // Lumeno Zivadari: the text expander's process entry.
 #include "app/Appearance.h"
 #include "app/Application.h"
+#include "app/DesktopHooks.h"
 #include "app/Services.h"
 #include "app/SessionBus.h"
 #include "app/SingleInstance.h"
@@ -13,6 +14,7 @@
 #include "platform/openssl/OpenSslCrypto.h"
 #include "platform/portal/PortalDesktopSettings.h"
 #include "platform/secret/SecretKeychain.h"
+#include "platform/tray/TrayStatusItem.h"
 #include "platform/x11/CanberraSound.h"
 #include "platform/x11/ClipboardPasteboard.h"
 #include "platform/x11/X11Accessibility.h"
@@ -22,6 +24,7 @@
 #include "platform/x11/X11KeyPoster.h"
 #include "platform/x11/X11KeyboardLayout.h"
 #include "platform/x11/X11Workspace.h"
+#include "platform/xdg/XdgLoginItem.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -54,7 +57,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Lumeno Zivadari"));
     QApplication::setApplicationVersion(QStringLiteral(ZV_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("lumeno-zivadari"));
-    QApplication::setQuitOnLastWindowClosed(false);
 
     // Started by an update: the instance it replaces ends first, so that only one copy ever holds the keyboard.
     zv::Services::awaitReplacedInstance(QCoreApplication::arguments());
@@ -90,15 +92,21 @@ int main(int argc, char** argv)
     // Effects follow the desktop's dark setting, like the other applications the text is inserted into.
     zv::ExpansionOverlay overlay(queries, scheduler, compositor, [&desktop] { return desktop.prefersDark(); });
 
+    zv::TrayStatusItem tray;
+    zv::XdgLoginItem loginItem(zv::XdgLoginItem::standardAutostartFolder(), QCoreApplication::applicationFilePath());
+
     zv::Application::Hooks hooks;
     hooks.applyAppearance = [&desktop](zv::Preferences::Appearance appearance) {
         zv::applyAppearance(appearance, desktop.prefersDark());
     };
     hooks.reduceMotion = [&desktop] { return desktop.reduceMotion(); };
     hooks.showOverlay = std::bind_front(&zv::ExpansionOverlay::show, &overlay);
+    zv::addDesktopHooks(hooks);
+    hooks.requestTrust = [] { zv::AccessibilityBus::enableToolkitAccessibility(); };
     zv::Application application(
-        { tap, poster, layout, pasteboard, workspace, accessibility, sound, &keychain, &crypto }, defaults, scheduler,
-        clock, QCoreApplication::applicationPid(), hooks);
+        {tap, poster, layout, pasteboard, workspace, accessibility, sound, &keychain, &crypto, &tray, &loginItem},
+        defaults, scheduler, clock, QCoreApplication::applicationPid(), hooks);
+    QObject::connect(&instance, &zv::SingleInstance::reopenRequested, &application, &zv::Application::reopen);
     // A copy is recorded when the desktop reports it, not only at the next poll.
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &application,
                      [&application] { application.clipboardHistory().pasteboardChanged(); });

@@ -3,13 +3,14 @@
 #include "uikit/UXTheme.h"
 
 #include <limits>
+#include <map>
 
 namespace zv {
 
 const AppBundleInfo& AppBundleInfo::compiled()
 {
     static const AppBundleInfo info {QStringLiteral(ZV_DISPLAY_NAME), QStringLiteral(ZV_VERSION),
-                                     QStringLiteral(ZV_BUILD_NUMBER)};
+                                     QStringLiteral(ZV_BUILD_NUMBER), QStringLiteral(ZV_COPYRIGHT)};
     return info;
 }
 
@@ -49,6 +50,32 @@ qint64 parseBuildNumber(QStringView text)
         value = value * 10 + (negative ? -digit : digit);
     }
     return value;
+}
+
+QString appVersionString(const AppBundleInfo& info)
+{
+    return QStringLiteral("%1 (%2)").arg(info.shortVersion.value_or(QStringLiteral("1.0.0")),
+                                         info.buildVersion.value_or(QStringLiteral("1")));
+}
+
+QString copyrightText(const AppBundleInfo& info)
+{
+    return info.copyright.value_or(QString());
+}
+
+QIcon appIcon()
+{
+    return QIcon(QStringLiteral(":/app/lumeno-zivadari.svg"));
+}
+
+const QPixmap& smallAppIcon(bool dark)
+{
+    // One picture serves both appearances: the icon brings its own background.
+    static std::map<bool, QPixmap> cache;
+    auto it = cache.find(dark);
+    if (it == cache.end())
+        it = cache.emplace(dark, appIcon().pixmap(QSize(16, 16), 2.0)).first;
+    return it->second;
 }
 
 bool isRunningTestsIn(const QProcessEnvironment& environment)

@@ -3,6 +3,8 @@
 #include "uikit/UXPalette.h"
 
 #include <QColor>
+#include <QIcon>
+#include <QPixmap>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringView>
@@ -17,6 +19,7 @@ struct AppBundleInfo
     std::optional<QString> displayName;
     std::optional<QString> shortVersion;
     std::optional<QString> buildVersion;
+    std::optional<QString> copyright;
 
     // The values compiled into this build (CMake: the project version and ZV_BUILD_NUMBER).
     static const AppBundleInfo& compiled();
@@ -28,6 +31,14 @@ QString appDisplayName(const AppBundleInfo& info = AppBundleInfo::compiled());
 QString appShortVersion(const AppBundleInfo& info = AppBundleInfo::compiled());
 qint64 appBuildNumber(const AppBundleInfo& info = AppBundleInfo::compiled());
 qint64 parseBuildNumber(QStringView text);
+// The version as the About window and the settings show it: "2.3 (41)"; "1.0.0" and "1" stand in for absent parts.
+QString appVersionString(const AppBundleInfo& info = AppBundleInfo::compiled());
+// The copyright line of the build, or empty.
+QString copyrightText(const AppBundleInfo& info = AppBundleInfo::compiled());
+// The application's braces icon; the small one (16 points, for the settings footer) is made once per appearance
+// and then returned as the same object.
+QIcon appIcon();
+const QPixmap& smallAppIcon(bool dark);
 
 // True inside a test host: the environment names "XCTestConfigurationFilePath" or our own
 // "LUMENO_ZIVADARI_TESTS" (whatever the value). Decided once per process.

@@ -1,7 +1,15 @@
 #include "Application.h"
 
+#include "AboutView.h"
 #include "AppInfo.h"
+#include "AppMenus.h"
+#include "AppWindows.h"
+#include "HelpView.h"
+#include "PermissionWindow.h"
 #include "Services.h"
+#include "StatusItemController.h"
+#include "WelcomeView.h"
+#include "WindowForeground.h"
 
 #include "clipboard/ClipboardHistory.h"
 #include "core/Settings.h"
@@ -21,9 +29,13 @@
 #include "services/Updates.h"
 #include "uikit/UXKit.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFontDatabase>
-#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace zv {
 
@@ -71,6 +83,90 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
     m_sync = std::make_unique<SettingsSync>(scheduler, clock);
     m_clipboardHistory = makeClipboardHistory();
     m_services = Services::createForDesktop(defaults, scheduler, clock, platform.pasteboard);
+    if (!m_hooks.startUpdates)
+        m_hooks.startUpdates = [this] { m_services->startUpdates(); };
+    if (!m_hooks.startInstallCount)
+        m_hooks.startInstallCount = [this] { m_services->startInstallCount(); };
+    makeShell();
+}
+
+void Application::makeShell()
+{
+    m_foreground = std::make_unique<WindowForeground>(m_scheduler);
+
+    AppWindows::Views views;
+    views.about = [this] {
+        AboutView::Actions actions;
+        actions.showLibrary = [this] { ShellPorts::call(m_ports.showLibrary); };
+        actions.showSettings = [this] { ShellPorts::call(m_ports.showSettings, std::nullopt); };
+        actions.showReview = [this] { m_windows->showReview(); };
+        actions.reviewSent = [this] { return ShellPorts::call(m_ports.reviewSent); };
+        auto* view = new AboutView(actions);
+        if (m_ports.watchReviewSent)
+            m_ports.watchReviewSent([guarded = QPointer<AboutView>(view)] {
+                if (guarded)
+                    guarded->updateReviewLink();
+            });
+        return view;
+    };
+    views.review = [this](std::function<void()> close) { return ShellPorts::call(m_ports.makeReviewView, close); };
+    views.help = [this] {
+        auto* view = new HelpView([this] { return m_preferences->prefix(); });
+        connect(m_preferences.get(), &Preferences::prefixChanged, view, &HelpView::prefixChanged);
+        return view;
+    };
+    m_windows = std::make_unique<AppWindows>(*m_foreground, m_defaults, std::move(views));
+    m_welcome = std::make_unique<PermissionWindow>(
+        *m_foreground, m_defaults, [this](std::function<void()> close) { return makeWelcomeView(std::move(close)); });
+
+    if (m_platform.statusItem) {
+        StatusItemController::ShellActions actions;
+        actions.showPermission = [this] { m_welcome->show(); };
+        actions.showAbout = [this] { m_windows->showAbout(); };
+        actions.quit = [this] { quit(); };
+        m_statusItem = std::make_unique<StatusItemController>(
+            *m_platform.statusItem,
+            StatusItemController::Sources {*m_expander, *m_preferences, *m_clipboardHistory, m_platform.accessibility,
+                                           m_clock, &m_platform.layout},
+            m_ports, std::move(actions));
+        m_expander->refreshStatusIcon = [this] { m_statusItem->updateIcon(); };
+        connect(m_clipboardHistory.get(), &ClipboardHistory::isPausedChanged, m_statusItem.get(),
+                &StatusItemController::updateIcon);
+    }
+    m_expander->showAccessibilitySettings = [this] {
+        if (m_hooks.openAccessibilitySettings)
+            m_hooks.openAccessibilitySettings();
+    };
+
+    AppMenus::ShellActions menuActions;
+    menuActions.showAbout = [this] { m_windows->showAbout(); };
+    menuActions.showHelp = [this] { m_windows->showHelp(); };
+    menuActions.showReview = [this] { m_windows->showReview(); };
+    menuActions.showWelcome = [this] { m_welcome->show(); };
+    menuActions.quit = [this] { quit(); };
+    m_menus = std::make_unique<AppMenus>(m_ports, std::move(menuActions));
+}
+
+QWidget* Application::makeWelcomeView(std::function<void()> close)
+{
+    WelcomeView::Actions actions;
+    actions.done = std::move(close);
+    actions.requestTrust = m_hooks.requestTrust;
+    actions.openAccessibilitySettings = [this] { m_expander->openAccessibilitySettings(); };
+    actions.showGeneralSettings = [this] { ShellPorts::call(m_ports.showSettings, settingsSection::general); };
+    actions.refreshExpander = [this] { m_expander->refresh(); };
+    actions.showLoginItemError = m_hooks.showError;
+    return new WelcomeView(WelcomeView::Sources {m_platform.accessibility, *m_preferences, &m_platform.layout,
+                                                 m_platform.loginItem, m_scheduler},
+                           std::move(actions));
+}
+
+void Application::quit()
+{
+    if (m_hooks.quit)
+        m_hooks.quit();
+    else
+        QCoreApplication::quit();
 }
 
 std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
@@ -96,6 +192,9 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
 
 Application::~Application()
 {
+    // The windows go first: their views hold on to the services below.
+    m_welcome.reset();
+    m_windows.reset();
     if (&UXKit::scheduler() == &m_scheduler)
         UXKit::setScheduler(nullptr);
     if (m_refreshTimer)
@@ -145,25 +244,63 @@ void Application::launch()
     // Before any window or colour exists: the kit's accent becomes the application's purple.
     useApplicationAccent();
     UXKit::setScheduler(&m_scheduler);
+    // The application lives in the tray: closing its last window never ends it.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     m_preferences->applyAppearance();
+
+    if (m_hooks.isTestHost ? m_hooks.isTestHost() : isRunningTests())
+        return;
 
     m_store->onChange = [this] { m_expander->reloadAbbreviations(); };
     m_store->load(true);
 
-    m_services->start();
+    ShellPorts::call(m_hooks.startUpdates);
+    ShellPorts::call(m_hooks.startInstallCount);
+    if (m_statusItem)
+        m_statusItem->install();
+    ShellPorts::call(m_hooks.setUpHotKeys);
 
     m_clipboardHistory->start();
 
     m_expander->refresh();
+    if (m_statusItem)
+        m_statusItem->updateIcon();
 
     startSettingsSync();
 
     m_refreshTimer = m_scheduler.every(refreshInterval, [this] { refreshTick(); });
+
+    if (shouldShowWelcome())
+        m_welcome->show();
 }
 
 void Application::refreshTick()
 {
     m_expander->refresh();
+    if (m_statusItem)
+        m_statusItem->updateIcon();
+}
+
+bool Application::shouldShowWelcome() const
+{
+    if (!m_defaults.boolValue(PermissionWindow::hasSeenWelcomeKey).value_or(false))
+        return true;
+    return !m_platform.accessibility.isTrusted() && m_preferences->expansionEnabled();
+}
+
+void Application::reopen()
+{
+    if (!hasVisibleWindows())
+        ShellPorts::call(m_ports.showLibrary);
+}
+
+bool Application::hasVisibleWindows()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && !qobject_cast<const QMenu*>(window) && window->windowType() != Qt::Popup &&
+            window->windowType() != Qt::ToolTip;
+    });
 }
 
 void Application::startSettingsSync()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShellPorts.h"
+
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Scheduler.h"
@@ -15,6 +17,8 @@
 namespace zv {
 
 class Accessibility;
+class AppMenus;
+class AppWindows;
 class ClipboardHistory;
 class Crypto;
 class Keychain;
@@ -23,12 +27,17 @@ class ExpansionPipeline;
 class KeyEventTap;
 class KeyPoster;
 class KeyboardLayout;
+class LoginItem;
 class Pasteboard;
 class Services;
+class PermissionWindow;
 class SettingsSync;
 class Sound;
+class StatusItem;
+class StatusItemController;
 class TextInserter;
 class Typewriter;
+class WindowForeground;
 class Workspace;
 class ZivadarItore;
 
@@ -45,6 +54,10 @@ struct PlatformServices
     // The clipboard history's key and cipher; without them the history never has a store.
     Keychain* keychain = nullptr;
     Crypto* crypto = nullptr;
+    // The tray icon; without one the application runs without it.
+    StatusItem* statusItem = nullptr;
+    // Whether the program starts at login; without one the welcome guide's switch is off and disabled.
+    LoginItem* loginItem = nullptr;
 };
 
 // The composition root: builds the one instance of each service, wires the calls that run against the
@@ -58,18 +71,41 @@ public:
         std::function<void(Preferences::Appearance)> applyAppearance;
         std::function<bool()> reduceMotion;
         std::function<void(ExpansionEffect, const QString& text, const QString& abbreviation)> showOverlay;
+        // True inside a test host, where the start-up stops after the appearance (isRunningTests by default).
+        std::function<bool()> isTestHost;
+        // The welcome guide's "Continue": turns on what typing into other applications needs.
+        std::function<void()> requestTrust;
+        // The welcome guide's "Open Settings": the desktop's accessibility settings, or why there are none.
+        std::function<void()> openAccessibilitySettings;
+        // Tells the user that the login item could not be changed.
+        std::function<void(const QString& error)> showError;
+        // Ends the program (the quit items); QCoreApplication::quit by default.
+        std::function<void()> quit;
+        // Start-up steps of services wired outside the shell: the update loop, the installation count, and the
+        // two global hot keys with their panel toggles.
+        std::function<void()> startUpdates;
+        std::function<void()> startInstallCount;
+        std::function<void()> setUpHotKeys;
     };
 
     Application(PlatformServices platform, Defaults& defaults, Scheduler& scheduler, Clock& clock, qint64 ownPid,
                 Hooks hooks = {}, QObject* parent = nullptr);
     ~Application() override;
 
-    // Starts the services in order: appearance, snippet store (with its change callback, then loaded with the
-    // starter snippets on a first launch), the clipboard history, the expander, the settings sync, and the
-    // two-second refresh.
+    // Starts everything in a fixed order: the accent and appearance (and nothing more inside a test host), the
+    // snippet store (its change callback first, then loaded with the starter snippets on a first launch), the
+    // update loop, the installation count, the tray icon, the hot keys, the clipboard history, the expander, the
+    // tray icon's look, the settings sync, the two-second refresh, and the welcome guide when it is due.
     void launch();
     // The refresh timer's body: takes up a permission granted meanwhile and a pause that has ended.
     void refreshTick();
+    // Another launch asked this copy to show itself: the snippet library, unless a window is showing already.
+    void reopen();
+    // Whether one of the application's windows is on screen (menus do not count).
+    static bool hasVisibleWindows();
+    // The welcome guide is due on a first start, and later while typing into other applications is impossible
+    // though expansion is on.
+    bool shouldShowWelcome() const;
 
     static constexpr double refreshInterval = 2.0;
 
@@ -82,12 +118,23 @@ public:
     ClipboardHistory& clipboardHistory() { return *m_clipboardHistory; }
     // The update check, installation count and review, with their menu commands and settings sections.
     Services& services() { return *m_services; }
+    // The calls into windows and services of other subsystems; fill them before launch.
+    ShellPorts& ports() { return m_ports; }
+    WindowForeground& foreground() { return *m_foreground; }
+    AppWindows& windows() { return *m_windows; }
+    PermissionWindow& welcome() { return *m_welcome; }
+    StatusItemController* statusItemController() { return m_statusItem.get(); }
+    // The application menus, for the menu bar of the settings window.
+    AppMenus& menus() { return *m_menus; }
 
 private:
     SnippetExpansion makeSnippetExpansion();
     Preferences::Ports preferencePorts();
     void startSettingsSync();
     std::unique_ptr<ClipboardHistory> makeClipboardHistory();
+    void makeShell();
+    QWidget* makeWelcomeView(std::function<void()> close);
+    void quit();
 
     PlatformServices m_platform;
     Defaults& m_defaults;
@@ -105,6 +152,12 @@ private:
     std::unique_ptr<SettingsSync> m_sync;
     std::unique_ptr<ClipboardHistory> m_clipboardHistory;
     std::unique_ptr<Services> m_services;
+    ShellPorts m_ports;
+    std::unique_ptr<WindowForeground> m_foreground;
+    std::unique_ptr<AppWindows> m_windows;
+    std::unique_ptr<PermissionWindow> m_welcome;
+    std::unique_ptr<StatusItemController> m_statusItem;
+    std::unique_ptr<AppMenus> m_menus;
     Scheduler::TimerId m_refreshTimer = 0;
 };
 

@@ -170,8 +170,18 @@ bool Services::awaitReplacedInstance(const QStringList& arguments, double timeou
 
 void Services::start()
 {
+    startUpdates();
+    startInstallCount();
+}
+
+void Services::startUpdates()
+{
     InstallLocation(m_programPath).removeLeftovers();
     m_updates->start();
+}
+
+void Services::startInstallCount()
+{
     m_installCount->start();
 }
 

@@ -73,6 +73,9 @@ public:
     // At launch: removes what an update left (the replaced program, staging folders), then starts the update
     // loop and the installation count.
     void start();
+    // The two halves of `start`, for the start-up order: what an update left behind and the update loop; the count.
+    void startUpdates();
+    void startInstallCount();
 
     Updates& updates() { return *m_updates; }
     SelfUpdate& selfUpdate() { return *m_selfUpdate; }

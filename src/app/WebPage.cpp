@@ -3,6 +3,7 @@
 #include "uikit/CoffeePage.h"
 #include "uikit/UXKit.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace zv {
@@ -88,6 +89,15 @@ QUrl webPageUrl(WebPage page)
 QUrl coffeePageUrl()
 {
     return coffeePageUrlForLanguage(siteRoot(), preferredLanguage());
+}
+
+QUrl supportMailUrl(const QString& mailbox)
+{
+    static const QRegularExpression address(QStringLiteral("^[^@\\s?#/:]+@[^@\\s?#/:]+$"));
+    if (!address.match(mailbox).hasMatch())
+        return {};
+    QUrl url(QStringLiteral("mailto:") + mailbox + QStringLiteral("?subject=Lumeno%20Zivadari"), QUrl::StrictMode);
+    return url.isValid() ? url : QUrl();
 }
 
 } // namespace zv

@@ -5,6 +5,10 @@
 
 #include <optional>
 
+#ifndef ZV_SUPPORT_MAIL_DEFAULT
+#define ZV_SUPPORT_MAIL_DEFAULT "support@lumeno.example"
+#endif
+
 namespace zv {
 
 // The pages of the vendor's site, numbered in this order.
@@ -18,6 +22,10 @@ QUrl siteRoot();
 QUrl webPageUrl(WebPage page);
 QUrl webPageUrl(WebPage page, const std::optional<QString>& language);
 QUrl webPageUrl(const QUrl& root, WebPage page, const std::optional<QString>& language);
+
+// A new mail to the support mailbox (a setting of the build: CMake's ZV_SUPPORT_MAIL) with the subject
+// "Lumeno Zivadari"; empty when `mailbox` does not form a valid address.
+QUrl supportMailUrl(const QString& mailbox = QStringLiteral(ZV_SUPPORT_MAIL_DEFAULT));
 
 // The tip page on the same site, in the user's language.
 QUrl coffeePageUrl();

@@ -49,6 +49,7 @@ const QHash<QString, QString>& iconNames()
         {QStringLiteral("wrench.and.screwdriver"), QStringLiteral("applications-system-symbolic")},
         {QStringLiteral("square.and.arrow.up"), QStringLiteral("document-send-symbolic")},
         {QStringLiteral("curlybraces"), QStringLiteral("curlybraces-symbolic")},
+        {QStringLiteral("calendar"), QStringLiteral("x-office-calendar-symbolic")},
     };
     return names;
 }

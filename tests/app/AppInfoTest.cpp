@@ -49,7 +49,8 @@ TEST(AppInfo, ReadersFallBackWhenAValueIsAbsent)
     EXPECT_EQ(appDisplayName(empty), QStringLiteral("Lumeno Zivadari"));
     EXPECT_EQ(appShortVersion(empty), QString());
     EXPECT_EQ(appBuildNumber(empty), 0);
-    const AppBundleInfo full {QStringLiteral("Zivadari Beta"), QStringLiteral("2.1"), QStringLiteral("345")};
+    const AppBundleInfo full {QStringLiteral("Zivadari Beta"), QStringLiteral("2.1"), QStringLiteral("345"),
+                              std::nullopt};
     EXPECT_EQ(appDisplayName(full), QStringLiteral("Zivadari Beta"));
     EXPECT_EQ(appShortVersion(full), QStringLiteral("2.1"));
     EXPECT_EQ(appBuildNumber(full), 345);

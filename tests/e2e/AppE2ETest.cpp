@@ -1,21 +1,9 @@
 // The application end to end: the real lumeno-zivadari, started with a fresh home inside tests/e2e/run, expands
-// what xdotool types into mousepad; the editor's text is read back over AT-SPI. The pause has no outside switch
-// yet, so that scenario builds the application in this process with the same X11 services the program uses.
+// what xdotool types into mousepad; the editor's text is read back over AT-SPI. The tray icon is hosted by trayer
+// and its menu is worked with the keyboard, as a user would.
 //
 //   e2e_app PATH-TO-lumeno-zivadari
-#include "app/Application.h"
-#include "core/Defaults.h"
-#include "core/QtScheduler.h"
-#include "expansion/Expander.h"
 #include "library/ZivadarItore.h"
-#include "platform/x11/CanberraSound.h"
-#include "platform/x11/ClipboardPasteboard.h"
-#include "platform/x11/X11Accessibility.h"
-#include "platform/x11/X11Display.h"
-#include "platform/x11/X11KeyEventTap.h"
-#include "platform/x11/X11KeyPoster.h"
-#include "platform/x11/X11KeyboardLayout.h"
-#include "platform/x11/X11Workspace.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -234,6 +222,43 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
+// The visible top-level windows of process `pid`, as xdotool finds them.
+QStringList visibleWindows(qint64 pid)
+{
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--pid", QString::number(pid)});
+    if (!search.waitForFinished(3000)) {
+        search.kill();
+        search.waitForFinished(1000);
+        return {};
+    }
+    return QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+}
+
+QString windowName(const QString& window)
+{
+    QProcess info;
+    info.start("xdotool", {"getwindowname", window});
+    info.waitForFinished(3000);
+    return QString::fromUtf8(info.readAllStandardOutput()).trimmed();
+}
+
+// Those of them titled `name`.
+QStringList windowsNamed(qint64 pid, const QString& name)
+{
+    QStringList named;
+    for (const QString& window : visibleWindows(pid))
+        if (windowName(window) == name)
+            named << window;
+    return named;
+}
+
+QString windowNamed(qint64 pid, const QString& name)
+{
+    const QStringList found = windowsNamed(pid, name);
+    return found.isEmpty() ? QString() : found.first();
+}
+
 // One run of the real program with its own home folder; stopped by its pid when the scenario ends.
 class RunningApp
 {
@@ -273,7 +298,7 @@ public:
         return list;
     }
 
-    void addSnippet(const QString& abbreviation, const QString& text) const { addSnippets({ { abbreviation, text } }); }
+    void addSnippet(const QString& abbreviation, const QString& text) const { addSnippets({{abbreviation, text}}); }
 
     // Abbreviation and text of each.
     void addSnippets(const QList<std::pair<QString, QString>>& added) const
@@ -292,6 +317,8 @@ public:
     // the key tap starts, in the same launch step, so a short moment later the program sees every key.
     void start()
     {
+        if (seenWelcome)
+            markWelcomeSeen();
         m_process.setProcessEnvironment(m_env);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
         m_process.start(programPath, {});
@@ -301,6 +328,21 @@ public:
         settle(500);
         ASSERT_EQ(m_process.state(), QProcess::Running);
     }
+
+    qint64 pid() const { return m_process.processId(); }
+
+    // The exit status once the program has ended by itself within `ms`; nothing while it still runs.
+    std::optional<int> waitForExit(int ms)
+    {
+        if (!waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, ms))
+            return std::nullopt;
+        if (m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+
+    // The welcome guide would take the keyboard from the editor; scenarios that do not test it skip it.
+    bool seenWelcome = true;
 
     void stop()
     {
@@ -314,6 +356,16 @@ public:
     }
 
 private:
+    void markWelcomeSeen() const
+    {
+        QJsonObject settings;
+        QFile file(settingsPath());
+        if (file.open(QIODevice::ReadOnly))
+            settings = QJsonDocument::fromJson(file.readAll()).object();
+        settings.insert("hasSeenWelcome", true);
+        ASSERT_TRUE(writeFile(settingsPath(), QJsonDocument(settings).toJson()));
+    }
+
     QTemporaryDir m_home;
     QProcessEnvironment m_env;
     QProcess m_process;
@@ -411,17 +463,17 @@ TEST_F(AppE2E, AbbreviationEndingInACapitalTypedWithShiftHeld)
         QString next;
         QString expected;
     } cases[] = {
-        { "XTEST keyboard, then a capital",
-          [](bool down) {
-              xdotool({ down ? "keydown" : "keyup", "shift" });
-          },
-          "Z", "Okay, noted.Z" },
-        { "another keyboard, then a capital",
-          [&keyboard](bool down) { down ? keyboard.press(XK_Shift_L) : keyboard.release(XK_Shift_L); }, "Z",
-          "Okay, noted.Z" },
-        { "another keyboard, then a paste",
-          [&keyboard](bool down) { down ? keyboard.press(XK_Shift_L) : keyboard.release(XK_Shift_L); }, " ;thx",
-          "Okay, noted. " + thanks },
+        {"XTEST keyboard, then a capital",
+         [](bool down) {
+             xdotool({down ? "keydown" : "keyup", "shift"});
+         },
+         "Z", "Okay, noted.Z"},
+        {"another keyboard, then a capital",
+         [&keyboard](bool down) { down ? keyboard.press(XK_Shift_L) : keyboard.release(XK_Shift_L); }, "Z",
+         "Okay, noted.Z"},
+        {"another keyboard, then a paste",
+         [&keyboard](bool down) { down ? keyboard.press(XK_Shift_L) : keyboard.release(XK_Shift_L); }, " ;thx",
+         "Okay, noted. " + thanks},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,7 +481,7 @@ TEST_F(AppE2E, AbbreviationEndingInACapitalTypedWithShiftHeld)
         typeText(";ok");
         // Shift stays down until the expansion is in: the program types and pastes around the held key.
         c.shift(true);
-        xdotool({ "key", "a" });
+        xdotool({"key", "a"});
         const bool expanded = editor->becomes("Okay, noted.");
         c.shift(false);
         EXPECT_TRUE(expanded) << editor->text().toStdString();
@@ -445,7 +497,7 @@ TEST_F(AppE2E, AccentsTypedWithADeadKeyOrComposeBelongToTheAbbreviation)
     RunningApp app;
     app.start();
     // Typing ";café" must not fire ";cafe" on the way. Both arrive in one write of the file.
-    app.addSnippets({ { ";cafe", "Plain coffee." }, { QString::fromUtf8(";café"), "Coffee, then." } });
+    app.addSnippets({{";cafe", "Plain coffee."}, {QString::fromUtf8(";café"), "Coffee, then."}});
     ASSERT_TRUE(expandsOnceRead(";cafe", "Plain coffee.")) << editor->text().toStdString();
 
     const struct
@@ -454,8 +506,8 @@ TEST_F(AppE2E, AccentsTypedWithADeadKeyOrComposeBelongToTheAbbreviation)
         QStringList layout;
         QStringList accentKeys;
     } cases[] = {
-        { "US international, dead acute then e", { "-layout", "us", "-variant", "intl" }, { "dead_acute", "e" } },
-        { "US with a Compose key", { "-layout", "us", "-option", "compose:ralt" }, { "Multi_key", "apostrophe", "e" } },
+        {"US international, dead acute then e", {"-layout", "us", "-variant", "intl"}, {"dead_acute", "e"}},
+        {"US with a Compose key", {"-layout", "us", "-option", "compose:ralt"}, {"Multi_key", "apostrophe", "e"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -465,7 +517,7 @@ TEST_F(AppE2E, AccentsTypedWithADeadKeyOrComposeBelongToTheAbbreviation)
         settle(300);
         editor->clear();
         typeText(";caf");
-        xdotool(QStringList { "key", "--delay", "30" } + c.accentKeys);
+        xdotool(QStringList {"key", "--delay", "30"} + c.accentKeys);
         EXPECT_TRUE(editor->becomes("Coffee, then.")) << editor->text().toStdString();
         settle(450);
     }
@@ -731,52 +783,105 @@ TEST(ForeignAppsE2E, SnippetIsPastedInTerminalsAndAQtEditorWhateverTheSelectionH
     }
 }
 
-// The application as src/main.cpp builds it, in this process, with a library in a folder of its own.
-struct InProcessApp
+// Opens the tray menu with a click on the icon and presses `keys` in it. Counted from the bottom row (Quit), which
+// is the same in every state: Up from no choice selects the last row.
+void chooseInTrayMenu(qint64 pid, const QStringList& keys)
 {
-    InProcessApp()
-    {
-        defaults.set(QStringLiteral("zivadariFolder"), folder.path());
-        application.launch();
-    }
+    QString icon;
+    ASSERT_TRUE(waitUntil([&] { return !(icon = windowNamed(pid, "Lumeno Zivadari")).isEmpty(); }, 10000))
+        << "no tray icon";
+    // Away from the icon first: its tooltip is a window of its own.
+    xdotool({"mousemove", "640", "700"});
+    settle(500);
+    const QStringList before = visibleWindows(pid);
+    xdotool({"mousemove", "--window", icon, "11", "12", "click", "1"});
+    const auto opened = [&] {
+        const QStringList now = visibleWindows(pid);
+        return std::any_of(now.begin(), now.end(), [&](const QString& window) { return !before.contains(window); });
+    };
+    ASSERT_TRUE(waitUntil(opened)) << "the tray menu did not open";
+    xdotool(QStringList {"key", "--delay", "80"} + keys);
+}
 
-    QTemporaryDir folder;
-    Defaults defaults {std::make_unique<MemoryDefaultsBackend>()};
-    QtScheduler scheduler;
-    SystemClock clock;
-    X11Display display;
-    X11KeyboardLayout layout {display};
-    X11KeyEventTap tap {display, layout, scheduler};
-    X11KeyPoster poster {display, layout, scheduler};
-    X11Workspace workspace {display};
-    // No password field is in this test.
-    X11Accessibility accessibility {display, [] { return false; }};
-    ClipboardPasteboard pasteboard {QGuiApplication::clipboard()};
-    CanberraSound sound;
-    Application application {{tap, poster, layout, pasteboard, workspace, accessibility, sound},
-                             defaults,
-                             scheduler,
-                             clock,
-                             QCoreApplication::applicationPid()};
-};
+const QStringList pauseForOneHour {"Up", "Up", "Up", "Up", "Up", "Up", "Right", "Return"};
+const QStringList resumeExpansion {"Up", "Up", "Up", "Up", "Up", "Up", "Return"};
+const QStringList aboutZivadari {"Up", "Up", "Return"};
+const QStringList quitProgram {"Up", "Return"};
 
-TEST_F(AppE2E, NothingExpandsWhilePausedAndExpansionResumesAfterwards)
+TEST_F(AppE2E, TrayMenuPausesAndResumesExpansion)
 {
-    InProcessApp app;
-    ASSERT_TRUE(app.application.expander().isRunning()) << app.display.failure().toStdString();
+    RunningApp app;
+    app.start();
+    focusEditor();
+    typeText(";thx");
+    ASSERT_TRUE(editor->becomes(thanks)) << editor->text().toStdString();
+    settle(500);
 
-    app.application.expander().pause(3600, false);
+    chooseInTrayMenu(app.pid(), pauseForOneHour);
+    settle(300);
+    focusEditor();
+    editor->clear();
     typeText(";thx");
     ASSERT_TRUE(editor->becomes(";thx"));
     settle(1000);
-    EXPECT_EQ(editor->text(), ";thx");
+    EXPECT_EQ(editor->text(), ";thx") << "expanded while paused";
 
-    app.application.expander().resume();
+    chooseInTrayMenu(app.pid(), resumeExpansion);
+    settle(300);
+    focusEditor();
     editor->clear();
     typeText(";thx");
     EXPECT_TRUE(editor->becomes(thanks)) << editor->text().toStdString();
-    // The clipboard is restored a moment later; the application must not go away before.
     settle(500);
+}
+
+TEST_F(AppE2E, AboutOpensOnceHoweverOftenItIsChosen)
+{
+    RunningApp app;
+    app.start();
+    for (int i = 0; i < 3; ++i) {
+        chooseInTrayMenu(app.pid(), aboutZivadari);
+        ASSERT_TRUE(waitUntil([&] { return !windowNamed(app.pid(), "About Zivadari").isEmpty(); }));
+    }
+    xdotool({"mousemove", "640", "700"});
+    settle(1000);
+    EXPECT_EQ(windowsNamed(app.pid(), "About Zivadari").size(), 1);
+}
+
+TEST_F(AppE2E, QuitFromTheTrayEndsTheProgramCleanly)
+{
+    RunningApp app;
+    app.start();
+    chooseInTrayMenu(app.pid(), quitProgram);
+    const std::optional<int> status = app.waitForExit(10000);
+    ASSERT_TRUE(status) << "still running after Quit";
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(visibleWindows(app.pid()).isEmpty());
+}
+
+TEST_F(AppE2E, WelcomeGuideShowsOnTheFirstStartOnly)
+{
+    RunningApp app;
+    app.seenWelcome = false;
+    app.start();
+    QString guide;
+    ASSERT_TRUE(waitUntil([&] { return !(guide = windowNamed(app.pid(), "Welcome to Zivadari")).isEmpty(); }));
+    // "Later", the button at the middle of its bottom edge; however the guide closes, it counts as seen.
+    QProcess geometry;
+    geometry.start("xdotool", {"getwindowgeometry", "--shell", guide});
+    ASSERT_TRUE(geometry.waitForFinished(3000));
+    const QString shell = QString::fromUtf8(geometry.readAllStandardOutput());
+    const int height = shell.section("HEIGHT=", 1).section('\n', 0, 0).toInt();
+    ASSERT_GT(height, 100) << shell.toStdString();
+    xdotool({"mousemove", "--window", guide, "280", QString::number(height - 41), "click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return windowNamed(app.pid(), "Welcome to Zivadari").isEmpty(); }));
+    chooseInTrayMenu(app.pid(), quitProgram);
+    ASSERT_EQ(app.waitForExit(10000), 0);
+
+    app.start();
+    settle(1500);
+    EXPECT_TRUE(windowNamed(app.pid(), "Welcome to Zivadari").isEmpty()) << "the guide came back";
+    focusEditor();
 }
 
 // Presses and releases the key of `keysym` through XTEST and returns when the press was sent.

@@ -42,17 +42,17 @@ void settle(int ms)
 
 void focusEditor()
 {
-    xdotool({ "windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW") });
+    xdotool({"windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW")});
 }
 
 // Types `text` into mousepad, selects it and copies it with Ctrl+C, the user's way.
 void copyInEditor(const QString& text)
 {
     focusEditor();
-    xdotool({ "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
-    xdotool({ "type", "--delay", "20", text });
-    xdotool({ "key", "--clearmodifiers", "ctrl+a" });
-    xdotool({ "key", "--clearmodifiers", "ctrl+c" });
+    xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+    xdotool({"type", "--delay", "20", text});
+    xdotool({"key", "--clearmodifiers", "ctrl+a"});
+    xdotool({"key", "--clearmodifiers", "ctrl+c"});
 }
 
 // The process that owns the Secret Service name on the session bus: the keyring daemon.
@@ -78,7 +78,8 @@ public:
         QDir().mkpath(m_home.path() + "/.config/Lumeno Zivadari");
         QSaveFile settings(m_home.path() + "/.config/Lumeno Zivadari/settings.json");
         EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(QJsonDocument(QJsonObject { { "clipboardHistoryEnabled", true } }).toJson());
+        settings.write(
+            QJsonDocument(QJsonObject {{"clipboardHistoryEnabled", true}, {"hasSeenWelcome", true}}).toJson());
         EXPECT_TRUE(settings.commit());
     }
     ~Program() { stop(); }
@@ -115,7 +116,7 @@ public:
         OpenSslCrypto crypto;
         const Keychain::Reading key = keychain.read(AESClipboardCipher::defaultService, AESClipboardCipher::account);
         if (key.status != Keychain::Status::Found)
-            return { QStringLiteral("<no key in the keyring>") };
+            return {QStringLiteral("<no key in the keyring>")};
         ClipboardHistoryStore store(historyFolder(), std::make_unique<AESClipboardCipher>(crypto, key.value));
         store.load();
         QStringList texts;
@@ -193,8 +194,8 @@ TEST(ClipboardE2E, RecordsCopiesKeepsSecretsAndOwnPastesOutAndSurvivesTheKeyring
     const QStringList beforeExpansion = program.recordedTexts();
     const QMap<QString, QByteArray> filesBeforeExpansion = program.files();
     focusEditor();
-    xdotool({ "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
-    xdotool({ "type", "--delay", "30", ";thx" });
+    xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+    xdotool({"type", "--delay", "30", ";thx"});
     ASSERT_TRUE(waitUntil([] { return QApplication::clipboard()->text() == "second copied words"; }, 5000))
         << "the expansion gave the clipboard back";
     settle(1500);
@@ -204,7 +205,7 @@ TEST(ClipboardE2E, RecordsCopiesKeepsSecretsAndOwnPastesOutAndSurvivesTheKeyring
     // Nothing copied lies on disk in the clear.
     const QMap<QString, QByteArray> files = program.files();
     EXPECT_GE(files.size(), 3);
-    for (const char* text : { "first copied words", "second copied words", "hunter2 secret" })
+    for (const char* text : {"first copied words", "second copied words", "hunter2 secret"})
         EXPECT_FALSE(hasInClear(files, QString::fromUtf8(text))) << text;
 
     // A restart finds the history and adds to it.
@@ -212,7 +213,7 @@ TEST(ClipboardE2E, RecordsCopiesKeepsSecretsAndOwnPastesOutAndSurvivesTheKeyring
     program.start();
     ASSERT_TRUE(copyUntilRecorded(program, QStringLiteral("after the restart")));
     EXPECT_EQ(program.recordedTexts(),
-              (QStringList { "after the restart", "second copied words", "first copied words" }));
+              (QStringList {"after the restart", "second copied words", "first copied words"}));
 
     // The keyring daemon stops: a new run keeps running, records nothing and deletes nothing.
     program.stop();
@@ -230,7 +231,7 @@ TEST(ClipboardE2E, RecordsCopiesKeepsSecretsAndOwnPastesOutAndSurvivesTheKeyring
 
     // The keyring comes back (unlocked, as at login): copies are recorded beside the old history again.
     QProcess daemon;
-    daemon.start("gnome-keyring-daemon", { "--replace", "--foreground", "--unlock", "--components=secrets" });
+    daemon.start("gnome-keyring-daemon", {"--replace", "--foreground", "--unlock", "--components=secrets"});
     ASSERT_TRUE(daemon.waitForStarted(5000));
     daemon.write("\n");
     daemon.closeWriteChannel();
@@ -240,9 +241,8 @@ TEST(ClipboardE2E, RecordsCopiesKeepsSecretsAndOwnPastesOutAndSurvivesTheKeyring
     program.start();
     EXPECT_TRUE(copyUntilRecorded(program, QStringLiteral("the keyring is back")))
         << program.recordedTexts().join(" | ").toStdString();
-    EXPECT_EQ(
-        program.recordedTexts(),
-        (QStringList { "the keyring is back", "after the restart", "second copied words", "first copied words" }));
+    EXPECT_EQ(program.recordedTexts(),
+              (QStringList {"the keyring is back", "after the restart", "second copied words", "first copied words"}));
     program.stop();
     daemon.terminate();
     if (!daemon.waitForFinished(5000))

@@ -4,23 +4,33 @@ namespace zv::gallery {
 
 const std::vector<Entry>& entries()
 {
-    static const std::vector<Entry> list {
-        {QStringLiteral("kit-settings"), {900, 700}, &makeKitSettings},
-        {QStringLiteral("kit-about"), {900, 760}, &makeKitAbout},
-        {QStringLiteral("kit-panel"), {620, 420}, &makeKitPanel},
-        {QStringLiteral("update-alert"), {520, 200}, &makeUpdateAlert},
-        {QStringLiteral("update-alert-critical"), {520, 200}, &makeCriticalUpdateAlert},
-        {QStringLiteral("update-up-to-date"), {460, 160}, &makeUpToDateAlert},
-        {QStringLiteral("update-check-failed"), {460, 160}, &makeCheckFailedAlert},
-        {QStringLiteral("update-install-failed"), {520, 180}, &makeInstallFailedAlert},
-        {QStringLiteral("update-progress-downloading"), {380, 150}, &makeUpdateDownloading},
-        {QStringLiteral("update-progress-waiting"), {380, 150}, &makeUpdateWaitingToQuit},
-        {QStringLiteral("review-form"), {460, 540}, &makeReviewForm},
-        {QStringLiteral("review-form-refused"), {460, 590}, &makeReviewRefused},
-        {QStringLiteral("review-sent"), {460, 230}, &makeReviewSent},
-        {QStringLiteral("services-settings"), {620, 560}, &makeServicesSettings},
-        {QStringLiteral("services-settings-update-available"), {620, 600}, &makeServicesSettingsUpdateAvailable},
-    };
+    static const std::vector<Entry> list = [] {
+        std::vector<Entry> l {
+            {QStringLiteral("kit-settings"), {900, 700}, &makeKitSettings},
+            {QStringLiteral("kit-about"), {900, 760}, &makeKitAbout},
+            {QStringLiteral("kit-panel"), {620, 420}, &makeKitPanel},
+            {QStringLiteral("about"), {}, &makeAbout},
+            {QStringLiteral("welcome-continue"), {}, &makeWelcomeContinue},
+            {QStringLiteral("welcome-open-settings"), {}, &makeWelcomeOpenSettings},
+            {QStringLiteral("welcome-granted"), {}, &makeWelcomeGranted},
+            {QStringLiteral("status-menu"), {}, &makeStatusMenu},
+            {QStringLiteral("update-alert"), {520, 200}, &makeUpdateAlert},
+            {QStringLiteral("update-alert-critical"), {520, 200}, &makeCriticalUpdateAlert},
+            {QStringLiteral("update-up-to-date"), {460, 160}, &makeUpToDateAlert},
+            {QStringLiteral("update-check-failed"), {460, 160}, &makeCheckFailedAlert},
+            {QStringLiteral("update-install-failed"), {520, 180}, &makeInstallFailedAlert},
+            {QStringLiteral("update-progress-downloading"), {380, 150}, &makeUpdateDownloading},
+            {QStringLiteral("update-progress-waiting"), {380, 150}, &makeUpdateWaitingToQuit},
+            {QStringLiteral("review-form"), {460, 540}, &makeReviewForm},
+            {QStringLiteral("review-form-refused"), {460, 590}, &makeReviewRefused},
+            {QStringLiteral("review-sent"), {460, 230}, &makeReviewSent},
+            {QStringLiteral("services-settings"), {620, 560}, &makeServicesSettings},
+            {QStringLiteral("services-settings-update-available"), {620, 600}, &makeServicesSettingsUpdateAvailable},
+        };
+        for (Entry& help : helpEntries())
+            l.push_back(std::move(help));
+        return l;
+    }();
     return list;
 }
 

@@ -13,6 +13,7 @@ namespace zv::gallery {
 struct Entry
 {
     QString name;
+    // Empty: the window's own preferred size.
     QSize size;
     std::function<QWidget*()> make;
 };
@@ -40,5 +41,14 @@ QWidget* makeReviewRefused();
 QWidget* makeReviewSent();
 QWidget* makeServicesSettings();
 QWidget* makeServicesSettingsUpdateAvailable();
+
+// The shell's windows (ShellGallery.cpp).
+QWidget* makeAbout();
+QWidget* makeWelcomeContinue();
+QWidget* makeWelcomeOpenSettings();
+QWidget* makeWelcomeGranted();
+QWidget* makeStatusMenu();
+// One picture per help topic.
+std::vector<Entry> helpEntries();
 
 } // namespace zv::gallery

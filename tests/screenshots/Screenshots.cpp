@@ -18,7 +18,7 @@ bool draw(const zv::gallery::Entry& entry, const QDir& folder, bool dark)
     zv::UXTheme::shared().apply(dark ? zv::UXTheme::Choice::Dark : zv::UXTheme::Choice::Light, false);
     std::unique_ptr<QWidget> window(entry.make());
     window->setAttribute(Qt::WA_DontShowOnScreen);
-    window->resize(entry.size);
+    window->resize(entry.size.isEmpty() ? window->sizeHint() : entry.size);
     window->show();
     QApplication::processEvents();
     const QString path =

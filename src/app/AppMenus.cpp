@@ -1,0 +1,211 @@
+#include "AppMenus.h"
+
+#include "AppInfo.h"
+#include "WebPage.h"
+
+#include "uikit/UXKit.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QWidget>
+
+namespace zv {
+
+namespace {
+
+QAction* addItem(QMenu& menu, const QString& title, const std::function<void()>& action, const QKeySequence& key = {})
+{
+    QAction* item = menu.addAction(title);
+    if (!key.isEmpty())
+        item->setShortcut(key);
+    QObject::connect(item, &QAction::triggered, &menu, [action] {
+        if (action)
+            action();
+    });
+    return item;
+}
+
+} // namespace
+
+AppMenus::AppMenus(const ShellPorts& ports, ShellActions actions, QObject* parent)
+    : QObject(parent)
+    , m_ports(ports)
+    , m_actions(std::move(actions))
+{ }
+
+void AppMenus::install(QMenuBar& bar)
+{
+    //: Menu bar, the application menu
+    addMenu(bar, tr("Zivadari"), QStringLiteral("applicationMenu"), &AppMenus::fillApplicationMenu);
+    //: Menu bar
+    addMenu(bar, tr("File"), QStringLiteral("fileMenu"), &AppMenus::fillFileMenu);
+    QMenu* format = bar.addMenu(
+        //: Menu bar, formatting of the snippet text
+        tr("Format"));
+    format->setObjectName(QStringLiteral("formatMenu"));
+    fillFormatMenu(*format);
+    //: Menu bar
+    addMenu(bar, tr("Help"), QStringLiteral("helpMenu"), &AppMenus::fillHelpMenu);
+}
+
+QMenu* AppMenus::addMenu(QMenuBar& bar, const QString& title, const QString& name, void (AppMenus::*fill)(QMenu&))
+{
+    QMenu* menu = bar.addMenu(title);
+    menu->setObjectName(name);
+    (this->*fill)(*menu);
+    // Filled again on each opening: the update and review rows follow their services.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, fill] {
+        menu->clear();
+        (this->*fill)(*menu);
+    });
+    return menu;
+}
+
+void AppMenus::fillApplicationMenu(QMenu& menu)
+{
+    addUpdateItem(menu);
+    //: Application menu and tray menu
+    addItem(menu, tr("About Zivadari"), m_actions.showAbout);
+    //: Application menu and tray menu
+    addItem(menu, tr("Check for Updates…"), m_ports.checkForUpdates)
+        ->setEnabled(!ShellPorts::call(m_ports.isCheckingForUpdates));
+    addReviewItem(menu);
+    addSuggestItem(menu);
+    menu.addSeparator();
+    //: Application menu and tray menu
+    addItem(
+        menu, tr("Settings…"), [this] { ShellPorts::call(m_ports.showSettings, std::nullopt); },
+        QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    menu.addSeparator();
+    //: Application menu, the last row; the value is the application's name
+    addItem(menu, tr("Quit %1").arg(appDisplayName()), m_actions.quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+void AppMenus::fillFileMenu(QMenu& menu)
+{
+    //: File menu
+    addItem(
+        menu, tr("New Snippet"),
+        [this] {
+            ShellPorts::call(m_ports.showLibrary);
+            ShellPorts::call(m_ports.newSnippet);
+        },
+        QKeySequence(Qt::CTRL | Qt::Key_N));
+    //: File menu
+    addItem(
+        menu, tr("New Group"),
+        [this] {
+            ShellPorts::call(m_ports.showLibrary);
+            ShellPorts::call(m_ports.newGroup);
+        },
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    menu.addSeparator();
+    //: File menu, About window and search panel; no ellipsis here
+    addItem(menu, tr("Open Zivadari"), m_ports.showLibrary, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    //: File menu and tray menu
+    addItem(menu, tr("Search Zivadari…"), m_ports.showSearchPanel);
+    //: File menu and tray menu
+    addItem(menu, tr("Clipboard History…"), m_ports.showClipboardPanel);
+    menu.addSeparator();
+    //: File menu
+    addItem(menu, tr("Import Zivadari…"), m_ports.importZivadari);
+    //: File menu; exports the whole library
+    addItem(menu, tr("Export Zivadari…"), m_ports.exportZivadari);
+}
+
+void AppMenus::fillFormatMenu(QMenu& menu)
+{
+    struct Row
+    {
+        const char* title;
+        int slot;
+        QKeySequence key;
+    };
+    const Row rows[] = {
+        {QT_TR_NOOP("Bold"), 0, QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {QT_TR_NOOP("Italic"), 1, QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {QT_TR_NOOP("Underline"), 2, QKeySequence(Qt::CTRL | Qt::Key_U)},
+        {nullptr, -1, {}},
+        {QT_TR_NOOP("Link…"), 3, QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {QT_TR_NOOP("Remove Link"), 4, {}},
+        {nullptr, -1, {}},
+        {QT_TR_NOOP("Bulleted List"), 5, {}},
+        {QT_TR_NOOP("Numbered List"), 6, {}},
+        {nullptr, -1, {}},
+        {QT_TR_NOOP("Insert Picture…"), 7, {}},
+        {nullptr, -1, {}},
+        {QT_TR_NOOP("Plain Text"), 8, {}},
+    };
+    for (const Row& row : rows) {
+        if (!row.title) {
+            menu.addSeparator();
+            continue;
+        }
+        // Never disabled: without a snippet editor in focus the row does nothing.
+        addItem(
+            menu, tr(row.title), [slot = formatSlots[row.slot]] { sendToFocus(slot); }, row.key);
+    }
+}
+
+void AppMenus::fillHelpMenu(QMenu& menu)
+{
+    //: Help menu
+    addItem(menu, tr("Zivadari Help"), m_actions.showHelp, QKeySequence(Qt::CTRL | Qt::Key_Question));
+    //: Help menu; the value is the vendor site's host name
+    addItem(menu, tr("%1 Help").arg(siteRoot().host()), [] { UXKit::openUrl(webPageUrl(WebPage::Help)); });
+    //: Help menu
+    addItem(menu, tr("Welcome Guide"), m_actions.showWelcome);
+    menu.addSeparator();
+    addReviewItem(menu);
+    addSuggestItem(menu);
+    menu.addSeparator();
+    //: Help menu; writes a mail to the support mailbox
+    addItem(menu, tr("Contact Support"), [] {
+        if (const QUrl mail = supportMailUrl(); !mail.isEmpty())
+            UXKit::openUrl(mail);
+    });
+}
+
+void AppMenus::addUpdateItem(QMenu& menu)
+{
+    const std::optional<QString> version = ShellPorts::call(m_ports.availableUpdateVersion);
+    if (!version)
+        return;
+    //: Application menu and tray menu, while a newer version is announced
+    addItem(menu, tr("Update Available: Zivadari %1…").arg(*version), [this] {
+        if (ShellPorts::call(m_ports.availableUpdateVersion))
+            ShellPorts::call(m_ports.showUpdateAlert);
+    });
+}
+
+void AppMenus::addReviewItem(QMenu& menu)
+{
+    if (ShellPorts::call(m_ports.reviewSent)) {
+        //: Application and Help menus, once this installation's review was sent
+        menu.addAction(tr("Review Sent"))->setEnabled(false);
+        return;
+    }
+    //: Application and Help menus
+    addItem(menu, tr("Write a Review…"), m_actions.showReview);
+}
+
+void AppMenus::addSuggestItem(QMenu& menu)
+{
+    //: Application menu, Help menu and tray menu
+    addItem(menu, tr("Suggest a Feature…"), m_ports.openIdeasPage);
+}
+
+bool AppMenus::sendToFocus(const char* slot)
+{
+    const QByteArray signature = QMetaObject::normalizedSignature(QByteArray(slot) + "()");
+    for (QObject* target = QApplication::focusWidget(); target; target = target->parent()) {
+        const int index = target->metaObject()->indexOfMethod(signature.constData());
+        if (index >= 0)
+            return target->metaObject()->method(index).invoke(target, Qt::DirectConnection);
+    }
+    return false;
+}
+
+} // namespace zv

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ShellPorts.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QMenu;
+class QMenuBar;
+
+namespace zv {
+
+// The application menus: Zivadari (about, updates, review, settings, quit), File, Format and Help. Linux has no
+// global menu bar, so a window that wants them (the settings window) asks for them in its own menu bar. Menus are
+// filled when installed, for their keys, and again each time one opens, for the current update and review state.
+class AppMenus : public QObject
+{
+    Q_OBJECT
+public:
+    // What the menus open that belongs to the shell itself.
+    struct ShellActions
+    {
+        std::function<void()> showAbout;
+        std::function<void()> showHelp;
+        std::function<void()> showReview;
+        std::function<void()> showWelcome;
+        std::function<void()> quit;
+    };
+
+    // The Format rows' messages, sent to the focused widget or the nearest parent that has the slot.
+    static constexpr const char* formatSlots[] = {
+        "toggleSnippetBold",    "toggleSnippetItalic",       "toggleSnippetUnderline",    "addSnippetLink",
+        "removeSnippetLink",    "toggleSnippetBulletedList", "toggleSnippetNumberedList", "insertSnippetPicture",
+        "makeSnippetPlainText",
+    };
+
+    AppMenus(const ShellPorts& ports, ShellActions actions, QObject* parent = nullptr);
+
+    // Adds the four menus to `bar`.
+    void install(QMenuBar& bar);
+
+    void fillApplicationMenu(QMenu& menu);
+    void fillFileMenu(QMenu& menu);
+    static void fillFormatMenu(QMenu& menu);
+    void fillHelpMenu(QMenu& menu);
+
+    // Sends `slot` up the focus chain; false when no widget there has it.
+    static bool sendToFocus(const char* slot);
+
+private:
+    QMenu* addMenu(QMenuBar& bar, const QString& title, const QString& name, void (AppMenus::*fill)(QMenu&));
+    void addUpdateItem(QMenu& menu);
+    void addReviewItem(QMenu& menu);
+    void addSuggestItem(QMenu& menu);
+
+    const ShellPorts& m_ports;
+    ShellActions m_actions;
+};
+
+} // namespace zv

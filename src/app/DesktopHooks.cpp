@@ -1,0 +1,85 @@
+#include "DesktopHooks.h"
+
+#include "AppInfo.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace zv {
+
+namespace {
+
+struct SettingsProgram
+{
+    const char* name;
+    QStringList arguments;
+};
+
+bool isWaylandSession()
+{
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+        qEnvironmentVariable("XDG_SESSION_TYPE").compare(QStringLiteral("wayland"), Qt::CaseInsensitive) == 0;
+}
+
+void showMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, appDisplayName(), text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void openAccessibilitySettings()
+{
+    const AccessibilitySettingsPlan plan = accessibilitySettingsPlan(
+        isWaylandSession(), [](const QString& name) { return QStandardPaths::findExecutable(name); });
+    if (!plan.program.isEmpty() && QProcess::startDetached(plan.program, plan.arguments))
+        return;
+    showMessage(plan.explanation);
+}
+
+} // namespace
+
+AccessibilitySettingsPlan accessibilitySettingsPlan(bool waylandSession,
+                                                    const std::function<QString(const QString&)>& findExecutable)
+{
+    if (waylandSession)
+        return {{},
+                {},
+                //: Alert of the welcome guide's Open Settings, in a Wayland session
+                QCoreApplication::translate(
+                    "AccessibilitySettings",
+                    "Typing into other applications needs an X11 session, and this is a Wayland session. Choose an X11 "
+                    "(Xorg) session on the login screen; abbreviations then expand in every app.")};
+    // GNOME, KDE Plasma 6 and 5, Xfce, MATE, Cinnamon.
+    const SettingsProgram programs[] = {
+        {"gnome-control-center", {QStringLiteral("universal-access")}},
+        {"systemsettings", {QStringLiteral("kcm_access")}},
+        {"systemsettings5", {QStringLiteral("kcm_access")}},
+        {"xfce4-accessibility-settings", {}},
+        {"mate-at-properties", {}},
+        {"cinnamon-settings", {QStringLiteral("universal-access")}},
+    };
+    for (const SettingsProgram& candidate : programs) {
+        const QString path = findExecutable(QString::fromLatin1(candidate.name));
+        if (!path.isEmpty())
+            return {path, candidate.arguments, {}};
+    }
+    return {{},
+            {},
+            //: Alert of the welcome guide's Open Settings, on a desktop without accessibility settings
+            QCoreApplication::translate(
+                "AccessibilitySettings",
+                "This desktop has no accessibility settings to open. Abbreviations expand in an X11 session whose "
+                "server offers the RECORD and XTEST extensions, with the accessibility bus (at-spi2-core) running.")};
+}
+
+void addDesktopHooks(Application::Hooks& hooks)
+{
+    hooks.openAccessibilitySettings = &openAccessibilitySettings;
+    hooks.showError = &showMessage;
+    hooks.quit = [] { QCoreApplication::quit(); };
+}
+
+} // namespace zv

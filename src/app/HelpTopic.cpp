@@ -1,0 +1,165 @@
+#include "HelpTopic.h"
+
+#include <QCoreApplication>
+
+namespace zv {
+
+namespace {
+
+QString tr(const char* text, const char* note = nullptr)
+{
+    return QCoreApplication::translate("HelpView", text, note);
+}
+
+QStringList startParagraphs(const QString& prefix)
+{
+    QStringList paragraphs {
+        tr("Type an abbreviation in any app, and Lumeno Zivadari replaces it with the snippet's text right away. No "
+           "extra key is needed."),
+        tr("Try the examples: type %1thx, %1sig or %1date in a mail or a note. Change them or make your own in "
+           "Settings › Zivadari: click the braces icon in the menu bar, then Open Zivadari.",
+           "Help, Getting Started; the value is the abbreviation prefix")
+            .arg(prefix),
+    };
+    if (prefix.isEmpty())
+        paragraphs << tr("A character at the start of every abbreviation, like ; or ., keeps them from being typed "
+                         "by accident. Choose one in Settings › Expansion.");
+    else
+        paragraphs << tr("Abbreviations start with %1 so they are never typed by accident. You can choose another "
+                         "character in Settings › Expansion.",
+                         "Help, Getting Started; the value is the abbreviation prefix")
+                          .arg(prefix);
+    return paragraphs;
+}
+
+} // namespace
+
+QString HelpTopics::rawValue(HelpTopic topic)
+{
+    switch (topic) {
+    case HelpTopic::Start:
+        return QStringLiteral("start");
+    case HelpTopic::Search:
+        return QStringLiteral("search");
+    case HelpTopic::Placeholders:
+        return QStringLiteral("placeholders");
+    case HelpTopic::Library:
+        return QStringLiteral("library");
+    case HelpTopic::Sharing:
+        return QStringLiteral("sharing");
+    case HelpTopic::Privacy:
+        return QStringLiteral("privacy");
+    case HelpTopic::Troubleshooting:
+        return QStringLiteral("troubleshooting");
+    }
+    return {};
+}
+
+std::optional<HelpTopic> HelpTopics::fromRawValue(const QString& raw)
+{
+    for (HelpTopic topic : all)
+        if (rawValue(topic) == raw)
+            return topic;
+    return std::nullopt;
+}
+
+QString HelpTopics::title(HelpTopic topic)
+{
+    switch (topic) {
+    case HelpTopic::Start:
+        return tr("Getting Started", "Help topic");
+    case HelpTopic::Search:
+        return tr("Search and Insert", "Help topic");
+    case HelpTopic::Placeholders:
+        return tr("Placeholders", "Help topic");
+    case HelpTopic::Library:
+        return tr("Zivadari and Groups", "Help topic");
+    case HelpTopic::Sharing:
+        return tr("Import, Export and Sharing", "Help topic");
+    case HelpTopic::Privacy:
+        return tr("Privacy", "Help topic");
+    case HelpTopic::Troubleshooting:
+        return tr("When Nothing Expands", "Help topic");
+    }
+    return {};
+}
+
+QString HelpTopics::symbol(HelpTopic topic)
+{
+    switch (topic) {
+    case HelpTopic::Start:
+        return QStringLiteral("sparkles");
+    case HelpTopic::Search:
+        return QStringLiteral("magnifyingglass");
+    case HelpTopic::Placeholders:
+        return QStringLiteral("calendar");
+    case HelpTopic::Library:
+        return QStringLiteral("folder");
+    case HelpTopic::Sharing:
+        return QStringLiteral("square.and.arrow.up");
+    case HelpTopic::Privacy:
+        return QStringLiteral("lock.shield");
+    case HelpTopic::Troubleshooting:
+        return QStringLiteral("wrench.and.screwdriver");
+    }
+    return {};
+}
+
+// The texts name this system's own places: the computer, Alt for the Option key, the system settings.
+QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix)
+{
+    switch (topic) {
+    case HelpTopic::Start:
+        return startParagraphs(prefix);
+    case HelpTopic::Search:
+        return {
+            tr("Press Alt-Space (or the shortcut you chose in Settings › General) in any app. Type a few letters of "
+               "the name, the abbreviation or the text, then press Return to insert the snippet. Esc closes the "
+               "panel."),
+            tr("The search panel also works where abbreviations don't expand, for example in excluded apps."),
+        };
+    case HelpTopic::Placeholders:
+        return {
+            tr("Placeholders are filled in when a snippet is inserted. Add them with the Insert menu above the text."),
+            tr("{date} and {time} insert today's date and the time in your computer's format. The other date formats "
+               "insert, for example, 2026-11-07, 07.11.2026 or 7 November 2026."),
+            tr("{clipboard} inserts the text on the clipboard. {cursor} is where the text cursor ends up after the "
+               "snippet is inserted."),
+        };
+    case HelpTopic::Library:
+        return {
+            tr("Settings › Zivadari lists all snippets, with your groups beside them. Drag snippets onto a group to "
+               "move them. Deleting a group also deletes the snippets in it."),
+            tr("Each abbreviation can be used only once. It needs 2 to 32 characters, without spaces. A snippet "
+               "without an abbreviation is found only with search."),
+        };
+    case HelpTopic::Sharing:
+        return {
+            tr("File › Export Zivadari saves all snippets in one file, which opens in Lumeno Zivadari on a Mac, on "
+               "Windows and on Linux. File › Import Zivadari reads it, or a CSV file with abbreviation, name and text "
+               "from another text expander."),
+            tr("To use the same snippets on several computers, choose a folder in iCloud Drive, OneDrive or Dropbox "
+               "in Settings › General. Changes made on one computer show up on the others. No account is needed."),
+        };
+    case HelpTopic::Privacy:
+        return {
+            tr("To find abbreviations, Lumeno Zivadari has to see what you type. It keeps only the last few "
+               "characters in memory, compares them with your abbreviations and forgets them. Nothing you type is "
+               "stored, logged or sent anywhere."),
+            tr("Nothing expands in password fields, in Lumeno Zivadari itself, or in apps you exclude in Settings › "
+               "Expansion."),
+            tr("Your snippets stay on your computer, or in the folder you chose. The only connections are the daily "
+               "update check and the anonymous installation count, which you can turn off in Settings › General."),
+        };
+    case HelpTopic::Troubleshooting:
+        return {
+            tr("Check that Lumeno Zivadari is allowed in the system settings › Accessibility, that Expansion is on "
+               "in Settings, and that it isn't paused in the menu bar menu."),
+            tr("Some apps, like password managers and terminals with Secure Keyboard Entry, keep what you type "
+               "private. Nothing expands there; use the search panel instead."),
+        };
+    }
+    return {};
+}
+
+} // namespace zv

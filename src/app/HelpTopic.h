@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+
+namespace zv {
+
+// The topics of the Help window, in list order, with their fixed texts.
+enum class HelpTopic { Start, Search, Placeholders, Library, Sharing, Privacy, Troubleshooting };
+
+struct HelpTopics
+{
+    static constexpr std::array<HelpTopic, 7> all {
+        HelpTopic::Start,   HelpTopic::Search,  HelpTopic::Placeholders,   HelpTopic::Library,
+        HelpTopic::Sharing, HelpTopic::Privacy, HelpTopic::Troubleshooting};
+
+    static QString rawValue(HelpTopic topic);
+    // Exactly the seven raw values; anything else is no topic.
+    static std::optional<HelpTopic> fromRawValue(const QString& raw);
+    static QString title(HelpTopic topic);
+    static QString symbol(HelpTopic topic);
+    // The topic's paragraphs; the first topic's examples start with the abbreviation prefix, which may be empty.
+    static QStringList paragraphs(HelpTopic topic, const QString& prefix);
+};
+
+} // namespace zv

@@ -1,0 +1,130 @@
+#include "HelpView.h"
+
+#include "WebPage.h"
+
+#include "uikit/UXKit.h"
+#include "uikit/UXLabel.h"
+#include "uikit/UXLinkButton.h"
+#include "uikit/UXSymbols.h"
+#include "uikit/UXTheme.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace zv {
+
+HelpView::HelpView(std::function<QString()> prefix, QWidget* parent)
+    : QWidget(parent)
+    , m_prefix(std::move(prefix))
+{
+    setObjectName(QStringLiteral("helpView"));
+    setMinimumSize(minimumSize);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+
+    m_list = new QListWidget;
+    m_list->setObjectName(QStringLiteral("helpTopics"));
+    m_list->setFixedWidth(sidebarWidth);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setIconSize(QSize(16, 16));
+    m_list->setSpacing(2);
+    for (HelpTopic topic : HelpTopics::all) {
+        auto* item = new QListWidgetItem(HelpTopics::title(topic), m_list);
+        item->setData(Qt::UserRole, HelpTopics::rawValue(topic));
+    }
+    UXTheme::shared().follow(m_list, [this](const UXColors& colors) {
+        QPalette p = m_list->palette();
+        p.setColor(QPalette::Base, colors.sidebarBackground);
+        p.setColor(QPalette::Text, colors.text);
+        p.setColor(QPalette::Highlight, colors.accentFill);
+        p.setColor(QPalette::HighlightedText, colors.onAccent);
+        m_list->setPalette(p);
+        for (int i = 0; i < m_list->count(); ++i) {
+            const auto topic = HelpTopics::fromRawValue(m_list->item(i)->data(Qt::UserRole).toString());
+            m_list->item(i)->setIcon(UXSymbols::pixmap(HelpTopics::symbol(*topic), 16, colors.accent, 2));
+        }
+    });
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        const std::optional<HelpTopic> chosen =
+            row < 0 ? std::nullopt : HelpTopics::fromRawValue(m_list->item(row)->data(Qt::UserRole).toString());
+        if (chosen == m_topic)
+            return;
+        m_topic = chosen;
+        showPage();
+    });
+    row->addWidget(m_list);
+
+    m_detail = new QScrollArea;
+    m_detail->setObjectName(QStringLiteral("helpDetail"));
+    m_detail->setWidgetResizable(true);
+    m_detail->setFrameShape(QFrame::NoFrame);
+    m_detail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    row->addWidget(m_detail, 1);
+
+    m_list->setCurrentRow(0);
+    showPage();
+}
+
+void HelpView::setTopic(std::optional<HelpTopic> topic)
+{
+    if (!topic) {
+        m_list->setCurrentRow(-1);
+        m_list->clearSelection();
+        return;
+    }
+    m_list->setCurrentRow(
+        int(std::find(HelpTopics::all.begin(), HelpTopics::all.end(), *topic) - HelpTopics::all.begin()));
+}
+
+void HelpView::showPage()
+{
+    const int scrolled = m_detail->verticalScrollBar()->value();
+    const bool samePage = m_detail->widget() &&
+        m_detail->widget()->property("topic").toString() == (m_topic ? HelpTopics::rawValue(*m_topic) : QString());
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    if (m_topic) {
+        holder->setProperty("topic", HelpTopics::rawValue(*m_topic));
+        column->addWidget(makePage(*m_topic));
+    }
+    column->addStretch(1);
+    m_detail->setWidget(holder);
+    // A prefix change redraws the page where the reader is; another topic starts at the top.
+    m_detail->verticalScrollBar()->setValue(samePage ? scrolled : 0);
+}
+
+QWidget* HelpView::makePage(HelpTopic topic)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("helpPage"));
+    page->setMaximumWidth(pageWidth + 2 * 28);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(28, 28, 28, 28);
+    column->setSpacing(14);
+    auto* title = new UXLabel(HelpTopics::title(topic), 24, QFont::Bold);
+    title->setObjectName(QStringLiteral("helpTitle"));
+    column->addWidget(title);
+    int index = 0;
+    for (const QString& text : HelpTopics::paragraphs(topic, m_prefix ? m_prefix() : QString())) {
+        auto* paragraph = new UXLabel(text, 13);
+        paragraph->setObjectName(QStringLiteral("helpParagraph%1").arg(index++));
+        paragraph->setWrapping(true);
+        column->addWidget(paragraph);
+    }
+    if (topic == HelpTopic::Privacy) {
+        //: About window and Help window, a link to the privacy page
+        auto* privacy = new UXLinkButton(tr("Privacy Policy"), 13);
+        privacy->setObjectName(QStringLiteral("helpPrivacyLink"));
+        connect(privacy, &QAbstractButton::clicked, this, [] { UXKit::openUrl(webPageUrl(WebPage::Privacy)); });
+        column->addWidget(privacy, 0, Qt::AlignLeft);
+    }
+    return page;
+}
+
+} // namespace zv

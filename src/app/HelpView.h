@@ -1,0 +1,42 @@
+#pragma once
+
+#include "HelpTopic.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QListWidget;
+class QScrollArea;
+
+namespace zv {
+
+// The Help window's content: the topics on the left, the chosen topic's page on the right. The first topic's
+// examples follow the abbreviation prefix as it changes.
+class HelpView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr QSize minimumSize {640, 420};
+    static constexpr int sidebarWidth = 220;
+    static constexpr int pageWidth = 560;
+
+    // `prefix` is read every time a page is drawn; call prefixChanged() when it changes.
+    explicit HelpView(std::function<QString()> prefix, QWidget* parent = nullptr);
+
+    std::optional<HelpTopic> topic() const { return m_topic; }
+    void setTopic(std::optional<HelpTopic> topic);
+    void prefixChanged() { showPage(); }
+
+private:
+    void showPage();
+    QWidget* makePage(HelpTopic topic);
+
+    std::function<QString()> m_prefix;
+    std::optional<HelpTopic> m_topic = HelpTopic::Start;
+    QListWidget* m_list = nullptr;
+    QScrollArea* m_detail = nullptr;
+};
+
+} // namespace zv

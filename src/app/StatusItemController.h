@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ShellPorts.h"
+#include "StatusMenu.h"
+
+#include <QKeySequence>
+#include <QObject>
+
+#include <functional>
+#include <vector>
+
+class QMenu;
+
+namespace zv {
+
+class Accessibility;
+class ClipboardHistory;
+class Clock;
+class Expander;
+class KeyboardLayout;
+class Preferences;
+class StatusItem;
+
+// Owns the tray icon: installs it, dims it while nothing expands, and builds its menu from the current state each
+// time it opens. It observes nothing; whoever changes what the icon shows calls updateIcon.
+class StatusItemController : public QObject
+{
+    Q_OBJECT
+public:
+    // What the menu opens that belongs to the shell itself.
+    struct ShellActions
+    {
+        std::function<void()> showPermission;
+        std::function<void()> showAbout;
+        std::function<void()> quit;
+    };
+
+    struct Sources
+    {
+        Expander& expander;
+        const Preferences& preferences;
+        ClipboardHistory& clipboardHistory;
+        const Accessibility& accessibility;
+        const Clock& clock;
+        const KeyboardLayout* layout = nullptr;
+    };
+
+    StatusItemController(StatusItem& item, Sources sources, const ShellPorts& ports, ShellActions actions,
+                         QObject* parent = nullptr);
+
+    void install();
+    // Normal only while the keyboard tap runs and no pause is in force.
+    void updateIcon();
+
+    StatusMenuState currentState() const;
+    void perform(StatusMenuAction action);
+    void pause(double seconds, bool indefinitely);
+
+    // Fills `menu` with `items`; a chosen row calls `perform` with its action.
+    static void fill(QMenu& menu, const std::vector<StatusMenuItem>& items,
+                     const std::function<void(StatusMenuAction)>& perform, const KeyboardLayout* layout);
+    // The key sequence Qt shows for a shortcut (Command as Ctrl, Control as Meta, Option as Alt).
+    static QKeySequence keySequence(const KeyShortcut& shortcut, const KeyboardLayout* layout);
+
+private:
+    void rebuildMenu(QMenu& menu);
+
+    StatusItem& m_item;
+    Sources m_sources;
+    const ShellPorts& m_ports;
+    ShellActions m_actions;
+};
+
+} // namespace zv

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core/Date.h"
+#include "platform/KeyCodes.h"
+#include "preferences/KeyShortcut.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zv {
+
+// What the menu of the tray icon can ask for; the controller maps each to the service that does it.
+enum class StatusMenuAction {
+    None,
+    ShowUpdate,
+    Search,
+    OpenLibrary,
+    ClipboardHistory,
+    PauseClipboard,
+    ResumeClipboard,
+    ClearClipboard,
+    ShowPermission,
+    PauseHour,
+    PauseIndefinitely,
+    Resume,
+    OpenSettings,
+    CheckForUpdates,
+    SuggestFeature,
+    About,
+    Quit,
+};
+
+// One row of the tray menu, as data: the menu is built from a list of these every time it opens.
+struct StatusMenuItem
+{
+    enum class Kind { Action, Separator, Submenu };
+
+    Kind kind = Kind::Action;
+    QString title;
+    StatusMenuAction action = StatusMenuAction::None;
+    bool enabled = true;
+    std::optional<KeyShortcut> key;
+    std::vector<StatusMenuItem> submenu;
+
+    bool operator==(const StatusMenuItem&) const = default;
+};
+
+// Everything the tray menu depends on, read at the moment it opens.
+struct StatusMenuState
+{
+    Date now;
+    bool trusted = true;
+    bool expansionEnabled = true;
+    std::optional<Date> pausedUntil;
+    std::optional<KeyShortcut> searchShortcut;
+    bool clipboardHistoryEnabled = false;
+    std::optional<KeyShortcut> clipboardShortcut;
+    bool clipboardPaused = false;
+    bool hasHistory = false;
+    std::optional<QString> updateVersion;
+    bool isCheckingForUpdates = false;
+    QString displayName;
+};
+
+class StatusMenu
+{
+public:
+    // Command-, and Command-Q.
+    static constexpr KeyShortcut settingsKey {keys::Comma, KeyShortcut::command};
+    static constexpr KeyShortcut quitKey {keys::Q, KeyShortcut::command};
+    static constexpr double pauseHourSeconds = 3600;
+
+    // The rows for `state`, in menu order. The permission row wins over the paused state, and the paused state
+    // over the pause submenu; a pause whose end has passed counts as none.
+    static std::vector<StatusMenuItem> items(const StatusMenuState& state);
+    // "Expansion Paused", or "Expansion Paused Until " and the time in the locale's short form.
+    static QString pausedLine(const Date& until);
+
+private:
+    static void addClipboardItems(std::vector<StatusMenuItem>& items, const StatusMenuState& state);
+    static void addExpansionItems(std::vector<StatusMenuItem>& items, const StatusMenuState& state);
+};
+
+} // namespace zv

@@ -1,0 +1,299 @@
+#include "WelcomeView.h"
+
+#include "AppInfo.h"
+
+#include "platform/Accessibility.h"
+#include "platform/LoginItem.h"
+#include "preferences/Preferences.h"
+#include "uikit/UXButton.h"
+#include "uikit/UXLabel.h"
+#include "uikit/UXSwitch.h"
+#include "uikit/UXSymbols.h"
+#include "uikit/UXTheme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace zv {
+
+namespace {
+
+// The step number on a filled accent circle.
+class StepBadge final : public QWidget
+{
+public:
+    explicit StepBadge(int number)
+        : m_number(number)
+    {
+        setFixedSize(26, 26);
+        UXTheme::shared().follow(this, [this](const UXColors&) { QWidget::update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(UXTheme::shared().colors().accentFill);
+        painter.drawEllipse(rect());
+        QFont font = painter.font();
+        font.setPointSizeF(14);
+        font.setPixelSize(14);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
+    }
+
+private:
+    int m_number;
+};
+
+// A step row's rounded, faintly tinted background.
+class StepRow final : public QWidget
+{
+public:
+    StepRow()
+    {
+        UXTheme::shared().follow(this, [this](const UXColors&) { QWidget::update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor fill = UXTheme::shared().colors().text;
+        fill.setAlphaF(0.05);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(QRectF(rect()), 12, 12);
+    }
+};
+
+} // namespace
+
+WelcomeView::WelcomeView(Sources sources, Actions actions, QWidget* parent)
+    : QWidget(parent)
+    , m_sources(sources)
+    , m_actions(std::move(actions))
+    , m_granted(sources.accessibility.isTrusted())
+{
+    setObjectName(QStringLiteral("welcomeView"));
+    setFixedWidth(width);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(makeHeader());
+
+    auto* steps = new QVBoxLayout;
+    steps->setContentsMargins(28, 0, 28, 0);
+    steps->setSpacing(12);
+    m_permissionText = new UXLabel({}, 12, QFont::Normal, &UXColors::secondaryText);
+    m_permissionText->setObjectName(QStringLiteral("welcomePermissionText"));
+    //: Welcome guide, step 1 title
+    steps->addWidget(makeStep(1, tr("Accessibility"), m_permissionText, makePermissionControl()));
+
+    m_searchText = new UXLabel({}, 12, QFont::Normal, &UXColors::secondaryText);
+    m_searchText->setObjectName(QStringLiteral("welcomeSearchText"));
+    //: Welcome guide, step 2 button; opens the General settings
+    auto* customize = new UXButton(tr("Customize"));
+    customize->setObjectName(QStringLiteral("welcomeCustomize"));
+    connect(customize, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.showGeneralSettings)
+            m_actions.showGeneralSettings();
+    });
+    //: Welcome guide, step 2 title
+    steps->addWidget(makeStep(2, tr("Search your snippets"), m_searchText, customize));
+
+    m_trayText = new UXLabel({}, 12, QFont::Normal, &UXColors::secondaryText);
+    m_trayText->setObjectName(QStringLiteral("welcomeTrayText"));
+    //: Welcome guide, step 3 title
+    steps->addWidget(makeStep(3, tr("Find Zivadari in the menu bar"), m_trayText, makeLoginSwitch()));
+    column->addLayout(steps);
+
+    m_doneButton = new UXButton;
+    m_doneButton->setObjectName(QStringLiteral("welcomeDone"));
+    m_doneButton->setPrimary(true);
+    connect(m_doneButton, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.done)
+            m_actions.done();
+    });
+    column->addSpacing(26);
+    column->addWidget(m_doneButton, 0, Qt::AlignHCenter);
+    column->addSpacing(26);
+
+    // Return presses the bottom button.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
+        connect(new QShortcut(key, this), &QShortcut::activated, m_doneButton, &QAbstractButton::click);
+    connect(&m_sources.preferences, &Preferences::prefixChanged, this, &WelcomeView::update);
+    connect(&m_sources.preferences, &Preferences::searchShortcutChanged, this, &WelcomeView::update);
+
+    update();
+    m_timer = m_sources.scheduler.every(pollInterval, [this] { pollTrust(); });
+}
+
+WelcomeView::~WelcomeView()
+{
+    m_sources.scheduler.cancel(m_timer);
+}
+
+QWidget* WelcomeView::makeHeader()
+{
+    auto* header = new QWidget;
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 34, 0, 24);
+    column->setSpacing(8);
+    auto* icon = new QLabel;
+    icon->setFixedSize(84, 84);
+    icon->setPixmap(appIcon().pixmap(QSize(84, 84), 2.0));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    //: Welcome guide title and window title; do not translate the application's name
+    auto* title = new UXLabel(tr("Welcome to Zivadari"), 26, QFont::Bold);
+    title->setObjectName(QStringLiteral("welcomeTitle"));
+    column->addWidget(title, 0, Qt::AlignHCenter);
+    //: Welcome guide, below the title
+    column->addWidget(new UXLabel(tr("Type a short abbreviation, get the full text, in every app."), 13, QFont::Normal,
+                                  &UXColors::secondaryText),
+                      0, Qt::AlignHCenter);
+    return header;
+}
+
+QWidget* WelcomeView::makeStep(int number, const QString& title, UXLabel* text, QWidget* control)
+{
+    auto* step = new StepRow;
+    step->setObjectName(QStringLiteral("welcomeStep%1").arg(number));
+    auto* row = new QHBoxLayout(step);
+    row->setContentsMargins(14, 14, 14, 14);
+    row->setSpacing(14);
+    row->addWidget(new StepBadge(number), 0, Qt::AlignTop);
+    auto* words = new QVBoxLayout;
+    words->setSpacing(4);
+    words->addWidget(new UXLabel(title, 13, QFont::DemiBold));
+    text->setWrapping(true);
+    words->addWidget(text);
+    row->addLayout(words, 1);
+    row->addSpacing(12);
+    row->addWidget(control, 0, Qt::AlignTop);
+    return step;
+}
+
+QWidget* WelcomeView::makePermissionControl()
+{
+    auto* control = new QWidget;
+    auto* stack = new QHBoxLayout(control);
+    stack->setContentsMargins(0, 0, 0, 0);
+    m_checkMark = new QLabel;
+    m_checkMark->setObjectName(QStringLiteral("welcomeGranted"));
+    m_checkMark->setPixmap(UXSymbols::pixmap(QStringLiteral("checkmark.circle.fill"), 22, QColor(0x34C759), 2));
+    stack->addWidget(m_checkMark);
+    //: Welcome guide, step 1 button; opens the desktop's accessibility settings
+    m_openSettings = new UXButton(tr("Open Settings"));
+    m_openSettings->setObjectName(QStringLiteral("welcomeOpenSettings"));
+    connect(m_openSettings, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.openAccessibilitySettings)
+            m_actions.openAccessibilitySettings();
+    });
+    stack->addWidget(m_openSettings);
+    //: Welcome guide, step 1 button
+    m_continue = new UXButton(tr("Continue"));
+    m_continue->setObjectName(QStringLiteral("welcomeContinue"));
+    m_continue->setPrimary(true);
+    connect(m_continue, &QAbstractButton::clicked, this, [this] {
+        m_requested = true;
+        update();
+        // The answer is not awaited: the poll notices a grant.
+        if (m_actions.requestTrust)
+            m_actions.requestTrust();
+    });
+    stack->addWidget(m_continue);
+    return control;
+}
+
+QWidget* WelcomeView::makeLoginSwitch()
+{
+    auto* control = new QWidget;
+    auto* row = new QHBoxLayout(control);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    //: Welcome guide, step 3 switch
+    row->addWidget(new UXLabel(tr("Open at login"), 12));
+    m_loginSwitch = new UXSwitch(nullptr, &m_sources.scheduler);
+    m_loginSwitch->setObjectName(QStringLiteral("welcomeLaunchAtLogin"));
+    m_loginSwitch->setChecked(m_sources.loginItem && m_sources.loginItem->isEnabled());
+    m_loginSwitch->setEnabled(m_sources.loginItem != nullptr);
+    // Only the user's clicks register; the switch then shows what really happened.
+    connect(m_loginSwitch, &QAbstractButton::clicked, this, &WelcomeView::launchAtLoginChanged);
+    row->addWidget(m_loginSwitch);
+    return control;
+}
+
+void WelcomeView::launchAtLoginChanged(bool on)
+{
+    if (!m_sources.loginItem)
+        return;
+    setLaunchAtLogin(*m_sources.loginItem, on, m_actions.showLoginItemError);
+    m_loginSwitch->setChecked(m_sources.loginItem->isEnabled());
+}
+
+WelcomeView::Face WelcomeView::face() const
+{
+    if (m_granted)
+        return Face::Granted;
+    return m_requested ? Face::OpenSettings : Face::Continue;
+}
+
+void WelcomeView::pollTrust()
+{
+    const bool trusted = m_sources.accessibility.isTrusted();
+    if (trusted == m_granted)
+        return;
+    m_granted = trusted;
+    update();
+    if (m_actions.refreshExpander)
+        m_actions.refreshExpander();
+}
+
+QString WelcomeView::searchStepText() const
+{
+    const std::optional<KeyShortcut> shortcut = m_sources.preferences.searchShortcut();
+    if (!shortcut)
+        //: Welcome guide, step 2 without a search shortcut
+        return tr("Set a shortcut to find a snippet and insert it from anywhere.");
+    //: Welcome guide, step 2; the value is the shortcut, such as ⌥Space
+    return tr("Press %1 anywhere to find a snippet and insert it.").arg(shortcut->displayText(m_sources.layout));
+}
+
+void WelcomeView::update()
+{
+    const Face now = face();
+    m_checkMark->setVisible(now == Face::Granted);
+    m_openSettings->setVisible(now == Face::OpenSettings);
+    m_continue->setVisible(now == Face::Continue);
+    m_permissionText->setText(
+        now == Face::Granted ?
+                             //: Welcome guide, step 1 once the permission is there
+            tr("Done. Abbreviations now turn into text as you type.")
+                             :
+                             //: Welcome guide, step 1 before the permission is there
+            tr("To find abbreviations, Lumeno Zivadari has to see what you type. It keeps only the last few characters "
+               "in memory, compares them with your abbreviations and forgets them. Nothing you type is stored or "
+               "sent anywhere, and nothing is read in password fields."));
+    m_searchText->setText(searchStepText());
+    //: Welcome guide, step 3; the value is the abbreviation prefix, written right before thx
+    m_trayText->setText(tr("Click the braces icon to open your snippets, pause expansion or change settings. Try it "
+                           "now: type %1thx in any text field.")
+                            .arg(m_sources.preferences.prefix()));
+    m_doneButton->setText(m_granted ?
+                                    //: Welcome guide, bottom button once the permission is there
+                              tr("Get Started")
+                                    :
+                                    //: Welcome guide, bottom button
+                              tr("Later"));
+    m_doneButton->updateGeometry();
+}
+
+} // namespace zv

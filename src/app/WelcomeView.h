@@ -1,0 +1,87 @@
+#pragma once
+
+#include "core/Scheduler.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QAbstractButton;
+class QLabel;
+
+namespace zv {
+
+class Accessibility;
+class KeyboardLayout;
+class LoginItem;
+class Preferences;
+class UXButton;
+class UXLabel;
+class UXSwitch;
+
+// The welcome guide's content: the permission to type into other applications, the search shortcut, and the tray
+// icon with the "Open at login" switch. While shown it asks once a second whether the permission came or went.
+class WelcomeView : public QWidget
+{
+    Q_OBJECT
+public:
+    // The faces of the permission step: ask, then point to the settings, then done.
+    enum class Face { Continue, OpenSettings, Granted };
+
+    struct Sources
+    {
+        const Accessibility& accessibility;
+        const Preferences& preferences;
+        const KeyboardLayout* layout = nullptr;
+        LoginItem* loginItem = nullptr;
+        Scheduler& scheduler;
+    };
+
+    struct Actions
+    {
+        std::function<void()> done;
+        // Turns on what typing into other applications needs (on Linux: the accessibility bus).
+        std::function<void()> requestTrust;
+        std::function<void()> openAccessibilitySettings;
+        std::function<void()> showGeneralSettings;
+        std::function<void()> refreshExpander;
+        std::function<void(const QString& error)> showLoginItemError;
+    };
+
+    static constexpr int width = 560;
+    static constexpr double pollInterval = 1.0;
+
+    WelcomeView(Sources sources, Actions actions, QWidget* parent = nullptr);
+    ~WelcomeView() override;
+
+    Face face() const;
+    bool granted() const { return m_granted; }
+    // The timer's body: a change of the answer is shown and handed to the expander.
+    void pollTrust();
+
+private:
+    QWidget* makeHeader();
+    QWidget* makeStep(int number, const QString& title, UXLabel* text, QWidget* control);
+    QWidget* makePermissionControl();
+    QWidget* makeLoginSwitch();
+    void update();
+    void launchAtLoginChanged(bool on);
+    QString searchStepText() const;
+
+    Sources m_sources;
+    Actions m_actions;
+    bool m_granted = false;
+    bool m_requested = false;
+    Scheduler::TimerId m_timer = 0;
+
+    UXLabel* m_permissionText = nullptr;
+    UXLabel* m_searchText = nullptr;
+    UXLabel* m_trayText = nullptr;
+    QLabel* m_checkMark = nullptr;
+    UXButton* m_continue = nullptr;
+    UXButton* m_openSettings = nullptr;
+    UXButton* m_doneButton = nullptr;
+    UXSwitch* m_loginSwitch = nullptr;
+};
+
+} // namespace zv

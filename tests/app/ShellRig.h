@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/Application.h"
+#include "support/FakeAccessibility.h"
+#include "support/FakeCrypto.h"
+#include "support/FakeKeyEventTap.h"
+#include "support/FakeKeyPoster.h"
+#include "support/FakeKeyboardLayout.h"
+#include "support/FakeKeychain.h"
+#include "support/FakeLoginItem.h"
+#include "support/FakePasteboard.h"
+#include "support/FakeSound.h"
+#include "support/FakeStatusItem.h"
+#include "support/FakeWorkspace.h"
+#include "support/ManualScheduler.h"
+#include "support/TempDir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zv::test {
+
+// The whole application on doubles, with a tray icon and a login item, in a fresh temporary home. Windows are
+// real widgets on the offscreen platform.
+class ShellRig : public ::testing::Test
+{
+protected:
+    ShellRig()
+    {
+        qputenv("XDG_DATA_HOME", home.path().toUtf8());
+        qputenv("XDG_STATE_HOME", home.file(QStringLiteral("state")).toUtf8());
+    }
+
+    ~ShellRig() override
+    {
+        app.reset();
+        QApplication::processEvents();
+    }
+
+    Application& make()
+    {
+        hooks.quit = [this] { ++quits; };
+        app = std::make_unique<Application>(PlatformServices {tap, poster, layout, pasteboard, workspace, accessibility,
+                                                              sound, &keychain, &crypto, &tray, &loginItem},
+                                            defaults, scheduler, scheduler, 4242, hooks);
+        return *app;
+    }
+
+    Application& launch()
+    {
+        if (!app)
+            make();
+        app->launch();
+        return *app;
+    }
+
+    // The tray menu's row titled `title`, in the menu or one of its submenus, or null.
+    static QAction* row(QMenu& menu, const QString& title)
+    {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == title)
+                return action;
+            if (action->menu())
+                if (QAction* inner = row(*action->menu(), title))
+                    return inner;
+        }
+        return nullptr;
+    }
+
+    QAction* trayRow(const QString& title) { return row(tray.openMenu(), title); }
+
+    TempDir home;
+    Defaults defaults;
+    ManualScheduler scheduler;
+    FakeKeyEventTap tap;
+    FakeKeyPoster poster;
+    FakeKeyboardLayout layout;
+    FakePasteboard pasteboard;
+    FakeWorkspace workspace;
+    FakeAccessibility accessibility;
+    FakeSound sound;
+    FakeKeychain keychain;
+    FakeCrypto crypto;
+    FakeStatusItem tray;
+    FakeLoginItem loginItem;
+    Application::Hooks hooks;
+    int quits = 0;
+    std::unique_ptr<Application> app;
+};
+
+} // namespace zv::test

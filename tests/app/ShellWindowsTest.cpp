@@ -1,0 +1,468 @@
+// The shell's windows: the registry, About, Help, the welcome guide and the application menus.
+#include "ShellRig.h"
+
+#include "app/AboutView.h"
+#include "app/AppInfo.h"
+#include "app/AppMenus.h"
+#include "app/AppWindows.h"
+#include "app/DesktopHooks.h"
+#include "app/HelpTopic.h"
+#include "app/HelpView.h"
+#include "app/PermissionWindow.h"
+#include "app/WebPage.h"
+#include "app/WelcomeView.h"
+#include "app/WindowForeground.h"
+#include "expansion/Expander.h"
+#include "uikit/UXButton.h"
+#include "uikit/UXKit.h"
+#include "uikit/UXLabel.h"
+#include "uikit/UXSwitch.h"
+#include "uikit/UXSymbols.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+template <typename T = QWidget> T* probe(QWidget* root, const char* name)
+{
+    return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+}
+
+QString labelText(QWidget* root, const char* name)
+{
+    auto* label = probe<QLabel>(root, name);
+    return label ? label->text() : QStringLiteral("<missing %1>").arg(QString::fromLatin1(name));
+}
+
+// --- Window registry
+
+class AppWindowsTest : public ::testing::Test
+{
+protected:
+    AppWindows::Views views()
+    {
+        AppWindows::Views v;
+        v.about = [this] {
+            ++made;
+            return new QLabel(QStringLiteral("about"));
+        };
+        v.review = [this](std::function<void()> close) {
+            closeReview = std::move(close);
+            return new QLabel(QStringLiteral("review"));
+        };
+        v.help = [] { return new HelpView([] { return QStringLiteral(";"); }); };
+        return v;
+    }
+
+    ManualScheduler scheduler;
+    WindowForeground foreground {scheduler, [](QWidget*) {}};
+    Defaults defaults;
+    int made = 0;
+    std::function<void()> closeReview;
+};
+
+TEST_F(AppWindowsTest, EachWindowCountsOnceWhileOpenAndIsKept)
+{
+    AppWindows windows(foreground, defaults, views());
+    windows.showAbout();
+    windows.showAbout();
+    EXPECT_EQ(foreground.openWindowCount(), 1);
+    QWidget* about = windows.window(AppWindows::aboutKey);
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("About Zivadari"));
+
+    windows.showHelp();
+    EXPECT_EQ(foreground.openWindowCount(), 2);
+    about->close();
+    EXPECT_EQ(foreground.openWindowCount(), 1);
+    about->close(); // closing a hidden window again counts nothing
+    EXPECT_EQ(foreground.openWindowCount(), 1);
+
+    windows.showAbout();
+    EXPECT_EQ(windows.window(AppWindows::aboutKey), about) << "the same window comes back";
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(foreground.openWindowCount(), 2);
+}
+
+TEST_F(AppWindowsTest, ReviewClosesThroughItsOwnActionAndNotBeforeItExists)
+{
+    AppWindows windows(foreground, defaults, views());
+    windows.closeReview();
+    EXPECT_EQ(windows.window(AppWindows::reviewKey), nullptr);
+    EXPECT_EQ(foreground.openWindowCount(), 0);
+
+    windows.showReview();
+    ASSERT_TRUE(closeReview);
+    closeReview();
+    EXPECT_FALSE(windows.window(AppWindows::reviewKey)->isVisible());
+    EXPECT_EQ(foreground.openWindowCount(), 0);
+}
+
+TEST_F(AppWindowsTest, HelpStartsAtItsSizeAndComesBackAsLeftInTheNextRun)
+{
+    {
+        AppWindows windows(foreground, defaults, views());
+        windows.showHelp();
+        QWidget* help = windows.window(AppWindows::helpKey);
+        EXPECT_EQ(help->size(), AppWindows::helpSize);
+        EXPECT_GE(help->minimumWidth(), HelpView::minimumSize.width());
+        help->resize(900, 700);
+        help->close();
+    }
+    AppWindows next(foreground, defaults, views());
+    next.showHelp();
+    EXPECT_EQ(next.window(AppWindows::helpKey)->size(), QSize(900, 700));
+}
+
+// --- About
+
+TEST(AboutInfo, VersionStringAndItsDefaults)
+{
+    EXPECT_EQ(appVersionString({std::nullopt, QStringLiteral("2.3"), QStringLiteral("41"), std::nullopt}),
+              QStringLiteral("2.3 (41)"));
+    EXPECT_EQ(appVersionString({}), QStringLiteral("1.0.0 (1)"));
+    EXPECT_EQ(copyrightText({}), QString());
+    EXPECT_EQ(&smallAppIcon(true), &smallAppIcon(true));
+    EXPECT_FALSE(smallAppIcon(false).isNull());
+}
+
+TEST(AboutViewTest, ReviewLinkGoesOnceTheReviewIsSentAndButtonsReachTheSettings)
+{
+    bool sent = false;
+    QStringList calls;
+    AboutView::Actions actions;
+    actions.reviewSent = [&] { return sent; };
+    actions.showLibrary = [&] { calls << QStringLiteral("library"); };
+    actions.showSettings = [&] { calls << QStringLiteral("settings"); };
+    AboutView view(actions);
+    view.show();
+    EXPECT_TRUE(probe(&view, "aboutReviewLink")->isVisible());
+    sent = true;
+    view.updateReviewLink();
+    EXPECT_FALSE(probe(&view, "aboutReviewLink")->isVisible());
+    EXPECT_EQ(view.width(), AboutView::fixedWidth);
+    EXPECT_TRUE(labelText(&view, "aboutVersion").startsWith(QStringLiteral("Version ")));
+    probe<QAbstractButton>(&view, "aboutOpenLibrary")->click();
+    probe<QAbstractButton>(&view, "aboutSettings")->click();
+    EXPECT_EQ(calls, (QStringList {"library", "settings"}));
+
+    AboutView compact(actions, true);
+    EXPECT_EQ(probe(&compact, "aboutSettings"), nullptr);
+}
+
+// --- Help
+
+TEST(HelpTopics, GettingStartedFollowsThePrefix)
+{
+    const QStringList withPrefix = HelpTopics::paragraphs(HelpTopic::Start, QStringLiteral(";"));
+    ASSERT_EQ(withPrefix.size(), 3);
+    EXPECT_TRUE(withPrefix[1].startsWith(QStringLiteral("Try the examples: type ;thx, ;sig or ;date in a mail")));
+    EXPECT_EQ(withPrefix[2],
+              QStringLiteral("Abbreviations start with ; so they are never typed by accident. You can "
+                             "choose another character in Settings › Expansion."));
+
+    const QStringList without = HelpTopics::paragraphs(HelpTopic::Start, QString());
+    EXPECT_TRUE(without[1].startsWith(QStringLiteral("Try the examples: type thx, sig or date in a mail")));
+    EXPECT_EQ(without[2],
+              QStringLiteral("A character at the start of every abbreviation, like ; or ., keeps them "
+                             "from being typed by accident. Choose one in Settings › Expansion."));
+}
+
+TEST(HelpTopics, SevenTopicsByRawValueWithTheirParagraphCounts)
+{
+    const std::vector<std::pair<const char*, int>> expected {{"start", 3},          {"search", 2},  {"placeholders", 3},
+                                                             {"library", 2},        {"sharing", 2}, {"privacy", 3},
+                                                             {"troubleshooting", 2}};
+    ASSERT_EQ(HelpTopics::all.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].first);
+        const auto topic = HelpTopics::fromRawValue(QString::fromLatin1(expected[i].first));
+        ASSERT_EQ(topic, HelpTopics::all[i]);
+        EXPECT_EQ(HelpTopics::paragraphs(*topic, QStringLiteral(";")).size(), expected[i].second);
+        EXPECT_FALSE(UXSymbols::iconName(HelpTopics::symbol(*topic)).isEmpty());
+    }
+    EXPECT_EQ(HelpTopics::fromRawValue(QStringLiteral("Start")), std::nullopt);
+    EXPECT_EQ(HelpTopics::fromRawValue(QString()), std::nullopt);
+}
+
+TEST(HelpViewTest, PageFollowsTopicPrefixAndEmptySelection)
+{
+    QString prefix = QStringLiteral(";");
+    HelpView view([&] { return prefix; });
+    view.show();
+    EXPECT_EQ(view.topic(), HelpTopic::Start);
+    EXPECT_TRUE(labelText(&view, "helpParagraph1").contains(QStringLiteral(";thx")));
+    EXPECT_EQ(probe(&view, "helpPrivacyLink"), nullptr);
+
+    prefix = QStringLiteral("#");
+    view.prefixChanged();
+    EXPECT_TRUE(labelText(&view, "helpParagraph1").contains(QStringLiteral("#thx")));
+
+    view.setTopic(HelpTopic::Privacy);
+    EXPECT_EQ(labelText(&view, "helpTitle"), QStringLiteral("Privacy"));
+    EXPECT_NE(probe(&view, "helpPrivacyLink"), nullptr);
+
+    view.setTopic(std::nullopt);
+    EXPECT_EQ(view.topic(), std::nullopt);
+    EXPECT_EQ(probe(&view, "helpPage"), nullptr);
+}
+
+// --- Welcome guide
+
+class WelcomeTest : public ShellRig
+{
+protected:
+    WelcomeTest() { accessibility.trusted = false; }
+
+    QWidget* guide() { return app->welcome().window(); }
+    WelcomeView* view() { return guide() ? guide()->findChild<WelcomeView*>() : nullptr; }
+    bool seen() { return defaults.boolValue(PermissionWindow::hasSeenWelcomeKey).value_or(false); }
+};
+
+TEST_F(WelcomeTest, PermissionStepMovesThroughItsThreeFaces)
+{
+    int requests = 0;
+    hooks.requestTrust = [&] { ++requests; };
+    launch();
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->face(), WelcomeView::Face::Continue);
+    EXPECT_EQ(probe<UXButton>(guide(), "welcomeDone")->text(), QStringLiteral("Later"));
+
+    probe<QAbstractButton>(guide(), "welcomeContinue")->click();
+    EXPECT_EQ(requests, 1);
+    EXPECT_EQ(view()->face(), WelcomeView::Face::OpenSettings);
+    EXPECT_TRUE(probe(guide(), "welcomeOpenSettings")->isVisible());
+
+    const int starts = tap.startCount;
+    accessibility.trusted = true;
+    scheduler.advance(WelcomeView::pollInterval);
+    EXPECT_EQ(view()->face(), WelcomeView::Face::Granted);
+    EXPECT_EQ(probe<UXButton>(guide(), "welcomeDone")->text(), QStringLiteral("Get Started"));
+    EXPECT_EQ(labelText(guide(), "welcomePermissionText"),
+              QStringLiteral("Done. Abbreviations now turn into text as you type."));
+    EXPECT_EQ(tap.startCount, starts + 1) << "a grant starts the expander within the second";
+
+    accessibility.trusted = false;
+    scheduler.advance(WelcomeView::pollInterval);
+    EXPECT_EQ(view()->face(), WelcomeView::Face::OpenSettings) << "a lost grant goes back to where it was";
+}
+
+TEST_F(WelcomeTest, AnyCloseCountsAsSeenAndLowersTheCountOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(QWidget*)> close;
+    };
+    const Case cases[] = {
+        {"title bar close", [](QWidget* window) { window->close(); }},
+        {"Later", [](QWidget* window) { probe<QAbstractButton>(window, "welcomeDone")->click(); }},
+        {"Escape",
+         [](QWidget* window) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(window, &escape);
+         }},
+    };
+    launch();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.remove(PermissionWindow::hasSeenWelcomeKey);
+        app->welcome().show();
+        app->welcome().show();
+        ASSERT_NE(guide(), nullptr);
+        EXPECT_EQ(app->foreground().openWindowCount(), 1);
+        c.close(guide());
+        EXPECT_TRUE(seen());
+        EXPECT_EQ(guide(), nullptr);
+        EXPECT_EQ(app->foreground().openWindowCount(), 0);
+        QApplication::processEvents();
+    }
+    app->welcome().show();
+    EXPECT_EQ(view()->face(), WelcomeView::Face::Continue) << "a new guide asks again";
+}
+
+TEST_F(WelcomeTest, StepsNameTheShortcutAndThePrefix)
+{
+    defaults.set(QStringLiteral("abbreviationPrefix"), QStringLiteral(";"));
+    layout.characters.insert(40, QStringLiteral("k"));
+    launch();
+    EXPECT_EQ(labelText(guide(), "welcomeSearchText"),
+              QStringLiteral("Press ⌥Space anywhere to find a snippet and insert it."));
+    EXPECT_TRUE(labelText(guide(), "welcomeTrayText").endsWith(QStringLiteral("type ;thx in any text field.")));
+
+    app->preferences().setSearchShortcut(KeyShortcut {40, KeyShortcut::command | KeyShortcut::shift});
+    EXPECT_EQ(labelText(guide(), "welcomeSearchText"),
+              QStringLiteral("Press ⇧⌘K anywhere to find a snippet and insert it."));
+    app->preferences().setSearchShortcut(std::nullopt);
+    EXPECT_EQ(labelText(guide(), "welcomeSearchText"),
+              QStringLiteral("Set a shortcut to find a snippet and insert it from anywhere."));
+    app->preferences().setPrefix(QString());
+    EXPECT_TRUE(labelText(guide(), "welcomeTrayText").endsWith(QStringLiteral("type thx in any text field.")));
+}
+
+TEST_F(WelcomeTest, LoginSwitchShowsWhatReallyHappened)
+{
+    QStringList errors;
+    hooks.showError = [&](const QString& error) { errors << error; };
+    launch();
+    auto* login = probe<UXSwitch>(guide(), "welcomeLaunchAtLogin");
+    login->click();
+    EXPECT_TRUE(loginItem.enabled);
+    EXPECT_TRUE(login->isChecked());
+
+    loginItem.failure = QStringLiteral("The autostart folder is read-only.");
+    login->click();
+    EXPECT_TRUE(login->isChecked()) << "the failed change is not shown as done";
+    EXPECT_EQ(errors, QStringList {loginItem.failure});
+}
+
+TEST_F(WelcomeTest, OpenSettingsAndCustomizeReachTheirTargets)
+{
+    int accessibilitySettings = 0;
+    hooks.openAccessibilitySettings = [&] { ++accessibilitySettings; };
+    make();
+    std::optional<QString> section;
+    app->ports().showSettings = [&](const std::optional<QString>& s) { section = s; };
+    launch();
+    probe<QAbstractButton>(guide(), "welcomeContinue")->click();
+    probe<QAbstractButton>(guide(), "welcomeOpenSettings")->click();
+    EXPECT_EQ(accessibilitySettings, 1);
+    probe<QAbstractButton>(guide(), "welcomeCustomize")->click();
+    EXPECT_EQ(section, settingsSection::general);
+}
+
+TEST(AccessibilitySettings, WaylandIsExplainedOtherwiseTheDesktopsProgramOpens)
+{
+    const auto none = [](const QString&) { return QString(); };
+    const auto kde = [](const QString& name) {
+        return name == QLatin1String("systemsettings") ? QStringLiteral("/usr/bin/systemsettings") : QString();
+    };
+    EXPECT_TRUE(accessibilitySettingsPlan(true, kde).program.isEmpty());
+    EXPECT_TRUE(accessibilitySettingsPlan(true, kde).explanation.contains(QStringLiteral("Wayland")));
+    const AccessibilitySettingsPlan plan = accessibilitySettingsPlan(false, kde);
+    EXPECT_EQ(plan.program, QStringLiteral("/usr/bin/systemsettings"));
+    EXPECT_EQ(plan.arguments, QStringList {QStringLiteral("kcm_access")});
+    EXPECT_TRUE(accessibilitySettingsPlan(false, none).program.isEmpty());
+    EXPECT_FALSE(accessibilitySettingsPlan(false, none).explanation.isEmpty());
+}
+
+// --- Application menus
+
+// A stand-in for the snippet editor: it answers one of the Format messages.
+class BoldEditor : public QLineEdit
+{
+    Q_OBJECT
+public:
+    int bold = 0;
+public Q_SLOTS:
+    void toggleSnippetBold() { ++bold; }
+};
+
+QStringList titles(QMenu& menu)
+{
+    QStringList out;
+    for (QAction* action : menu.actions())
+        out << (action->isSeparator() ? QStringLiteral("-")
+                                      : action->text() +
+                        (action->shortcut().isEmpty() ? QString()
+                                                      : QStringLiteral(" ") + action->shortcut().toString()));
+    return out;
+}
+
+TEST(AppMenusTest, MenusHoldTheirRowsAndKeys)
+{
+    ShellPorts ports;
+    bool sent = false;
+    ports.reviewSent = [&] { return sent; };
+    AppMenus menus(ports, {});
+    QMenuBar bar;
+    menus.install(bar);
+    QMenu application, file, help;
+    menus.fillApplicationMenu(application);
+    EXPECT_EQ(titles(application),
+              (QStringList {"About Zivadari", "Check for Updates…", "Write a Review…", "Suggest a Feature…", "-",
+                            "Settings… Ctrl+,", "-", "Quit Lumeno Zivadari Ctrl+Q"}));
+    menus.fillFileMenu(file);
+    EXPECT_EQ(titles(file),
+              (QStringList {"New Snippet Ctrl+N", "New Group Ctrl+Shift+N", "-", "Open Zivadari Ctrl+Shift+L",
+                            "Search Zivadari…", "Clipboard History…", "-", "Import Zivadari…", "Export Zivadari…"}));
+    sent = true;
+    menus.fillHelpMenu(help);
+    EXPECT_EQ(titles(help),
+              (QStringList {"Zivadari Help Ctrl+?", siteRoot().host() + " Help", "Welcome Guide", "-", "Review Sent",
+                            "Suggest a Feature…", "-", "Contact Support"}));
+    EXPECT_FALSE(help.actions()[4]->isEnabled());
+    EXPECT_EQ(bar.actions().size(), 4);
+}
+
+TEST(AppMenusTest, UpdateRowComesFirstWhileAnnounced)
+{
+    ShellPorts ports;
+    ports.availableUpdateVersion = [] { return std::optional<QString>(QStringLiteral("3.0")); };
+    ports.isCheckingForUpdates = [] { return true; };
+    AppMenus menus(ports, {});
+    QMenu application;
+    menus.fillApplicationMenu(application);
+    EXPECT_EQ(application.actions()[0]->text(), QStringLiteral("Update Available: Zivadari 3.0…"));
+    EXPECT_FALSE(application.actions()[2]->isEnabled()) << "no second check while one runs";
+}
+
+TEST(AppMenusTest, NewSnippetShowsTheLibraryFirst)
+{
+    ShellPorts ports;
+    QStringList calls;
+    ports.showLibrary = [&] { calls << QStringLiteral("library"); };
+    ports.newSnippet = [&] { calls << QStringLiteral("snippet"); };
+    ports.newGroup = [&] { calls << QStringLiteral("group"); };
+    AppMenus menus(ports, {});
+    QMenu file;
+    menus.fillFileMenu(file);
+    file.actions()[0]->trigger();
+    file.actions()[1]->trigger();
+    EXPECT_EQ(calls, (QStringList {"library", "snippet", "library", "group"}));
+}
+
+TEST(AppMenusTest, FormatRowsGoToTheFocusedEditorOrNowhere)
+{
+    QWidget window;
+    auto* editor = new BoldEditor;
+    auto* inner = new QLineEdit(editor);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(editor);
+    auto* other = new QLineEdit;
+    layout->addWidget(other);
+    window.show();
+    QApplication::setActiveWindow(&window);
+
+    QMenu format;
+    AppMenus::fillFormatMenu(format);
+    EXPECT_EQ(titles(format),
+              (QStringList {"Bold Ctrl+B", "Italic Ctrl+I", "Underline Ctrl+U", "-", "Link… Ctrl+K", "Remove Link", "-",
+                            "Bulleted List", "Numbered List", "-", "Insert Picture…", "-", "Plain Text"}));
+    inner->setFocus();
+    format.actions()[0]->trigger();
+    EXPECT_EQ(editor->bold, 1) << "a parent of the focused widget answers";
+    other->setFocus();
+    format.actions()[0]->trigger();
+    EXPECT_EQ(editor->bold, 1);
+    EXPECT_FALSE(AppMenus::sendToFocus("toggleSnippetItalic"));
+}
+
+TEST(WebPageTest, SupportMailHasTheSubjectAndRefusesBrokenAddresses)
+{
+    EXPECT_EQ(supportMailUrl(QStringLiteral("help@lumeno.example")).toString(QUrl::FullyEncoded),
+              QStringLiteral("mailto:help@lumeno.example?subject=Lumeno%20Zivadari"));
+    for (const char* broken : {"", "no-at-sign", "a@b?cc=x@y", "two@@signs", "a b@c"})
+        EXPECT_TRUE(supportMailUrl(QString::fromLatin1(broken)).isEmpty()) << broken;
+}
+
+} // namespace
+
+#include "ShellWindowsTest.moc"

@@ -1,0 +1,143 @@
+#include "app/StatusMenu.h"
+#include "expansion/Expander.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+using namespace zv;
+
+namespace {
+
+const Date now = Date::fromSeconds(1'800'000'000);
+
+// The menu as text, one row per entry: "-" a separator, "[x]" a disabled row, "›" a submenu with its rows.
+QStringList outline(const std::vector<StatusMenuItem>& items)
+{
+    QStringList rows;
+    for (const StatusMenuItem& item : items) {
+        if (item.kind == StatusMenuItem::Kind::Separator) {
+            rows << QStringLiteral("-");
+            continue;
+        }
+        QString row = item.enabled ? item.title : QStringLiteral("[%1]").arg(item.title);
+        if (item.kind == StatusMenuItem::Kind::Submenu)
+            row += QStringLiteral(" › ") + outline(item.submenu).join(QStringLiteral(" | "));
+        rows << row;
+    }
+    return rows;
+}
+
+StatusMenuState baseState()
+{
+    StatusMenuState state;
+    state.now = now;
+    state.displayName = QStringLiteral("Lumeno Zivadari");
+    return state;
+}
+
+const QStringList tail {
+    QStringLiteral("-"),
+    QStringLiteral("Settings…"),
+    QStringLiteral("Check for Updates…"),
+    QStringLiteral("Suggest a Feature…"),
+    QStringLiteral("About Zivadari"),
+    QStringLiteral("-"),
+    QStringLiteral("Quit Lumeno Zivadari"),
+};
+
+const QString pauseSubmenu = QStringLiteral("Pause Expansion › For 1 Hour | Until Turned Back On");
+
+struct Case
+{
+    const char* name;
+    std::function<void(StatusMenuState&)> set;
+    QStringList expected; // the rows before the common tail
+};
+
+TEST(StatusMenu, RowsFollowTheState)
+{
+    const QString hourLater = StatusMenu::pausedLine(now.plus(3600));
+    const std::vector<Case> cases {
+        {"expansion on, permitted, not paused",
+         [](StatusMenuState&) {},
+         {"Search Zivadari…", "Open Zivadari…", "-", pauseSubmenu}},
+        {"expansion off: pause disabled, no permission row",
+         [](StatusMenuState& s) {
+             s.expansionEnabled = false;
+             s.trusted = false;
+         },
+         {"Search Zivadari…", "Open Zivadari…", "-", "[Pause Expansion] › For 1 Hour | Until Turned Back On"}},
+        {"no permission wins over a pause",
+         [](StatusMenuState& s) {
+             s.trusted = false;
+             s.pausedUntil = now.plus(600);
+         },
+         {"Search Zivadari…", "Open Zivadari…", "-", "Allow Accessibility to Expand…"}},
+        {"paused for an hour",
+         [](StatusMenuState& s) { s.pausedUntil = now.plus(3600); },
+         {"Search Zivadari…", "Open Zivadari…", "-", "[" + hourLater + "]", "Resume Expansion"}},
+        {"paused until turned back on",
+         [](StatusMenuState& s) { s.pausedUntil = Expander::distantFuture(); },
+         {"Search Zivadari…", "Open Zivadari…", "-", "[Expansion Paused]", "Resume Expansion"}},
+        {"a pause whose end has passed counts as none",
+         [](StatusMenuState& s) { s.pausedUntil = now.plus(-1); },
+         {"Search Zivadari…", "Open Zivadari…", "-", pauseSubmenu}},
+        {"clipboard history on, empty",
+         [](StatusMenuState& s) { s.clipboardHistoryEnabled = true; },
+         {"Search Zivadari…", "Open Zivadari…", "-", "Clipboard History…", "Pause Clipboard History", "[Clear History]",
+          "-", pauseSubmenu}},
+        {"clipboard history paused, with items",
+         [](StatusMenuState& s) {
+             s.clipboardHistoryEnabled = true;
+             s.clipboardPaused = true;
+             s.hasHistory = true;
+         },
+         {"Search Zivadari…", "Open Zivadari…", "-", "Clipboard History…", "Resume Clipboard History", "Clear History",
+          "-", pauseSubmenu}},
+        {"an update first",
+         [](StatusMenuState& s) { s.updateVersion = QStringLiteral("2.4"); },
+         {"Update Available: Zivadari 2.4…", "-", "Search Zivadari…", "Open Zivadari…", "-", pauseSubmenu}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatusMenuState state = baseState();
+        c.set(state);
+        EXPECT_EQ(outline(StatusMenu::items(state)), c.expected + tail);
+    }
+}
+
+TEST(StatusMenu, UpdateCheckIsDisabledWhileOneRuns)
+{
+    StatusMenuState state = baseState();
+    state.isCheckingForUpdates = true;
+    QStringList expected = tail;
+    expected[2] = QStringLiteral("[Check for Updates…]");
+    EXPECT_EQ(outline(StatusMenu::items(state)).mid(4), expected);
+}
+
+TEST(StatusMenu, KeysOfSearchClipboardSettingsAndQuit)
+{
+    StatusMenuState state = baseState();
+    state.clipboardHistoryEnabled = true;
+    state.clipboardShortcut = KeyShortcut {49, KeyShortcut::option | KeyShortcut::shift};
+    std::vector<StatusMenuItem> items = StatusMenu::items(state);
+    EXPECT_EQ(items[0].key, std::nullopt) << "no search shortcut, no key";
+    EXPECT_EQ(items[3].key, state.clipboardShortcut);
+    EXPECT_EQ(items[items.size() - 6].key, StatusMenu::settingsKey);
+    EXPECT_EQ(items.back().key, StatusMenu::quitKey);
+
+    state.searchShortcut = KeyShortcut {40, KeyShortcut::command | KeyShortcut::shift};
+    EXPECT_EQ(StatusMenu::items(state)[0].key, state.searchShortcut);
+}
+
+TEST(StatusMenu, PausedLineShowsTheLocalTimeOfDay)
+{
+    const Date until = now.plus(3600);
+    const QTime local = QDateTime::fromSecsSinceEpoch(qint64(until.seconds)).toLocalTime().time();
+    EXPECT_EQ(StatusMenu::pausedLine(until),
+              QStringLiteral("Expansion Paused Until ") + QLocale().toString(local, QLocale::ShortFormat));
+    EXPECT_EQ(StatusMenu::pausedLine(Expander::distantFuture()), QStringLiteral("Expansion Paused"));
+}
+
+} // namespace
