@@ -26,6 +26,8 @@
 #include "platform/Sound.h"
 #include "preferences/SettingsSync.h"
 #include "preferences/SyncedSettings.h"
+#include "services/Review.h"
+#include "services/ReviewView.h"
 #include "services/Updates.h"
 #include "uikit/UXKit.h"
 
@@ -87,7 +89,29 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
         m_hooks.startUpdates = [this] { m_services->startUpdates(); };
     if (!m_hooks.startInstallCount)
         m_hooks.startInstallCount = [this] { m_services->startInstallCount(); };
+    connectServicePorts();
     makeShell();
+}
+
+// The shell's menus and About window reach the update check, the installation count and the review here.
+void Application::connectServicePorts()
+{
+    Services& services = *m_services;
+    m_ports.availableUpdateVersion = [&services]() -> std::optional<QString> {
+        const auto& available = services.updates().available();
+        return available ? std::optional<QString>(available->version) : std::nullopt;
+    };
+    m_ports.showUpdateAlert = [&services] { services.showAvailableUpdate(); };
+    m_ports.isCheckingForUpdates = [&services] { return !services.canCheckForUpdates(); };
+    m_ports.checkForUpdates = [&services] { services.checkForUpdates(); };
+    m_ports.openIdeasPage = [&services] { services.openIdeasPage(); };
+    m_ports.reviewSent = [&services] { return services.review().reviewSent(); };
+    m_ports.watchReviewSent = [this, &services](std::function<void()> changed) {
+        connect(&services.review(), &Review::reviewSentChanged, this, std::move(changed));
+    };
+    m_ports.makeReviewView = [&services](std::function<void()> close) -> QWidget* {
+        return new ReviewView(services.review(), services.environment(), std::move(close));
+    };
 }
 
 void Application::makeShell()

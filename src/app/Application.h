@@ -129,6 +129,7 @@ public:
 
 private:
     SnippetExpansion makeSnippetExpansion();
+    void connectServicePorts();
     Preferences::Ports preferencePorts();
     void startSettingsSync();
     std::unique_ptr<ClipboardHistory> makeClipboardHistory();
