@@ -1,8 +1,8 @@
 #include "ExpansionOverlay.h"
 
+#include "CaretLocator.h"
 #include "OverlayLayout.h"
 #include "OverlayPanel.h"
-#include "platform/caret/CaretLocator.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

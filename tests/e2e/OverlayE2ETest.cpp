@@ -2,13 +2,13 @@
 // mousepad, found through AT-SPI: its window appears at the caret, see-through and click-through, and goes away
 // when the effect has played.
 #include "core/QtScheduler.h"
+#include "expansion/CaretLocator.h"
 #include "expansion/ExpansionAnimations.h"
 #include "expansion/ExpansionOverlay.h"
 #include "expansion/OverlayLayout.h"
 #include "expansion/OverlayPanel.h"
 #include "expansion/OverlayView.h"
 #include "platform/atspi/AtspiQueries.h"
-#include "platform/caret/CaretLocator.h"
 #include "platform/x11/X11Compositor.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The X11 and AT-SPI platform classes against real programs: mousepad as the application in front, xdotool as
 // the user's keyboard and mouse, xclip as another clipboard client. Run by tests/e2e/run.
 #include "core/QtScheduler.h"
+#include "expansion/CaretLocator.h"
 #include "platform/KeyCodes.h"
 #include "platform/atspi/AccessibilityBus.h"
 #include "platform/atspi/AtspiQueries.h"
-#include "platform/caret/CaretLocator.h"
-#include "platform/x11/ClipboardPasteboard.h"
+#include "platform/qclipboard/ClipboardPasteboard.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11KeyEventTap.h"
