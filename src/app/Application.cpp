@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "AppInfo.h"
+#include "Appearance.h"
 
 #include "clipboard/ClipboardHistory.h"
 #include "core/Settings.h"
@@ -13,6 +14,7 @@
 #include "library/RichTextPlaceholders.h"
 #include "library/ZivadarItore.h"
 #include "platform/Accessibility.h"
+#include "platform/DesktopSettings.h"
 #include "platform/Pasteboard.h"
 #include "platform/Sound.h"
 #include "preferences/SettingsSync.h"
@@ -62,7 +64,8 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
                                                 *m_preferences);
     m_pipeline = std::make_unique<ExpansionPipeline>(*m_inserter, *m_typewriter, platform.accessibility,
                                                      platform.pasteboard, scheduler, expansion, *m_preferences);
-    m_pipeline->reduceMotion = m_hooks.reduceMotion;
+    if (DesktopSettings* desktop = platform.desktop)
+        m_pipeline->reduceMotion = [desktop] { return desktop->reduceMotion(); };
     m_pipeline->showOverlay = m_hooks.showOverlay;
     m_expander = std::make_unique<Expander>(platform.tap, platform.workspace, platform.accessibility, platform.sound,
                                             scheduler, clock, *m_snippets, *m_preferences, *m_pipeline, ownPid);
@@ -104,8 +107,8 @@ Preferences::Ports Application::preferencePorts()
     // The expander is built after the preferences; a side effect that runs before it exists has nothing to do.
     Preferences::Ports ports;
     ports.applyAppearance = [this](Preferences::Appearance appearance) {
-        if (m_hooks.applyAppearance)
-            m_hooks.applyAppearance(appearance);
+        if (m_platform.desktop)
+            zv::applyAppearance(appearance, m_platform.desktop->prefersDark());
     };
     ports.refreshExpander = [this] {
         if (m_expander)

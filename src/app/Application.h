@@ -5,6 +5,7 @@
 #include "core/Scheduler.h"
 #include "expansion/SnippetExpansion.h"
 #include "expansion/SnippetSource.h"
+#include "platform/PlatformServices.h"
 #include "preferences/Preferences.h"
 
 #include <QObject>
@@ -14,37 +15,13 @@
 
 namespace zv {
 
-class Accessibility;
 class ClipboardHistory;
-class Crypto;
-class Keychain;
 class Expander;
 class ExpansionPipeline;
-class KeyEventTap;
-class KeyPoster;
-class KeyboardLayout;
-class Pasteboard;
 class SettingsSync;
-class Sound;
 class TextInserter;
 class Typewriter;
-class Workspace;
 class ZivadarItore;
-
-// What the application needs of the desktop; src/main.cpp hands in the X11 implementations, tests the doubles.
-struct PlatformServices
-{
-    KeyEventTap& tap;
-    KeyPoster& poster;
-    const KeyboardLayout& layout;
-    Pasteboard& pasteboard;
-    Workspace& workspace;
-    const Accessibility& accessibility;
-    Sound& sound;
-    // The clipboard history's key and cipher; without them the history never has a store.
-    Keychain* keychain = nullptr;
-    Crypto* crypto = nullptr;
-};
 
 // The composition root: builds the one instance of each service, wires the calls that run against the
 // subsystem order, and starts everything in the fixed launch order.
@@ -54,8 +31,6 @@ class Application : public QObject
 public:
     struct Hooks
     {
-        std::function<void(Preferences::Appearance)> applyAppearance;
-        std::function<bool()> reduceMotion;
         std::function<void(ExpansionEffect, const QString& text, const QString& abbreviation)> showOverlay;
     };
 

@@ -8,14 +8,7 @@
 #include "core/QtScheduler.h"
 #include "expansion/Expander.h"
 #include "library/ZivadarItore.h"
-#include "platform/canberra/CanberraSound.h"
-#include "platform/qclipboard/ClipboardPasteboard.h"
-#include "platform/x11/X11Accessibility.h"
-#include "platform/x11/X11Display.h"
-#include "platform/x11/X11KeyEventTap.h"
-#include "platform/x11/X11KeyPoster.h"
-#include "platform/x11/X11KeyboardLayout.h"
-#include "platform/x11/X11Workspace.h"
+#include "platform/x11platform/X11Platform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -35,7 +28,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include "E2ESupport.h"
+#include "ProgramRun.h"
 #include "ServerLayout.h"
 
 #include <algorithm>
@@ -52,30 +45,16 @@
 #include "OtherKeyboard.h"
 
 using namespace zv;
-using zv::e2e::waitUntil;
-using zv::e2e::xdotool;
+using namespace zv::e2e;
 using SteadyTime = std::chrono::steady_clock::time_point;
 
 namespace {
 
-QString programPath;
-
 const QString thanks = QStringLiteral("Thank you very much for your help!");
-
-// Keeps the event loop running for `ms`: for checks that something does not happen.
-void settle(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
 
 void typeText(const QString& text)
 {
     xdotool({"type", "--delay", "30", text});
-}
-
-void focusEditor()
-{
-    xdotool({"windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW")});
 }
 
 QString clipboardText(const QString& selection = QStringLiteral("clipboard"))
@@ -226,54 +205,11 @@ QJsonObject snippetJson(const QString& abbreviation, const QString& text)
             {"modified", now}};
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    // Written to a temporary file and renamed, as a sync service delivers another computer's edit.
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
-// One run of the real program with its own home folder; stopped by its pid when the scenario ends.
-class RunningApp
+// A run of the real program whose library the test adds snippets to.
+class RunningApp : public ProgramRun
 {
 public:
-    RunningApp()
-    {
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert("HOME", m_home.path());
-        m_env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
-        m_env.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
-        m_env.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
-    }
-    ~RunningApp() { stop(); }
-
-    QString libraryPath() const { return m_home.path() + "/.local/share/Lumeno Zivadari/zivadari.json"; }
-    QString settingsPath() const { return m_home.path() + "/.config/Lumeno Zivadari/settings.json"; }
-
-    void writeSettings(const QJsonObject& settings) const
-    {
-        ASSERT_TRUE(writeFile(settingsPath(), QJsonDocument(settings).toJson()));
-    }
-
-    QJsonObject library() const
-    {
-        QFile file(libraryPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(file.readAll()).object();
-    }
-
-    QStringList abbreviations() const
-    {
-        QStringList list;
-        for (const QJsonValue& snippet : library().value("zivadari").toArray())
-            list.append(snippet.toObject().value("abbreviation").toString());
-        list.sort();
-        return list;
-    }
-
-    void addSnippet(const QString& abbreviation, const QString& text) const { addSnippets({ { abbreviation, text } }); }
+    void addSnippet(const QString& abbreviation, const QString& text) const { addSnippets({{abbreviation, text}}); }
 
     // Abbreviation and text of each.
     void addSnippets(const QList<std::pair<QString, QString>>& added) const
@@ -287,36 +223,6 @@ public:
         root.insert("zivadari", snippets);
         ASSERT_TRUE(writeFile(libraryPath(), QJsonDocument(root).toJson()));
     }
-
-    // Starts the program and waits until it has added the starters to its library: that happens right before
-    // the key tap starts, in the same launch step, so a short moment later the program sees every key.
-    void start()
-    {
-        m_process.setProcessEnvironment(m_env);
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(programPath, {});
-        ASSERT_TRUE(m_process.waitForStarted(5000)) << m_process.errorString().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return abbreviations().contains(";thx"); }, 10000))
-            << "the program wrote no starter snippets to " << libraryPath().toStdString();
-        settle(500);
-        ASSERT_EQ(m_process.state(), QProcess::Running);
-    }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-private:
-    QTemporaryDir m_home;
-    QProcessEnvironment m_env;
-    QProcess m_process;
 };
 
 class AppE2E : public ::testing::Test
@@ -744,26 +650,14 @@ struct InProcessApp
     Defaults defaults {std::make_unique<MemoryDefaultsBackend>()};
     QtScheduler scheduler;
     SystemClock clock;
-    X11Display display;
-    X11KeyboardLayout layout {display};
-    X11KeyEventTap tap {display, layout, scheduler};
-    X11KeyPoster poster {display, layout, scheduler};
-    X11Workspace workspace {display};
-    // No password field is in this test.
-    X11Accessibility accessibility {display, [] { return false; }};
-    ClipboardPasteboard pasteboard {QGuiApplication::clipboard()};
-    CanberraSound sound;
-    Application application {{tap, poster, layout, pasteboard, workspace, accessibility, sound},
-                             defaults,
-                             scheduler,
-                             clock,
-                             QCoreApplication::applicationPid()};
+    X11Platform platform {scheduler};
+    Application application {platform.services(), defaults, scheduler, clock, QCoreApplication::applicationPid()};
 };
 
-TEST_F(AppE2E, NothingExpandsWhilePausedAndExpansionResumesAfterwards)
+TEST_F(AppE2E, InProcessNothingExpandsWhilePausedAndExpansionResumesAfterwards)
 {
     InProcessApp app;
-    ASSERT_TRUE(app.application.expander().isRunning()) << app.display.failure().toStdString();
+    ASSERT_TRUE(app.application.expander().isRunning()) << app.platform.display().failure().toStdString();
 
     app.application.expander().pause(3600, false);
     typeText(";thx");
@@ -846,16 +740,10 @@ TEST_F(AppE2E, LatencyFromTheLastKeyToTheTextInTheEditor)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: e2e_app PATH-TO-lumeno-zivadari\n");
-        return 2;
-    }
-    programPath = QString::fromLocal8Bit(argv[1]);
-    if (atspi_init() < 0) {
+    return zv::e2e::programTestMain(argc, argv, [] {
+        if (atspi_init() >= 0)
+            return true;
         std::fprintf(stderr, "e2e_app: libatspi did not start\n");
-        return 2;
-    }
-    return RUN_ALL_TESTS();
+        return false;
+    });
 }
