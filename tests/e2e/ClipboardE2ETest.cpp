@@ -58,10 +58,12 @@ public:
     // The history as its files hold it, opened with the key from the keyring.
     QStringList recordedTexts() const
     {
-        const Keychain::Reading key = m_platform.keychain().read(AESClipboardCipher::defaultService, AESClipboardCipher::account);
+        const Keychain::Reading key =
+            m_platform.keychain().read(AESClipboardCipher::defaultService, AESClipboardCipher::account);
         if (key.status != Keychain::Status::Found)
             return { QStringLiteral("<no key in the keyring>") };
-        ClipboardHistoryStore store(historyFolder(), std::make_unique<AESClipboardCipher>(m_platform.crypto(), key.value));
+        ClipboardHistoryStore store(historyFolder(),
+                                    std::make_unique<AESClipboardCipher>(m_platform.crypto(), key.value));
         store.load();
         QStringList texts;
         for (const ClipboardItem& item : store.items())
