@@ -5,7 +5,7 @@
 #include "core/Defaults.h"
 #include "core/QtScheduler.h"
 #include "platform/openssl/OpenSslCrypto.h"
-#include "platform/x11/ClipboardPasteboard.h"
+#include "platform/qclipboard/ClipboardPasteboard.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,4 @@
 // Lumeno Zivadari: the text expander's process entry.
-#include "app/Appearance.h"
 #include "app/Application.h"
 #include "app/DesktopHooks.h"
 #include "app/Services.h"
@@ -10,20 +9,8 @@
 #include "core/QtScheduler.h"
 #include "expansion/ExpansionOverlay.h"
 #include "platform/atspi/AccessibilityBus.h"
-#include "platform/atspi/AtspiQueries.h"
-#include "platform/openssl/OpenSslCrypto.h"
-#include "platform/portal/PortalDesktopSettings.h"
-#include "platform/secret/SecretKeychain.h"
 #include "platform/tray/TrayStatusItem.h"
-#include "platform/x11/CanberraSound.h"
-#include "platform/x11/ClipboardPasteboard.h"
-#include "platform/x11/X11Accessibility.h"
-#include "platform/x11/X11Compositor.h"
-#include "platform/x11/X11Display.h"
-#include "platform/x11/X11KeyEventTap.h"
-#include "platform/x11/X11KeyPoster.h"
-#include "platform/x11/X11KeyboardLayout.h"
-#include "platform/x11/X11Workspace.h"
+#include "platform/x11platform/X11Platform.h"
 #include "platform/xdg/XdgLoginItem.h"
 
 #include <QApplication>
@@ -73,45 +60,30 @@ int main(int argc, char** argv)
     zv::QtScheduler scheduler;
     zv::SystemClock clock;
 
-    zv::X11Display display;
-    if (!display.failure().isEmpty())
-        qWarning("Lumeno Zivadari: typing into other applications is not available: %s", qPrintable(display.failure()));
-    zv::X11KeyboardLayout layout(display);
-    zv::X11KeyEventTap tap(display, layout, scheduler);
-    zv::X11KeyPoster poster(display, layout, scheduler);
-    zv::X11Workspace workspace(display);
-    zv::AccessibilityBus::enableToolkitAccessibility();
-    zv::AtspiQueries queries;
-    zv::X11Accessibility accessibility(display, [&queries] { return queries.isPasswordFocused(); });
-    zv::ClipboardPasteboard pasteboard(QGuiApplication::clipboard());
-    zv::CanberraSound sound;
-    zv::SecretKeychain keychain;
-    zv::OpenSslCrypto crypto;
-    zv::PortalDesktopSettings desktop;
-    zv::X11Compositor compositor;
+    zv::X11Platform platform(scheduler);
+    if (!platform.display().failure().isEmpty())
+        qWarning("Lumeno Zivadari: typing into other applications is not available: %s",
+                 qPrintable(platform.display().failure()));
     // Effects follow the desktop's dark setting, like the other applications the text is inserted into.
-    zv::ExpansionOverlay overlay(queries, scheduler, compositor, [&desktop] { return desktop.prefersDark(); });
+    zv::ExpansionOverlay overlay(platform.queries(), scheduler, platform.compositor(), &platform.desktop());
 
     zv::TrayStatusItem tray;
     zv::XdgLoginItem loginItem(zv::XdgLoginItem::standardAutostartFolder(), QCoreApplication::applicationFilePath());
 
     zv::Application::Hooks hooks;
-    hooks.applyAppearance = [&desktop](zv::Preferences::Appearance appearance) {
-        zv::applyAppearance(appearance, desktop.prefersDark());
-    };
-    hooks.reduceMotion = [&desktop] { return desktop.reduceMotion(); };
     hooks.showOverlay = std::bind_front(&zv::ExpansionOverlay::show, &overlay);
     zv::addDesktopHooks(hooks);
     hooks.requestTrust = [] { zv::AccessibilityBus::enableToolkitAccessibility(); };
-    zv::Application application(
-        {tap, poster, layout, pasteboard, workspace, accessibility, sound, &keychain, &crypto, &tray, &loginItem},
-        defaults, scheduler, clock, QCoreApplication::applicationPid(), hooks);
+    zv::PlatformServices services = platform.services();
+    services.statusItem = &tray;
+    services.loginItem = &loginItem;
+    zv::Application application(services, defaults, scheduler, clock, QCoreApplication::applicationPid(), hooks);
     QObject::connect(&instance, &zv::SingleInstance::reopenRequested, &application, &zv::Application::reopen);
     // A copy is recorded when the desktop reports it, not only at the next poll.
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &application,
                      [&application] { application.clipboardHistory().pasteboardChanged(); });
     // "Follow the system" follows the desktop while the application runs, not only at start.
-    QObject::connect(&desktop, &zv::PortalDesktopSettings::changed, &application,
+    QObject::connect(&platform.desktop(), &zv::PortalDesktopSettings::changed, &application,
                      [&application] { application.preferences().applyAppearance(); });
     application.launch();
     return app.exec();

@@ -4,6 +4,7 @@
 #include "AppInfo.h"
 #include "AppMenus.h"
 #include "AppWindows.h"
+#include "Appearance.h"
 #include "HelpView.h"
 #include "PermissionWindow.h"
 #include "Services.h"
@@ -22,6 +23,7 @@
 #include "library/RichTextPlaceholders.h"
 #include "library/ZivadarItore.h"
 #include "platform/Accessibility.h"
+#include "platform/DesktopSettings.h"
 #include "platform/Pasteboard.h"
 #include "platform/Sound.h"
 #include "preferences/SettingsSync.h"
@@ -78,7 +80,8 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
                                                 *m_preferences);
     m_pipeline = std::make_unique<ExpansionPipeline>(*m_inserter, *m_typewriter, platform.accessibility,
                                                      platform.pasteboard, scheduler, expansion, *m_preferences);
-    m_pipeline->reduceMotion = m_hooks.reduceMotion;
+    if (DesktopSettings* desktop = platform.desktop)
+        m_pipeline->reduceMotion = [desktop] { return desktop->reduceMotion(); };
     m_pipeline->showOverlay = m_hooks.showOverlay;
     m_expander = std::make_unique<Expander>(platform.tap, platform.workspace, platform.accessibility, platform.sound,
                                             scheduler, clock, *m_snippets, *m_preferences, *m_pipeline, ownPid);
@@ -230,8 +233,8 @@ Preferences::Ports Application::preferencePorts()
     // The expander is built after the preferences; a side effect that runs before it exists has nothing to do.
     Preferences::Ports ports;
     ports.applyAppearance = [this](Preferences::Appearance appearance) {
-        if (m_hooks.applyAppearance)
-            m_hooks.applyAppearance(appearance);
+        if (m_platform.desktop)
+            zv::applyAppearance(appearance, m_platform.desktop->prefersDark());
     };
     ports.refreshExpander = [this] {
         if (m_expander)

@@ -7,6 +7,7 @@
 #include "core/Scheduler.h"
 #include "expansion/SnippetExpansion.h"
 #include "expansion/SnippetSource.h"
+#include "platform/PlatformServices.h"
 #include "preferences/Preferences.h"
 
 #include <QObject>
@@ -16,49 +17,19 @@
 
 namespace zv {
 
-class Accessibility;
 class AppMenus;
 class AppWindows;
 class ClipboardHistory;
-class Crypto;
-class Keychain;
 class Expander;
 class ExpansionPipeline;
-class KeyEventTap;
-class KeyPoster;
-class KeyboardLayout;
-class LoginItem;
-class Pasteboard;
 class Services;
 class PermissionWindow;
 class SettingsSync;
-class Sound;
-class StatusItem;
 class StatusItemController;
 class TextInserter;
 class Typewriter;
 class WindowForeground;
-class Workspace;
 class ZivadarItore;
-
-// What the application needs of the desktop; src/main.cpp hands in the X11 implementations, tests the doubles.
-struct PlatformServices
-{
-    KeyEventTap& tap;
-    KeyPoster& poster;
-    const KeyboardLayout& layout;
-    Pasteboard& pasteboard;
-    Workspace& workspace;
-    const Accessibility& accessibility;
-    Sound& sound;
-    // The clipboard history's key and cipher; without them the history never has a store.
-    Keychain* keychain = nullptr;
-    Crypto* crypto = nullptr;
-    // The tray icon; without one the application runs without it.
-    StatusItem* statusItem = nullptr;
-    // Whether the program starts at login; without one the welcome guide's switch is off and disabled.
-    LoginItem* loginItem = nullptr;
-};
 
 // The composition root: builds the one instance of each service, wires the calls that run against the
 // subsystem order, and starts everything in the fixed launch order.
@@ -68,8 +39,6 @@ class Application : public QObject
 public:
     struct Hooks
     {
-        std::function<void(Preferences::Appearance)> applyAppearance;
-        std::function<bool()> reduceMotion;
         std::function<void(ExpansionEffect, const QString& text, const QString& abbreviation)> showOverlay;
         // True inside a test host, where the start-up stops after the appearance (isRunningTests by default).
         std::function<bool()> isTestHost;

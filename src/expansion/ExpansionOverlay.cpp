@@ -1,8 +1,8 @@
 #include "ExpansionOverlay.h"
 
+#include "CaretLocator.h"
 #include "OverlayLayout.h"
 #include "OverlayPanel.h"
-#include "platform/caret/CaretLocator.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -30,12 +30,12 @@ double primaryDotsPerInch()
 } // namespace
 
 ExpansionOverlay::ExpansionOverlay(AccessibilityQueries& queries, Scheduler& scheduler, const Compositor& compositor,
-                                   std::function<bool()> darkAppearance, QObject* parent)
+                                   const DesktopSettings* desktop, QObject* parent)
     : QObject(parent)
     , m_queries(queries)
     , m_scheduler(scheduler)
     , m_compositor(compositor)
-    , m_darkAppearance(std::move(darkAppearance))
+    , m_desktop(desktop)
 { }
 
 ExpansionOverlay::~ExpansionOverlay() = default;
@@ -66,7 +66,7 @@ void ExpansionOverlay::present(ExpansionEffect effect, const QString& text, cons
 {
     if (m_current)
         m_current->finish();
-    const bool dark = m_darkAppearance && m_darkAppearance();
+    const bool dark = m_desktop && m_desktop->prefersDark();
     const double ratio = primaryDevicePixelRatio();
     const CaretInfo caret = windowCaret(found, ratio);
     const double lineHeight = caret.start.height();

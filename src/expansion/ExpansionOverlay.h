@@ -1,17 +1,17 @@
 #pragma once
 
+#include "CaretInfo.h"
 #include "ExpansionScene.h"
 #include "core/Scheduler.h"
 #include "platform/AccessibilityQueries.h"
 #include "platform/Compositor.h"
-#include "platform/caret/CaretInfo.h"
+#include "platform/DesktopSettings.h"
 #include "preferences/ExpansionEffect.h"
 
 #include <QFont>
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <optional>
 
 namespace zv {
@@ -24,9 +24,9 @@ class ExpansionOverlay final : public QObject
 {
     Q_OBJECT
 public:
-    // `darkAppearance` says whether the desktop is dark now (nothing: light).
+    // `desktop` says whether the desktop is dark now (none: light).
     ExpansionOverlay(AccessibilityQueries& queries, Scheduler& scheduler, const Compositor& compositor,
-                     std::function<bool()> darkAppearance, QObject* parent = nullptr);
+                     const DesktopSettings* desktop, QObject* parent = nullptr);
     ~ExpansionOverlay() override;
 
     // Starts the effect for `text` (the expanded plain text being inserted) at the typed `abbreviation` (empty
@@ -52,7 +52,7 @@ private:
     AccessibilityQueries& m_queries;
     Scheduler& m_scheduler;
     const Compositor& m_compositor;
-    std::function<bool()> m_darkAppearance;
+    const DesktopSettings* m_desktop;
     QPointer<OverlayPanel> m_current;
 };
 

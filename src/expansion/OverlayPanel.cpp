@@ -1,7 +1,7 @@
 #include "OverlayPanel.h"
 
+#include "CaretLocator.h"
 #include "OverlayView.h"
-#include "platform/caret/CaretLocator.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "CaretInfo.h"
 #include "ExpansionScene.h"
 #include "OverlayLayout.h"
 #include "core/Scheduler.h"
 #include "platform/AccessibilityQueries.h"
-#include "platform/caret/CaretInfo.h"
 #include "preferences/ExpansionEffect.h"
 
 #include <QList>

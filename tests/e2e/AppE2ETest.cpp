@@ -23,7 +23,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
-#include "E2ESupport.h"
+#include "ProgramRun.h"
 #include "ServerLayout.h"
 
 #include <algorithm>
@@ -40,30 +40,16 @@
 #include "OtherKeyboard.h"
 
 using namespace zv;
-using zv::e2e::waitUntil;
-using zv::e2e::xdotool;
+using namespace zv::e2e;
 using SteadyTime = std::chrono::steady_clock::time_point;
 
 namespace {
 
-QString programPath;
-
 const QString thanks = QStringLiteral("Thank you very much for your help!");
-
-// Keeps the event loop running for `ms`: for checks that something does not happen.
-void settle(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
 
 void typeText(const QString& text)
 {
     xdotool({"type", "--delay", "30", text});
-}
-
-void focusEditor()
-{
-    xdotool({"windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW")});
 }
 
 QString clipboardText(const QString& selection = QStringLiteral("clipboard"))
@@ -214,14 +200,6 @@ QJsonObject snippetJson(const QString& abbreviation, const QString& text)
             {"modified", now}};
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    // Written to a temporary file and renamed, as a sync service delivers another computer's edit.
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
 // The visible top-level windows of process `pid`, as xdotool finds them.
 QStringList visibleWindows(qint64 pid)
 {
@@ -259,45 +237,10 @@ QString windowNamed(qint64 pid, const QString& name)
     return found.isEmpty() ? QString() : found.first();
 }
 
-// One run of the real program with its own home folder; stopped by its pid when the scenario ends.
-class RunningApp
+// A run of the real program whose library the test adds snippets to.
+class RunningApp : public ProgramRun
 {
 public:
-    RunningApp()
-    {
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert("HOME", m_home.path());
-        m_env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
-        m_env.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
-        m_env.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
-    }
-    ~RunningApp() { stop(); }
-
-    QString libraryPath() const { return m_home.path() + "/.local/share/Lumeno Zivadari/zivadari.json"; }
-    QString settingsPath() const { return m_home.path() + "/.config/Lumeno Zivadari/settings.json"; }
-
-    void writeSettings(const QJsonObject& settings) const
-    {
-        ASSERT_TRUE(writeFile(settingsPath(), QJsonDocument(settings).toJson()));
-    }
-
-    QJsonObject library() const
-    {
-        QFile file(libraryPath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QJsonDocument::fromJson(file.readAll()).object();
-    }
-
-    QStringList abbreviations() const
-    {
-        QStringList list;
-        for (const QJsonValue& snippet : library().value("zivadari").toArray())
-            list.append(snippet.toObject().value("abbreviation").toString());
-        list.sort();
-        return list;
-    }
-
     void addSnippet(const QString& abbreviation, const QString& text) const { addSnippets({{abbreviation, text}}); }
 
     // Abbreviation and text of each.
@@ -312,63 +255,6 @@ public:
         root.insert("zivadari", snippets);
         ASSERT_TRUE(writeFile(libraryPath(), QJsonDocument(root).toJson()));
     }
-
-    // Starts the program and waits until it has added the starters to its library: that happens right before
-    // the key tap starts, in the same launch step, so a short moment later the program sees every key.
-    void start()
-    {
-        if (seenWelcome)
-            markWelcomeSeen();
-        m_process.setProcessEnvironment(m_env);
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(programPath, {});
-        ASSERT_TRUE(m_process.waitForStarted(5000)) << m_process.errorString().toStdString();
-        ASSERT_TRUE(waitUntil([&] { return abbreviations().contains(";thx"); }, 10000))
-            << "the program wrote no starter snippets to " << libraryPath().toStdString();
-        settle(500);
-        ASSERT_EQ(m_process.state(), QProcess::Running);
-    }
-
-    qint64 pid() const { return m_process.processId(); }
-
-    // The exit status once the program has ended by itself within `ms`; nothing while it still runs.
-    std::optional<int> waitForExit(int ms)
-    {
-        if (!waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, ms))
-            return std::nullopt;
-        if (m_process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return m_process.exitCode();
-    }
-
-    // The welcome guide would take the keyboard from the editor; scenarios that do not test it skip it.
-    bool seenWelcome = true;
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-private:
-    void markWelcomeSeen() const
-    {
-        QJsonObject settings;
-        QFile file(settingsPath());
-        if (file.open(QIODevice::ReadOnly))
-            settings = QJsonDocument::fromJson(file.readAll()).object();
-        settings.insert("hasSeenWelcome", true);
-        ASSERT_TRUE(writeFile(settingsPath(), QJsonDocument(settings).toJson()));
-    }
-
-    QTemporaryDir m_home;
-    QProcessEnvironment m_env;
-    QProcess m_process;
 };
 
 class AppE2E : public ::testing::Test
@@ -951,16 +837,10 @@ TEST_F(AppE2E, LatencyFromTheLastKeyToTheTextInTheEditor)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: e2e_app PATH-TO-lumeno-zivadari\n");
-        return 2;
-    }
-    programPath = QString::fromLocal8Bit(argv[1]);
-    if (atspi_init() < 0) {
+    return zv::e2e::programTestMain(argc, argv, [] {
+        if (atspi_init() >= 0)
+            return true;
         std::fprintf(stderr, "e2e_app: libatspi did not start\n");
-        return 2;
-    }
-    return RUN_ALL_TESTS();
+        return false;
+    });
 }

@@ -1,25 +1,18 @@
 // The clipboard history of the real program against the real desktop: mousepad as the application the user
 // copies in (Ctrl+C through xdotool), the keyring daemon of the session bus holding the history's key, and the
 // history read back from its files with that key, as the program itself reads them.
-#include "E2ESupport.h"
+#include "ProgramRun.h"
 #include "clipboard/ClipboardHistoryStore.h"
-#include "platform/openssl/OpenSslCrypto.h"
-#include "platform/secret/SecretKeychain.h"
+#include "core/QtScheduler.h"
+#include "platform/x11platform/X11Platform.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMimeData>
-#include <QProcess>
-#include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,22 +21,9 @@
 #include <algorithm>
 
 using namespace zv;
-using zv::e2e::waitUntil;
-using zv::e2e::xdotool;
+using namespace zv::e2e;
 
 namespace {
-
-QString programPath;
-
-void settle(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
-
-void focusEditor()
-{
-    xdotool({"windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW")});
-}
 
 // Types `text` into mousepad, selects it and copies it with Ctrl+C, the user's way.
 void copyInEditor(const QString& text)
@@ -63,61 +43,27 @@ qint64 keyringDaemonPid()
     return pid.isValid() ? qint64(pid.value()) : 0;
 }
 
-// The program with its own home and the history switched on; stopped by its pid.
-class Program
+// The program with the history switched on, read back with the keyring and cipher the program itself uses.
+class Program : public ProgramRun
 {
 public:
-    Program()
+    explicit Program(X11Platform& platform)
+        : m_platform(platform)
     {
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert("HOME", m_home.path());
-        m_env.insert("XDG_CONFIG_HOME", m_home.path() + "/.config");
-        m_env.insert("XDG_DATA_HOME", m_home.path() + "/.local/share");
-        m_env.insert("XDG_CACHE_HOME", m_home.path() + "/.cache");
-        m_env.insert("XDG_STATE_HOME", m_home.path() + "/.local/state");
-        QDir().mkpath(m_home.path() + "/.config/Lumeno Zivadari");
-        QSaveFile settings(m_home.path() + "/.config/Lumeno Zivadari/settings.json");
-        EXPECT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write(
-            QJsonDocument(QJsonObject {{"clipboardHistoryEnabled", true}, {"hasSeenWelcome", true}}).toJson());
-        EXPECT_TRUE(settings.commit());
-    }
-    ~Program() { stop(); }
-
-    QString historyFolder() const { return m_home.path() + "/.local/state/Lumeno Zivadari/Clipboard History"; }
-    bool running() const { return m_process.state() == QProcess::Running; }
-
-    void start()
-    {
-        m_process.setProcessEnvironment(m_env);
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(programPath, {});
-        ASSERT_TRUE(m_process.waitForStarted(5000)) << m_process.errorString().toStdString();
-        ASSERT_TRUE(waitUntil(
-            [&] { return QFile::exists(m_home.path() + "/.local/share/Lumeno Zivadari/zivadari.json"); }, 10000));
-        settle(500);
+        writeSettings(QJsonObject {{"clipboardHistoryEnabled", true}, {"hasSeenWelcome", true}});
     }
 
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    QString historyFolder() const { return home() + "/.local/state/Lumeno Zivadari/Clipboard History"; }
 
     // The history as its files hold it, opened with the key from the keyring.
     QStringList recordedTexts() const
     {
-        SecretKeychain keychain;
-        OpenSslCrypto crypto;
-        const Keychain::Reading key = keychain.read(AESClipboardCipher::defaultService, AESClipboardCipher::account);
+        const Keychain::Reading key =
+            m_platform.keychain().read(AESClipboardCipher::defaultService, AESClipboardCipher::account);
         if (key.status != Keychain::Status::Found)
-            return {QStringLiteral("<no key in the keyring>")};
-        ClipboardHistoryStore store(historyFolder(), std::make_unique<AESClipboardCipher>(crypto, key.value));
+            return { QStringLiteral("<no key in the keyring>") };
+        ClipboardHistoryStore store(historyFolder(),
+                                    std::make_unique<AESClipboardCipher>(m_platform.crypto(), key.value));
         store.load();
         QStringList texts;
         for (const ClipboardItem& item : store.items())
@@ -139,9 +85,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_home;
-    QProcessEnvironment m_env;
-    QProcess m_process;
+    X11Platform& m_platform;
 };
 
 // Copies `text` until the program has recorded it: after a restart the program takes a moment before it
@@ -169,7 +113,9 @@ bool hasInClear(const QMap<QString, QByteArray>& files, const QString& text)
 
 TEST(ClipboardE2E, RecordsCopiesKeepsSecretsAndOwnPastesOutAndSurvivesTheKeyringGoing)
 {
-    Program program;
+    QtScheduler scheduler;
+    X11Platform platform(scheduler);
+    Program program(platform);
     program.start();
 
     // A copy in another application, recorded from the change of the clipboard's owner.
@@ -254,12 +200,5 @@ TEST(ClipboardE2E, RecordsCopiesKeepsSecretsAndOwnPastesOutAndSurvivesTheKeyring
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: e2e_clipboard PATH-TO-lumeno-zivadari\n");
-        return 2;
-    }
-    programPath = QString::fromLocal8Bit(argv[1]);
-    return RUN_ALL_TESTS();
+    return zv::e2e::programTestMain(argc, argv);
 }

@@ -29,10 +29,22 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 5000)
     return true;
 }
 
+// Keeps the event loop running for `ms`: for checks that something does not happen.
+inline void settle(int ms)
+{
+    waitUntil([] { return false; }, ms);
+}
+
 // Runs xdotool with `args`, as the user's keyboard and mouse.
 inline void xdotool(const QStringList& args)
 {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
+}
+
+// Gives the keyboard to the editor that tests/e2e/run started.
+inline void focusEditor()
+{
+    xdotool({"windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW")});
 }
 
 } // namespace zv::e2e

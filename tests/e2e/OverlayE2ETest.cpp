@@ -2,14 +2,13 @@
 // mousepad, found through AT-SPI: its window appears at the caret, see-through and click-through, and goes away
 // when the effect has played.
 #include "core/QtScheduler.h"
+#include "expansion/CaretLocator.h"
 #include "expansion/ExpansionAnimations.h"
 #include "expansion/ExpansionOverlay.h"
 #include "expansion/OverlayLayout.h"
 #include "expansion/OverlayPanel.h"
 #include "expansion/OverlayView.h"
-#include "platform/atspi/AtspiQueries.h"
-#include "platform/caret/CaretLocator.h"
-#include "platform/x11/X11Compositor.h"
+#include "platform/x11platform/X11Platform.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -98,7 +97,7 @@ ServerWindow serverWindow(xcb_window_t window)
 // "Hello ;kr" typed into the editor that tests/e2e/run keeps focused.
 struct Field
 {
-    AtspiQueries queries;
+    AtspiQueries& queries;
 
     bool typeAbbreviation()
     {
@@ -121,16 +120,17 @@ TEST(OverlayE2E, CompositingManagerIsSeen)
 TEST(OverlayE2E, GlideShowsAWindowAtTheCaretAndRemovesItWhenPlayed)
 {
     QtScheduler scheduler;
-    X11Compositor compositor;
+    X11Platform platform(scheduler);
+    const X11Compositor& compositor = platform.compositor();
     ASSERT_TRUE(waitUntil([&] { return compositor.isActive(); }));
-    Field field;
+    Field field {platform.queries()};
     ASSERT_TRUE(field.typeAbbreviation());
     const auto found = CaretInfo::locate(field.queries, abbreviation);
     ASSERT_TRUE(found);
     const CaretInfo caret = ExpansionOverlay::windowCaret(*found, qGuiApp->primaryScreen()->devicePixelRatio());
 
     const QImage before = qGuiApp->primaryScreen()->grabWindow(0).toImage();
-    ExpansionOverlay overlay(field.queries, scheduler, compositor, {});
+    ExpansionOverlay overlay(field.queries, scheduler, compositor, nullptr);
     // The overlay gives up when the caret answer takes 0.3 s or more, which a loaded machine (CI, parallel
     // builds) can cause now and then; that is the overlay working as meant, so try again a few times.
     QElapsedTimer clock;

@@ -1,17 +1,9 @@
 // The X11 and AT-SPI platform classes against real programs: mousepad as the application in front, xdotool as
 // the user's keyboard and mouse, xclip as another clipboard client. Run by tests/e2e/run.
 #include "core/QtScheduler.h"
+#include "expansion/CaretLocator.h"
 #include "platform/KeyCodes.h"
-#include "platform/atspi/AccessibilityBus.h"
-#include "platform/atspi/AtspiQueries.h"
-#include "platform/caret/CaretLocator.h"
-#include "platform/x11/ClipboardPasteboard.h"
-#include "platform/x11/X11Accessibility.h"
-#include "platform/x11/X11Display.h"
-#include "platform/x11/X11KeyEventTap.h"
-#include "platform/x11/X11KeyPoster.h"
-#include "platform/x11/X11KeyboardLayout.h"
-#include "platform/x11/X11Workspace.h"
+#include "platform/x11platform/X11Platform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -43,17 +35,11 @@ using zv::e2e::xdotool;
 
 namespace {
 
+// The services as the program builds them, with a scheduler of their own.
 struct Platform
 {
     QtScheduler scheduler;
-    X11Display display;
-    X11KeyboardLayout layout {display};
-    X11KeyEventTap tap {display, layout, scheduler};
-    X11KeyPoster poster {display, layout, scheduler};
-    X11Workspace workspace {display};
-    AtspiQueries queries;
-    X11Accessibility accessibility {display, [this] { return queries.isPasswordFocused(); }};
-    ClipboardPasteboard pasteboard {QGuiApplication::clipboard()};
+    X11Platform services {scheduler};
 };
 
 class PlatformE2E : public ::testing::Test
@@ -68,15 +54,15 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(platform->display.isOpen()) << platform->display.failure().toStdString();
-        ASSERT_TRUE(platform->queries.isAvailable());
+        ASSERT_TRUE(platform->services.display().isOpen()) << platform->services.display().failure().toStdString();
+        ASSERT_TRUE(platform->services.queries().isAvailable());
         clearDocument();
     }
 
     // The editor's whole text, read over the accessibility bus (the caret is at its end after typing).
     static QString documentText()
     {
-        auto& q = platform->queries;
+        auto& q = platform->services.queries();
         const auto element = q.focusedElement();
         const auto selection = q.selectedTextRange(element);
         if (!selection)
@@ -102,14 +88,14 @@ Platform* PlatformE2E::platform = nullptr;
 
 TEST_F(PlatformE2E, TrustedOnAnX11ServerWithRecordAndXTest)
 {
-    EXPECT_TRUE(platform->accessibility.isTrusted());
-    EXPECT_FALSE(platform->accessibility.isSecureInput());
+    EXPECT_TRUE(platform->services.accessibility().isTrusted());
+    EXPECT_FALSE(platform->services.accessibility().isSecureInput());
 }
 
 TEST_F(PlatformE2E, TapSeesTheUsersKeysAndClicksAndKnowsItsOwn)
 {
     QList<TapEvent> events;
-    ASSERT_TRUE(platform->tap.start([&](const TapEvent& e) { events.append(e); }));
+    ASSERT_TRUE(platform->services.tap().start([&](const TapEvent& e) { events.append(e); }));
 
     xdotool({"type", "--delay", "20", "aB"});
     ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; })) << events.size();
@@ -119,8 +105,8 @@ TEST_F(PlatformE2E, TapSeesTheUsersKeysAndClicksAndKnowsItsOwn)
     EXPECT_EQ(typed.last(), (TapEvent {TapEvent::Type::KeyDown, keys::B, keys::ShiftFlag, "B", false}));
 
     events.clear();
-    platform->poster.postText("cd");
-    platform->poster.postKey(keys::Delete, 0);
+    platform->services.poster().postText("cd");
+    platform->services.poster().postKey(keys::Delete, 0);
     ASSERT_TRUE(waitUntil([&] { return events.size() >= 3; }));
     for (const TapEvent& e : events)
         EXPECT_TRUE(e.own) << e.keyCode;
@@ -136,7 +122,7 @@ TEST_F(PlatformE2E, TapSeesTheUsersKeysAndClicksAndKnowsItsOwn)
     waitUntil([] { return false; }, 200);
     EXPECT_EQ(events, (QList<TapEvent> {{TapEvent::Type::MouseDown, 0, 0, {}, false}}));
 
-    platform->tap.stop();
+    platform->services.tap().stop();
     events.clear();
     xdotool({"type", "x"});
     waitUntil([] { return false; }, 300);
@@ -172,7 +158,7 @@ TEST_F(PlatformE2E, TapGivesTheTextOfDeadKeysAndComposeSequences)
         e2e::ServerLayout layout(c.layout);
         ASSERT_TRUE(layout.isApplied());
         QList<TapEvent> events;
-        ASSERT_TRUE(platform->tap.start([&](const TapEvent& e) {
+        ASSERT_TRUE(platform->services.tap().start([&](const TapEvent& e) {
             // Shift, which xdotool may press for a key, types nothing.
             if (e.type == TapEvent::Type::KeyDown && e.keyCode != keys::Shift)
                 events.append(e);
@@ -185,7 +171,7 @@ TEST_F(PlatformE2E, TapGivesTheTextOfDeadKeysAndComposeSequences)
         for (const TapEvent& e : events)
             texts.append(e.text);
         EXPECT_EQ(texts, c.texts);
-        platform->tap.stop();
+        platform->services.tap().stop();
     }
 }
 
@@ -193,19 +179,19 @@ TEST_F(PlatformE2E, PosterTypesAnyCharacterAndTheEngineKeys)
 {
     // Characters of the layout with and without Shift, characters on no key, and one outside the BMP.
     const QString text = QString::fromUtf8("Hello, World! é€ñéé→\U0001F600");
-    platform->poster.postText(text);
+    platform->services.poster().postText(text);
     ASSERT_TRUE(documentBecomes(text)) << documentText().toStdString();
 
-    platform->poster.postKey(keys::Delete, 0);
-    platform->poster.postText("\r\nx");
-    platform->poster.postKey(keys::Delete, 0);
-    platform->poster.postKey(keys::Delete, 0);
-    platform->poster.postKey(keys::LeftArrow, 0);
-    platform->poster.postKey(keys::Return, keys::ShiftFlag);
+    platform->services.poster().postKey(keys::Delete, 0);
+    platform->services.poster().postText("\r\nx");
+    platform->services.poster().postKey(keys::Delete, 0);
+    platform->services.poster().postKey(keys::Delete, 0);
+    platform->services.poster().postKey(keys::LeftArrow, 0);
+    platform->services.poster().postKey(keys::Return, keys::ShiftFlag);
     const QString expected = QString::fromUtf8("Hello, World! é€ñéé\n→");
     EXPECT_TRUE(waitUntil([&] {
-        const auto element = platform->queries.focusedElement();
-        return platform->queries.stringForRange(element, {0, int(expected.size())}) == expected;
+        const auto element = platform->services.queries().focusedElement();
+        return platform->services.queries().stringForRange(element, {0, int(expected.size())}) == expected;
     })) << documentText().toStdString();
 }
 
@@ -224,17 +210,17 @@ bool serverKeymapHas(Display* display, KeySym keysym)
 
 TEST_F(PlatformE2E, PosterTypesLineBreaksAndTabsAsKeys)
 {
-    platform->poster.postText("a\nb\tc\r\nd");
+    platform->services.poster().postText("a\nb\tc\r\nd");
     EXPECT_TRUE(documentBecomes("a\nb\tc\nd")) << documentText().toStdString();
 }
 
 TEST_F(PlatformE2E, SpareKeysGiveTheirCharactersBack)
 {
-    Display* display = platform->display.display();
+    Display* display = platform->services.display().display();
     // Earlier tests may have typed é a moment ago.
     ASSERT_TRUE(waitUntil([&] { return !serverKeymapHas(display, XK_eacute); }, 2000))
         << "the test needs a layout without é";
-    platform->poster.postText(QString::fromUtf8("é"));
+    platform->services.poster().postText(QString::fromUtf8("é"));
     EXPECT_TRUE(serverKeymapHas(display, XK_eacute));
     ASSERT_TRUE(documentBecomes(QString::fromUtf8("é")));
     EXPECT_TRUE(waitUntil([&] { return !serverKeymapHas(display, XK_eacute); }, 2000))
@@ -268,17 +254,17 @@ TEST_F(PlatformE2E, ModifiersTheUserHoldsAreReleasedAroundPostedKeysAndRestored)
         SCOPED_TRACE(holder.name);
         clearDocument();
         holder.shift(true);
-        platform->poster.postText("ab");
-        platform->poster.postKey(keys::C, 0);
+        platform->services.poster().postText("ab");
+        platform->services.poster().postKey(keys::C, 0);
         // The poster only flushes; the other keyboard speaks on a connection of its own, so without this round trip
         // the server may take the user's "d" before our "c".
-        XSync(platform->display.display(), False);
+        XSync(platform->services.display().display(), False);
         // Shift is down again for the user's next key.
         holder.typeD();
         holder.shift(false);
         EXPECT_TRUE(documentBecomes("abcD")) << documentText().toStdString();
         // Once the user has let go, Shift is up on every device: posted Shift chords and the user's capitals work.
-        platform->poster.postText("E");
+        platform->services.poster().postText("E");
         EXPECT_TRUE(documentBecomes("abcDE")) << documentText().toStdString();
         xdotool({ "type", "F" });
         EXPECT_TRUE(documentBecomes("abcDEF")) << documentText().toStdString();
@@ -287,15 +273,15 @@ TEST_F(PlatformE2E, ModifiersTheUserHoldsAreReleasedAroundPostedKeysAndRestored)
 
 TEST_F(PlatformE2E, PasteChordPastesWhatThePasteboardHolds)
 {
-    platform->pasteboard.write(
+    platform->services.pasteboard().write(
         {{{pasteboard_type::PlainText, QString::fromUtf8("pasted ✓").toUtf8()}, {pasteboard_type::Transient, {}}}});
-    const qint64 written = platform->pasteboard.changeCount();
-    platform->poster.postPaste();
+    const qint64 written = platform->services.pasteboard().changeCount();
+    platform->services.poster().postPaste();
     EXPECT_TRUE(documentBecomes(QString::fromUtf8("pasted ✓"))) << documentText().toStdString();
     // The X server's notice of our own ownership, and the editor reading the clipboard, change nothing: the delayed
     // restore of the previous content compares this count.
     waitUntil([] { return false; }, 400);
-    EXPECT_EQ(platform->pasteboard.changeCount(), written);
+    EXPECT_EQ(platform->services.pasteboard().changeCount(), written);
 }
 
 // What `xclip` reads from `selection` ("clipboard" or "primary"), as another client does; the event loop runs
@@ -321,9 +307,9 @@ void selectionOwnerKnown()
 
 TEST_F(PlatformE2E, ContentCountsAsTakenOnlyWhenTheFocusedApplicationReadsIt)
 {
-    Pasteboard* selection = platform->pasteboard.pasteSelection();
+    Pasteboard* selection = platform->services.pasteboard().pasteSelection();
     ASSERT_TRUE(selection) << "the X11 clipboard has a PRIMARY selection";
-    for (Pasteboard* pasteboard : {static_cast<Pasteboard*>(&platform->pasteboard), selection}) {
+    for (Pasteboard* pasteboard : {static_cast<Pasteboard*>(&platform->services.pasteboard()), selection}) {
         const bool primary = pasteboard == selection;
         SCOPED_TRACE(primary ? "PRIMARY" : "CLIPBOARD");
         clearDocument();
@@ -342,7 +328,7 @@ TEST_F(PlatformE2E, ContentCountsAsTakenOnlyWhenTheFocusedApplicationReadsIt)
             xdotool({"mousemove", "--window", qEnvironmentVariable("E2E_EDITOR_WINDOW"), "100", "100"});
             xdotool({"click", "2"});
         } else {
-            platform->poster.postPaste();
+            platform->services.poster().postPaste();
         }
         EXPECT_TRUE(waitUntil([&] { return taken == 1; }));
         EXPECT_TRUE(documentBecomes("for the editor")) << documentText().toStdString();
@@ -351,7 +337,7 @@ TEST_F(PlatformE2E, ContentCountsAsTakenOnlyWhenTheFocusedApplicationReadsIt)
 
 TEST_F(PlatformE2E, PasteSelectionIsThePrimarySelection)
 {
-    Pasteboard* selection = platform->pasteboard.pasteSelection();
+    Pasteboard* selection = platform->services.pasteboard().pasteSelection();
     ASSERT_TRUE(selection);
     selectionOwnerKnown();
     const qint64 before = selection->changeCount();
@@ -373,19 +359,19 @@ TEST_F(PlatformE2E, PasteSelectionIsThePrimarySelection)
 TEST_F(PlatformE2E, PasteboardTypesRoundTripWithAnotherClient)
 {
     const QByteArray html = "<b>bold</b>";
-    platform->pasteboard.write({{{pasteboard_type::PlainText, "plain"}, {pasteboard_type::Html, html}}});
+    platform->services.pasteboard().write({{{pasteboard_type::PlainText, "plain"}, {pasteboard_type::Html, html}}});
     QProcess reader;
     reader.start("xclip", {"-selection", "clipboard", "-o", "-t", "text/html"});
     ASSERT_TRUE(waitUntil([&] { return reader.state() == QProcess::NotRunning; }));
     EXPECT_EQ(reader.readAllStandardOutput(), html);
 
-    const qint64 before = platform->pasteboard.changeCount();
+    const qint64 before = platform->services.pasteboard().changeCount();
     QProcess writer;
     writer.start("xclip", {"-selection", "clipboard", "-quiet", "-t", "text/html", "-i"});
     writer.write("<i>theirs</i>");
     writer.closeWriteChannel();
-    ASSERT_TRUE(waitUntil([&] { return platform->pasteboard.changeCount() > before; }));
-    const auto items = platform->pasteboard.items();
+    ASSERT_TRUE(waitUntil([&] { return platform->services.pasteboard().changeCount() > before; }));
+    const auto items = platform->services.pasteboard().items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].value(pasteboard_type::Html), "<i>theirs</i>");
     writer.kill();
@@ -394,7 +380,7 @@ TEST_F(PlatformE2E, PasteboardTypesRoundTripWithAnotherClient)
 
 TEST_F(PlatformE2E, WorkspaceReportsTheEditorInFront)
 {
-    const auto front = platform->workspace.frontApplication();
+    const auto front = platform->services.workspace().frontApplication();
     ASSERT_TRUE(front);
     EXPECT_EQ(front->identifier, "Mousepad");
     EXPECT_EQ(front->pid, qEnvironmentVariable("E2E_EDITOR_PID").toLongLong());
@@ -419,18 +405,18 @@ TEST_F(PlatformE2E, WorkspaceTellsWhenAnotherApplicationComesToTheFront)
     ours.show();
     ASSERT_TRUE(waitUntil([&] { return ours.windowHandle() && ours.windowHandle()->isExposed(); }));
     int activations = 0;
-    const auto observer = platform->workspace.addActivationObserver([&] { ++activations; });
-    Display* display = platform->display.display();
+    const auto observer = platform->services.workspace().addActivationObserver([&] { ++activations; });
+    Display* display = platform->services.display().display();
 
     setActiveWindow(display, ours.winId());
     ASSERT_TRUE(waitUntil([&] { return activations == 1; })) << activations;
-    EXPECT_EQ(platform->workspace.frontApplication()->pid, QCoreApplication::applicationPid());
+    EXPECT_EQ(platform->services.workspace().frontApplication()->pid, QCoreApplication::applicationPid());
 
     setActiveWindow(display, qEnvironmentVariable("E2E_EDITOR_WINDOW").toULong());
     ASSERT_TRUE(waitUntil([&] { return activations == 2; })) << activations;
-    EXPECT_EQ(platform->workspace.frontApplication()->identifier, "Mousepad");
+    EXPECT_EQ(platform->services.workspace().frontApplication()->identifier, "Mousepad");
 
-    platform->workspace.removeActivationObserver(observer);
+    platform->services.workspace().removeActivationObserver(observer);
     setActiveWindow(display, None);
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(activations, 2);
@@ -438,9 +424,9 @@ TEST_F(PlatformE2E, WorkspaceTellsWhenAnotherApplicationComesToTheFront)
 
 TEST_F(PlatformE2E, KeyboardLayoutFindsKeysOfTheCurrentLayout)
 {
-    EXPECT_EQ(platform->layout.keyCodeForCharacter('v'), keys::V);
-    EXPECT_EQ(platform->layout.characterForKeyCode(keys::Q), "q");
-    EXPECT_EQ(platform->layout.keyCodeForCharacter(QChar(0x20AC)), std::nullopt);
+    EXPECT_EQ(platform->services.layout().keyCodeForCharacter('v'), keys::V);
+    EXPECT_EQ(platform->services.layout().characterForKeyCode(keys::Q), "q");
+    EXPECT_EQ(platform->services.layout().keyCodeForCharacter(QChar(0x20AC)), std::nullopt);
 }
 
 // Pixels of the screen that are darker than the editor's white page.
@@ -469,13 +455,13 @@ TEST_F(PlatformE2E, CaretRectanglesMatchTheGlyphsOnScreen)
     xdotool({"type", "--delay", "10", "hello sig"});
     ASSERT_TRUE(documentBecomes("hello sig"));
 
-    const auto info = CaretInfo::locate(platform->queries, "sig");
+    const auto info = CaretInfo::locate(platform->services.queries(), "sig");
     ASSERT_TRUE(info);
     EXPECT_EQ(info->startIndex, 6);
     ASSERT_TRUE(info->fontSize);
     EXPECT_GE(*info->fontSize, 6);
 
-    const auto caret = CaretInfo::locate(platform->queries, {});
+    const auto caret = CaretInfo::locate(platform->services.queries(), {});
     ASSERT_TRUE(caret);
     EXPECT_EQ(caret->startIndex, 9);
     EXPECT_NEAR(caret->start.left(), info->start.right(), 1.5);
@@ -510,7 +496,7 @@ TEST_F(PlatformE2E, CaretRectanglesMatchTheGlyphsOnScreen)
     // The space before the abbreviation is blank.
     EXPECT_FALSE(ink.columns(top, bottom, int(r.left()) - 3, int(r.left()) - 1));
 
-    const auto rects = CaretLocator::lineRects(platform->queries, "hello sig", 0);
+    const auto rects = CaretLocator::lineRects(platform->services.queries(), "hello sig", 0);
     ASSERT_TRUE(rects && rects->size() == 1 && rects->first());
     EXPECT_NEAR(rects->first()->left(), info->lineStartX, 1);
 }
@@ -520,7 +506,7 @@ TEST_F(PlatformE2E, LocatorSkipsASelection)
     xdotool({"type", "--delay", "10", "select me"});
     ASSERT_TRUE(documentBecomes("select me"));
     xdotool({"key", "--clearmodifiers", "shift+Left", "shift+Left"});
-    auto& q = platform->queries;
+    auto& q = platform->services.queries();
     ASSERT_TRUE(waitUntil([&] { return q.selectedTextRange(q.focusedElement()) == TextRange {7, 2}; }));
     EXPECT_FALSE(CaretInfo::locate(q, "me"));
     EXPECT_TRUE(CaretLocator::boundsForRange(q, q.focusedElement(), 7, 2));
@@ -534,10 +520,10 @@ TEST_F(PlatformE2E, SecureInputWhileAPasswordFieldHasTheFocus)
     field.show();
     ASSERT_TRUE(waitUntil([&] { return field.windowHandle() && field.windowHandle()->isExposed(); }));
     xdotool({"windowfocus", "--sync", QString::number(field.winId())});
-    EXPECT_TRUE(waitUntil([&] { return platform->accessibility.isSecureInput(); }));
+    EXPECT_TRUE(waitUntil([&] { return platform->services.accessibility().isSecureInput(); }));
 
     xdotool({"windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW")});
-    EXPECT_TRUE(waitUntil([&] { return !platform->accessibility.isSecureInput(); }));
+    EXPECT_TRUE(waitUntil([&] { return !platform->services.accessibility().isSecureInput(); }));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "expansion/OverlayView.h"
 #include "support/FakeAccessibilityQueries.h"
 #include "support/FakeCompositor.h"
+#include "support/FakeDesktopSettings.h"
 #include "support/FakeKeyPoster.h"
 #include "support/ManualScheduler.h"
 
@@ -21,6 +22,7 @@
 using namespace zv;
 using zv::test::FakeAccessibilityQueries;
 using zv::test::FakeCompositor;
+using zv::test::FakeDesktopSettings;
 using zv::test::ManualScheduler;
 
 namespace {
@@ -79,8 +81,8 @@ struct Desk
     ManualScheduler scheduler;
     SlowQueries queries;
     FakeCompositor compositor;
-    bool dark = false;
-    ExpansionOverlay overlay { queries, scheduler, compositor, [this] { return dark; } };
+    FakeDesktopSettings desktop;
+    ExpansionOverlay overlay {queries, scheduler, compositor, &desktop};
 };
 
 struct ExpansionOverlayTest : ::testing::Test, Desk
@@ -264,7 +266,7 @@ TEST_F(ExpansionOverlayTest, ColoursFollowTheDesktopAppearance)
 {
     for (const bool isDark : { false, true }) {
         Desk fixture;
-        fixture.dark = isDark;
+        fixture.desktop.dark = isDark;
         fixture.show();
         ASSERT_TRUE(fixture.panel());
         const auto& scene = fixture.panel()->view().scene();

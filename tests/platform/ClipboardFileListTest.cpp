@@ -1,5 +1,5 @@
-#include "platform/x11/ClipboardFileList.h"
-#include "platform/x11/ClipboardPasteboard.h"
+#include "platform/qclipboard/ClipboardFileList.h"
+#include "platform/qclipboard/ClipboardPasteboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "platform/x11/ClipboardPasteboard.h"
+#include "platform/qclipboard/ClipboardPasteboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

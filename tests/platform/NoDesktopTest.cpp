@@ -1,5 +1,5 @@
+#include "expansion/CaretLocator.h"
 #include "platform/atspi/AtspiQueries.h"
-#include "platform/caret/CaretLocator.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11KeyEventTap.h"

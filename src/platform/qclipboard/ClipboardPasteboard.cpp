@@ -1,6 +1,6 @@
-#include "platform/x11/ClipboardPasteboard.h"
+#include "platform/qclipboard/ClipboardPasteboard.h"
 
-#include "platform/x11/ClipboardFileList.h"
+#include "platform/qclipboard/ClipboardFileList.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>

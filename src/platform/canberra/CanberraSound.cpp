@@ -1,4 +1,4 @@
-#include "platform/x11/CanberraSound.h"
+#include "platform/canberra/CanberraSound.h"
 
 #include <canberra.h>
 

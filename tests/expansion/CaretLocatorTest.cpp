@@ -1,4 +1,4 @@
-#include "platform/caret/CaretLocator.h"
+#include "expansion/CaretLocator.h"
 #include "support/FakeAccessibilityQueries.h"
 
 #include <QCoreApplication>

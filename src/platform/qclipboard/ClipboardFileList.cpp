@@ -1,4 +1,4 @@
-#include "platform/x11/ClipboardFileList.h"
+#include "platform/qclipboard/ClipboardFileList.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "CaretInfo.h"
 #include "platform/AccessibilityQueries.h"
-#include "platform/caret/CaretInfo.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "platform/caret/CaretLocator.h"
+#include "CaretLocator.h"
 
 #include "core/Text.h"
 

@@ -1,0 +1,39 @@
+#pragma once
+
+namespace zv {
+
+class Accessibility;
+class Crypto;
+class DesktopSettings;
+class KeyEventTap;
+class KeyPoster;
+class KeyboardLayout;
+class Keychain;
+class LoginItem;
+class Pasteboard;
+class Sound;
+class StatusItem;
+class Workspace;
+
+// What the application needs of the desktop; src/main.cpp hands in the X11 implementations, tests the doubles.
+struct PlatformServices
+{
+    KeyEventTap& tap;
+    KeyPoster& poster;
+    const KeyboardLayout& layout;
+    Pasteboard& pasteboard;
+    Workspace& workspace;
+    const Accessibility& accessibility;
+    Sound& sound;
+    // The clipboard history's key and cipher; without them the history never has a store.
+    Keychain* keychain = nullptr;
+    Crypto* crypto = nullptr;
+    // The desktop's look and motion; without it the application keeps its own look and animates.
+    DesktopSettings* desktop = nullptr;
+    // The tray icon; without one the application runs without it.
+    StatusItem* statusItem = nullptr;
+    // Whether the program starts at login; without one the welcome guide's switch is off and disabled.
+    LoginItem* loginItem = nullptr;
+};
+
+} // namespace zv

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/PlatformServices.h"
+#include "platform/atspi/AtspiQueries.h"
+#include "platform/canberra/CanberraSound.h"
+#include "platform/openssl/OpenSslCrypto.h"
+#include "platform/portal/PortalDesktopSettings.h"
+#include "platform/qclipboard/ClipboardPasteboard.h"
+#include "platform/secret/SecretKeychain.h"
+#include "platform/x11/X11Accessibility.h"
+#include "platform/x11/X11Compositor.h"
+#include "platform/x11/X11Display.h"
+#include "platform/x11/X11KeyEventTap.h"
+#include "platform/x11/X11KeyPoster.h"
+#include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11Workspace.h"
+
+#include <QString>
+
+namespace zv {
+
+class Scheduler;
+
+// Every desktop service of an X11 session, built once and in the order they need each other: the control
+// connection, the keyboard on it, the accessibility bus, then the clipboard, keyring, cipher, sound, desktop
+// settings and compositor. src/main.cpp builds one for the application, and the end-to-end programs build the
+// same one, so what they test is what users run. A missing display or bus makes the services answer "not
+// available"; building never fails.
+class X11Platform
+{
+public:
+    // `displayName` empty: $DISPLAY. Needs a QGuiApplication for the clipboard.
+    explicit X11Platform(Scheduler& scheduler, const QString& displayName = {});
+    X11Platform(const X11Platform&) = delete;
+    X11Platform& operator=(const X11Platform&) = delete;
+
+    // The services the application takes, all from this bundle.
+    PlatformServices services();
+
+    X11Display& display() { return m_display; }
+    X11KeyboardLayout& layout() { return m_layout; }
+    X11KeyEventTap& tap() { return m_tap; }
+    X11KeyPoster& poster() { return m_poster; }
+    X11Workspace& workspace() { return m_workspace; }
+    AtspiQueries& queries() { return m_queries; }
+    X11Accessibility& accessibility() { return m_accessibility; }
+    ClipboardPasteboard& pasteboard() { return m_pasteboard; }
+    CanberraSound& sound() { return m_sound; }
+    SecretKeychain& keychain() { return m_keychain; }
+    OpenSslCrypto& crypto() { return m_crypto; }
+    PortalDesktopSettings& desktop() { return m_desktop; }
+    X11Compositor& compositor() { return m_compositor; }
+    // Some client took the request to expose toolkit text on the accessibility bus.
+    bool toolkitAccessibilityEnabled() const { return m_toolkitAccessibility; }
+
+private:
+    // Asks toolkits to expose their text before the queries start (a member initialiser, for the order).
+    static bool enableToolkitAccessibility();
+
+    X11Display m_display;
+    X11KeyboardLayout m_layout {m_display};
+    X11KeyEventTap m_tap;
+    X11KeyPoster m_poster;
+    X11Workspace m_workspace {m_display};
+    bool m_toolkitAccessibility = enableToolkitAccessibility();
+    AtspiQueries m_queries;
+    X11Accessibility m_accessibility;
+    ClipboardPasteboard m_pasteboard;
+    CanberraSound m_sound;
+    SecretKeychain m_keychain;
+    OpenSslCrypto m_crypto;
+    PortalDesktopSettings m_desktop;
+    X11Compositor m_compositor;
+};
+
+} // namespace zv

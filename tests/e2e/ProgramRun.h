@@ -1,0 +1,158 @@
+#pragma once
+
+// The real lumeno-zivadari as the end-to-end programs start it: a home folder of its own per run, its files read
+// back as the program wrote them, and the test program's main that takes the program's path.
+
+#include "E2ESupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+namespace zv::e2e {
+
+// Written to a temporary file and renamed, as a sync service delivers another computer's edit.
+inline bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+// One run of the real program with its own home folder; stopped by its pid when the scenario ends.
+class ProgramRun
+{
+public:
+    // The program under test, from the command line (programTestMain).
+    static QString& path()
+    {
+        static QString programPath;
+        return programPath;
+    }
+
+    ProgramRun()
+    {
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert("HOME", home());
+        m_env.insert("XDG_CONFIG_HOME", home() + "/.config");
+        m_env.insert("XDG_DATA_HOME", home() + "/.local/share");
+        m_env.insert("XDG_CACHE_HOME", home() + "/.cache");
+        m_env.insert("XDG_STATE_HOME", home() + "/.local/state");
+    }
+    ~ProgramRun() { stop(); }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    QString home() const { return m_home.path(); }
+    QString libraryPath() const { return home() + "/.local/share/Lumeno Zivadari/zivadari.json"; }
+    QString settingsPath() const { return home() + "/.config/Lumeno Zivadari/settings.json"; }
+    bool running() const { return m_process.state() == QProcess::Running; }
+
+    void writeSettings(const QJsonObject& settings) const
+    {
+        ASSERT_TRUE(writeFile(settingsPath(), QJsonDocument(settings).toJson()));
+    }
+
+    QJsonObject library() const
+    {
+        QFile file(libraryPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QJsonDocument::fromJson(file.readAll()).object();
+    }
+
+    QStringList abbreviations() const
+    {
+        QStringList list;
+        for (const QJsonValue& snippet : library().value("zivadari").toArray())
+            list.append(snippet.toObject().value("abbreviation").toString());
+        list.sort();
+        return list;
+    }
+
+    // Starts the program and waits until it has added the starters to its library: that happens right before
+    // the key tap starts, in the same launch step, so a short moment later the program sees every key.
+    void start()
+    {
+        if (seenWelcome)
+            markWelcomeSeen();
+        m_process.setProcessEnvironment(m_env);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(path(), {});
+        ASSERT_TRUE(m_process.waitForStarted(5000)) << m_process.errorString().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return abbreviations().contains(";thx"); }, 10000))
+            << "the program wrote no starter snippets to " << libraryPath().toStdString();
+        settle(500);
+        ASSERT_TRUE(running());
+    }
+
+    qint64 pid() const { return m_process.processId(); }
+
+    // The exit status once the program has ended by itself within `ms`; nothing while it still runs.
+    std::optional<int> waitForExit(int ms)
+    {
+        if (!waitUntil([&] { return m_process.state() == QProcess::NotRunning; }, ms))
+            return std::nullopt;
+        if (m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+
+    // The welcome guide would take the keyboard from the editor; scenarios that do not test it skip it.
+    bool seenWelcome = true;
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+private:
+    void markWelcomeSeen() const
+    {
+        QJsonObject settings;
+        QFile file(settingsPath());
+        if (file.open(QIODevice::ReadOnly))
+            settings = QJsonDocument::fromJson(file.readAll()).object();
+        settings.insert("hasSeenWelcome", true);
+        ASSERT_TRUE(writeFile(settingsPath(), QJsonDocument(settings).toJson()));
+    }
+
+    QTemporaryDir m_home;
+    QProcessEnvironment m_env;
+    QProcess m_process;
+};
+
+// The main of a test program run as `NAME PATH-TO-lumeno-zivadari`; `setUp` runs before the tests (false: give up).
+inline int programTestMain(int argc, char** argv, const std::function<bool()>& setUp = {})
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s PATH-TO-lumeno-zivadari\n", argv[0]);
+        return 2;
+    }
+    ProgramRun::path() = QString::fromLocal8Bit(argv[1]);
+    if (setUp && !setUp())
+        return 2;
+    return RUN_ALL_TESTS();
+}
+
+} // namespace zv::e2e
