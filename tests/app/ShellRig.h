@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "support/FakeAccessibility.h"
 #include "support/FakeCrypto.h"
+#include "support/FakeDesktopSettings.h"
 #include "support/FakeKeyEventTap.h"
 #include "support/FakeKeyPoster.h"
 #include "support/FakeKeyboardLayout.h"
@@ -45,7 +46,7 @@ protected:
     {
         hooks.quit = [this] { ++quits; };
         app = std::make_unique<Application>(PlatformServices {tap, poster, layout, pasteboard, workspace, accessibility,
-                                                              sound, &keychain, &crypto, &tray, &loginItem},
+                                                              sound, &keychain, &crypto, &desktop, &tray, &loginItem},
                                             defaults, scheduler, scheduler, 4242, hooks);
         return *app;
     }
@@ -85,6 +86,7 @@ protected:
     FakeSound sound;
     FakeKeychain keychain;
     FakeCrypto crypto;
+    FakeDesktopSettings desktop;
     FakeStatusItem tray;
     FakeLoginItem loginItem;
     Application::Hooks hooks;

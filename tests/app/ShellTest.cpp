@@ -22,7 +22,7 @@ TEST_F(ShellTest, StartUpRunsItsStepsInOrder)
     QStringList journal;
     tray.journal = &journal;
     const auto welcomeOpen = [this] { return app->welcome().window() != nullptr; };
-    hooks.applyAppearance = [&](Preferences::Appearance) { journal << QStringLiteral("appearance"); };
+    desktop.journal = &journal;
     hooks.startUpdates = [&] {
         journal << QStringLiteral("updates");
         EXPECT_FALSE(app->store().library().zivadari.empty()) << "the library is loaded before the update loop";
@@ -52,14 +52,13 @@ TEST_F(ShellTest, StartUpRunsItsStepsInOrder)
 
 TEST_F(ShellTest, ATestHostStopsAfterTheAppearance)
 {
-    bool appearance = false;
-    hooks.applyAppearance = [&](Preferences::Appearance) { appearance = true; };
+
     hooks.isTestHost = [] { return true; };
     bool started = false;
     hooks.startUpdates = hooks.startInstallCount = hooks.setUpHotKeys = [&] { started = true; };
     launch();
     scheduler.advance(10);
-    EXPECT_TRUE(appearance);
+    EXPECT_GT(desktop.darkQueries, 0) << "the appearance is applied";
     EXPECT_FALSE(started);
     EXPECT_EQ(tray.installs, 0);
     EXPECT_EQ(tap.startCount, 0);

@@ -2,16 +2,27 @@
 
 #include "platform/DesktopSettings.h"
 
+#include <QStringList>
+
 namespace zv::test {
 
 class FakeDesktopSettings final : public DesktopSettings
 {
 public:
-    bool prefersDark() const override { return dark; }
+    // Asked each time the appearance is applied.
+    bool prefersDark() const override
+    {
+        ++darkQueries;
+        if (journal)
+            journal->append(QStringLiteral("appearance"));
+        return dark;
+    }
     bool reduceMotion() const override { return reducedMotion; }
 
     bool dark = false;
     bool reducedMotion = false;
+    mutable int darkQueries = 0;
+    QStringList* journal = nullptr;
 };
 
 } // namespace zv::test
