@@ -45,7 +45,11 @@ void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& 
                             [this, id, effect, snippet, deleteCount, completion = std::move(completion),
                              typedAfter = std::move(typedAfter)] {
                                 m_pending.remove(*id);
-                                finishInsertion(effect, snippet, deleteCount, completion, typedAfter);
+                                whenPasteboardReady(
+                                    [this, effect, snippet, deleteCount, completion, typedAfter] {
+                                        finishInsertion(effect, snippet, deleteCount, completion, typedAfter);
+                                    },
+                                    maxReadyChecks);
                             });
     m_pending.insert(*id);
     // The wait has begun: the pasteboards' owners answer while the application takes the typed keys, not after.
@@ -55,6 +59,22 @@ void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& 
         const ExpandedText expanded = m_expansion.expandText(snippet.text, m_inserter.clipboardText(snippet));
         showOverlay(effect, expanded.text, abbreviation);
     }
+}
+
+// On a busy machine the wait can end before the platform is ready for the paste's write; a write then could be
+// refused and the paste bring the previous content. A few more short waits, and at most a fifth of a second.
+void ExpansionPipeline::whenPasteboardReady(std::function<void()> task, int checksLeft)
+{
+    if (m_pasteboard.isReadyToWrite() || checksLeft <= 0) {
+        task();
+        return;
+    }
+    auto id = std::make_shared<Scheduler::TimerId>(0);
+    *id = m_scheduler.after(readyCheckInterval, [this, id, task = std::move(task), checksLeft] {
+        m_pending.remove(*id);
+        whenPasteboardReady(task, checksLeft - 1);
+    });
+    m_pending.insert(*id);
 }
 
 void ExpansionPipeline::insertSnippetWithEffect(const Snippet& snippet, double delay)

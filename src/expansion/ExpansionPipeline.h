@@ -23,6 +23,9 @@ class ExpansionPipeline
 public:
     static constexpr double typedAbbreviationDelay = 0.03;
     static constexpr double searchPanelDelay = 0.08;
+    // While the pasteboard is not ready to write when the wait ends: checked this often, this many times.
+    static constexpr double readyCheckInterval = 0.005;
+    static constexpr int maxReadyChecks = 40;
 
     ExpansionPipeline(TextInserter& inserter, Typewriter& typewriter, const Accessibility& accessibility,
                       Pasteboard& pasteboard, Scheduler& scheduler, SnippetExpansion expansion,
@@ -47,6 +50,7 @@ public:
     std::function<bool()> reduceMotion;
 
 private:
+    void whenPasteboardReady(std::function<void()> task, int checksLeft);
     TextInserter& m_inserter;
     Typewriter& m_typewriter;
     const Accessibility& m_accessibility;

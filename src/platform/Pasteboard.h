@@ -55,6 +55,9 @@ public:
     // A write for a paste follows in a moment: the platform gets ready for it to succeed (on X11, the time with
     // which the selections are claimed is brought up to date). Covers the paste selection too.
     virtual void prepareToWrite() { }
+    // False while what prepareToWrite asked for has not arrived: a write made now could be refused (on X11, a claim
+    // with a time older than the current owner's is ignored by the server, and the paste would bring their content).
+    virtual bool isReadyToWrite() const { return true; }
 };
 
 } // namespace zv

@@ -131,3 +131,33 @@ TEST(ExpansionPipeline, ThePasteboardIsReadDuringTheWaitNotAfterIt)
     EXPECT_EQ(e.pasteboard.itemReads + e.pasteboard.stringReads, readsDuringTheWait);
     EXPECT_EQ(e.pasteboard.writes.value(0).value(0).value(pasteboard_type::PlainText), QByteArray("[mine]"));
 }
+
+TEST(ExpansionPipeline, ThePasteWaitsUntilThePasteboardIsReadyToWriteButNotForever)
+{
+    const struct
+    {
+        const char* name;
+        double readyAfter; // < 0: never
+        double pastedAt;
+    } cases[] = {
+        {"ready when the wait ends", 0, 0.03},
+        {"ready a little later", 0.012, 0.045},
+        {"never ready: pasted after the last check", -1,
+         0.03 + ExpansionPipeline::maxReadyChecks * ExpansionPipeline::readyCheckInterval},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        e.pasteboard.readyToWrite = c.readyAfter == 0;
+        e.pipeline.performExpansion(plainSnippet("ab", "Hi"), "ab", {}, 0.03);
+        if (c.readyAfter > 0) {
+            e.scheduler.advance(0.03 + c.readyAfter);
+            e.pasteboard.readyToWrite = true;
+        }
+        const double soFar = c.readyAfter > 0 ? 0.03 + c.readyAfter : 0;
+        e.scheduler.advance(c.pastedAt - soFar - 0.0001);
+        EXPECT_FALSE(e.pasted());
+        e.scheduler.advance(0.0002);
+        EXPECT_TRUE(e.pasted());
+    }
+}

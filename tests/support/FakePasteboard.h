@@ -56,6 +56,9 @@ public:
     mutable int itemReads = 0;
     mutable int stringReads = 0;
 
+    bool isReadyToWrite() const override { return readyToWrite; }
+    bool readyToWrite = true;
+
     Pasteboard* pasteSelection() override { return selection; }
     // The paste selection this pasteboard reports (another fake, as X11's PRIMARY beside CLIPBOARD); none by default.
     FakePasteboard* selection = nullptr;

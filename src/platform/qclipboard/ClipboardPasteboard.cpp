@@ -37,6 +37,8 @@ public:
     // would claim it with a time older than another client's claim, which the server refuses without a word, and
     // the paste would bring the other client's content. A zero-length append to a property of a window of ours
     // brings a PropertyNotify, from which Qt takes the current server time on its next turn of the event loop.
+    bool timePending() const { return m_timePending; }
+
     void refreshServerTime()
     {
         if (!m_connection)
@@ -52,6 +54,7 @@ public:
         }
         if (m_timeAtom == XCB_ATOM_NONE)
             return;
+        m_timePending = true;
         xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, xcb_window_t(m_timeWindow->winId()), m_timeAtom,
                             XCB_ATOM_STRING, 8, 0, nullptr);
         xcb_flush(m_connection);
@@ -64,6 +67,12 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if ((event->response_type & 0x7f) == XCB_SELECTION_REQUEST)
             m_requestor = reinterpret_cast<const xcb_selection_request_event_t*>(event)->requestor;
+        // Qt takes the server time from this event right after the filters have seen it.
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && m_timeWindow) {
+            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (notify->window == xcb_window_t(m_timeWindow->winId()) && notify->atom == m_timeAtom)
+                m_timePending = false;
+        }
         return false;
     }
 
@@ -122,6 +131,7 @@ private:
     xcb_window_t m_requestor = 0;
     xcb_atom_t m_activeAtom = 0;
     std::unique_ptr<QWindow> m_timeWindow;
+    bool m_timePending = false;
     xcb_atom_t m_timeAtom = xcb_atom_t(XCB_ATOM_NONE);
 };
 
@@ -197,6 +207,11 @@ ClipboardPasteboard::~ClipboardPasteboard() = default;
 void ClipboardPasteboard::prepareToWrite()
 {
     m_requests->refreshServerTime();
+}
+
+bool ClipboardPasteboard::isReadyToWrite() const
+{
+    return !m_requests->timePending();
 }
 
 QString ClipboardPasteboard::mimeTypeForType(const QString& type)

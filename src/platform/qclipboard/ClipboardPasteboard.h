@@ -39,6 +39,7 @@ public:
     void whenContentTaken(std::function<void()> taken) override;
     Pasteboard* pasteSelection() override { return m_selection.get(); }
     void prepareToWrite() override;
+    bool isReadyToWrite() const override;
 
     static QString mimeTypeForType(const QString& type);
     static QString typeForMimeType(const QString& mimeType);
