@@ -17,9 +17,11 @@
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeyEventTap.h"
 #include "platform/x11/X11KeyPoster.h"
 #include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11WindowFocus.h"
 #include "platform/x11/X11Workspace.h"
 
 #include <QApplication>
@@ -75,6 +77,8 @@ int main(int argc, char** argv)
     zv::X11KeyEventTap tap(display, layout, scheduler);
     zv::X11KeyPoster poster(display, layout, scheduler);
     zv::X11Workspace workspace(display);
+    zv::X11HotKeys hotKeys;
+    zv::X11WindowFocus windowFocus(display);
     zv::AccessibilityBus::enableToolkitAccessibility();
     zv::AtspiQueries queries;
     zv::X11Accessibility accessibility(display, [&queries] { return queries.isPasswordFocused(); });
@@ -93,9 +97,9 @@ int main(int argc, char** argv)
     };
     hooks.reduceMotion = [&desktop] { return desktop.reduceMotion(); };
     hooks.showOverlay = std::bind_front(&zv::ExpansionOverlay::show, &overlay);
-    zv::Application application(
-        { tap, poster, layout, pasteboard, workspace, accessibility, sound, &keychain, &crypto }, defaults, scheduler,
-        clock, QCoreApplication::applicationPid(), hooks);
+    zv::Application application({tap, poster, layout, pasteboard, workspace, accessibility, sound, &keychain, &crypto,
+                                 &hotKeys, &windowFocus, &queries},
+                                defaults, scheduler, clock, QCoreApplication::applicationPid(), hooks);
     // A copy is recorded when the desktop reports it, not only at the next poll.
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &application,
                      [&application] { application.clipboardHistory().pasteboardChanged(); });

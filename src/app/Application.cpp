@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "AppInfo.h"
+#include "Panels.h"
 
 #include "clipboard/ClipboardHistory.h"
 #include "core/Settings.h"
@@ -17,6 +18,7 @@
 #include "platform/Sound.h"
 #include "preferences/SettingsSync.h"
 #include "preferences/SyncedSettings.h"
+#include "search/SearchHotKey.h"
 #include "uikit/UXKit.h"
 
 #include <QCoreApplication>
@@ -68,6 +70,17 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
                                             scheduler, clock, *m_snippets, *m_preferences, *m_pipeline, ownPid);
     m_sync = std::make_unique<SettingsSync>(scheduler, clock);
     m_clipboardHistory = makeClipboardHistory();
+    m_panels = makePanels(expansion);
+}
+
+std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansion)
+{
+    if (!m_platform.hotKeys)
+        return nullptr;
+    return std::make_unique<Panels>(
+        Panels::Services {*m_platform.hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory, *m_pipeline,
+                          m_platform.accessibility, m_platform.pasteboard, m_platform.sound, m_scheduler, m_clock,
+                          expansion, &m_platform.layout, m_platform.queries, m_platform.windowFocus});
 }
 
 std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
@@ -111,6 +124,14 @@ Preferences::Ports Application::preferencePorts()
         if (m_expander)
             m_expander->refresh();
     };
+    ports.registerSearchShortcut = [this](const std::optional<KeyShortcut>& shortcut) {
+        if (m_panels)
+            m_panels->hotKey().registerShortcut(shortcut);
+    };
+    ports.registerClipboardShortcut = [this](const std::optional<KeyShortcut>& shortcut) {
+        if (m_panels)
+            m_panels->hotKey().registerClipboard(shortcut);
+    };
     ports.refreshClipboardHistory = [this] {
         if (m_clipboardHistory)
             m_clipboardHistory->refresh();
@@ -147,6 +168,8 @@ void Application::launch()
     m_store->onChange = [this] { m_expander->reloadAbbreviations(); };
     m_store->load(true);
 
+    if (m_panels)
+        m_panels->start();
     m_clipboardHistory->start();
 
     m_expander->refresh();

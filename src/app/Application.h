@@ -15,19 +15,23 @@
 namespace zv {
 
 class Accessibility;
+class AccessibilityQueries;
 class ClipboardHistory;
 class Crypto;
 class Keychain;
 class Expander;
 class ExpansionPipeline;
+class HotKeys;
 class KeyEventTap;
 class KeyPoster;
 class KeyboardLayout;
+class Panels;
 class Pasteboard;
 class SettingsSync;
 class Sound;
 class TextInserter;
 class Typewriter;
+class WindowFocus;
 class Workspace;
 class ZivadarItore;
 
@@ -44,6 +48,10 @@ struct PlatformServices
     // The clipboard history's key and cipher; without them the history never has a store.
     Keychain* keychain = nullptr;
     Crypto* crypto = nullptr;
+    // The global shortcuts and the floating panels; without hot keys there are no panels.
+    HotKeys* hotKeys = nullptr;
+    WindowFocus* windowFocus = nullptr;
+    AccessibilityQueries* queries = nullptr;
 };
 
 // The composition root: builds the one instance of each service, wires the calls that run against the
@@ -79,12 +87,15 @@ public:
     TextInserter& textInserter() { return *m_inserter; }
     SettingsSync& settingsSync() { return *m_sync; }
     ClipboardHistory& clipboardHistory() { return *m_clipboardHistory; }
+    // The search and clipboard history panels; none without hot keys.
+    Panels* panels() { return m_panels.get(); }
 
 private:
     SnippetExpansion makeSnippetExpansion();
     Preferences::Ports preferencePorts();
     void startSettingsSync();
     std::unique_ptr<ClipboardHistory> makeClipboardHistory();
+    std::unique_ptr<Panels> makePanels(const SnippetExpansion& expansion);
 
     PlatformServices m_platform;
     Defaults& m_defaults;
@@ -101,6 +112,7 @@ private:
     std::unique_ptr<Expander> m_expander;
     std::unique_ptr<SettingsSync> m_sync;
     std::unique_ptr<ClipboardHistory> m_clipboardHistory;
+    std::unique_ptr<Panels> m_panels;
     Scheduler::TimerId m_refreshTimer = 0;
 };
 
