@@ -33,10 +33,15 @@ ClipboardHistoryPanel::~ClipboardHistoryPanel()
         m_services.scheduler.cancel(m_pasteTimer);
 }
 
-void ClipboardHistoryPanel::showPanel()
+void ClipboardHistoryPanel::reset()
 {
     m_model.reset();
     m_view->refresh();
+}
+
+void ClipboardHistoryPanel::showPanel()
+{
+    reset();
     m_presenter->open();
 }
 

@@ -36,6 +36,8 @@ public:
     ClipboardPanelModel& model() { return m_model; }
     ClipboardHistoryView& view() { return *m_view; }
 
+    // Empty query, first entry selected, as each showing starts.
+    void reset();
     void showPanel();
     void toggle();
     // Dismisses the panel at once, then pastes the item after the delay.

@@ -73,6 +73,8 @@ void ClipboardHistorySettings::addClearGroup()
 {
     UXGroup* group = addGroup();
     auto* content = new QWidget;
+    // Across the whole row, so the button sits at its right edge.
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->addStretch(1);

@@ -29,10 +29,15 @@ SearchPanel::SearchPanel(Services services, QWidget* parent)
     m_presenter->onPresented = [this] { m_view->field()->setFocus(); };
 }
 
-void SearchPanel::showPanel()
+void SearchPanel::reset()
 {
     m_model.reset();
     m_view->refresh();
+}
+
+void SearchPanel::showPanel()
+{
+    reset();
     m_presenter->open();
 }
 

@@ -35,6 +35,8 @@ public:
     SearchView& view() { return *m_view; }
 
     // Resets the query, finds the caret, places the panel and brings it up with the keyboard.
+    // Empty query, first entry selected, as each showing starts.
+    void reset();
     void showPanel();
     // The hot key: hides the panel when it is visible, else shows it.
     void toggle();

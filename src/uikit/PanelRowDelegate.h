@@ -33,7 +33,7 @@ public:
     static constexpr int verticalPadding = 3;
     static constexpr int lineSpacing = 2;
     static constexpr int spacing = 10;
-    static constexpr int horizontalInset = 10;
+    static constexpr int horizontalInset = 12;
     static constexpr int symbolWidth = 20;
     static constexpr QSize thumbnailSize {44, 32};
     static constexpr double thumbnailRadius = 4;

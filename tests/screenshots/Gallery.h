@@ -26,4 +26,11 @@ QWidget* makeKitSettings();
 QWidget* makeKitAbout();
 QWidget* makeKitPanel();
 
+// The floating panels and the clipboard history page (PanelsGallery.cpp).
+QWidget* makeSearchPanel();
+QWidget* makeSearchPanelEmpty();
+QWidget* makeHistoryPanel();
+QWidget* makeHistoryPanelOff();
+QWidget* makeClipboardSettings();
+
 } // namespace zv::gallery
