@@ -135,14 +135,16 @@ public:
 
     int caret() const { return atspi_text_get_caret_offset(m_text, nullptr); }
 
-    // The caret as the program asks for it: the extents of the empty range at the caret, on the screen.
+    // The caret at the end of the text, on the screen: the right edge of the last character.
     QRect caretRect() const
     {
         const int at = caret();
-        AtspiRect* r = atspi_text_get_range_extents(m_text, at, at, ATSPI_COORD_TYPE_SCREEN, nullptr);
+        if (at <= 0)
+            return {};
+        AtspiRect* r = atspi_text_get_character_extents(m_text, at - 1, ATSPI_COORD_TYPE_SCREEN, nullptr);
         if (!r)
             return {};
-        const QRect rect(r->x, r->y, r->width, r->height);
+        const QRect rect(r->x + r->width, r->y, 0, r->height);
         g_free(r);
         return rect;
     }
@@ -920,11 +922,12 @@ const QString searchTitle = QStringLiteral("Search Zivadari");
 const QString historyTitle = QStringLiteral("Clipboard History");
 
 // Presses `keys` with xdotool and waits until the panel `title` is mapped and has the keyboard; the time it took.
-std::optional<double> openPanel(const XConnection& x, const QString& keys, const QString& title)
+// A panel window already known is watched over the X connection alone, without starting a search program.
+std::optional<double> openPanel(const XConnection& x, const QString& keys, const QString& title,
+                                std::optional<Window> panel = std::nullopt)
 {
     const auto started = std::chrono::steady_clock::now();
     xdotool({"key", keys});
-    std::optional<Window> panel;
     const bool shown = waitUntil(
         [&] {
             if (!panel)
@@ -961,10 +964,9 @@ TEST_F(AppE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet)
     ASSERT_TRUE(panel);
     const QRect frame = x.geometry(*panel);
     EXPECT_EQ(frame.size(), QSize(520, 360));
-    if (caret.height() > 0) {
-        EXPECT_NEAR(frame.left(), caret.left(), 1) << "left edge at the caret";
-        EXPECT_NEAR(frame.top(), caret.bottom() + 1 + 8, 1) << "top 8 below the caret";
-    }
+    ASSERT_GT(caret.height(), 0) << "mousepad reports no caret";
+    EXPECT_NEAR(frame.left(), caret.left(), 1) << "left edge at the caret";
+    EXPECT_NEAR(frame.top(), caret.top() + caret.height() + 8, 1) << "top 8 below the caret";
 
     typeText("Inserted from");
     settle(300);
@@ -1013,13 +1015,19 @@ TEST_F(AppE2E, HotKeyToPanelLatency)
     app.start();
     XConnection x;
     focusEditor();
+    // The first showing makes the panel; the figure is for the showings after it.
+    ASSERT_TRUE(openPanel(x, "alt+space", searchTitle));
+    const std::optional<Window> panel = mappedWindow(searchTitle);
+    ASSERT_TRUE(panel);
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitUntil([&] { return !x.isMapped(*panel); }));
     std::vector<double> latencies;
     for (int i = 0; i < 20; ++i) {
-        const std::optional<double> ms = openPanel(x, "alt+space", searchTitle);
+        const std::optional<double> ms = openPanel(x, "alt+space", searchTitle, panel);
         ASSERT_TRUE(ms) << "press " << i;
         latencies.push_back(*ms);
         xdotool({"key", "Escape"});
-        ASSERT_TRUE(panelGone(x, searchTitle));
+        ASSERT_TRUE(waitUntil([&] { return !x.isMapped(*panel); }));
     }
     std::sort(latencies.begin(), latencies.end());
     const double median = (latencies[9] + latencies[10]) / 2;
