@@ -62,9 +62,8 @@ struct PanelRig : HistoryRig
     void key(Qt::Key key) { QTest::keyClick(view().field(), key); }
 
     FakeWindowFocus focus;
-    std::unique_ptr<ClipboardHistoryPanel> panel =
-        std::make_unique<ClipboardHistoryPanel>(ClipboardHistoryPanel::Services {*history, scheduler, scheduler,
-                                                                                 nullptr, &focus});
+    std::unique_ptr<ClipboardHistoryPanel> panel = std::make_unique<ClipboardHistoryPanel>(
+        ClipboardHistoryPanel::Services {*history, scheduler, scheduler, nullptr, &focus});
 };
 
 } // namespace
@@ -192,7 +191,8 @@ TEST(ClipboardHistoryView, ChoosesTheListOrAMessage)
         std::optional<QString> message;
     };
     const Case cases[] = {
-        {"off, even with items", false, false, "", "Clipboard history is off. Turn it on in Settings › Clipboard History."},
+        {"off, even with items", false, false, "",
+         "Clipboard history is off. Turn it on in Settings › Clipboard History."},
         {"items", true, false, "x", std::nullopt},
         {"nothing copied", true, true, "", "Nothing copied yet."},
         {"a blank query is no query", true, true, "   ", "Nothing copied yet."},

@@ -38,8 +38,7 @@ struct SearchDemo
         full.snippets = {
             demoSnippet(QStringLiteral("Address"), QStringLiteral(";addr"),
                         QStringLiteral("Hauptstrasse 12\n8001 Zürich\nSwitzerland")),
-            demoSnippet(QStringLiteral("Best regards"), QStringLiteral(";br"),
-                        QStringLiteral("Best regards,\nAnna")),
+            demoSnippet(QStringLiteral("Best regards"), QStringLiteral(";br"), QStringLiteral("Best regards,\nAnna")),
             demoSnippet(QStringLiteral("Meeting link"), QStringLiteral(";meet"),
                         QStringLiteral("Join the call: https://meet.example/anna-weekly")),
             demoSnippet(QString(), QStringLiteral(";shrug"), QStringLiteral("¯\\_(ツ)_/¯")),
@@ -88,8 +87,8 @@ QByteArray demoPicture()
     return png;
 }
 
-ClipboardCapture capture(ClipboardItem::Kind kind, const QString& text, const QString& hash,
-                         const PasteboardItem& item, qint64 fileCount = 0)
+ClipboardCapture capture(ClipboardItem::Kind kind, const QString& text, const QString& hash, const PasteboardItem& item,
+                         qint64 fileCount = 0)
 {
     ClipboardCapture c;
     c.kind = kind;
@@ -119,9 +118,9 @@ struct HistoryDemo
         store->add(capture(Kind::RichText, QStringLiteral("Quarterly numbers\nRevenue up 12 %, costs flat."),
                            QStringLiteral("d"), plain),
                    now.plus(-600));
-        store->add(capture(Kind::Text, QStringLiteral("Let's move the review to Thursday at 10."), QStringLiteral("e"),
-                           plain),
-                   now.plus(-45));
+        store->add(
+            capture(Kind::Text, QStringLiteral("Let's move the review to Thursday at 10."), QStringLiteral("e"), plain),
+            now.plus(-45));
         store->setPinned(store->items().back().id, true);
         rig.history->setPaused(true);
     }

@@ -87,8 +87,9 @@ TEST(ShortcutRecorder, ShowsTheShortcutRecordingAndConflict)
         EXPECT_EQ(button.borderWidth(), c.borderWidth);
         EXPECT_EQ(rig.control.removeButton()->isEnabled(), c.removable);
         EXPECT_GE(button.sizeHint().width(), ShortcutRecordButton::minimumWidth);
-        EXPECT_EQ(button.toolTip(), c.conflict ? "Another app already uses this shortcut."
-                                               : "Click, then press the new shortcut. Esc cancels, ⌫ clears.");
+        EXPECT_EQ(button.toolTip(),
+                  c.conflict ? "Another app already uses this shortcut."
+                             : "Click, then press the new shortcut. Esc cancels, ⌫ clears.");
     }
 }
 

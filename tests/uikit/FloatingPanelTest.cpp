@@ -1,6 +1,6 @@
+#include "uikit/FloatingPanel.h"
 #include "KitFixture.h"
 #include "support/FakeWindowFocus.h"
-#include "uikit/FloatingPanel.h"
 #include "uikit/PanelRowDelegate.h"
 
 #include <QApplication>
