@@ -6,6 +6,7 @@
 #include "AppWindows.h"
 #include "Appearance.h"
 #include "HelpView.h"
+#include "Panels.h"
 #include "PermissionWindow.h"
 #include "Services.h"
 #include "StatusItemController.h"
@@ -28,6 +29,7 @@
 #include "platform/Sound.h"
 #include "preferences/SettingsSync.h"
 #include "preferences/SyncedSettings.h"
+#include "search/SearchHotKey.h"
 #include "services/Review.h"
 #include "services/ReviewView.h"
 #include "services/Updates.h"
@@ -92,8 +94,15 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
         m_hooks.startUpdates = [this] { m_services->startUpdates(); };
     if (!m_hooks.startInstallCount)
         m_hooks.startInstallCount = [this] { m_services->startInstallCount(); };
+    if (!m_hooks.setUpHotKeys)
+        m_hooks.setUpHotKeys = [this] {
+            if (m_panels)
+                m_panels->start();
+        };
     connectServicePorts();
+    m_panels = makePanels(expansion);
     makeShell();
+    connectPanelPorts();
 }
 
 // The shell's menus and About window reach the update check, the installation count and the review here.
@@ -196,6 +205,27 @@ void Application::quit()
         QCoreApplication::quit();
 }
 
+std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansion)
+{
+    if (!m_platform.hotKeys)
+        return nullptr;
+    return std::make_unique<Panels>(
+        Panels::Services {*m_platform.hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory, *m_pipeline,
+                          m_platform.accessibility, m_platform.pasteboard, m_platform.sound, m_scheduler, m_clock,
+                          expansion, &m_platform.layout, m_platform.queries, m_platform.windowFocus});
+}
+
+// The tray menu opens the panels; the panels open the welcome guide and the library.
+void Application::connectPanelPorts()
+{
+    if (!m_panels)
+        return;
+    m_ports.showSearchPanel = [this] { m_panels->showSearch(); };
+    m_ports.showClipboardPanel = [this] { m_panels->showClipboardHistory(); };
+    m_panels->showPermissionWindow = [this] { m_welcome->show(); };
+    m_panels->showLibrary = [this] { ShellPorts::call(m_ports.showLibrary); };
+}
+
 std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
 {
     ClipboardHistory::StoreFactory makeStore = [platform = m_platform]() -> std::unique_ptr<ClipboardHistoryStore> {
@@ -239,6 +269,14 @@ Preferences::Ports Application::preferencePorts()
     ports.refreshExpander = [this] {
         if (m_expander)
             m_expander->refresh();
+    };
+    ports.registerSearchShortcut = [this](const std::optional<KeyShortcut>& shortcut) {
+        if (m_panels)
+            m_panels->hotKey().registerShortcut(shortcut);
+    };
+    ports.registerClipboardShortcut = [this](const std::optional<KeyShortcut>& shortcut) {
+        if (m_panels)
+            m_panels->hotKey().registerClipboard(shortcut);
     };
     ports.refreshClipboardHistory = [this] {
         if (m_clipboardHistory)

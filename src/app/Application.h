@@ -24,6 +24,7 @@ class Expander;
 class ExpansionPipeline;
 class Services;
 class PermissionWindow;
+class Panels;
 class SettingsSync;
 class StatusItemController;
 class TextInserter;
@@ -95,16 +96,20 @@ public:
     StatusItemController* statusItemController() { return m_statusItem.get(); }
     // The application menus, for the menu bar of the settings window.
     AppMenus& menus() { return *m_menus; }
+    // The search and clipboard history panels; none without hot keys.
+    Panels* panels() { return m_panels.get(); }
 
 private:
     SnippetExpansion makeSnippetExpansion();
     void connectServicePorts();
+    void connectPanelPorts();
     Preferences::Ports preferencePorts();
     void startSettingsSync();
     std::unique_ptr<ClipboardHistory> makeClipboardHistory();
     void makeShell();
     QWidget* makeWelcomeView(std::function<void()> close);
     void quit();
+    std::unique_ptr<Panels> makePanels(const SnippetExpansion& expansion);
 
     PlatformServices m_platform;
     Defaults& m_defaults;
@@ -128,6 +133,7 @@ private:
     std::unique_ptr<PermissionWindow> m_welcome;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<AppMenus> m_menus;
+    std::unique_ptr<Panels> m_panels;
     Scheduler::TimerId m_refreshTimer = 0;
 };
 

@@ -69,6 +69,14 @@ public:
     void refresh();
 
     qint64 revision() const { return m_revision; }
+    // The clipboard-history setting, as the preferences hold it now.
+    bool isEnabled() const { return m_ports.isEnabled && m_ports.isEnabled(); }
+    // The alert of an action that has nothing to act on.
+    void beep() const
+    {
+        if (m_ports.beep)
+            m_ports.beep();
+    }
     bool isPaused() const { return m_paused; }
     void setPaused(bool paused);
     bool hasHistory() const;

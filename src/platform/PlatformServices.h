@@ -3,8 +3,10 @@
 namespace zv {
 
 class Accessibility;
+class AccessibilityQueries;
 class Crypto;
 class DesktopSettings;
+class HotKeys;
 class KeyEventTap;
 class KeyPoster;
 class KeyboardLayout;
@@ -13,6 +15,7 @@ class LoginItem;
 class Pasteboard;
 class Sound;
 class StatusItem;
+class WindowFocus;
 class Workspace;
 
 // What the application needs of the desktop; src/main.cpp hands in the X11 implementations, tests the doubles.
@@ -34,6 +37,10 @@ struct PlatformServices
     StatusItem* statusItem = nullptr;
     // Whether the program starts at login; without one the welcome guide's switch is off and disabled.
     LoginItem* loginItem = nullptr;
+    // The global shortcuts and the floating panels; without hot keys there are no panels.
+    HotKeys* hotKeys = nullptr;
+    WindowFocus* windowFocus = nullptr;
+    AccessibilityQueries* queries = nullptr;
 };
 
 } // namespace zv

@@ -40,26 +40,37 @@ QFont AbbreviationTag::font()
 
 QSize AbbreviationTag::sizeHint() const
 {
+    return sizeFor(m_text);
+}
+
+QSize AbbreviationTag::sizeFor(const QString& text)
+{
     const QFontMetricsF metrics(font());
-    const double width = metrics.horizontalAdvance(m_text) + 2 * horizontalPadding;
+    const double width = metrics.horizontalAdvance(text) + 2 * horizontalPadding;
     const double height = metrics.height() + 2 * verticalPadding;
     return {int(std::ceil(width)), int(std::ceil(height))};
 }
 
-void AbbreviationTag::paintEvent(QPaintEvent*)
+void AbbreviationTag::paint(QPainter& painter, const QRectF& rect, const QString& text, const QColor& accent)
 {
-    const QColor accent = UXTheme::shared().colors().accent;
     QColor fill = accent;
     fill.setAlphaF(float(fillOpacity));
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
+    shape.addRoundedRect(rect, cornerRadius, cornerRadius);
     painter.fillPath(shape, fill);
     painter.setFont(font());
     painter.setPen(accent);
-    painter.drawText(rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding),
-                     Qt::AlignCenter | Qt::TextSingleLine, m_text);
+    painter.drawText(rect.adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding),
+                     Qt::AlignCenter | Qt::TextSingleLine, text);
+    painter.restore();
+}
+
+void AbbreviationTag::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), m_text, UXTheme::shared().colors().accent);
 }
 
 } // namespace zv

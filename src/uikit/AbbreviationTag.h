@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 namespace zv {
 
 // A small tag that shows an abbreviation: monospaced 12-point text in the accent colour on a rounded rectangle of
@@ -22,6 +24,9 @@ public:
     void setText(const QString& text);
 
     static QFont font();
+    // The tag's size and drawing for `text`, shared with the list rows that draw tags without a widget.
+    static QSize sizeFor(const QString& text);
+    static void paint(QPainter& painter, const QRectF& rect, const QString& text, const QColor& accent);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

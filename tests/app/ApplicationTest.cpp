@@ -1,19 +1,25 @@
 #include "app/Application.h"
+#include "app/Panels.h"
 #include "app/Services.h"
+#include "clipboard/ClipboardHistoryPanel.h"
 #include "clipboard/ClipboardHistory.h"
 #include "core/Settings.h"
 #include "expansion/Expander.h"
 #include "library/ZivadarItore.h"
 #include "platform/KeyCodes.h"
+#include "search/SearchHotKey.h"
+#include "search/SearchPanel.h"
 #include "services/Updates.h"
 #include "support/FakeAccessibility.h"
 #include "support/FakeCrypto.h"
+#include "support/FakeHotKeys.h"
 #include "support/FakeKeyEventTap.h"
 #include "support/FakeKeyPoster.h"
 #include "support/FakeKeyboardLayout.h"
 #include "support/FakeKeychain.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeSound.h"
+#include "support/FakeWindowFocus.h"
 #include "support/FakeWorkspace.h"
 #include "support/ManualScheduler.h"
 #include "support/TempDir.h"
@@ -230,4 +236,31 @@ TEST_F(ApplicationTest, ClipboardHistoryRecordsCopiesButNotTheApplicationsOwnPas
     scheduler.advance(1);
     EXPECT_EQ(recorded(), (QStringList { "second", "copied by the user" }));
     EXPECT_EQ(pasteboard.string(), QStringLiteral("second")) << "the history paste restored the pasteboard";
+}
+
+TEST_F(ApplicationTest, HotKeysToggleThePanelsFromTheStoredShortcuts)
+{
+    FakeHotKeys hotKeys;
+    FakeWindowFocus focus;
+    app = std::make_unique<Application>(PlatformServices {tap, poster, layout, pasteboard, workspace, accessibility,
+                                                          sound, &keychain, &crypto, &hotKeys, &focus},
+                                        defaults, scheduler, scheduler, ownPid);
+    app->launch();
+    const KeyShortcut search = Preferences::defaultSearchShortcut;
+    const KeyShortcut clipboard = Preferences::defaultClipboardShortcut;
+    EXPECT_EQ(hotKeys.registered.at(SearchHotKey::searchId),
+              FakeHotKeys::Combination(int(search.keyCode), search.modifiers));
+    EXPECT_FALSE(hotKeys.registered.contains(SearchHotKey::clipboardId)) << "the history is off by default";
+
+    hotKeys.press(int(search.keyCode), search.modifiers);
+    EXPECT_TRUE(app->panels()->searchPanel().isVisible());
+    hotKeys.press(int(search.keyCode), search.modifiers);
+    EXPECT_FALSE(app->panels()->searchPanel().isVisible()) << "the hot key toggles";
+
+    app->preferences().setClipboardHistoryEnabled(true);
+    hotKeys.press(int(clipboard.keyCode), clipboard.modifiers);
+    EXPECT_TRUE(app->panels()->clipboardPanel().isVisible());
+
+    app->preferences().setSearchShortcut(std::nullopt);
+    EXPECT_FALSE(hotKeys.registered.contains(SearchHotKey::searchId));
 }

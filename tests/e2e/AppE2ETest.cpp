@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 // Xlib and libatspi last: Xlib's macros (Status, Bool, None) break Qt headers.
 #include <X11/Xlib.h>
@@ -107,6 +108,20 @@ public:
     }
 
     int caret() const { return atspi_text_get_caret_offset(m_text, nullptr); }
+
+    // The caret at the end of the text, on the screen: the right edge of the last character.
+    QRect caretRect() const
+    {
+        const int at = caret();
+        if (at <= 0)
+            return {};
+        AtspiRect* r = atspi_text_get_character_extents(m_text, at - 1, ATSPI_COORD_TYPE_SCREEN, nullptr);
+        if (!r)
+            return {};
+        const QRect rect(r->x + r->width, r->y, 0, r->height);
+        g_free(r);
+        return rect;
+    }
 
     bool becomes(const QString& text, int ms = 5000) const
     {
@@ -831,6 +846,224 @@ TEST_F(AppE2E, LatencyFromTheLastKeyToTheTextInTheEditor)
     RecordProperty("latency_min_ms", QString::number(latencies.front(), 'f', 1).toStdString());
     RecordProperty("latency_p90_ms", QString::number(p90, 'f', 1).toStdString());
     RecordProperty("latency_max_ms", QString::number(latencies.back(), 'f', 1).toStdString());
+}
+
+
+// A top-level window of the program by its title, while it is mapped; nothing otherwise.
+std::optional<Window> mappedWindow(const QString& title)
+{
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--name", "^" + title + "$"});
+    if (!search.waitForFinished(3000))
+        return std::nullopt;
+    const QString id = QString::fromUtf8(search.readAllStandardOutput()).split('\n').value(0).trimmed();
+    if (id.isEmpty())
+        return std::nullopt;
+    return Window(id.toULong());
+}
+
+struct XConnection
+{
+    XConnection()
+        : display(XOpenDisplay(nullptr))
+    { }
+    ~XConnection()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+    bool isMapped(Window window) const
+    {
+        XWindowAttributes attributes {};
+        return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+    // The window that has the keyboard is `window` or one of its children.
+    bool hasFocus(Window window) const
+    {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        for (int depth = 0; focus && depth < 8; ++depth) {
+            if (focus == window)
+                return true;
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display, focus, &root, &parent, &children, &count))
+                return false;
+            if (children)
+                XFree(children);
+            focus = parent == root ? 0 : parent;
+        }
+        return false;
+    }
+    QRect geometry(Window window) const
+    {
+        XWindowAttributes attributes {};
+        XGetWindowAttributes(display, window, &attributes);
+        Window child = 0;
+        int x = 0, y = 0;
+        XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        return {x, y, attributes.width, attributes.height};
+    }
+    Display* display;
+};
+
+const QString searchTitle = QStringLiteral("Search Zivadari");
+const QString historyTitle = QStringLiteral("Clipboard History");
+
+// Presses `keys` with xdotool and waits until the panel `title` is mapped and has the keyboard; the time it took.
+// A panel window already known is watched over the X connection alone, without starting a search program.
+std::optional<double> openPanel(const XConnection& x, const QString& keys, const QString& title,
+                                std::optional<Window> panel = std::nullopt)
+{
+    const auto started = std::chrono::steady_clock::now();
+    xdotool({"key", keys});
+    const bool shown = waitUntil(
+        [&] {
+            if (!panel)
+                panel = mappedWindow(title);
+            return panel && x.isMapped(*panel) && x.hasFocus(*panel);
+        },
+        5000);
+    if (!shown)
+        return std::nullopt;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+bool panelGone(const XConnection& x, const QString& title)
+{
+    return waitUntil([&] { return !mappedWindow(title); }, 5000);
+}
+
+TEST_F(AppE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet)
+{
+    RunningApp app;
+    app.start();
+    app.addSnippet(";pnq", "Inserted from the search panel");
+    // The program reads the edit through its watcher, at the latest at the next poll.
+    settle(int(ZivadarItore::pollInterval * 1000) + 1000);
+    XConnection x;
+    ASSERT_TRUE(x.display);
+
+    focusEditor();
+    typeText("Start ");
+    ASSERT_TRUE(editor->becomes("Start "));
+    const QRect caret = editor->caretRect();
+    ASSERT_TRUE(openPanel(x, "alt+space", searchTitle)) << "the search hot key opened no panel";
+    const std::optional<Window> panel = mappedWindow(searchTitle);
+    ASSERT_TRUE(panel);
+    const QRect frame = x.geometry(*panel);
+    EXPECT_EQ(frame.size(), QSize(520, 360));
+    ASSERT_GT(caret.height(), 0) << "mousepad reports no caret";
+    EXPECT_NEAR(frame.left(), caret.left(), 1) << "left edge at the caret";
+    EXPECT_NEAR(frame.top(), caret.top() + caret.height() + 8, 1) << "top 8 below the caret";
+
+    typeText("Inserted from");
+    settle(300);
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(panelGone(x, searchTitle));
+    EXPECT_TRUE(editor->becomes("Start Inserted from the search panel")) << editor->text().toStdString();
+
+    // Escape closes the panel and gives the keyboard back to mousepad: typing goes on there.
+    ASSERT_TRUE(openPanel(x, "alt+space", searchTitle));
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(panelGone(x, searchTitle));
+    typeText("!");
+    EXPECT_TRUE(editor->becomes("Start Inserted from the search panel!")) << editor->text().toStdString();
+}
+
+TEST_F(AppE2E, ClipboardHotKeyOpensTheHistoryAndPastesAnEarlierCopy)
+{
+    RunningApp app;
+    app.writeSettings({{"clipboardHistoryEnabled", true}});
+    app.start();
+    XConnection x;
+    for (const QString& copy : {QStringLiteral("first copy"), QStringLiteral("second copy")}) {
+        QProcess xclip;
+        xclip.start("xclip", {"-selection", "clipboard", "-i"});
+        xclip.write(copy.toUtf8());
+        xclip.closeWriteChannel();
+        ASSERT_TRUE(xclip.waitForFinished(3000));
+        ASSERT_TRUE(waitUntil([&] { return clipboardText() == copy; }));
+        settle(1200); // two polls
+    }
+    focusEditor();
+    ASSERT_TRUE(openPanel(x, "shift+alt+space", historyTitle)) << "the clipboard hot key opened no panel";
+    xdotool({"key", "Down"});
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(panelGone(x, historyTitle));
+    EXPECT_TRUE(editor->becomes("first copy")) << editor->text().toStdString();
+
+    ASSERT_TRUE(openPanel(x, "shift+alt+space", historyTitle));
+    xdotool({"key", "shift+alt+space"});
+    EXPECT_TRUE(panelGone(x, historyTitle)) << "the hot key toggles";
+}
+
+TEST_F(AppE2E, HotKeyToPanelLatency)
+{
+    RunningApp app;
+    app.start();
+    XConnection x;
+    focusEditor();
+    // The first showing makes the panel; the figure is for the showings after it.
+    ASSERT_TRUE(openPanel(x, "alt+space", searchTitle));
+    const std::optional<Window> panel = mappedWindow(searchTitle);
+    ASSERT_TRUE(panel);
+    xdotool({"key", "Escape"});
+    ASSERT_TRUE(waitUntil([&] { return !x.isMapped(*panel); }));
+    std::vector<double> latencies;
+    for (int i = 0; i < 20; ++i) {
+        const std::optional<double> ms = openPanel(x, "alt+space", searchTitle, panel);
+        ASSERT_TRUE(ms) << "press " << i;
+        latencies.push_back(*ms);
+        xdotool({"key", "Escape"});
+        ASSERT_TRUE(waitUntil([&] { return !x.isMapped(*panel); }));
+    }
+    std::sort(latencies.begin(), latencies.end());
+    const double median = (latencies[9] + latencies[10]) / 2;
+    std::printf("hot key → search panel shown and focused: median %.1f ms, min %.1f ms, max %.1f ms (20 presses)\n",
+                median, latencies.front(), latencies.back());
+    RecordProperty("panel_latency_median_ms", QString::number(median, 'f', 1).toStdString());
+}
+
+TEST_F(AppE2E, TakenHotKeyIsAConflictAndSentKeysOpenNothing)
+{
+    // Another client holds Alt+Space before the program starts.
+    XConnection other;
+    const int space = XKeysymToKeycode(other.display, XK_space);
+    const Window root = DefaultRootWindow(other.display);
+    for (unsigned locks : {0u, unsigned(LockMask), unsigned(Mod2Mask), unsigned(LockMask | Mod2Mask)})
+        XGrabKey(other.display, space, Mod1Mask | locks, root, True, GrabModeAsync, GrabModeAsync);
+    XSync(other.display, False);
+
+    RunningApp app;
+    app.start();
+    xdotool({"key", "alt+space"});
+    settle(500);
+    EXPECT_FALSE(mappedWindow(searchTitle)) << "the other client has the key";
+    for (unsigned locks : {0u, unsigned(LockMask), unsigned(Mod2Mask), unsigned(LockMask | Mod2Mask)})
+        XUngrabKey(other.display, space, Mod1Mask | locks, root);
+    XSync(other.display, False);
+
+    app.stop();
+
+    // A key event another client sends to the root window opens nothing.
+    RunningApp second;
+    second.start();
+    XKeyEvent fake {};
+    fake.type = KeyPress;
+    fake.display = other.display;
+    fake.window = root;
+    fake.root = root;
+    fake.keycode = space;
+    fake.state = Mod1Mask;
+    fake.same_screen = True;
+    XSendEvent(other.display, root, True, KeyPressMask, reinterpret_cast<XEvent*>(&fake));
+    XSync(other.display, False);
+    settle(500);
+    EXPECT_FALSE(mappedWindow(searchTitle));
+    EXPECT_TRUE(openPanel(other, "alt+space", searchTitle)) << "the real press still works";
 }
 
 } // namespace

@@ -51,4 +51,11 @@ QWidget* makeStatusMenu();
 // One picture per help topic.
 std::vector<Entry> helpEntries();
 
+// The floating panels and the clipboard history page (PanelsGallery.cpp).
+QWidget* makeSearchPanel();
+QWidget* makeSearchPanelEmpty();
+QWidget* makeHistoryPanel();
+QWidget* makeHistoryPanelOff();
+QWidget* makeClipboardSettings();
+
 } // namespace zv::gallery

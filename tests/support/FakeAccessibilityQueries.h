@@ -5,6 +5,9 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 namespace zv::test {
 
 // A focused text element of another application with a fixed-pitch layout: character i of line n occupies
@@ -56,7 +59,13 @@ public:
         fontsAsked.append(index);
         return font;
     }
-    void perform(std::function<void()> job) override { job(); }
+    void perform(std::function<void()> job) override
+    {
+        if (deferJobs)
+            deferred.push_back(std::move(job));
+        else
+            job();
+    }
 
     // Rectangle of a range in the fixed-pitch layout (ranges within one line).
     QRectF layoutBounds(TextRange range) const
@@ -68,6 +77,9 @@ public:
     }
 
     bool hasFocus = true;
+    // A slow application: jobs wait in `deferred` until the test runs them.
+    bool deferJobs = false;
+    std::vector<std::function<void()>> deferred;
     QString text;
     std::optional<TextRange> selection;
     std::optional<FontAttributes> font = FontAttributes { 13.0, QStringLiteral("Monospace") };

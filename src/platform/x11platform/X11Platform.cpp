@@ -21,8 +21,14 @@ bool X11Platform::enableToolkitAccessibility()
 
 PlatformServices X11Platform::services()
 {
-    return {m_tap,           m_poster, m_layout,    m_pasteboard, m_workspace,
-            m_accessibility, m_sound,  &m_keychain, &m_crypto,    &m_desktop};
+    PlatformServices services {m_tap, m_poster, m_layout, m_pasteboard, m_workspace, m_accessibility, m_sound};
+    services.keychain = &m_keychain;
+    services.crypto = &m_crypto;
+    services.desktop = &m_desktop;
+    services.hotKeys = &m_hotKeys;
+    services.windowFocus = &m_windowFocus;
+    services.queries = &m_queries;
+    return services;
 }
 
 } // namespace zv

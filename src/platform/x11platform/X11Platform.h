@@ -10,9 +10,11 @@
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeyEventTap.h"
 #include "platform/x11/X11KeyPoster.h"
 #include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11WindowFocus.h"
 #include "platform/x11/X11Workspace.h"
 
 #include <QString>
@@ -42,6 +44,8 @@ public:
     X11KeyEventTap& tap() { return m_tap; }
     X11KeyPoster& poster() { return m_poster; }
     X11Workspace& workspace() { return m_workspace; }
+    X11HotKeys& hotKeys() { return m_hotKeys; }
+    X11WindowFocus& windowFocus() { return m_windowFocus; }
     AtspiQueries& queries() { return m_queries; }
     X11Accessibility& accessibility() { return m_accessibility; }
     ClipboardPasteboard& pasteboard() { return m_pasteboard; }
@@ -62,6 +66,8 @@ private:
     X11KeyEventTap m_tap;
     X11KeyPoster m_poster;
     X11Workspace m_workspace {m_display};
+    X11HotKeys m_hotKeys;
+    X11WindowFocus m_windowFocus {m_display};
     bool m_toolkitAccessibility = enableToolkitAccessibility();
     AtspiQueries m_queries;
     X11Accessibility m_accessibility;

@@ -1,0 +1,83 @@
+#include "Panels.h"
+
+#include "clipboard/ClipboardHistoryPanel.h"
+#include "clipboard/ClipboardHistorySettings.h"
+#include "preferences/Preferences.h"
+#include "search/SearchHotKey.h"
+#include "search/SearchInsertion.h"
+#include "search/SearchPanel.h"
+
+namespace zv {
+
+Panels::Panels(Services services, QObject* parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_hotKey(std::make_unique<SearchHotKey>(m_services.hotKeys))
+{
+    m_insertion = std::make_unique<SearchInsertion>(m_services.pipeline, m_services.accessibility,
+                                                    m_services.pasteboard, m_services.expansion, [this] {
+                                                        if (showPermissionWindow)
+                                                            showPermissionWindow();
+                                                    });
+}
+
+Panels::~Panels() = default;
+
+void Panels::start()
+{
+    m_hotKey->onPress = [this] { toggleSearch(); };
+    m_hotKey->onClipboardPress = [this] { toggleClipboardHistory(); };
+    m_hotKey->installHandler();
+    m_hotKey->registerShortcut(m_services.preferences.searchShortcut());
+    m_hotKey->registerClipboard(m_services.preferences.activeClipboardShortcut());
+}
+
+SearchPanel& Panels::searchPanel()
+{
+    if (!m_searchPanel) {
+        m_searchPanel = std::make_unique<SearchPanel>(SearchPanel::Services {
+            m_services.library, m_services.sound, m_services.scheduler, m_services.queries, m_services.focus});
+        m_searchPanel->insert = [this](const Snippet& snippet) { m_insertion->insert(snippet); };
+        m_searchPanel->openLibrary = [this] {
+            if (showLibrary)
+                showLibrary();
+        };
+    }
+    return *m_searchPanel;
+}
+
+ClipboardHistoryPanel& Panels::clipboardPanel()
+{
+    if (!m_clipboardPanel)
+        m_clipboardPanel = std::make_unique<ClipboardHistoryPanel>(ClipboardHistoryPanel::Services {
+            m_services.history, m_services.scheduler, m_services.clock, m_services.queries, m_services.focus});
+    return *m_clipboardPanel;
+}
+
+void Panels::showSearch()
+{
+    searchPanel().showPanel();
+}
+
+void Panels::showClipboardHistory()
+{
+    clipboardPanel().showPanel();
+}
+
+void Panels::toggleSearch()
+{
+    searchPanel().toggle();
+}
+
+void Panels::toggleClipboardHistory()
+{
+    clipboardPanel().toggle();
+}
+
+ClipboardHistorySettings* Panels::makeClipboardSettings(QWidget* parent)
+{
+    return new ClipboardHistorySettings(
+        {m_services.preferences, *m_hotKey, m_services.history, m_services.sound, m_services.layout}, parent);
+}
+
+} // namespace zv

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "expansion/SnippetExpansion.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+
+namespace zv {
+
+class Accessibility;
+class AccessibilityQueries;
+class ClipboardHistory;
+class ClipboardHistoryPanel;
+class ClipboardHistorySettings;
+class Clock;
+class ExpansionPipeline;
+class HotKeys;
+class KeyboardLayout;
+class Pasteboard;
+class Preferences;
+class Scheduler;
+class SearchHotKey;
+class SearchInsertion;
+class SearchPanel;
+class SnippetSource;
+class Sound;
+class WindowFocus;
+
+// The two floating panels and the global shortcuts that open them. Each panel is made the first time it is shown
+// and kept for the rest of the run; the hot keys toggle them, the menus only show them.
+class Panels : public QObject
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        HotKeys& hotKeys;
+        Preferences& preferences;
+        const SnippetSource& library;
+        ClipboardHistory& history;
+        ExpansionPipeline& pipeline;
+        const Accessibility& accessibility;
+        Pasteboard& pasteboard;
+        Sound& sound;
+        Scheduler& scheduler;
+        const Clock& clock;
+        SnippetExpansion expansion;
+        const KeyboardLayout* layout = nullptr;
+        AccessibilityQueries* queries = nullptr; // none: the panels open at the mouse
+        WindowFocus* focus = nullptr; // none: the keyboard is not handed back on closing
+    };
+
+    explicit Panels(Services services, QObject* parent = nullptr);
+    ~Panels() override;
+
+    // Start-up: the hot keys' actions and handler, the search shortcut, and the clipboard shortcut while the
+    // history is on.
+    void start();
+
+    // The menus' "Search Zivadari…" and "Clipboard History…".
+    void showSearch();
+    void showClipboardHistory();
+    // The hot keys' actions.
+    void toggleSearch();
+    void toggleClipboardHistory();
+
+    SearchHotKey& hotKey() { return *m_hotKey; }
+    // Made on first use.
+    SearchPanel& searchPanel();
+    ClipboardHistoryPanel& clipboardPanel();
+    // The Clipboard History page, for the settings window to host.
+    ClipboardHistorySettings* makeClipboardSettings(QWidget* parent = nullptr);
+
+    // Set by the application as the windows they open come to exist.
+    std::function<void()> showPermissionWindow;
+    std::function<void()> showLibrary;
+
+private:
+    Services m_services;
+    std::unique_ptr<SearchHotKey> m_hotKey;
+    std::unique_ptr<SearchInsertion> m_insertion;
+    std::unique_ptr<SearchPanel> m_searchPanel;
+    std::unique_ptr<ClipboardHistoryPanel> m_clipboardPanel;
+};
+
+} // namespace zv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "uikit/UXPage.h"
+
+class QComboBox;
+
+namespace zv {
+
+class ClipboardHistory;
+class KeyboardLayout;
+class Preferences;
+class SearchHotKey;
+class ShortcutRecorder;
+class Sound;
+class UXButton;
+class UXGroup;
+class UXToggleRow;
+
+// The settings page of the clipboard history: the switch that keeps a history, how much of it to keep, the
+// shortcut of the history panel, and clearing it. Each control writes its setting through the preferences, whose
+// side effects register the hot key and prune the history.
+class ClipboardHistorySettings : public UXPage
+{
+    Q_OBJECT
+public:
+    struct Services
+    {
+        Preferences& preferences;
+        SearchHotKey& hotKey;
+        ClipboardHistory& history;
+        Sound& sound;
+        const KeyboardLayout* layout = nullptr;
+    };
+
+    explicit ClipboardHistorySettings(Services services, QWidget* parent = nullptr);
+
+    UXToggleRow* enabledRow() const { return m_enabled; }
+    UXGroup* optionsGroup() const { return m_options; }
+    QComboBox* keepPicker() const { return m_keep; }
+    ShortcutRecorder* recorder() const { return m_recorder; }
+    UXButton* clearButton() const { return m_clear; }
+
+private:
+    void addSwitchGroup();
+    void addOptionsGroup();
+    void addClearGroup();
+    void showKeepRule();
+    void updateEnabledStates();
+
+    Services m_services;
+    UXToggleRow* m_enabled = nullptr;
+    UXGroup* m_options = nullptr;
+    QComboBox* m_keep = nullptr;
+    ShortcutRecorder* m_recorder = nullptr;
+    UXButton* m_clear = nullptr;
+};
+
+} // namespace zv

@@ -1,0 +1,126 @@
+#include "ClipboardPanelModel.h"
+
+#include "ClipboardHistory.h"
+
+#include <algorithm>
+
+namespace zv {
+
+ClipboardPanelModel::ClipboardPanelModel(ClipboardHistory& history, QObject* parent)
+    : QObject(parent)
+    , m_history(history)
+{ }
+
+std::vector<ClipboardItem> ClipboardPanelModel::Items::all() const
+{
+    std::vector<ClipboardItem> list = pinned;
+    list.insert(list.end(), recent.cbegin(), recent.cend());
+    return list;
+}
+
+ClipboardPanelModel::Items ClipboardPanelModel::items() const
+{
+    if (!m_history.isEnabled())
+        return {};
+    ClipboardHistoryStore* store = m_history.store();
+    if (!store)
+        return {};
+    ClipboardHistoryStore::SearchResult found = store->search(m_query);
+    return {std::move(found.pinned), std::move(found.recent)};
+}
+
+void ClipboardPanelModel::setQuery(const QString& query)
+{
+    if (m_query != query) {
+        m_query = query;
+        Q_EMIT queryChanged();
+    }
+    selectFirst();
+}
+
+void ClipboardPanelModel::setSelection(const std::optional<QString>& id)
+{
+    if (m_selection == id)
+        return;
+    m_selection = id;
+    Q_EMIT selectionChanged();
+}
+
+void ClipboardPanelModel::reset()
+{
+    setQuery(QString());
+    selectFirst();
+}
+
+void ClipboardPanelModel::selectFirst()
+{
+    const std::vector<ClipboardItem> visible = items().all();
+    setSelection(visible.empty() ? std::nullopt : std::optional<QString>(visible.front().id));
+}
+
+std::optional<ClipboardItem> ClipboardPanelModel::selectedItem() const
+{
+    if (!m_selection)
+        return std::nullopt;
+    const std::vector<ClipboardItem> visible = items().all();
+    const auto it = std::find_if(visible.cbegin(), visible.cend(),
+                                 [this](const ClipboardItem& item) { return item.id == *m_selection; });
+    if (it == visible.cend())
+        return std::nullopt;
+    return *it;
+}
+
+void ClipboardPanelModel::moveSelection(int offset)
+{
+    const std::vector<ClipboardItem> visible = items().all();
+    if (visible.empty())
+        return;
+    qsizetype current = -1;
+    for (size_t i = 0; m_selection && i < visible.size(); ++i) {
+        if (visible[i].id == *m_selection) {
+            current = qsizetype(i);
+            break;
+        }
+    }
+    const qsizetype target = std::clamp<qsizetype>(current + offset, 0, qsizetype(visible.size()) - 1);
+    setSelection(visible[size_t(target)].id);
+}
+
+void ClipboardPanelModel::pasteSelected()
+{
+    std::optional<ClipboardItem> item = selectedItem();
+    if (!item) {
+        const std::vector<ClipboardItem> visible = items().all();
+        if (!visible.empty())
+            item = visible.front();
+    }
+    if (!item) {
+        m_history.beep();
+        return;
+    }
+    if (onPaste)
+        onPaste(*item);
+}
+
+void ClipboardPanelModel::remove(const ClipboardItem& item)
+{
+    const std::vector<ClipboardItem> visible = items().all();
+    std::optional<QString> neighbour;
+    const auto it = std::find(visible.cbegin(), visible.cend(), item);
+    if (it != visible.cend()) {
+        if (it + 1 != visible.cend())
+            neighbour = (it + 1)->id;
+        else if (it != visible.cbegin())
+            neighbour = (it - 1)->id;
+    }
+    m_history.remove(item);
+    setSelection(neighbour);
+}
+
+void ClipboardPanelModel::clearHistory()
+{
+    m_history.clear();
+    selectFirst();
+}
+
+} // namespace zv

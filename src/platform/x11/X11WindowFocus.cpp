@@ -1,0 +1,99 @@
+#include "platform/x11/X11WindowFocus.h"
+
+#include "platform/x11/X11Display.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace zv {
+
+namespace {
+
+std::optional<unsigned long> windowProperty(Display* display, Window window, Atom property)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &actualType, &format,
+                                          &count, &remaining, &data);
+    std::optional<unsigned long> value;
+    if (status == Success && data && format == 32 && count == 1)
+        value = *reinterpret_cast<unsigned long*>(data);
+    if (data)
+        XFree(data);
+    return value;
+}
+
+// EWMH: "all desktops".
+constexpr unsigned long allDesktops = 0xFFFFFFFF;
+// EWMH source indication of a request the user made through a pager-like tool: window managers honour it without
+// applying their focus-stealing prevention.
+constexpr long userRequest = 2;
+
+} // namespace
+
+X11WindowFocus::X11WindowFocus(X11Display& display)
+    : m_display(display)
+{
+    if (!display.isOpen())
+        return;
+    m_activeAtom = XInternAtom(display.display(), "_NET_ACTIVE_WINDOW", False);
+    m_checkAtom = XInternAtom(display.display(), "_NET_SUPPORTING_WM_CHECK", False);
+    m_desktopAtom = XInternAtom(display.display(), "_NET_WM_DESKTOP", False);
+}
+
+bool X11WindowFocus::hasWindowManager() const
+{
+    Display* dpy = m_display.display();
+    const auto check = windowProperty(dpy, DefaultRootWindow(dpy), m_checkAtom);
+    return check && *check != None;
+}
+
+std::optional<WindowFocus::WindowId> X11WindowFocus::activeWindow() const
+{
+    if (!m_display.isOpen())
+        return std::nullopt;
+    Display* dpy = m_display.display();
+    if (const auto window = windowProperty(dpy, DefaultRootWindow(dpy), m_activeAtom); window && *window != None)
+        return WindowId(*window);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    if (focus == None || focus == PointerRoot)
+        return std::nullopt;
+    return WindowId(focus);
+}
+
+void X11WindowFocus::activate(WindowId window)
+{
+    if (!m_display.isOpen() || window == None)
+        return;
+    Display* dpy = m_display.display();
+    if (hasWindowManager()) {
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = Window(window);
+        event.xclient.message_type = m_activeAtom;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = userRequest;
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    } else {
+        // A window that is gone gives BadMatch/BadWindow, which the display's error handler ignores.
+        XSetInputFocus(dpy, Window(window), RevertToParent, CurrentTime);
+    }
+    m_display.flush();
+}
+
+void X11WindowFocus::showOnAllDesktops(WindowId window)
+{
+    if (!m_display.isOpen() || window == None)
+        return;
+    const unsigned long value = allDesktops;
+    XChangeProperty(m_display.display(), Window(window), m_desktopAtom, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+    m_display.flush();
+}
+
+} // namespace zv

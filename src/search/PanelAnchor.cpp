@@ -1,0 +1,80 @@
+#include "PanelAnchor.h"
+
+#include "platform/AccessibilityQueries.h"
+#include "platform/caret/CaretLocator.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+
+namespace zv::PanelAnchor {
+
+namespace {
+
+std::optional<QRectF> caretRect(AccessibilityQueries& queries, double devicePixelRatio)
+{
+    const AccessibleElementRef element = CaretLocator::focusedElement(queries);
+    if (!element)
+        return std::nullopt;
+    const std::optional<TextRange> range = CaretLocator::selectedTextRange(queries, element);
+    if (!range)
+        return std::nullopt;
+    const std::optional<QRectF> bounds = CaretLocator::boundsForRange(queries, element, range->location, range->length);
+    if (!bounds)
+        return std::nullopt;
+    return CaretLocator::screenRect(*bounds, devicePixelRatio);
+}
+
+} // namespace
+
+void locateCaret(AccessibilityQueries& queries, QObject* receiver, std::function<void(std::optional<QRectF>)> done)
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const double ratio = primary ? primary->devicePixelRatio() : 1.0;
+    QPointer<QObject> target(receiver);
+    queries.perform([&queries, ratio, target, done = std::move(done)]() mutable {
+        const std::optional<QRectF> caret = caretRect(queries, ratio);
+        // The receiver is checked on the main thread, where it may be deleted; the application outlives the worker.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [target, done = std::move(done), caret]() {
+                if (target)
+                    done(caret);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QPoint topLeft(const QList<SearchPanelPlacement::Screen>& screens, QSize size, const std::optional<QRectF>& caret,
+               QPointF mouse)
+{
+    using namespace SearchPanelPlacement;
+    // The rules flip about the primary screen; without screens the fallback bounds play its part.
+    const double primaryHeight = screens.isEmpty() ? fallbackBounds.height() : screens.front().frame.height();
+    QList<Screen> flippedScreens;
+    for (const Screen& s : screens)
+        flippedScreens.append({flipped(s.frame, primaryHeight), flipped(s.visible, primaryHeight)});
+    const QRectF anchor =
+        caret ? flipped(*caret, primaryHeight) : mouseAnchor(QPointF(mouse.x(), primaryHeight - mouse.y()));
+    const QPointF bottomLeft = origin(flippedScreens, QSizeF(size), anchor);
+    const QRectF frame = flipped(QRectF(bottomLeft, QSizeF(size)), primaryHeight);
+    return frame.topLeft().toPoint();
+}
+
+QPoint topLeftOnDesktop(QSize size, const std::optional<QRectF>& caret)
+{
+    QList<SearchPanelPlacement::Screen> screens;
+    QList<QScreen*> all = QGuiApplication::screens();
+    // The primary screen first: the flip is about its height, as the rules expect.
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        all.removeOne(primary);
+        all.prepend(primary);
+    }
+    for (const QScreen* screen : all)
+        screens.append({QRectF(screen->geometry()), QRectF(screen->availableGeometry())});
+    return topLeft(screens, size, caret, QCursor::pos());
+}
+
+} // namespace zv::PanelAnchor

@@ -1,0 +1,55 @@
+#include "PanelPresenter.h"
+
+#include "PanelAnchor.h"
+#include "core/Scheduler.h"
+#include "uikit/FloatingPanel.h"
+
+namespace zv {
+
+PanelPresenter::PanelPresenter(FloatingPanel& panel, Scheduler& scheduler, AccessibilityQueries* queries)
+    : QObject(&panel)
+    , m_panel(panel)
+    , m_scheduler(scheduler)
+    , m_queries(queries)
+{ }
+
+PanelPresenter::~PanelPresenter()
+{
+    if (m_fallbackTimer)
+        m_scheduler.cancel(m_fallbackTimer);
+}
+
+void PanelPresenter::open()
+{
+    const quint64 opening = ++m_opening;
+    if (!m_queries) {
+        present(std::nullopt);
+        return;
+    }
+    // Whichever comes first opens the panel: the caret, or the wait running out.
+    if (m_fallbackTimer)
+        m_scheduler.cancel(m_fallbackTimer);
+    m_fallbackTimer = m_scheduler.after(caretWait, [this, opening] {
+        m_fallbackTimer = 0;
+        if (opening == m_opening)
+            present(std::nullopt);
+    });
+    PanelAnchor::locateCaret(*m_queries, this, [this, opening](std::optional<QRectF> caret) {
+        if (opening == m_opening)
+            present(caret);
+    });
+}
+
+void PanelPresenter::present(const std::optional<QRectF>& caret)
+{
+    ++m_opening; // a later answer belongs to no opening
+    if (m_fallbackTimer) {
+        m_scheduler.cancel(m_fallbackTimer);
+        m_fallbackTimer = 0;
+    }
+    m_panel.present(PanelAnchor::topLeftOnDesktop(m_panel.size(), caret));
+    if (onPresented)
+        onPresented();
+}
+
+} // namespace zv

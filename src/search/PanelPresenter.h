@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QRectF>
+
+#include <functional>
+#include <optional>
+
+namespace zv {
+
+class AccessibilityQueries;
+class FloatingPanel;
+class Scheduler;
+
+// Brings a floating panel up where the user is typing: asks for the caret of the focused application and places
+// the panel below it, or near the mouse when no caret is found or the answer takes longer than `caretWait`.
+class PanelPresenter : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr double caretWait = 0.25;
+
+    // `queries` may be null: the panel then always opens at the mouse.
+    PanelPresenter(FloatingPanel& panel, Scheduler& scheduler, AccessibilityQueries* queries);
+    ~PanelPresenter() override;
+
+    void open();
+    // Runs once the panel is up, to give the keyboard to its field.
+    std::function<void()> onPresented;
+
+private:
+    void present(const std::optional<QRectF>& caret);
+
+    FloatingPanel& m_panel;
+    Scheduler& m_scheduler;
+    AccessibilityQueries* m_queries;
+    quint64 m_opening = 0; // which opening an answer belongs to
+    quint64 m_fallbackTimer = 0;
+};
+
+} // namespace zv

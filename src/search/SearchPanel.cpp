@@ -1,0 +1,60 @@
+#include "SearchPanel.h"
+
+#include "PanelPresenter.h"
+#include "SearchView.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace zv {
+
+SearchPanel::SearchPanel(Services services, QWidget* parent)
+    : FloatingPanel(SearchView::size, services.focus, parent)
+    , m_model(services.library, services.sound)
+    , m_view(new SearchView(m_model, services.library, this))
+    , m_presenter(new PanelPresenter(*this, services.scheduler, services.queries))
+{
+    setObjectName(QStringLiteral("searchPanel"));
+    setWindowTitle(tr("Search Zivadari"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    m_model.onInsert = [this](const Snippet& snippet) { insertSnippet(snippet); };
+    m_view->onInsert = [this](const Snippet& snippet) { insertSnippet(snippet); };
+    m_view->onClose = [this] { dismiss(); };
+    m_view->onOpenLibrary = [this] {
+        if (openLibrary)
+            openLibrary();
+    };
+    m_presenter->onPresented = [this] { m_view->field()->setFocus(); };
+}
+
+void SearchPanel::reset()
+{
+    m_model.reset();
+    m_view->refresh();
+}
+
+void SearchPanel::showPanel()
+{
+    reset();
+    m_presenter->open();
+}
+
+void SearchPanel::toggle()
+{
+    if (isVisible())
+        dismiss();
+    else
+        showPanel();
+}
+
+void SearchPanel::insertSnippet(const Snippet& snippet)
+{
+    const Snippet chosen = snippet; // the reference may point into the library that the insertion changes
+    dismiss();
+    if (insert)
+        insert(chosen);
+}
+
+} // namespace zv

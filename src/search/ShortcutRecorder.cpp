@@ -1,0 +1,188 @@
+#include "ShortcutRecorder.h"
+
+#include "uikit/UXFont.h"
+#include "uikit/UXSymbols.h"
+#include "uikit/UXTheme.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace zv {
+
+namespace {
+
+constexpr double labelSize = 13;
+constexpr QMargins labelInsets {8, 3, 8, 3};
+constexpr double idleBorderOpacity = 0.35;
+const QColor conflictOrange(0xFF, 0x95, 0x00);
+
+} // namespace
+
+ShortcutRecordButton::ShortcutRecordButton(ShortcutRecorder& owner)
+    : QAbstractButton(&owner)
+    , m_owner(owner)
+{
+    setObjectName(QStringLiteral("recordButton"));
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    UXTheme::shared().follow(this, [this](const UXColors&) { update(); });
+}
+
+QFont ShortcutRecordButton::labelFont() const
+{
+    const bool showsShortcut = m_owner.shortcut() && !m_owner.isRecording();
+    return UXFont::system(labelSize, showsShortcut ? QFont::Medium : QFont::Normal);
+}
+
+QColor ShortcutRecordButton::labelColor() const
+{
+    const UXColors colors = UXTheme::shared().colors();
+    if (m_owner.isRecording())
+        return colors.accent;
+    return m_owner.shortcut() ? colors.text : colors.secondaryText;
+}
+
+QColor ShortcutRecordButton::borderColor() const
+{
+    const UXColors colors = UXTheme::shared().colors();
+    if (m_owner.isRecording())
+        return colors.accent;
+    if (m_owner.hasConflict())
+        return conflictOrange;
+    QColor idle = colors.secondaryText;
+    idle.setAlphaF(float(idleBorderOpacity));
+    return idle;
+}
+
+double ShortcutRecordButton::borderWidth() const
+{
+    return m_owner.isRecording() ? 2 : 1;
+}
+
+QSize ShortcutRecordButton::sizeHint() const
+{
+    const QFontMetricsF metrics(labelFont());
+    const double width = metrics.horizontalAdvance(m_owner.labelText()) + labelInsets.left() + labelInsets.right();
+    const double height = metrics.height() + labelInsets.top() + labelInsets.bottom();
+    return {std::max(minimumWidth, int(std::ceil(width))), int(std::ceil(height))};
+}
+
+void ShortcutRecordButton::paintEvent(QPaintEvent*)
+{
+    const UXColors colors = UXTheme::shared().colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double inset = borderWidth() / 2;
+    const QRectF frame = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+    QPainterPath shape;
+    shape.addRoundedRect(frame, cornerRadius, cornerRadius);
+    painter.fillPath(shape, colors.surface);
+    painter.setPen(QPen(borderColor(), borderWidth()));
+    painter.drawPath(shape);
+    painter.setFont(labelFont());
+    painter.setPen(labelColor());
+    painter.drawText(rect().marginsRemoved(labelInsets), Qt::AlignCenter | Qt::TextSingleLine, m_owner.labelText());
+}
+
+ShortcutRecorder::ShortcutRecorder(SearchHotKey& hotKey, Sound& sound, const KeyboardLayout* layout, QWidget* parent)
+    : QWidget(parent)
+    , m_recorder(hotKey, sound)
+    , m_layout(layout)
+    , m_record(new ShortcutRecordButton(*this))
+    , m_remove(new QToolButton)
+{
+    setObjectName(QStringLiteral("shortcutRecorder"));
+    auto* layoutBox = new QHBoxLayout(this);
+    layoutBox->setContentsMargins(0, 0, 0, 0);
+    layoutBox->setSpacing(6);
+    layoutBox->addWidget(m_record);
+    m_remove->setObjectName(QStringLiteral("removeShortcut"));
+    m_remove->setAutoRaise(true);
+    m_remove->setFocusPolicy(Qt::NoFocus);
+    m_remove->setToolTip(tr("Remove shortcut"));
+    m_remove->setGraphicsEffect(new QGraphicsOpacityEffect(m_remove));
+    UXTheme::shared().follow(m_remove, [this](const UXColors& colors) {
+        m_remove->setIcon(QIcon(UXSymbols::pixmap(QStringLiteral("xmark.circle.fill"), 14, colors.secondaryText, 2)));
+    });
+    layoutBox->addWidget(m_remove);
+    connect(m_record, &QAbstractButton::clicked, this, &ShortcutRecorder::toggleRecording);
+    connect(m_remove, &QToolButton::clicked, this, [this] { edit(std::nullopt); });
+    connect(&m_recorder, &ShortcutKeyRecorder::isRecordingChanged, this, &ShortcutRecorder::updateState);
+    updateState();
+}
+
+ShortcutRecorder::~ShortcutRecorder()
+{
+    m_recorder.stop();
+}
+
+void ShortcutRecorder::setShortcut(const std::optional<KeyShortcut>& shortcut)
+{
+    m_shortcut = shortcut;
+    updateState();
+}
+
+void ShortcutRecorder::setHasConflict(bool conflict)
+{
+    m_hasConflict = conflict;
+    updateState();
+}
+
+QString ShortcutRecorder::labelText() const
+{
+    if (isRecording())
+        return tr("Type shortcut…");
+    if (m_shortcut)
+        return m_shortcut->displayText(m_layout);
+    return tr("Record Shortcut");
+}
+
+QString ShortcutRecorder::toolTipText() const
+{
+    if (m_hasConflict)
+        return tr("Another app already uses this shortcut.");
+    return tr("Click, then press the new shortcut. Esc cancels, ⌫ clears.");
+}
+
+void ShortcutRecorder::toggleRecording()
+{
+    if (isRecording())
+        m_recorder.stop();
+    else
+        m_recorder.start([this](const std::optional<KeyShortcut>& value) { edit(value); });
+}
+
+void ShortcutRecorder::edit(const std::optional<KeyShortcut>& value)
+{
+    // The owner's setting comes back through setShortcut(); without an owner the control keeps it itself.
+    if (onEdited)
+        onEdited(value);
+    else
+        setShortcut(value);
+}
+
+void ShortcutRecorder::updateState()
+{
+    const bool removable = m_shortcut && !isRecording();
+    // Always laid out, so the row keeps its width; invisible and inert when there is nothing to remove.
+    static_cast<QGraphicsOpacityEffect*>(m_remove->graphicsEffect())->setOpacity(removable ? 1.0 : 0.0);
+    m_remove->setEnabled(removable);
+    m_record->setToolTip(toolTipText());
+    m_record->setAccessibleName(labelText());
+    m_record->updateGeometry();
+    m_record->update();
+}
+
+void ShortcutRecorder::hideEvent(QHideEvent* event)
+{
+    // A control that leaves the screen (the page is left) ends its recording and brings the hot keys back.
+    m_recorder.stop();
+    QWidget::hideEvent(event);
+}
+
+} // namespace zv

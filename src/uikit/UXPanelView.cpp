@@ -1,0 +1,138 @@
+#include "UXPanelView.h"
+
+#include "UXFont.h"
+#include "UXLabel.h"
+#include "UXSeparator.h"
+#include "UXSymbols.h"
+#include "UXTheme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QStackedWidget>
+
+namespace zv {
+
+UXPanelView::UXPanelView(const QString& placeholder, PanelRowDelegate::Style rowStyle, QWidget* parent)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+    , m_content(new QStackedWidget)
+    , m_list(new QListView)
+    , m_message(new UXLabel({}, 13, QFont::Normal, &UXColors::secondaryText))
+    , m_footer(new QHBoxLayout)
+    , m_delegate(new PanelRowDelegate(rowStyle, this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(searchRow(placeholder));
+    m_layout->addWidget(new UXSeparator);
+
+    m_list->setObjectName(QStringLiteral("resultList"));
+    m_list->setItemDelegate(m_delegate);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setUniformItemSizes(false);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->viewport()->setAutoFillBackground(false);
+    m_list->setAutoFillBackground(false);
+    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    connect(m_list, &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { Q_EMIT rowActivated(index.row()); });
+    m_message->setObjectName(QStringLiteral("emptyMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setContentsMargins(24, 0, 24, 0);
+    m_content->addWidget(m_list);
+    m_content->addWidget(m_message);
+    m_layout->addWidget(m_content, 1);
+    m_layout->addWidget(new UXSeparator);
+
+    auto* footer = new QWidget;
+    footer->setObjectName(QStringLiteral("footer"));
+    footer->setLayout(m_footer);
+    m_footer->setContentsMargins(16, 8, 16, 8);
+    m_footer->setSpacing(12);
+    m_layout->addWidget(footer);
+}
+
+QWidget* UXPanelView::searchRow(const QString& placeholder)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 14, 16, 12);
+    layout->setSpacing(8);
+    auto* glass = new QLabel;
+    UXTheme::shared().follow(glass, [glass](const UXColors& colors) {
+        glass->setPixmap(
+            UXSymbols::pixmap(QStringLiteral("magnifyingglass"), 18, colors.secondaryText, glass->devicePixelRatioF()));
+    });
+    layout->addWidget(glass);
+    m_field = new QLineEdit;
+    m_field->setObjectName(QStringLiteral("searchField"));
+    m_field->setPlaceholderText(placeholder);
+    m_field->setAccessibleName(placeholder);
+    m_field->setFrame(false);
+    m_field->setFont(UXFont::system(fieldSize));
+    m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    m_field->installEventFilter(this);
+    connect(m_field, &QLineEdit::textEdited, this, &UXPanelView::queryEdited);
+    layout->addWidget(m_field, 1);
+    setFocusProxy(m_field);
+    return row;
+}
+
+void UXPanelView::addBanner(QWidget* banner)
+{
+    m_layout->insertWidget(m_bannerIndex++, banner);
+}
+
+void UXPanelView::showList()
+{
+    m_content->setCurrentWidget(m_list);
+}
+
+void UXPanelView::showMessage(const QString& text)
+{
+    m_message->setText(text);
+    m_content->setCurrentWidget(m_message);
+}
+
+bool UXPanelView::isShowingList() const
+{
+    return m_content->currentWidget() == m_list;
+}
+
+void UXPanelView::setQuery(const QString& text)
+{
+    if (m_field->text() != text)
+        m_field->setText(text);
+}
+
+bool UXPanelView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_field || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    switch (static_cast<QKeyEvent*>(event)->key()) {
+    case Qt::Key_Down:
+        Q_EMIT moveRequested(+1);
+        return true;
+    case Qt::Key_Up:
+        Q_EMIT moveRequested(-1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Q_EMIT submitRequested();
+        return true;
+    case Qt::Key_Escape:
+        Q_EMIT cancelRequested();
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+} // namespace zv

@@ -1,0 +1,281 @@
+#include "HistoryRig.h"
+#include "clipboard/ClipboardHistoryPanel.h"
+#include "clipboard/ClipboardHistorySettings.h"
+#include "clipboard/ClipboardHistoryView.h"
+#include "clipboard/ClipboardRow.h"
+#include "preferences/Preferences.h"
+#include "search/SearchHotKey.h"
+#include "support/FakeHotKeys.h"
+#include "support/FakeSound.h"
+#include "support/FakeWindowFocus.h"
+#include "uikit/UXButton.h"
+#include "uikit/UXGroup.h"
+#include "uikit/UXLabel.h"
+#include "uikit/UXLinkButton.h"
+#include "uikit/UXToggleRow.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+// The history rig with a panel over it; items are recorded as copies from another application.
+struct PanelRig : HistoryRig
+{
+    PanelRig() { history->start(); }
+
+    // Records texts, the last one newest; returns nothing.
+    void record(const QStringList& texts)
+    {
+        for (const QString& text : texts) {
+            copy(text);
+            tick();
+        }
+    }
+    void pin(const QString& text)
+    {
+        for (const ClipboardItem& item : history->store()->items())
+            if (item.text == text)
+                history->setPinned(item.id, true);
+    }
+    QStringList visible() const
+    {
+        QStringList out;
+        for (const ClipboardItem& item : model().items().all())
+            out << item.text;
+        return out;
+    }
+    QString selected() const
+    {
+        const auto item = model().selectedItem();
+        return item ? item->text : QStringLiteral("<none>");
+    }
+    ClipboardPanelModel& model() const { return panel->model(); }
+    ClipboardHistoryView& view() { return panel->view(); }
+    template <typename T> T* child(const char* name) { return panel->findChild<T*>(QLatin1String(name)); }
+    void key(Qt::Key key) { QTest::keyClick(view().field(), key); }
+
+    FakeWindowFocus focus;
+    std::unique_ptr<ClipboardHistoryPanel> panel = std::make_unique<ClipboardHistoryPanel>(
+        ClipboardHistoryPanel::Services {*history, scheduler, scheduler, nullptr, &focus});
+};
+
+} // namespace
+
+TEST(ClipboardPanelModel, MovesSelectsAndFallsBackAtTheEnds)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QString> start; // text of the selected item, none for no selection
+        std::vector<int> moves;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"down on the last stays", QStringLiteral("a"), {+1}, "a"},
+        {"up on the first stays", QStringLiteral("c"), {-1}, "c"},
+        {"up from nothing selects the first", std::nullopt, {-1}, "c"},
+        {"down from nothing selects the first", std::nullopt, {+1}, "c"},
+        {"down twice from the first", QStringLiteral("c"), {+1, +1}, "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelRig rig;
+        rig.record({"a", "b", "c"});
+        rig.model().reset();
+        std::optional<QString> id;
+        for (const ClipboardItem& item : rig.model().items().all())
+            if (c.start && item.text == *c.start)
+                id = item.id;
+        rig.model().setSelection(id);
+        for (int step : c.moves)
+            rig.model().moveSelection(step);
+        EXPECT_EQ(rig.selected(), c.expected);
+    }
+}
+
+TEST(ClipboardPanelModel, EmptyHistoryHasNoSelectionAndReturnBeeps)
+{
+    PanelRig rig;
+    rig.model().reset();
+    EXPECT_EQ(rig.model().selection(), std::nullopt);
+    rig.model().moveSelection(+1);
+    EXPECT_EQ(rig.model().selection(), std::nullopt);
+    const qint64 before = rig.pasteboard.changeCount();
+    rig.model().pasteSelected();
+    EXPECT_EQ(rig.beeps, 1);
+    EXPECT_EQ(rig.pasteboard.changeCount(), before) << "nothing pasted";
+}
+
+TEST(ClipboardPanelModel, QueryDeleteAndClearChooseTheNextSelection)
+{
+    PanelRig rig;
+    rig.record({"apple", "banana", "cherry", "apricot"});
+    rig.pin("banana");
+    rig.model().reset();
+    EXPECT_EQ(rig.visible(), (QStringList {"banana", "apricot", "cherry", "apple"})) << "pinned first";
+
+    rig.model().setQuery("ap");
+    EXPECT_EQ(rig.selected(), "apricot") << "typing selects the first match";
+    rig.model().setQuery("nothing");
+    EXPECT_EQ(rig.model().selection(), std::nullopt);
+
+    rig.model().setQuery("");
+    const auto items = rig.model().items().all();
+    rig.model().remove(items.back()); // the last visible: its neighbour is the one before
+    EXPECT_EQ(rig.selected(), "cherry");
+    rig.model().remove(items[1]); // "apricot": the next one
+    EXPECT_EQ(rig.selected(), "cherry");
+
+    rig.model().clearHistory();
+    EXPECT_EQ(rig.visible(), QStringList {"banana"}) << "pinned items stay";
+    EXPECT_EQ(rig.selected(), "banana");
+    rig.model().remove(rig.model().items().all().front());
+    EXPECT_EQ(rig.model().selection(), std::nullopt) << "the only item gone";
+}
+
+TEST(ClipboardPanelModel, HistoryOffShowsNothingAndKeepsTheItems)
+{
+    PanelRig rig;
+    rig.record({"kept"});
+    rig.enabled = false;
+    rig.model().reset();
+    EXPECT_TRUE(rig.model().items().isEmpty());
+    EXPECT_EQ(rig.texts(), QStringList {"kept"});
+}
+
+TEST(ClipboardRow, SaysWhatTheItemIsAndHowOld)
+{
+    ClipboardItem files;
+    files.kind = ClipboardItem::Kind::Files;
+    files.fileCount = 3;
+    files.date = Date::fromSeconds(1'700'000'000 - 300);
+    EXPECT_EQ(ClipboardRow::subtitle(files, Date::fromSeconds(1'700'000'000)), "3 files · 5 minutes ago");
+
+    ClipboardItem text;
+    text.text = QStringLiteral("one\ntwo");
+    EXPECT_EQ(ClipboardRow::title(text), "one two");
+    EXPECT_EQ(ClipboardRow::kindLabel(text), "Text");
+    struct Case
+    {
+        ClipboardItem::Kind kind;
+        const char* label;
+        const char* symbol;
+    };
+    for (const Case& c : {Case {ClipboardItem::Kind::Text, "Text", "doc.plaintext"},
+                          Case {ClipboardItem::Kind::RichText, "Rich Text", "textformat"},
+                          Case {ClipboardItem::Kind::Picture, "Picture", "photo"},
+                          Case {ClipboardItem::Kind::Files, "0 files", "doc.on.doc"}}) {
+        SCOPED_TRACE(c.label);
+        ClipboardItem item;
+        item.kind = c.kind;
+        EXPECT_EQ(ClipboardRow::kindLabel(item), c.label);
+        EXPECT_EQ(ClipboardRow::symbol(c.kind), c.symbol);
+    }
+}
+
+TEST(ClipboardHistoryView, ChoosesTheListOrAMessage)
+{
+    struct Case
+    {
+        const char* name;
+        bool enabled;
+        bool empty;
+        QString query;
+        std::optional<QString> message;
+    };
+    const Case cases[] = {
+        {"off, even with items", false, false, "",
+         "Clipboard history is off. Turn it on in Settings › Clipboard History."},
+        {"items", true, false, "x", std::nullopt},
+        {"nothing copied", true, true, "", "Nothing copied yet."},
+        {"a blank query is no query", true, true, "   ", "Nothing copied yet."},
+        {"the query as typed", true, true, "ab ", "Nothing in the history matches “ab ”."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ClipboardHistoryView::messageFor(c.enabled, c.empty, c.query), c.message);
+    }
+}
+
+TEST(ClipboardHistoryView, FooterFollowsTheSelectionAndTheVisibleItems)
+{
+    PanelRig rig;
+    rig.panel->reset();
+    auto* clear = rig.child<UXLinkButton>("clearHistory");
+    auto* pin = rig.child<UXLinkButton>("pin");
+    EXPECT_FALSE(clear->isEnabled()) << "no visible items";
+    EXPECT_TRUE(pin->isHidden()) << "no selection, no item buttons";
+
+    rig.record({"only pinned"});
+    rig.pin("only pinned");
+    rig.panel->reset();
+    EXPECT_FALSE(clear->isEnabled()) << "every visible item pinned";
+    EXPECT_FALSE(pin->isHidden());
+    EXPECT_EQ(pin->text(), "Unpin");
+
+    rig.record({"loose"});
+    EXPECT_TRUE(clear->isEnabled()) << "follows the history as it records";
+    rig.view().field()->setText("only");
+    Q_EMIT rig.view().field()->textEdited("only");
+    EXPECT_FALSE(clear->isEnabled()) << "only the visible items count";
+    EXPECT_FALSE(rig.view().banner()->isVisibleTo(rig.panel.get()));
+    rig.history->setPaused(true);
+    EXPECT_TRUE(rig.view().banner()->isVisibleTo(rig.panel.get()));
+}
+
+TEST(ClipboardHistoryPanel, PastesAfterClosingWithTheKeyboardBack)
+{
+    PanelRig rig;
+    rig.record({"earlier", "latest"});
+    rig.panel->showPanel();
+    ASSERT_TRUE(rig.panel->isVisible());
+    rig.key(Qt::Key_Down);
+    rig.key(Qt::Key_Return);
+    EXPECT_FALSE(rig.panel->isVisible());
+    EXPECT_EQ(rig.focus.activated.size(), 1u) << "the keyboard is back before the paste";
+    const qint64 before = rig.pasteboard.changeCount();
+    rig.scheduler.advance(ClipboardHistoryPanel::pasteDelay / 2);
+    EXPECT_EQ(rig.pasteboard.changeCount(), before);
+    rig.scheduler.advance(ClipboardHistoryPanel::pasteDelay / 2);
+    EXPECT_EQ(rig.pasteboard.string(), "earlier");
+
+    rig.panel->toggle();
+    EXPECT_EQ(rig.view().field()->text(), "");
+    EXPECT_EQ(rig.selected(), "latest") << "the paste is no new copy; the first item is selected again";
+    rig.key(Qt::Key_Escape);
+    EXPECT_FALSE(rig.panel->isVisible());
+}
+
+TEST(ClipboardHistorySettings, EnabledStatesFollowTheSwitchAndTheStoredHistory)
+{
+    PanelRig rig;
+    Defaults defaults;
+    Preferences preferences(defaults);
+    FakeHotKeys fake;
+    SearchHotKey hotKey(fake);
+    FakeSound sound;
+    ClipboardHistorySettings page({preferences, hotKey, *rig.history, sound});
+    EXPECT_FALSE(page.optionsGroup()->isEnabled()) << "off by default";
+    EXPECT_FALSE(page.clearButton()->isEnabled()) << "nothing stored";
+
+    rig.record({"one"});
+    EXPECT_TRUE(page.clearButton()->isEnabled()) << "also while the history is off";
+    page.enabledRow()->toggle()->click();
+    EXPECT_TRUE(preferences.clipboardHistoryEnabled());
+    EXPECT_TRUE(page.optionsGroup()->isEnabled());
+
+    page.keepPicker()->setCurrentIndex(0);
+    Q_EMIT page.keepPicker()->activated(0);
+    EXPECT_EQ(preferences.clipboardKeep(), ClipboardKeepRule::options().front());
+
+    rig.pin("one");
+    QTest::mouseClick(page.clearButton(), Qt::LeftButton);
+    EXPECT_EQ(rig.texts(), QStringList {"one"}) << "pinned items stay";
+}

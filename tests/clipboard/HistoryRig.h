@@ -1,0 +1,83 @@
+#pragma once
+
+#include "clipboard/ClipboardHistory.h"
+#include "support/FakeCrypto.h"
+#include "support/FakeKeychain.h"
+#include "support/FakePasteboard.h"
+#include "support/ManualScheduler.h"
+#include "support/TempDir.h"
+
+namespace zv::test {
+
+// The controller wired to doubles as the start-up wires it: the store behind the keychain and the folder under
+// a private XDG_STATE_HOME.
+class HistoryRig
+{
+public:
+    HistoryRig()
+        : defaults(std::make_unique<MemoryDefaultsBackend>())
+    {
+        qputenv("XDG_STATE_HOME", dir.path().toUtf8());
+        history = makeHistory();
+    }
+    ~HistoryRig() { qunsetenv("XDG_STATE_HOME"); }
+
+    std::unique_ptr<ClipboardHistory> makeHistory()
+    {
+        ClipboardHistory::Ports ports;
+        ports.isEnabled = [this] { return enabled; };
+        ports.keepRule = [this] { return keep; };
+        ports.updateStatusIcon = [this] { ++iconUpdates; };
+        ports.beep = [this] { ++beeps; };
+        ports.isTrusted = [this] { return trusted; };
+        ports.pasteItems = [this](const ClipboardPayload& items) {
+            // What the text inserter does: writes (marked transient) and reports the change.
+            QList<PasteboardItem> marked = items;
+            for (PasteboardItem& item : marked)
+                item.insert(pasteboard_type::Transient, QByteArray());
+            pasteboard.write(marked);
+            ownWriteHook(pasteboard.changeCount());
+        };
+        ports.installOwnWriteHook = [this](std::function<void(qint64)> hook) { ownWriteHook = std::move(hook); };
+        ports.showPermissionWindow = [this] { ++permissionWindows; };
+        auto made = std::make_unique<ClipboardHistory>(
+            pasteboard, scheduler, scheduler, defaults,
+            [this] {
+                ++storeAttempts;
+                return ClipboardHistory::makeDefaultStore(keychain, crypto, AESClipboardCipher::defaultService);
+            },
+            ports);
+        return made;
+    }
+
+    void copy(const QString& text) { pasteboard.copyTextFromElsewhere(text); }
+    void tick() { scheduler.advance(ClipboardHistory::pollInterval); }
+    QStringList texts()
+    {
+        QStringList out;
+        if (ClipboardHistoryStore* store = history->existingStore()) {
+            for (const ClipboardItem& item : store->items())
+                out.append(item.text);
+        }
+        return out;
+    }
+    QString folder() const { return ClipboardHistoryStore::defaultFolder(); }
+
+    TempDir dir;
+    ManualScheduler scheduler;
+    Defaults defaults;
+    FakePasteboard pasteboard;
+    FakeKeychain keychain;
+    FakeCrypto crypto;
+    bool enabled = true;
+    bool trusted = true;
+    ClipboardKeepRule keep = ClipboardKeepRule::items(50);
+    int iconUpdates = 0;
+    int beeps = 0;
+    int permissionWindows = 0;
+    int storeAttempts = 0;
+    std::function<void(qint64)> ownWriteHook;
+    std::unique_ptr<ClipboardHistory> history;
+};
+
+} // namespace zv::test

@@ -1,0 +1,224 @@
+#include "search/SearchPanel.h"
+
+#include "expansion/EngineDoubles.h"
+#include "search/PanelAnchor.h"
+#include "search/PanelPresenter.h"
+#include "search/SearchView.h"
+#include "support/FakeAccessibilityQueries.h"
+#include "support/FakeSound.h"
+#include "support/FakeWindowFocus.h"
+#include "support/ManualScheduler.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "uikit/UXLabel.h"
+
+using namespace zv;
+using namespace zv::test;
+using SearchPanelPlacement::Screen;
+
+namespace {
+
+Snippet snippet(const QString& id, const QString& name, const QString& abbreviation, const QString& text)
+{
+    Snippet s;
+    s.id = id;
+    s.name = name;
+    s.abbreviation = abbreviation;
+    s.text = text;
+    return s;
+}
+
+// y-down desktop coordinates: a 1920 × 1080 screen with a 25-point bar at the top, a second one to its right.
+const Screen leftScreen {{0, 0, 1920, 1080}, {0, 25, 1920, 1055}};
+const Screen rightScreen {{1920, 0, 1280, 1024}, {1920, 0, 1280, 1000}};
+const QSize panelSize {520, 360};
+
+} // namespace
+
+TEST(PanelAnchor, PlacesThePanelInDesktopCoordinates)
+{
+    struct Case
+    {
+        const char* name;
+        QList<Screen> screens;
+        std::optional<QRectF> caret;
+        QPointF mouse;
+        QPoint topLeft;
+    };
+    const Case cases[] = {
+        {"middle: left edge at the caret, top 8 below it", {leftScreen}, QRectF(600, 400, 2, 18), {}, {600, 426}},
+        {"near the bottom with room above: bottom 8 above the caret",
+         {leftScreen},
+         QRectF(600, 900, 2, 18),
+         {},
+         {600, 900 - 8 - 360}},
+        {"near the bottom without room above: pushed up to 8 above the bottom",
+         {{{0, 0, 800, 500}, {0, 0, 800, 500}}},
+         QRectF(100, 300, 2, 18),
+         {},
+         {100, 500 - 8 - 360}},
+        {"right edge: ends 8 left of the visible frame",
+         {leftScreen},
+         QRectF(1800, 400, 2, 18),
+         {},
+         {1920 - 8 - 520, 426}},
+        {"second screen: within its frame",
+         {leftScreen, rightScreen},
+         QRectF(3100, 950, 2, 18),
+         {},
+         {3200 - 8 - 520, 950 - 8 - 360}},
+        {"outside every screen: the nearest one",
+         {leftScreen, rightScreen},
+         QRectF(3500, 400, 2, 18),
+         {},
+         {3200 - 8 - 520, 426}},
+        {"no caret: 40 left of the pointer and 16 below it", {leftScreen}, std::nullopt, {700, 300}, {660, 316}},
+        {"no screens: the fallback bounds", {}, std::nullopt, {700, 300}, {660, 316}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PanelAnchor::topLeft(c.screens, panelSize, c.caret, c.mouse), c.topLeft);
+    }
+}
+
+namespace {
+
+struct SearchPanelRig
+{
+    SearchPanelRig()
+    {
+        library.snippets = {snippet("B", "Bravo", ";b", "line one\nline two"), snippet("A", "", ";a", "alpha text"),
+                            snippet("C", "Charlie", "", "charlie text")};
+        panel.insert = [this](const Snippet& s) {
+            // The keyboard is already back with the other window when the insertion starts.
+            activatedBeforeInsert = !focus.activated.empty();
+            inserted << s.id;
+        };
+    }
+    FakeSnippetSource library;
+    FakeSound sound;
+    ManualScheduler scheduler;
+    FakeWindowFocus focus;
+    SearchPanel panel {{library, sound, scheduler, nullptr, &focus}};
+    QStringList inserted;
+    bool activatedBeforeInsert = false;
+
+    SearchView& view() { return panel.view(); }
+    void key(Qt::Key key) { QTest::keyClick(view().field(), key); }
+    void type(const QString& text)
+    {
+        view().field()->setText(text);
+        Q_EMIT view().field()->textEdited(text);
+    }
+    int rows() const { return panel.findChild<QListView*>()->model()->rowCount(); }
+    QString currentTitle() { return view().list()->currentIndex().data(Qt::DisplayRole).toString(); }
+};
+
+} // namespace
+
+TEST(SearchView, RowsShowTheNameOrAbbreviationAndTheTextOnOneLine)
+{
+    EXPECT_EQ(SearchView::titleOf(snippet("1", "Greeting", ";g", "")), "Greeting");
+    EXPECT_EQ(SearchView::titleOf(snippet("1", "", ";g", "")), ";g");
+    EXPECT_EQ(SearchView::previewOf(snippet("1", "", "", "one\ntwo\n\nthree")), "one two  three");
+}
+
+TEST(SearchView, ShowsTheResultsOrWhyThereAreNone)
+{
+    SearchPanelRig rig;
+    rig.panel.showPanel();
+    EXPECT_TRUE(rig.view().isShowingList());
+    EXPECT_EQ(rig.rows(), 3);
+    EXPECT_EQ(rig.currentTitle(), ";a") << "the nameless snippet sorts first and is selected";
+
+    rig.type("zzz");
+    EXPECT_FALSE(rig.view().isShowingList());
+    EXPECT_EQ(rig.view().message()->text(), SearchView::noMatchesText());
+
+    rig.library.snippets.clear();
+    rig.type("");
+    EXPECT_EQ(rig.view().message()->text(), SearchView::emptyLibraryText());
+    rig.key(Qt::Key_Return);
+    EXPECT_EQ(rig.sound.played.size(), 1) << "nothing to insert: the alert";
+    EXPECT_TRUE(rig.inserted.isEmpty());
+}
+
+TEST(SearchView, ArrowsMoveTheSelectionAndReturnInsertsIt)
+{
+    SearchPanelRig rig;
+    rig.panel.showPanel();
+    ASSERT_TRUE(rig.panel.isVisible());
+    rig.key(Qt::Key_Down);
+    rig.key(Qt::Key_Down);
+    rig.key(Qt::Key_Down);
+    EXPECT_EQ(rig.currentTitle(), "Charlie") << "stays on the last row";
+    EXPECT_TRUE(rig.view().field()->text().isEmpty()) << "the field never sees the arrows";
+    rig.key(Qt::Key_Up);
+    rig.key(Qt::Key_Return);
+    EXPECT_EQ(rig.inserted, QStringList {"B"});
+    EXPECT_FALSE(rig.panel.isVisible());
+    EXPECT_TRUE(rig.activatedBeforeInsert);
+    EXPECT_EQ(rig.focus.activated, std::vector<WindowFocus::WindowId> {0x2a00005});
+}
+
+TEST(SearchView, DoubleClickInsertsThatRowWhateverIsSelected)
+{
+    SearchPanelRig rig;
+    rig.panel.showPanel();
+    QListView* list = rig.view().list();
+    const QModelIndex third = list->model()->index(2, 0);
+    Q_EMIT list->doubleClicked(third);
+    EXPECT_EQ(rig.inserted, QStringList {"C"});
+}
+
+TEST(SearchPanel, EscapeHidesAndTheNextShowingStartsAfresh)
+{
+    SearchPanelRig rig;
+    rig.panel.showPanel();
+    rig.type("char");
+    rig.key(Qt::Key_Escape);
+    EXPECT_FALSE(rig.panel.isVisible());
+    EXPECT_EQ(rig.panel.model().query(), "char") << "hiding keeps the query";
+    EXPECT_EQ(rig.focus.activated.size(), 1u) << "the keyboard goes back";
+
+    rig.panel.toggle();
+    EXPECT_TRUE(rig.panel.isVisible());
+    EXPECT_EQ(rig.view().field()->text(), "");
+    EXPECT_EQ(rig.panel.model().selection(), "A");
+    rig.panel.toggle();
+    EXPECT_FALSE(rig.panel.isVisible());
+}
+
+TEST(SearchPanel, OpensBelowTheCaretOrAtTheMouseWhenTheCaretTakesTooLong)
+{
+    SearchPanelRig rig;
+    FakeAccessibilityQueries queries;
+    queries.text = QStringLiteral("hello");
+    queries.selection = TextRange {2, 0};
+    SearchPanel panel {{rig.library, rig.sound, rig.scheduler, &queries, &rig.focus}};
+    panel.showPanel();
+    EXPECT_FALSE(panel.isVisible()) << "the caret's answer comes back through the event loop";
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.pos(), QPoint(100 + 2 * 8, 200 + 16 + 8));
+    EXPECT_TRUE(panel.view().field()->hasFocus());
+
+    // A slow application: the wait runs out and the panel opens at the mouse; the late answer moves nothing.
+    panel.dismiss();
+    queries.deferJobs = true;
+    panel.showPanel();
+    EXPECT_FALSE(panel.isVisible());
+    rig.scheduler.advance(PanelPresenter::caretWait);
+    ASSERT_TRUE(panel.isVisible());
+    const QPoint atMouse = panel.pos();
+    for (auto& job : queries.deferred)
+        job();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(panel.pos(), atMouse);
+}

@@ -1,0 +1,133 @@
+#include "search/ShortcutRecorder.h"
+
+#include "search/SearchHotKey.h"
+#include "support/FakeHotKeys.h"
+#include "support/FakeSound.h"
+#include "uikit/UXTheme.h"
+
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+constexpr quint64 option = KeyShortcut::option;
+constexpr quint64 control = KeyShortcut::control;
+constexpr quint64 shift = KeyShortcut::shift;
+
+struct ControlRig
+{
+    ControlRig()
+    {
+        UXTheme::shared().apply(UXTheme::Choice::Light, false);
+        hotKey.installHandler();
+        hotKey.registerShortcut(KeyShortcut {keys::Space, option});
+        // The owner as the preferences are: stores, registers, and shows the stored value.
+        control.onEdited = [this](const std::optional<KeyShortcut>& value) {
+            stored = value;
+            hotKey.registerShortcut(value);
+            control.setShortcut(value);
+        };
+        control.setShortcut(KeyShortcut {keys::Space, option});
+    }
+    FakeHotKeys fake;
+    FakeSound sound;
+    SearchHotKey hotKey {fake};
+    ShortcutRecorder control {hotKey, sound, nullptr};
+    std::optional<std::optional<KeyShortcut>> stored;
+
+    void clickRecord() { QTest::mouseClick(control.recordButton(), Qt::LeftButton); }
+};
+
+} // namespace
+
+TEST(ShortcutRecorder, ShowsTheShortcutRecordingAndConflict)
+{
+    const UXColors colors = UXTheme::shared().colors();
+    struct Case
+    {
+        const char* name;
+        std::optional<KeyShortcut> shortcut;
+        bool conflict;
+        bool recording;
+        QString label;
+        QColor labelColor;
+        QFont::Weight weight;
+        QColor border;
+        double borderWidth;
+        bool removable;
+    };
+    QColor idleBorder = colors.secondaryText;
+    idleBorder.setAlphaF(0.35f);
+    const QColor orange(0xFF, 0x95, 0x00);
+    const KeyShortcut space {keys::Space, option};
+    const Case cases[] = {
+        {"none", std::nullopt, false, false, "Record Shortcut", colors.secondaryText, QFont::Normal, idleBorder, 1,
+         false},
+        {"set", space, false, false, "⌥Space", colors.text, QFont::Medium, idleBorder, 1, true},
+        {"set, in conflict", space, true, false, "⌥Space", colors.text, QFont::Medium, orange, 1, true},
+        {"recording, in conflict", space, true, true, "Type shortcut…", colors.accent, QFont::Normal, colors.accent, 2,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControlRig rig;
+        rig.control.setShortcut(c.shortcut);
+        rig.control.setHasConflict(c.conflict);
+        if (c.recording)
+            rig.clickRecord();
+        const ShortcutRecordButton& button = *rig.control.recordButton();
+        EXPECT_EQ(rig.control.labelText(), c.label);
+        EXPECT_EQ(button.labelColor(), c.labelColor);
+        EXPECT_EQ(button.labelFont().weight(), c.weight);
+        EXPECT_EQ(button.borderColor(), c.border);
+        EXPECT_EQ(button.borderWidth(), c.borderWidth);
+        EXPECT_EQ(rig.control.removeButton()->isEnabled(), c.removable);
+        EXPECT_GE(button.sizeHint().width(), ShortcutRecordButton::minimumWidth);
+        EXPECT_EQ(button.toolTip(),
+                  c.conflict ? "Another app already uses this shortcut."
+                             : "Click, then press the new shortcut. Esc cancels, ⌫ clears.");
+    }
+}
+
+TEST(ShortcutRecorder, RecordsWhileTheHotKeysAreSuspended)
+{
+    ControlRig rig;
+    rig.clickRecord();
+    EXPECT_TRUE(rig.control.isRecording());
+    EXPECT_TRUE(rig.fake.registered.empty()) << "pressing the current shortcut is recorded, not a panel opened";
+
+    rig.control.recorder().handleKey(keys::V, control | option);
+    EXPECT_EQ(rig.stored, std::optional<KeyShortcut>(KeyShortcut {keys::V, 0xc0000}));
+    EXPECT_FALSE(rig.control.isRecording());
+    EXPECT_EQ(rig.fake.registered.at(SearchHotKey::searchId), FakeHotKeys::Combination(keys::V, 0xc0000));
+    EXPECT_EQ(rig.control.labelText(), (KeyShortcut {keys::V, 0xc0000}.displayText(nullptr)));
+
+    // A second click while recording stops without a change.
+    rig.stored.reset();
+    rig.clickRecord();
+    rig.clickRecord();
+    EXPECT_FALSE(rig.control.isRecording());
+    EXPECT_FALSE(rig.stored.has_value());
+}
+
+TEST(ShortcutRecorder, RemoveClearsAndLeavingThePageEndsARecording)
+{
+    ControlRig rig;
+    rig.control.show();
+    QTest::mouseClick(rig.control.removeButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.stored.has_value());
+    EXPECT_EQ(*rig.stored, std::nullopt);
+    EXPECT_EQ(rig.control.labelText(), "Record Shortcut");
+    EXPECT_FALSE(rig.control.removeButton()->isEnabled()) << "nothing left to remove";
+
+    rig.control.setShortcut(KeyShortcut {keys::F5, shift});
+    rig.clickRecord();
+    EXPECT_EQ(rig.hotKey.suspended(), 1);
+    rig.control.hide();
+    EXPECT_FALSE(rig.control.isRecording());
+    EXPECT_EQ(rig.hotKey.suspended(), 0);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/WindowFocus.h"
+
+#include <vector>
+
+namespace zv::test {
+
+// The desktop's keyboard focus without a desktop: `active` is the window that has the keyboard.
+class FakeWindowFocus final : public WindowFocus
+{
+public:
+    std::optional<WindowId> activeWindow() const override { return active; }
+    void activate(WindowId window) override
+    {
+        activated.push_back(window);
+        active = window;
+    }
+    void showOnAllDesktops(WindowId window) override { onAllDesktops.push_back(window); }
+
+    std::optional<WindowId> active = WindowId(0x2a00005);
+    std::vector<WindowId> activated;
+    std::vector<WindowId> onAllDesktops;
+};
+
+} // namespace zv::test

@@ -1,0 +1,79 @@
+#include "uikit/FloatingPanel.h"
+#include "KitFixture.h"
+#include "support/FakeWindowFocus.h"
+#include "uikit/PanelRowDelegate.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QStandardItemModel>
+#include <QTest>
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+using FloatingPanelTest = KitTest;
+using WindowId = WindowFocus::WindowId;
+
+} // namespace
+
+TEST_F(FloatingPanelTest, GivesTheKeyboardBackWhenDismissedButNotWhenAnotherWindowIsChosen)
+{
+    FakeWindowFocus focus;
+    FloatingPanel panel({520, 360}, &focus);
+    EXPECT_TRUE(panel.windowFlags() & Qt::Tool);
+    EXPECT_TRUE(panel.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(panel.windowFlags() & Qt::WindowStaysOnTopHint);
+
+    panel.present({40, 50});
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.pos(), QPoint(40, 50));
+    EXPECT_EQ(panel.previousWindow(), WindowId(0x2a00005));
+    EXPECT_EQ(focus.onAllDesktops, std::vector<WindowId> {WindowId(panel.winId())});
+
+    QTest::keyClick(&panel, Qt::Key_Escape);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(focus.activated, std::vector<WindowId> {0x2a00005});
+
+    // The user activates another window: the panel steps aside and leaves the keyboard where the user put it.
+    panel.present({40, 50});
+    QApplication::setActiveWindow(&panel);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(focus.activated.size(), 1u);
+}
+
+TEST_F(FloatingPanelTest, ShowingAgainWhileOpenKeepsThePreviousWindow)
+{
+    FakeWindowFocus focus;
+    FloatingPanel panel({200, 100}, &focus);
+    panel.present({0, 0});
+    focus.active = WindowId(panel.winId()); // the panel itself has the keyboard now
+    panel.present({10, 10});
+    EXPECT_EQ(panel.previousWindow(), WindowId(0x2a00005));
+    panel.dismiss();
+    EXPECT_EQ(focus.activated, std::vector<WindowId> {0x2a00005});
+}
+
+TEST_F(FloatingPanelTest, RowHeightFollowsTheLinesAndTheThumbnail)
+{
+    PanelRowDelegate delegate({13, QFont::Normal, 11});
+    QStandardItemModel model;
+    auto* both = new QStandardItem(QStringLiteral("Title"));
+    both->setData(QStringLiteral("Sub"), PanelRowDelegate::SubtitleRole);
+    auto* subtitleOnly = new QStandardItem;
+    subtitleOnly->setData(QStringLiteral("Sub"), PanelRowDelegate::SubtitleRole);
+    auto* picture = new QStandardItem;
+    picture->setData(QImage(100, 100, QImage::Format_ARGB32), PanelRowDelegate::ThumbnailRole);
+    model.appendRow({both});
+    model.appendRow({subtitleOnly});
+    model.appendRow({picture});
+    const int withTitle = delegate.rowHeight(model.index(0, 0));
+    const int withoutTitle = delegate.rowHeight(model.index(1, 0));
+    EXPECT_GT(withTitle, withoutTitle) << "an item without text has no title line";
+    EXPECT_GE(delegate.rowHeight(model.index(2, 0)),
+              PanelRowDelegate::thumbnailSize.height() + 2 * PanelRowDelegate::verticalPadding);
+}
