@@ -1,7 +1,7 @@
 #include "PanelAnchor.h"
 
 #include "platform/AccessibilityQueries.h"
-#include "platform/caret/CaretLocator.h"
+#include "expansion/CaretLocator.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -242,9 +242,10 @@ TEST_F(ApplicationTest, HotKeysToggleThePanelsFromTheStoredShortcuts)
 {
     FakeHotKeys hotKeys;
     FakeWindowFocus focus;
-    app = std::make_unique<Application>(PlatformServices {tap, poster, layout, pasteboard, workspace, accessibility,
-                                                          sound, &keychain, &crypto, &hotKeys, &focus},
-                                        defaults, scheduler, scheduler, ownPid);
+    PlatformServices services {tap, poster, layout, pasteboard, workspace, accessibility, sound, &keychain, &crypto};
+    services.hotKeys = &hotKeys;
+    services.windowFocus = &focus;
+    app = std::make_unique<Application>(services, defaults, scheduler, scheduler, ownPid);
     app->launch();
     const KeyShortcut search = Preferences::defaultSearchShortcut;
     const KeyShortcut clipboard = Preferences::defaultClipboardShortcut;
