@@ -1,5 +1,6 @@
 #include "HtmlReader.h"
 
+#include "RichTextQt.h"
 #include "core/Base64.h"
 
 #include <QBuffer>
@@ -319,6 +320,8 @@ void Reader::appendImage(xmlNodePtr element)
         return;
     std::optional<QByteArray> bytes = html::dataURLImageBytes(*source);
     if (!bytes)
+        return;
+    if (!RichTextQt::withinDecodeLimit(*bytes))
         return;
     if (!RichText::imageType(*bytes)) {
         QByteArray png;

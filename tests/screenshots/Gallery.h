@@ -50,5 +50,10 @@ QWidget* makeWelcomeGranted();
 QWidget* makeStatusMenu();
 // One picture per help topic.
 std::vector<Entry> helpEntries();
+// The snippet library page (LibraryGallery.cpp).
+QWidget* makeLibraryPlain();
+QWidget* makeLibraryRich();
+QWidget* makeLibraryEmpty();
+QWidget* makeLibraryProblem();
 
 } // namespace zv::gallery

@@ -1,0 +1,43 @@
+#include "LibraryFiles.h"
+
+#include "Dialogs.h"
+#include "library/ZivadarItore.h"
+
+#include <QCoreApplication>
+
+namespace zv {
+
+void LibraryFiles::importZivadari(ZivadarItore& store, Dialogs& dialogs, QWidget* parent)
+{
+    const QStringList filters { QCoreApplication::translate("LibraryFiles", "Snippet files (*.json *.csv *.txt)"),
+                                QCoreApplication::translate("LibraryFiles", "All files (*)") };
+    const std::optional<QString> path = dialogs.chooseFileToOpen(parent, ZivadarItore::importPanelMessage(), filters);
+    if (!path || path->isEmpty())
+        return;
+    const ImportReport report = store.importFile(*path);
+    if (!report.ok) {
+        dialogs.inform(parent, report.message, report.informativeText);
+        return;
+    }
+    showImportResult(dialogs, parent, report.result.imported, report.result.skipped);
+}
+
+void LibraryFiles::showImportResult(Dialogs& dialogs, QWidget* parent, int imported, int skipped)
+{
+    dialogs.inform(parent, ZivadarItore::importResultMessage(imported),
+                   skipped > 0 ? ZivadarItore::importSkippedText(skipped) : QString());
+}
+
+void LibraryFiles::exportZivadari(ZivadarItore& store, Dialogs& dialogs, const std::optional<QSet<QString>>& ids,
+                                  QWidget* parent)
+{
+    const QStringList filters { QCoreApplication::translate("LibraryFiles", "JSON (*.json)") };
+    const std::optional<QString> path = dialogs.chooseFileToSave(parent, ZivadarItore::exportPanelMessage(),
+                                                                 QStringLiteral("zivadari.json"), filters);
+    if (!path || path->isEmpty())
+        return;
+    if (const std::optional<QString> error = store.exportToFile(*path, ids))
+        dialogs.inform(parent, QCoreApplication::translate("LibraryFiles", "The file could not be saved."), *error);
+}
+
+} // namespace zv
