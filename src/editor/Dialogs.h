@@ -43,11 +43,9 @@ public:
     virtual std::optional<QString> askText(QWidget* parent, const TextRequest& request) = 0;
     // The chosen file, or none when cancelled. `nameFilters` are Qt's ("JSON (*.json)").
     virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& message,
-                                                    const QStringList& nameFilters)
-        = 0;
+                                                    const QStringList& nameFilters) = 0;
     virtual std::optional<QString> chooseFileToSave(QWidget* parent, const QString& message,
-                                                    const QString& proposedName, const QStringList& nameFilters)
-        = 0;
+                                                    const QString& proposedName, const QStringList& nameFilters) = 0;
 };
 
 } // namespace zv

@@ -13,13 +13,13 @@ namespace zv {
 std::vector<FormatButtons::Button> FormatButtons::buttons()
 {
     return {
-        { tr("Bold"), QStringLiteral("bold"), [](SnippetTextView& v) { v.toggleBold(); } },
-        { tr("Italic"), QStringLiteral("italic"), [](SnippetTextView& v) { v.toggleItalic(); } },
-        { tr("Underline"), QStringLiteral("underline"), [](SnippetTextView& v) { v.toggleUnderline(); } },
-        { tr("Link…"), QStringLiteral("link"), [](SnippetTextView& v) { v.showLinkSheet(); } },
-        { tr("Bulleted List"), QStringLiteral("list.bullet"), [](SnippetTextView& v) { v.toggleBulletedList(); } },
-        { tr("Numbered List"), QStringLiteral("list.number"), [](SnippetTextView& v) { v.toggleNumberedList(); } },
-        { tr("Insert Picture…"), QStringLiteral("photo"), [](SnippetTextView& v) { v.choosePicture(); } },
+        {tr("Bold"), QStringLiteral("bold"), [](SnippetTextView& v) { v.toggleBold(); }},
+        {tr("Italic"), QStringLiteral("italic"), [](SnippetTextView& v) { v.toggleItalic(); }},
+        {tr("Underline"), QStringLiteral("underline"), [](SnippetTextView& v) { v.toggleUnderline(); }},
+        {tr("Link…"), QStringLiteral("link"), [](SnippetTextView& v) { v.showLinkSheet(); }},
+        {tr("Bulleted List"), QStringLiteral("list.bullet"), [](SnippetTextView& v) { v.toggleBulletedList(); }},
+        {tr("Numbered List"), QStringLiteral("list.number"), [](SnippetTextView& v) { v.toggleNumberedList(); }},
+        {tr("Insert Picture…"), QStringLiteral("photo"), [](SnippetTextView& v) { v.choosePicture(); }},
     };
 }
 

@@ -51,8 +51,7 @@ GroupRow::GroupRow(const SnippetGroup& group, LibraryModel& model, QWidget* pare
     layout->addWidget(m_row);
     layout->addWidget(m_field);
     connect(m_field, &QLineEdit::returnPressed, this, &GroupRow::commitRename);
-    connect(m_row, &QAbstractButton::clicked, this,
-            [this] { m_model.setSection(LibrarySection::group(m_group.id)); });
+    connect(m_row, &QAbstractButton::clicked, this, [this] { m_model.setSection(LibrarySection::group(m_group.id)); });
     connect(&m_model, &LibraryModel::renamingChanged, this, &GroupRow::showState);
     connect(&m_model, &LibraryModel::sectionChanged, this, &GroupRow::showState);
     m_field->hide();

@@ -9,8 +9,8 @@ namespace zv {
 
 void LibraryFiles::importZivadari(ZivadarItore& store, Dialogs& dialogs, QWidget* parent)
 {
-    const QStringList filters { QCoreApplication::translate("LibraryFiles", "Snippet files (*.json *.csv *.txt)"),
-                                QCoreApplication::translate("LibraryFiles", "All files (*)") };
+    const QStringList filters {QCoreApplication::translate("LibraryFiles", "Snippet files (*.json *.csv *.txt)"),
+                               QCoreApplication::translate("LibraryFiles", "All files (*)")};
     const std::optional<QString> path = dialogs.chooseFileToOpen(parent, ZivadarItore::importPanelMessage(), filters);
     if (!path || path->isEmpty())
         return;
@@ -31,9 +31,9 @@ void LibraryFiles::showImportResult(Dialogs& dialogs, QWidget* parent, int impor
 void LibraryFiles::exportZivadari(ZivadarItore& store, Dialogs& dialogs, const std::optional<QSet<QString>>& ids,
                                   QWidget* parent)
 {
-    const QStringList filters { QCoreApplication::translate("LibraryFiles", "JSON (*.json)") };
-    const std::optional<QString> path = dialogs.chooseFileToSave(parent, ZivadarItore::exportPanelMessage(),
-                                                                 QStringLiteral("zivadari.json"), filters);
+    const QStringList filters {QCoreApplication::translate("LibraryFiles", "JSON (*.json)")};
+    const std::optional<QString> path =
+        dialogs.chooseFileToSave(parent, ZivadarItore::exportPanelMessage(), QStringLiteral("zivadari.json"), filters);
     if (!path || path->isEmpty())
         return;
     if (const std::optional<QString> error = store.exportToFile(*path, ids))

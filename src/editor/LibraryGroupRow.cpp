@@ -91,7 +91,7 @@ QSize LibraryGroupRow::sizeHint() const
 {
     const double title = QFontMetricsF(titleFont(m_selected)).horizontalAdvance(text());
     const double count = QFontMetricsF(countFont()).horizontalAdvance(countText());
-    return { int(std::ceil(2 * padding + iconFrame + spacing + title + spacing + 4 + count)), minimumHeight };
+    return {int(std::ceil(2 * padding + iconFrame + spacing + title + spacing + 4 + count)), minimumHeight};
 }
 
 void LibraryGroupRow::paintEvent(QPaintEvent*)

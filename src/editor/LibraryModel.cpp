@@ -31,10 +31,7 @@ LibraryModel::LibraryModel(ZivadarItore& store, Dialogs& dialogs, QObject* paren
     : QObject(parent)
     , m_store(store)
     , m_dialogs(dialogs)
-{
-    m_collator.setNumericMode(true);
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-}
+{ }
 
 void LibraryModel::setSection(const std::optional<LibrarySection>& section)
 {
@@ -86,13 +83,13 @@ const std::vector<int>& LibraryModel::sortedIndices() const
     if (m_sortedGeneration == m_store.generation())
         return m_sorted;
     const std::vector<Snippet>& zivadari = m_store.library().zivadari;
-    std::vector<QCollatorSortKey> keys;
+    std::vector<QByteArray> keys;
     keys.reserve(zivadari.size());
     for (const Snippet& s : zivadari)
         keys.push_back(m_collator.sortKey(s.name));
     m_sorted.resize(zivadari.size());
     std::iota(m_sorted.begin(), m_sorted.end(), 0);
-    std::stable_sort(m_sorted.begin(), m_sorted.end(), [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+    std::stable_sort(m_sorted.begin(), m_sorted.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
     m_sortedGeneration = m_store.generation();
     return m_sorted;
 }
@@ -115,8 +112,8 @@ std::vector<int> LibraryModel::visibleIndices() const
         const Snippet& s = zivadari[size_t(i)];
         if (!inSection(s))
             continue;
-        if (!query.isEmpty() && !s.name.contains(query, Qt::CaseInsensitive)
-            && !s.abbreviation.contains(query, Qt::CaseInsensitive) && !s.text.contains(query, Qt::CaseInsensitive))
+        if (!query.isEmpty() && !s.name.contains(query, Qt::CaseInsensitive) &&
+            !s.abbreviation.contains(query, Qt::CaseInsensitive) && !s.text.contains(query, Qt::CaseInsensitive))
             continue;
         result.push_back(i);
     }
@@ -139,7 +136,7 @@ void LibraryModel::newSnippet()
         group = m_section->groupId;
     const Snippet snippet = m_store.addSnippet(group);
     setSearch(QString());
-    setSelection({ snippet.id });
+    setSelection({snippet.id});
 }
 
 void LibraryModel::newGroup()
@@ -154,8 +151,8 @@ void LibraryModel::deleteSelected(QWidget* parent)
     if (m_selection.isEmpty())
         return;
     Confirmation question;
-    question.message = m_selection.size() == 1 ? tr("Delete this snippet?")
-                                               : tr("Delete %1 snippets?").arg(m_selection.size());
+    question.message =
+        m_selection.size() == 1 ? tr("Delete this snippet?") : tr("Delete %1 snippets?").arg(m_selection.size());
     question.informativeText = cantBeUndone();
     question.confirmTitle = deleteTitle();
     question.cancelTitle = tr("Cancel");
@@ -174,9 +171,8 @@ void LibraryModel::deleteGroup(const QString& id, QWidget* parent)
                                     [&](const SnippetGroup& g) { return sameIdIgnoringCase(g.id, id); });
     if (group != library.groups.end())
         name = group->name;
-    const auto count = std::count_if(library.zivadari.begin(), library.zivadari.end(), [&](const Snippet& s) {
-        return s.group && sameIdIgnoringCase(*s.group, id);
-    });
+    const auto count = std::count_if(library.zivadari.begin(), library.zivadari.end(),
+                                     [&](const Snippet& s) { return s.group && sameIdIgnoringCase(*s.group, id); });
 
     Confirmation question;
     question.message = tr("Delete the group \u201c%1\u201d?").arg(name);

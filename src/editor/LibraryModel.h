@@ -1,9 +1,9 @@
 #pragma once
 
 #include "LibrarySection.h"
+#include "NameCollator.h"
 #include "library/SnippetLibrary.h"
 
-#include <QCollator>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -73,7 +73,7 @@ private:
 
     // The name order depends on the library only: kept until the store's library changes, so that a keystroke
     // in the search field filters without sorting again.
-    mutable QCollator m_collator;
+    NameCollator m_collator;
     mutable std::vector<int> m_sorted;
     mutable std::optional<quint64> m_sortedGeneration;
 };

@@ -15,7 +15,7 @@ struct LibrarySection
     QString groupId;
 
     static LibrarySection all() { return {}; }
-    static LibrarySection group(const QString& id) { return { Kind::Group, id }; }
+    static LibrarySection group(const QString& id) { return {Kind::Group, id}; }
     bool isGroup() const { return kind == Kind::Group; }
 
     friend bool operator==(const LibrarySection& a, const LibrarySection& b)

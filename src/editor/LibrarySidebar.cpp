@@ -81,7 +81,7 @@ int LibrarySidebar::columnWidth()
 
 std::vector<LibrarySection> LibrarySidebar::sections() const
 {
-    std::vector<LibrarySection> result { LibrarySection::all() };
+    std::vector<LibrarySection> result {LibrarySection::all()};
     for (const SnippetGroup& g : m_model.store().library().groups)
         result.push_back(LibrarySection::group(g.id));
     return result;
@@ -90,9 +90,8 @@ std::vector<LibrarySection> LibrarySidebar::sections() const
 void LibrarySidebar::moveSelection(Direction direction)
 {
     const std::vector<LibrarySection> entries = sections();
-    const auto current = m_model.section()
-        ? std::find(entries.begin(), entries.end(), *m_model.section())
-        : entries.end();
+    const auto current =
+        m_model.section() ? std::find(entries.begin(), entries.end(), *m_model.section()) : entries.end();
     if (current == entries.end()) {
         m_model.setSection(LibrarySection::all());
         return;

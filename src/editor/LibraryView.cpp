@@ -73,8 +73,8 @@ LibraryView::LibraryView(LibraryModel& model, QWidget* parent)
     auto* symbol = new QLabel(m_empty);
     symbol->setAlignment(Qt::AlignCenter);
     UXTheme::shared().follow(symbol, [symbol](const UXColors& colors) {
-        symbol->setPixmap(UXSymbols::pixmap(QStringLiteral("curlybraces"), 34, colors.secondaryText,
-                                            symbol->devicePixelRatioF()));
+        symbol->setPixmap(
+            UXSymbols::pixmap(QStringLiteral("curlybraces"), 34, colors.secondaryText, symbol->devicePixelRatioF()));
     });
     m_emptyTitle = new UXLabel(QString(), 17, QFont::DemiBold, &UXColors::text, m_empty);
     m_emptyTitle->setObjectName(QStringLiteral("emptyDetailTitle"));

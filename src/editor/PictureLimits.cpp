@@ -59,8 +59,8 @@ std::optional<QByteArray> PictureLimits::normalizedPictureData(const QByteArray&
 QSizeF PictureLimits::displaySize(double width, double height)
 {
     if (width > maxDisplayWidth)
-        return { maxDisplayWidth, std::round(maxDisplayWidth * height / width) };
-    return { width, height };
+        return {maxDisplayWidth, std::round(maxDisplayWidth * height / width)};
+    return {width, height};
 }
 
 QString PictureLimits::errorMessage()

@@ -39,9 +39,8 @@ bool QtDialogs::confirm(QWidget* parent, const Confirmation& confirmation)
 {
     QMessageBox box(windowOf(parent));
     setPlainTexts(box, confirmation.message, confirmation.informativeText);
-    QPushButton* confirm = box.addButton(confirmation.confirmTitle,
-                                         confirmation.destructive ? QMessageBox::DestructiveRole
-                                                                  : QMessageBox::AcceptRole);
+    QPushButton* confirm = box.addButton(
+        confirmation.confirmTitle, confirmation.destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
     box.addButton(confirmation.cancelTitle, QMessageBox::RejectRole);
     box.setDefaultButton(confirm);
     box.exec();
@@ -90,8 +89,8 @@ std::optional<QString> QtDialogs::chooseFileToOpen(QWidget* parent, const QStrin
     return chosen(dialog);
 }
 
-std::optional<QString> QtDialogs::chooseFileToSave(QWidget* parent, const QString& message,
-                                                   const QString& proposedName, const QStringList& nameFilters)
+std::optional<QString> QtDialogs::chooseFileToSave(QWidget* parent, const QString& message, const QString& proposedName,
+                                                   const QStringList& nameFilters)
 {
     QFileDialog dialog(windowOf(parent), message);
     dialog.setAcceptMode(QFileDialog::AcceptSave);

@@ -31,8 +31,8 @@ class RichSnippetEditor : public QWidget
 {
     Q_OBJECT
 public:
-    using OnChange = std::function<void(const QString& plain, const std::optional<RichText>& rich,
-                                        const PictureBytes& pictures)>;
+    using OnChange =
+        std::function<void(const QString& plain, const std::optional<RichText>& rich, const PictureBytes& pictures)>;
 
     RichSnippetEditor(const InitialText& initial, RichEditorController& controller, Dialogs* dialogs,
                       QWidget* parent = nullptr);

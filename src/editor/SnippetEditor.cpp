@@ -137,9 +137,8 @@ QWidget* SnippetEditor::makeTextGroup(Dialogs& dialogs)
 
     m_text = new RichSnippetEditor(initialAttributedText(m_draft, m_store), m_controller, &dialogs);
     m_text->setMinimumHeight(120);
-    m_text->setOnChange([this](const QString& plain, const std::optional<RichText>& rich, const PictureBytes& pictures) {
-        textChanged(plain, rich, pictures);
-    });
+    m_text->setOnChange([this](const QString& plain, const std::optional<RichText>& rich,
+                               const PictureBytes& pictures) { textChanged(plain, rich, pictures); });
     group->add(m_text);
     group->box()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     group->addFooterText(
@@ -165,8 +164,8 @@ QString SnippetEditor::problemText(const AbbreviationProblem& problem)
 
 std::optional<QString> SnippetEditor::abbreviationError() const
 {
-    const auto problem
-        = ZivadarItore::validateAbbreviation(m_abbreviation->text(), m_draft.id, m_store.library().zivadari);
+    const auto problem =
+        ZivadarItore::validateAbbreviation(m_abbreviation->text(), m_draft.id, m_store.library().zivadari);
     if (!problem)
         return std::nullopt;
     return problemText(*problem);
@@ -204,10 +203,14 @@ void SnippetEditor::showGroups()
 
 const QStringList& SnippetEditor::tokens()
 {
-    static const QStringList list { QStringLiteral("{date}"),        QStringLiteral("{date:yyyy-MM-dd}"),
-                                    QStringLiteral("{date:dd.MM.yyyy}"), QStringLiteral("{date:d MMMM yyyy}"),
-                                    QStringLiteral("{time}"),        QStringLiteral("{time:HH:mm}"),
-                                    QStringLiteral("{clipboard}"),   QStringLiteral("{cursor}") };
+    static const QStringList list {QStringLiteral("{date}"),
+                                   QStringLiteral("{date:yyyy-MM-dd}"),
+                                   QStringLiteral("{date:dd.MM.yyyy}"),
+                                   QStringLiteral("{date:d MMMM yyyy}"),
+                                   QStringLiteral("{time}"),
+                                   QStringLiteral("{time:HH:mm}"),
+                                   QStringLiteral("{clipboard}"),
+                                   QStringLiteral("{cursor}")};
     return list;
 }
 
@@ -233,8 +236,7 @@ void SnippetEditor::insertToken(const QString& token)
     view->insertPlainText(token);
 }
 
-void SnippetEditor::textChanged(const QString& plain, const std::optional<RichText>& rich,
-                                const PictureBytes& pictures)
+void SnippetEditor::textChanged(const QString& plain, const std::optional<RichText>& rich, const PictureBytes& pictures)
 {
     m_pictureFiles = pictures;
     if (m_draft.text == plain && m_draft.rich == rich)

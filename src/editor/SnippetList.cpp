@@ -107,7 +107,7 @@ QSet<QString> SnippetList::contextIds(const QPoint& position) const
     const QString id = clicked.data(SnippetListModel::IdRole).toString();
     if (m_model.selection().contains(id))
         return m_model.selection();
-    return { id };
+    return {id};
 }
 
 QMenu* SnippetList::contextMenu(const QSet<QString>& ids)
@@ -146,8 +146,8 @@ std::optional<SnippetList::EmptyState> SnippetList::emptyState() const
     if (m_rows->rowCount() > 0)
         return std::nullopt;
     if (m_model.search().isEmpty())
-        return EmptyState { tr("No Zivadari"), QStringLiteral("curlybraces") };
-    return EmptyState { tr("No Results"), QStringLiteral("magnifyingglass") };
+        return EmptyState {tr("No Zivadari"), QStringLiteral("curlybraces")};
+    return EmptyState {tr("No Results"), QStringLiteral("magnifyingglass")};
 }
 
 void SnippetList::showEmptyState()

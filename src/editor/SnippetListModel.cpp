@@ -101,7 +101,7 @@ Qt::ItemFlags SnippetListModel::flags(const QModelIndex& index) const
 
 QStringList SnippetListModel::mimeTypes() const
 {
-    return { QStringLiteral("text/plain") };
+    return {QStringLiteral("text/plain")};
 }
 
 QMimeData* SnippetListModel::mimeData(const QModelIndexList& indexes) const

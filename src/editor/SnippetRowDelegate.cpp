@@ -31,7 +31,7 @@ QSize SnippetRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
 {
     const double title = std::max(QFontMetricsF(titleFont()).height(), double(m_tag.sizeHint().height()));
     const double preview = 2 * QFontMetricsF(previewFont()).lineSpacing();
-    return { 200, int(std::ceil(2 * rowPadding + title + lineSpacing + preview)) + 6 };
+    return {200, int(std::ceil(2 * rowPadding + title + lineSpacing + preview)) + 6};
 }
 
 namespace {
@@ -91,8 +91,8 @@ void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const double titleRoom = std::max(0.0, tagAt.x() - 6 - content.left());
     painter->setFont(titleFont());
     painter->setPen(colors.text);
-    const QString title = titleMetrics.elidedText(index.data(SnippetListModel::TitleRole).toString(), Qt::ElideRight,
-                                                  titleRoom);
+    const QString title =
+        titleMetrics.elidedText(index.data(SnippetListModel::TitleRole).toString(), Qt::ElideRight, titleRoom);
     painter->drawText(QRectF(content.left(), content.top(), titleRoom, titleHeight), Qt::AlignVCenter | Qt::AlignLeft,
                       title);
 

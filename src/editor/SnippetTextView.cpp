@@ -11,9 +11,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QPointer>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -64,8 +64,8 @@ QString markerFor(const std::vector<RichText::Paragraph>& paragraphs, size_t ind
     const RichText::Paragraph& p = paragraphs[index];
     if (*p.list == RichText::ListKind::Bullet)
         return QStringLiteral("\t\u2022\t");
-    return QLatin1Char('\t') + QString::number(RichText::listNumber(int(index), paragraphs).value_or(1))
-        + QStringLiteral(".\t");
+    return QLatin1Char('\t') + QString::number(RichText::listNumber(int(index), paragraphs).value_or(1)) +
+        QStringLiteral(".\t");
 }
 
 int existingMarkerLength(const QString& text)
@@ -109,10 +109,10 @@ constexpr qint64 droppedFileReadLimit = 64 * 1024 * 1024;
 
 } // namespace
 
-MissingPicture MissingPicture::make(const QString& name, const RichText::Picture& picture,
-                                    std::optional<qint64> width, std::optional<qint64> height)
+MissingPicture MissingPicture::make(const QString& name, const RichText::Picture& picture, std::optional<qint64> width,
+                                    std::optional<qint64> height)
 {
-    MissingPicture missing { name, picture, width, height, standInPicture(name), {}, {} };
+    MissingPicture missing {name, picture, width, height, standInPicture(name), {}, {}};
     if (const auto standIn = RichText::pictureName(missing.standIn)) {
         missing.standInName = standIn->name;
         missing.standInFile = standIn->fileName;
@@ -212,7 +212,7 @@ void SnippetTextView::toggleTrait(bool bold)
     std::vector<Run> runs;
     bool allHave = true;
     forEachRun(*document(), start, end, [&](int from, int to, const QTextCharFormat& format) {
-        runs.push_back({ from, to, format.font() });
+        runs.push_back({from, to, format.font()});
         if (!has(format.font()))
             allHave = false;
     });
@@ -239,8 +239,9 @@ void SnippetTextView::toggleUnderline()
     if (!mayChange())
         return;
     bool allUnderlined = true;
-    forEachRun(*document(), cursor.selectionStart(), cursor.selectionEnd(),
-               [&](int, int, const QTextCharFormat& format) { allUnderlined = allUnderlined && format.fontUnderline(); });
+    forEachRun(
+        *document(), cursor.selectionStart(), cursor.selectionEnd(),
+        [&](int, int, const QTextCharFormat& format) { allUnderlined = allUnderlined && format.fontUnderline(); });
     QTextCharFormat format;
     format.setFontUnderline(!allUnderlined);
     cursor.mergeCharFormat(format);
@@ -425,8 +426,8 @@ void SnippetTextView::render(const RichText& rich, const PictureBytes& bytesByFi
 {
     if (!mayChange())
         return;
-    const auto rendered = RichTextQt::attributedString(rich.paragraphs, editorBaseFont(),
-                                                     resolvePictureData(rich, bytesByFile));
+    const auto rendered =
+        RichTextQt::attributedString(rich.paragraphs, editorBaseFont(), resolvePictureData(rich, bytesByFile));
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
@@ -466,7 +467,7 @@ void SnippetTextView::repairListMarkers()
         const int m = existingMarkerLength(text);
         const QString expected = markerFor(paragraphs, i);
         if (text.left(m) != expected)
-            notes.push_back({ block.position(), m, expected });
+            notes.push_back({block.position(), m, expected});
     }
     if (notes.empty())
         return;
@@ -521,7 +522,7 @@ void SnippetTextView::choosePicture()
         return;
     QPointer<SnippetTextView> self(this);
     const auto path = m_dialogs->chooseFileToOpen(
-        this, QString(), { tr("Pictures (*.png *.jpg *.jpeg *.gif *.heic *.tif *.tiff *.bmp)") });
+        this, QString(), {tr("Pictures (*.png *.jpg *.jpeg *.gif *.heic *.tif *.tiff *.bmp)")});
     if (!self || !path)
         return;
     QFile file(*path);
@@ -615,7 +616,7 @@ std::optional<RichTextWithPictures> SnippetTextView::readRichText(const QMimeDat
 {
     if (!mime)
         return std::nullopt;
-    for (const char* type : { "text/rtf", "application/rtf", "text/richtext" }) {
+    for (const char* type : {"text/rtf", "application/rtf", "text/richtext"}) {
         const QString name = QString::fromLatin1(type);
         if (mime->hasFormat(name)) {
             if (auto rich = readRtf(mime->data(name)))
@@ -631,8 +632,8 @@ std::optional<RichTextWithPictures> SnippetTextView::readRichText(const QMimeDat
 
 bool SnippetTextView::canInsertFromMimeData(const QMimeData* source) const
 {
-    return source->hasText() || source->hasHtml() || source->hasImage() || source->hasUrls()
-        || source->hasFormat(QStringLiteral("text/rtf")) || source->hasFormat(QStringLiteral("image/png"));
+    return source->hasText() || source->hasHtml() || source->hasImage() || source->hasUrls() ||
+        source->hasFormat(QStringLiteral("text/rtf")) || source->hasFormat(QStringLiteral("image/png"));
 }
 
 bool SnippetTextView::insertDroppedFiles(const QMimeData* source)

@@ -153,8 +153,8 @@ bool withinDecodeLimit(const QByteArray& bytes)
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     const QSize size = QImageReader(&buffer).size();
-    return size.isValid() && !size.isEmpty() && size.width() <= maxDecodedSide && size.height() <= maxDecodedSide
-        && qint64(size.width()) * size.height() <= maxDecodedPixels;
+    return size.isValid() && !size.isEmpty() && size.width() <= maxDecodedSide && size.height() <= maxDecodedSide &&
+        qint64(size.width()) * size.height() <= maxDecodedPixels;
 }
 
 std::optional<qint64> roundedSize(double value)

@@ -28,18 +28,18 @@ TEST_F(LibraryModelTest, FiltersBySectionAndSearchAndSortsByNameNumerically)
         QString search;
         QStringList expected;
     };
-    const QStringList all { "Item 1", "item 2", "Item 10", "Same", "Same" };
+    const QStringList all {"Item 1", "item 2", "Item 10", "Same", "Same"};
     const std::vector<Case> cases {
-        { "all, no search", LibrarySection::all(), "", all },
-        { "no section lists everything", std::nullopt, "", all },
-        { "spaces and tabs filter nothing", LibrarySection::all(), " \t ", all },
-        { "group, its ids in any letter case", LibrarySection::group(work), "", { "Item 1", "Item 10" } },
-        { "group of no snippets", LibrarySection::group(QStringLiteral("NOPE")), "", {} },
-        { "capitals find a lower-case abbreviation", LibrarySection::all(), "MAIL", { "item 2" } },
-        { "search hides other groups' matches", LibrarySection::group(work), "item", { "Item 1", "Item 10" } },
-        { "the text is searched", LibrarySection::all(), "SECOND", { "Same" } },
-        { "a line break is not trimmed", LibrarySection::all(), "one\n", {} },
-        { "query trimmed of spaces", LibrarySection::all(), "  ten ", { "Item 10" } },
+        {"all, no search", LibrarySection::all(), "", all},
+        {"no section lists everything", std::nullopt, "", all},
+        {"spaces and tabs filter nothing", LibrarySection::all(), " \t ", all},
+        {"group, its ids in any letter case", LibrarySection::group(work), "", {"Item 1", "Item 10"}},
+        {"group of no snippets", LibrarySection::group(QStringLiteral("NOPE")), "", {}},
+        {"capitals find a lower-case abbreviation", LibrarySection::all(), "MAIL", {"item 2"}},
+        {"search hides other groups' matches", LibrarySection::group(work), "item", {"Item 1", "Item 10"}},
+        {"the text is searched", LibrarySection::all(), "SECOND", {"Same"}},
+        {"a line break is not trimmed", LibrarySection::all(), "ten\n", {}},
+        {"query trimmed of spaces", LibrarySection::all(), "  ten ", {"Item 10"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,11 +58,11 @@ TEST_F(LibraryModelTest, OrderFollowsRenamesInTheStore)
 {
     const QString b = add(QStringLiteral("b"));
     add(QStringLiteral("c"));
-    EXPECT_EQ(visibleNames(), (QStringList { "b", "c" }));
+    EXPECT_EQ(visibleNames(), (QStringList {"b", "c"}));
     Snippet s = *store->snippet(b);
     s.name = QStringLiteral("d");
     store->update(s);
-    EXPECT_EQ(visibleNames(), (QStringList { "c", "d" }));
+    EXPECT_EQ(visibleNames(), (QStringList {"c", "d"}));
 }
 
 TEST_F(LibraryModelTest, SettersNotifyOnlyOnRealChanges)
@@ -72,8 +72,8 @@ TEST_F(LibraryModelTest, SettersNotifyOnlyOnRealChanges)
     QSignalSpy section(model.get(), &LibraryModel::sectionChanged);
     model->setSearch(QStringLiteral("a"));
     model->setSearch(QStringLiteral("a"));
-    model->setSelection({ "X", "Y" });
-    model->setSelection({ "Y", "X" });
+    model->setSelection({"X", "Y"});
+    model->setSelection({"Y", "X"});
     model->setSection(LibrarySection::all());
     model->setSection(LibrarySection::group("g"));
     model->setSection(LibrarySection::group("G"));
@@ -87,7 +87,7 @@ TEST_F(LibraryModelTest, NewSnippetClearsTheSearchAndSelectsOnlyIt)
     const QString group = addGroup(QStringLiteral("G"));
     add(QStringLiteral("Other"));
     model->setSearch(QStringLiteral("zzz"));
-    model->setSelection({ "A", "B" });
+    model->setSelection({"A", "B"});
     model->setSection(LibrarySection::group(group));
     model->newSnippet();
     ASSERT_EQ(model->selection().size(), 1);
@@ -104,14 +104,14 @@ TEST_F(LibraryModelTest, NewSnippetClearsTheSearchAndSelectsOnlyIt)
 
 TEST_F(LibraryModelTest, NewGroupIsShownWithItsNameFieldOpen)
 {
-    model->setSelection({ "A" });
+    model->setSelection({"A"});
     model->newGroup();
     ASSERT_EQ(store->library().groups.size(), 1u);
     const SnippetGroup& g = store->library().groups.front();
     EXPECT_EQ(g.name, QStringLiteral("New Group"));
     EXPECT_EQ(model->section(), LibrarySection::group(g.id));
     EXPECT_EQ(model->renaming(), g.id);
-    EXPECT_EQ(model->selection(), QSet<QString> { "A" });
+    EXPECT_EQ(model->selection(), QSet<QString> {"A"});
 }
 
 TEST_F(LibraryModelTest, DeleteSelectedAsksWithTheCount)
@@ -123,7 +123,7 @@ TEST_F(LibraryModelTest, DeleteSelectedAsksWithTheCount)
     model->deleteSelected();
     EXPECT_TRUE(dialogs.shown.empty()); // nothing selected: no alert
 
-    model->setSelection({ a });
+    model->setSelection({a});
     model->deleteSelected(); // cancelled
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].message, QStringLiteral("Delete this snippet?"));
@@ -131,7 +131,7 @@ TEST_F(LibraryModelTest, DeleteSelectedAsksWithTheCount)
     EXPECT_EQ(dialogs.shown[0].detail, QStringLiteral("Delete"));
     EXPECT_EQ(store->library().zivadari.size(), 3u);
 
-    model->setSelection({ a, b, c.toLower() });
+    model->setSelection({a, b, c.toLower()});
     dialogs.confirmations.push_back(true);
     model->deleteSelected();
     EXPECT_EQ(dialogs.shown[1].message, QStringLiteral("Delete 3 snippets?"));
@@ -148,7 +148,7 @@ TEST_F(LibraryModelTest, DeleteGroupNamesItAndLeavesTheSectionWhenItWasShown)
     add(QStringLiteral("b"), {}, {}, shown.toLower());
 
     model->setSection(LibrarySection::group(shown));
-    dialogs.confirmations = { true, true, true };
+    dialogs.confirmations = {true, true, true};
     model->deleteGroup(other);
     EXPECT_EQ(dialogs.shown.back().message, QStringLiteral("Delete the group \u201cOther\u201d?"));
     EXPECT_EQ(dialogs.shown.back().informativeText, QStringLiteral("This can't be undone."));

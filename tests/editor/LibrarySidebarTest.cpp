@@ -28,8 +28,12 @@ protected:
     {
         QMimeData mime;
         mime.setText(text);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted());
         QDropEvent event(QPointF(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &event);
+        ASSERT_TRUE(event.isAccepted());
     }
 
     QString first;
@@ -50,16 +54,15 @@ TEST_F(LibrarySidebarTest, ArrowKeysMoveThroughTheEntriesWithoutWrapping)
         std::optional<LibrarySection> expected;
     };
     const std::vector<Case> cases {
-        { "down from all", LibrarySection::all(), Qt::Key_Down, LibrarySection::group(first) },
-        { "up from the first group", LibrarySection::group(first), Qt::Key_Up, LibrarySection::all() },
-        { "up at all stays", LibrarySection::all(), Qt::Key_Up, LibrarySection::all() },
-        { "down at the last stays", LibrarySection::group(second), Qt::Key_Down, LibrarySection::group(second) },
-        { "none chooses all", std::nullopt, Qt::Key_Up, LibrarySection::all() },
-        { "a deleted group chooses all", LibrarySection::group("GONE"), Qt::Key_Up, LibrarySection::all() },
-        { "other letter case chooses all", LibrarySection::group(first.toLower()), Qt::Key_Down,
-          LibrarySection::all() },
-        { "left does nothing", LibrarySection::group(first), Qt::Key_Left, LibrarySection::group(first) },
-        { "right does nothing", LibrarySection::group(first), Qt::Key_Right, LibrarySection::group(first) },
+        {"down from all", LibrarySection::all(), Qt::Key_Down, LibrarySection::group(first)},
+        {"up from the first group", LibrarySection::group(first), Qt::Key_Up, LibrarySection::all()},
+        {"up at all stays", LibrarySection::all(), Qt::Key_Up, LibrarySection::all()},
+        {"down at the last stays", LibrarySection::group(second), Qt::Key_Down, LibrarySection::group(second)},
+        {"none chooses all", std::nullopt, Qt::Key_Up, LibrarySection::all()},
+        {"a deleted group chooses all", LibrarySection::group("GONE"), Qt::Key_Up, LibrarySection::all()},
+        {"other letter case chooses all", LibrarySection::group(first.toLower()), Qt::Key_Down, LibrarySection::all()},
+        {"left does nothing", LibrarySection::group(first), Qt::Key_Left, LibrarySection::group(first)},
+        {"right does nothing", LibrarySection::group(first), Qt::Key_Right, LibrarySection::group(first)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,7 +75,7 @@ TEST_F(LibrarySidebarTest, ArrowKeysMoveThroughTheEntriesWithoutWrapping)
 
 TEST_F(LibrarySidebarTest, WithoutGroupsTheKeysKeepAll)
 {
-    dialogs.confirmations = { true, true };
+    dialogs.confirmations = {true, true};
     model->deleteGroup(first);
     model->deleteGroup(second);
     EXPECT_TRUE(sidebar->groupRows().empty());
@@ -122,10 +125,10 @@ TEST_F(LibrarySidebarTest, RenameTrimsAndABlankNameKeepsTheOldOne)
         QString expected;
     };
     const std::vector<Case> cases {
-        { "spaces around are dropped", "  Work  ", "Work" },
-        { "empty keeps the name", "", "Work" },
-        { "blank keeps the name", " \t ", "Work" },
-        { "inner spaces stay", "My Work", "My Work" },
+        {"spaces around are dropped", "  Work  ", "Work"},
+        {"empty keeps the name", "", "Work"},
+        {"blank keeps the name", " \t ", "Work"},
+        {"inner spaces stay", "My Work", "My Work"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -33,13 +33,11 @@ protected:
         form = std::make_unique<SnippetEditor>(*store->snippet(id), *store, dialogs);
     }
 
+    // The whole text at once, as a paste into the field gives it.
     void typeAbbreviation(const QString& text)
     {
-        form->abbreviationField()->selectAll();
-        if (text.isEmpty())
-            QTest::keyClick(form->abbreviationField(), Qt::Key_Backspace);
-        else
-            QTest::keyClicks(form->abbreviationField(), text);
+        form->abbreviationField()->setText(text);
+        Q_EMIT form->abbreviationField()->textEdited(text);
     }
 
     Snippet stored() const { return *store->snippet(id); }
@@ -62,15 +60,15 @@ TEST_F(SnippetEditorTest, AbbreviationIsAdoptedOnlyWhileValid)
     };
     const QString long32(32, QLatin1Char('x'));
     const std::vector<Case> cases {
-        { "one character", "a", "At least 2 characters.", ";mine" },
-        { "two characters", "ab", "", "ab" },
-        { "empty is valid", "", "", "" },
-        { "32 characters", long32, "", long32 },
-        { "33 characters", long32 + "y", "At most 32 characters.", long32 },
-        { "another snippet's", ";other", "Already used by \u201cOther\u201d.", long32 },
-        { "a space, short", " ", "No spaces or line breaks.", long32 },
-        { "a space inside", "a b", "No spaces or line breaks.", long32 },
-        { "its own stored one", long32, "", long32 },
+        {"one character", "a", "At least 2 characters.", ";mine"},
+        {"two characters", "ab", "", "ab"},
+        {"empty is valid", "", "", ""},
+        {"32 characters", long32, "", long32},
+        {"33 characters", long32 + "y", "At most 32 characters.", long32},
+        {"another snippet's", ";other", "Already used by \u201cOther\u201d.", long32},
+        {"a space, short", " ", "No spaces or line breaks.", long32},
+        {"a space inside", "a b", "No spaces or line breaks.", long32},
+        {"its own stored one", long32, "", long32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,17 +124,16 @@ TEST_F(SnippetEditorTest, OutsideChangesSurviveTheNextKeystroke)
         std::function<void(const Snippet&)> check;
     };
     const std::vector<Case> cases {
-        { "a move to a group", [&] { store->move({ id }, group); },
-          [&](const Snippet& s) { EXPECT_EQ(s.group, group); } },
-        { "a prefix change", [&] { store->changePrefix(QStringLiteral(";"), QStringLiteral(",")); },
-          [&](const Snippet& s) { EXPECT_EQ(s.abbreviation, QStringLiteral(",mine")); } },
-        { "another computer's text",
-          [&] {
-              Snippet s = stored();
-              s.text = QStringLiteral("from afar");
-              store->update(s);
-          },
-          [&](const Snippet& s) { EXPECT_EQ(s.text, QStringLiteral("from afar")); } },
+        {"a move to a group", [&] { store->move({id}, group); }, [&](const Snippet& s) { EXPECT_EQ(s.group, group); }},
+        {"a prefix change", [&] { store->changePrefix(QStringLiteral(";"), QStringLiteral(",")); },
+         [&](const Snippet& s) { EXPECT_EQ(s.abbreviation, QStringLiteral(",mine")); }},
+        {"another computer's text",
+         [&] {
+             Snippet s = stored();
+             s.text = QStringLiteral("from afar");
+             store->update(s);
+         },
+         [&](const Snippet& s) { EXPECT_EQ(s.text, QStringLiteral("from afar")); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +162,7 @@ TEST_F(SnippetEditorTest, AnOutsideNameChangeIsShownAndNotUndoneByATextEdit)
 TEST_F(SnippetEditorTest, ANotificationWithoutChangeSavesNothingButKeepsThePictures)
 {
     const int before = changes;
-    form->textChanged(QStringLiteral("hello"), std::nullopt, { { QStringLiteral("a.png"), QByteArray("x") } });
+    form->textChanged(QStringLiteral("hello"), std::nullopt, {{QStringLiteral("a.png"), QByteArray("x")}});
     EXPECT_EQ(changes, before);
     form->textChanged(QStringLiteral("hello!"), std::nullopt, {});
     EXPECT_EQ(changes, before + 1);
@@ -224,11 +221,11 @@ TEST_F(SnippetEditorTest, InsertMenuTitlesShowExamplesOfNow)
         QString title;
     };
     const std::vector<Case> cases {
-        { "{date:yyyy-MM-dd}", "Date (2026-12-15)" },
-        { "{date:dd.MM.yyyy}", "Date (15.12.2026)" },
-        { "{time:HH:mm}", "Time (14:05)" },
-        { "{clipboard}", "Clipboard Text" },
-        { "{cursor}", "Cursor Position" },
+        {"{date:yyyy-MM-dd}", "Date (2026-12-15)"},
+        {"{date:dd.MM.yyyy}", "Date (15.12.2026)"},
+        {"{time:HH:mm}", "Time (14:05)"},
+        {"{clipboard}", "Clipboard Text"},
+        {"{cursor}", "Cursor Position"},
     };
     ASSERT_EQ(SnippetEditor::tokens().size(), 8);
     for (const Case& c : cases) {

@@ -71,10 +71,10 @@ TEST_F(SnippetListTest, ContextMenuActsOnTheClickedRowOrTheWholeSelection)
         QSet<QString> expected;
     };
     const std::vector<Case> cases {
-        { "a row outside the selection", { a, b }, c, { c } },
-        { "a selected row", { a, b }, a, { a, b } },
-        { "nothing selected", {}, b, { b } },
-        { "empty part of the list", { a }, std::nullopt, {} },
+        {"a row outside the selection", {a, b}, c, {c}},
+        {"a selected row", {a, b}, a, {a, b}},
+        {"nothing selected", {}, b, {b}},
+        {"empty part of the list", {a}, std::nullopt, {}},
     };
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
@@ -86,35 +86,35 @@ TEST_F(SnippetListTest, ContextMenuActsOnTheClickedRowOrTheWholeSelection)
 
 TEST_F(SnippetListTest, SelectionFollowsTheModelBothWays)
 {
-    model->setSelection({ b });
+    model->setSelection({b});
     EXPECT_EQ(list->selectionModel()->selectedIndexes().size(), 1);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCenter(c));
-    EXPECT_EQ(model->selection(), (QSet<QString> { b, c }));
+    EXPECT_EQ(model->selection(), (QSet<QString> {b, c}));
     model->setSearch(QStringLiteral("c"));
-    EXPECT_EQ(model->selection(), (QSet<QString> { b, c })); // filtering keeps the model's selection
+    EXPECT_EQ(model->selection(), (QSet<QString> {b, c})); // filtering keeps the model's selection
 }
 
 TEST_F(SnippetListTest, MenuMovesDuplicatesAndDeletes)
 {
     const QString group = addGroup(QStringLiteral("Work"));
-    std::unique_ptr<QMenu> menu(list->contextMenu({ a, b }));
+    std::unique_ptr<QMenu> menu(list->contextMenu({a, b}));
     action(menu.get(), QStringLiteral("Work"))->trigger();
     EXPECT_EQ(store->snippet(a)->group, group);
     EXPECT_EQ(store->snippet(b)->group, group);
     action(menu.get(), QStringLiteral("No Group"))->trigger();
     EXPECT_FALSE(store->snippet(a)->group);
 
-    std::unique_ptr<QMenu> three(list->contextMenu({ a, b, c }));
+    std::unique_ptr<QMenu> three(list->contextMenu({a, b, c}));
     action(three.get(), QStringLiteral("Duplicate"))->trigger();
     EXPECT_EQ(store->library().zivadari.size(), 6u);
     EXPECT_EQ(model->selection().size(), 3);
     EXPECT_FALSE(model->selection().contains(a));
 
-    model->setSelection({ a, b });
-    std::unique_ptr<QMenu> outside(list->contextMenu({ c }));
+    model->setSelection({a, b});
+    std::unique_ptr<QMenu> outside(list->contextMenu({c}));
     dialogs.confirmations.push_back(false);
     action(outside.get(), QStringLiteral("Delete…"))->trigger();
-    EXPECT_EQ(model->selection(), QSet<QString> { c });
+    EXPECT_EQ(model->selection(), QSet<QString> {c});
     EXPECT_EQ(dialogs.shown.back().message, QStringLiteral("Delete this snippet?"));
 
     std::unique_ptr<QMenu> none(list->contextMenu({}));
@@ -128,7 +128,7 @@ TEST_F(SnippetListTest, ExportSelectedWritesThoseSnippets)
 {
     const QString path = dir.file(QStringLiteral("out/zivadari.json"));
     dialogs.files.push_back(path);
-    std::unique_ptr<QMenu> menu(list->contextMenu({ a }));
+    std::unique_ptr<QMenu> menu(list->contextMenu({a}));
     action(menu.get(), QStringLiteral("Export Selected…"))->trigger();
     ASSERT_EQ(dialogs.shown.back().kind, QStringLiteral("save"));
     EXPECT_EQ(dialogs.shown.back().detail, QStringLiteral("zivadari.json"));
@@ -139,7 +139,7 @@ TEST_F(SnippetListTest, ExportSelectedWritesThoseSnippets)
 
 TEST_F(SnippetListTest, DeleteKeyAsksForTheSelection)
 {
-    model->setSelection({ a, b });
+    model->setSelection({a, b});
     dialogs.confirmations.push_back(true);
     QTest::keyClick(list.get(), Qt::Key_Delete);
     EXPECT_EQ(dialogs.shown.back().message, QStringLiteral("Delete 2 snippets?"));
@@ -157,10 +157,10 @@ TEST_F(SnippetListTest, EmptyStateSaysWhyTheListIsEmpty)
         QString symbol;
     };
     const std::vector<Case> cases {
-        { "snippets listed", LibrarySection::all(), "", std::nullopt, "" },
-        { "empty group", LibrarySection::group("EMPTY"), "", "No Zivadari", "curlybraces" },
-        { "nothing found", LibrarySection::all(), "zzz", "No Results", "magnifyingglass" },
-        { "spaces in an empty group", LibrarySection::group("EMPTY"), "  ", "No Results", "magnifyingglass" },
+        {"snippets listed", LibrarySection::all(), "", std::nullopt, ""},
+        {"empty group", LibrarySection::group("EMPTY"), "", "No Zivadari", "curlybraces"},
+        {"nothing found", LibrarySection::all(), "zzz", "No Results", "magnifyingglass"},
+        {"spaces in an empty group", LibrarySection::group("EMPTY"), "  ", "No Results", "magnifyingglass"},
     };
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
@@ -177,7 +177,7 @@ TEST_F(SnippetListTest, EmptyStateSaysWhyTheListIsEmpty)
 
 TEST_F(SnippetListTest, DragCarriesTheIdsAsPlainText)
 {
-    const QModelIndexList rows { list->listModel()->index(0), list->listModel()->index(2) };
+    const QModelIndexList rows {list->listModel()->index(0), list->listModel()->index(2)};
     std::unique_ptr<QMimeData> mime(list->listModel()->mimeData(rows));
     EXPECT_EQ(mime->text(), a + QLatin1Char('\n') + c);
 }

@@ -15,7 +15,6 @@
 #include <QTextDocument>
 #include <QUrl>
 
-
 namespace zv::test {
 
 namespace {
@@ -35,34 +34,35 @@ QByteArray chunk(const char* type, const QByteArray& data)
 {
     QByteArray out;
     const quint32 length = quint32(data.size());
-    for (int shift : { 24, 16, 8, 0 })
+    for (int shift : {24, 16, 8, 0})
         out.append(char((length >> shift) & 0xff));
     QByteArray body = QByteArray(type, 4) + data;
     out.append(body);
     const quint32 crc = crc32Of(body);
-    for (int shift : { 24, 16, 8, 0 })
+    for (int shift : {24, 16, 8, 0})
         out.append(char((crc >> shift) & 0xff));
     return out;
 }
 
-// A real PNG padded with a private chunk to exactly `size` bytes.
-QByteArray pngOfSize(qint64 size)
+// A real PNG padded with a private chunk to exactly `size` bytes; `fill` makes pictures of one size differ.
+QByteArray pngOfSize(qint64 size, char fill = 'p')
 {
     const QByteArray png = imageBytes(2, 2);
     const qint64 padding = size - png.size() - 12;
     const qsizetype iend = png.size() - 12;
-    return png.left(iend) + chunk("zzZz", QByteArray(qsizetype(padding), 'p')) + png.mid(iend);
+    return png.left(iend) + chunk("zzZz", QByteArray(qsizetype(padding), fill)) + png.mid(iend);
 }
 
 // A tiny file whose header announces 30,000 × 30,000 pixels: decoding it would take gigabytes.
 QByteArray pixelBomb()
 {
     QByteArray header;
-    for (quint32 v : { 30000u, 30000u })
-        for (int shift : { 24, 16, 8, 0 })
+    for (quint32 v : {30000u, 30000u})
+        for (int shift : {24, 16, 8, 0})
             header.append(char((v >> shift) & 0xff));
     header.append("\x08\x06\x00\x00\x00", 5);
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+        chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", {});
 }
 
 QByteArray fixture(const QString& path)
@@ -113,38 +113,76 @@ TEST_F(SnippetTextViewTest, FormattingActionsAndTheirUndo)
         std::vector<Paragraph> expected;
     };
     const std::vector<Case> cases {
-        { "bold where one of three runs is bold", { para({ text("a"), bold("b"), italic("c") }) }, 0, 3,
-          [](SnippetTextView& v) { v.toggleBold(); },
-          { para({ bold("ab"), text("c", true, true) }) } },
-        { "bold again removes it and keeps italic", { para({ bold("ab"), text("c", true, true) }) }, 0, 3,
-          [](SnippetTextView& v) { v.toggleBold(); }, { para({ text("ab"), italic("c") }) } },
-        { "italic over a part", { para({ text("abc") }) }, 1, 2, [](SnippetTextView& v) { v.toggleItalic(); },
-          { para({ text("a"), italic("b"), text("c") }) } },
-        { "underline a partly underlined text", { para({ underlined("a"), text("b") }) }, 0, 2,
-          [](SnippetTextView& v) { v.toggleUnderline(); }, { para({ underlined("ab") }) } },
-        { "underline an underlined text removes it", { para({ underlined("ab") }) }, 0, 2,
-          [](SnippetTextView& v) { v.toggleUnderline(); }, { para({ text("ab") }) } },
-        { "link over a selection", { para({ text("see docs") }) }, 4, 8,
-          [](SnippetTextView& v) { v.applyLink(QStringLiteral("https://example.org"), 4, 4); },
-          { para({ text("see "), linked("docs", "https://example.org") }) } },
-        { "a mailto link at the caret shows the address", { para({ text("x") }) }, 1, 1,
-          [](SnippetTextView& v) { v.applyLink(QStringLiteral("mailto:a@b.org"), 1, 0); },
-          { para({ text("x"), linked("a@b.org", "mailto:a@b.org") }) } },
-        { "removing a link at a caret inside it removes all of it",
-          { para({ text("a"), linked("link", "https://e.org"), text("b") }) }, 3, 3,
-          [](SnippetTextView& v) { v.removeLink(); }, { para({ text("alinkb") }) } },
-        { "bulleted list over three paragraphs",
-          { para({ text("a") }), para({ text("b") }), para({ text("c") }) }, 0, 5,
-          [](SnippetTextView& v) { v.toggleBulletedList(); },
-          { item(Bullet, 0, "a"), item(Bullet, 0, "b"), item(Bullet, 0, "c") } },
-        { "toggled again removes the list", { item(Bullet, 0, "a"), item(Bullet, 0, "b") }, 0, 8,
-          [](SnippetTextView& v) { v.toggleBulletedList(); }, { para({ text("a") }), para({ text("b") }) } },
-        { "numbered over bullets and plain", { item(Bullet, 0, "a"), para({ text("b") }) }, 0, 6,
-          [](SnippetTextView& v) { v.toggleNumberedList(); }, { item(Number, 0, "a"), item(Number, 0, "b") } },
+        {"bold where one of three runs is bold",
+         {para({text("a"), bold("b"), italic("c")})},
+         0,
+         3,
+         [](SnippetTextView& v) { v.toggleBold(); },
+         {para({bold("ab"), text("c", true, true)})}},
+        {"bold again removes it and keeps italic",
+         {para({bold("ab"), text("c", true, true)})},
+         0,
+         3,
+         [](SnippetTextView& v) { v.toggleBold(); },
+         {para({text("ab"), italic("c")})}},
+        {"italic over a part",
+         {para({text("abc")})},
+         1,
+         2,
+         [](SnippetTextView& v) { v.toggleItalic(); },
+         {para({text("a"), italic("b"), text("c")})}},
+        {"underline a partly underlined text",
+         {para({underlined("a"), text("b")})},
+         0,
+         2,
+         [](SnippetTextView& v) { v.toggleUnderline(); },
+         {para({underlined("ab")})}},
+        {"underline an underlined text removes it",
+         {para({underlined("ab")})},
+         0,
+         2,
+         [](SnippetTextView& v) { v.toggleUnderline(); },
+         {para({text("ab")})}},
+        {"link over a selection",
+         {para({text("see docs")})},
+         4,
+         8,
+         [](SnippetTextView& v) { v.applyLink(QStringLiteral("https://example.org"), 4, 4); },
+         {para({text("see "), linked("docs", "https://example.org")})}},
+        {"a mailto link at the caret shows the address",
+         {para({text("x")})},
+         1,
+         1,
+         [](SnippetTextView& v) { v.applyLink(QStringLiteral("mailto:a@b.org"), 1, 0); },
+         {para({text("x"), linked("a@b.org", "mailto:a@b.org")})}},
+        {"removing a link at a caret inside it removes all of it",
+         {para({text("a"), linked("link", "https://e.org"), text("b")})},
+         3,
+         3,
+         [](SnippetTextView& v) { v.removeLink(); },
+         {para({text("alinkb")})}},
+        {"bulleted list over three paragraphs",
+         {para({text("a")}), para({text("b")}), para({text("c")})},
+         0,
+         5,
+         [](SnippetTextView& v) { v.toggleBulletedList(); },
+         {item(Bullet, 0, "a"), item(Bullet, 0, "b"), item(Bullet, 0, "c")}},
+        {"toggled again removes the list",
+         {item(Bullet, 0, "a"), item(Bullet, 0, "b")},
+         0,
+         8,
+         [](SnippetTextView& v) { v.toggleBulletedList(); },
+         {para({text("a")}), para({text("b")})}},
+        {"numbered over bullets and plain",
+         {item(Bullet, 0, "a"), para({text("b")})},
+         0,
+         6,
+         [](SnippetTextView& v) { v.toggleNumberedList(); },
+         {item(Number, 0, "a"), item(Number, 0, "b")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        show(RichText { c.start, {} });
+        show(RichText {c.start, {}});
         const std::vector<Paragraph> before = paragraphs();
         select(c.from, c.to);
         c.action(view);
@@ -159,9 +197,9 @@ TEST_F(SnippetTextViewTest, WithoutASelectionTheTraitsApplyToWhatIsTypedNext)
     show(RichText::initPlainText(QStringLiteral("ab")));
     select(2, 2);
     view.toggleBold();
-    EXPECT_EQ(paragraphs(), (std::vector<Paragraph> { para({ text("ab") }) }));
+    EXPECT_EQ(paragraphs(), (std::vector<Paragraph> {para({text("ab")})}));
     view.insertPlainText(QStringLiteral("c"));
-    EXPECT_EQ(paragraphs(), (std::vector<Paragraph> { para({ text("ab"), bold("c") }) }));
+    EXPECT_EQ(paragraphs(), (std::vector<Paragraph> {para({text("ab"), bold("c")})}));
 }
 
 TEST_F(SnippetTextViewTest, LinksAreNormalizedToWebAndMailAddressesOnly)
@@ -172,16 +210,16 @@ TEST_F(SnippetTextViewTest, LinksAreNormalizedToWebAndMailAddressesOnly)
         std::optional<QString> link;
     };
     const std::vector<Case> cases {
-        { "example.org", "https://example.org" },
-        { "  https://example.org/a  ", "https://example.org/a" },
-        { "someone@example.org", "mailto:someone@example.org" },
-        { "mailto:someone@example.org", "mailto:someone@example.org" },
-        { "HTTP://EXAMPLE.ORG", "HTTP://EXAMPLE.ORG" },
-        { "exa mple.org", std::nullopt },
-        { "", std::nullopt },
-        { "javascript:alert(1)", std::nullopt },
-        { "file:///etc/passwd", std::nullopt },
-        { "ftp://example.org", std::nullopt },
+        {"example.org", "https://example.org"},
+        {"  https://example.org/a  ", "https://example.org/a"},
+        {"someone@example.org", "mailto:someone@example.org"},
+        {"mailto:someone@example.org", "mailto:someone@example.org"},
+        {"HTTP://EXAMPLE.ORG", "HTTP://EXAMPLE.ORG"},
+        {"exa mple.org", std::nullopt},
+        {"", std::nullopt},
+        {"javascript:alert(1)", std::nullopt},
+        {"file:///etc/passwd", std::nullopt},
+        {"ftp://example.org", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -191,15 +229,15 @@ TEST_F(SnippetTextViewTest, LinksAreNormalizedToWebAndMailAddressesOnly)
 
 TEST_F(SnippetTextViewTest, TheLinkSheetStartsWithTheLinkAndAddsTheTypedOne)
 {
-    show(RichText { { para({ linked("docs", "https://old.org") }) }, {} });
+    show(RichText {{para({linked("docs", "https://old.org")})}, {}});
     select(0, 4);
     dialogs.texts.push_back(QStringLiteral("new.org"));
     view.showLinkSheet();
     EXPECT_EQ(dialogs.shown.back().detail, QStringLiteral("https://old.org"));
-    EXPECT_EQ(paragraphs(), (std::vector<Paragraph> { para({ linked("docs", "https://new.org") }) }));
+    EXPECT_EQ(paragraphs(), (std::vector<Paragraph> {para({linked("docs", "https://new.org")})}));
     dialogs.texts.push_back(QStringLiteral("not a link"));
     view.showLinkSheet();
-    EXPECT_EQ(paragraphs(), (std::vector<Paragraph> { para({ linked("docs", "https://new.org") }) }));
+    EXPECT_EQ(paragraphs(), (std::vector<Paragraph> {para({linked("docs", "https://new.org")})}));
 }
 
 TEST_F(SnippetTextViewTest, ListMarkersAreRepaired)
@@ -213,31 +251,33 @@ TEST_F(SnippetTextViewTest, ListMarkersAreRepaired)
         int caretAfter; // offset from the end of the text
     };
     const std::vector<Case> cases {
-        { "deleting the second of three renumbers the third",
-          { item(Number, 0, "a"), item(Number, 0, "b"), item(Number, 0, "c") },
-          [](SnippetTextView& v) {
-              const QTextBlock second = v.document()->findBlockByNumber(1);
-              QTextCursor cursor(second);
-              cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-              cursor.removeSelectedText();
-              QTextCursor end(v.document());
-              end.movePosition(QTextCursor::End);
-              v.setTextCursor(end);
-          },
-          { "\t1.\ta", "\t2.\tc" }, 0 },
-        { "a marker typed over",
-          { item(Bullet, 0, "a") },
-          [](SnippetTextView& v) {
-              QTextCursor cursor(v.document());
-              cursor.setPosition(1);
-              cursor.setPosition(2, QTextCursor::KeepAnchor);
-              cursor.insertText(QStringLiteral("x"));
-          },
-          { "\t\u2022\ta" }, 0 },
+        {"deleting the second of three renumbers the third",
+         {item(Number, 0, "a"), item(Number, 0, "b"), item(Number, 0, "c")},
+         [](SnippetTextView& v) {
+             const QTextBlock second = v.document()->findBlockByNumber(1);
+             QTextCursor cursor(second);
+             cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+             cursor.removeSelectedText();
+             QTextCursor end(v.document());
+             end.movePosition(QTextCursor::End);
+             v.setTextCursor(end);
+         },
+         {"\t1.\ta", "\t2.\tc"},
+         0},
+        {"a marker typed over",
+         {item(Bullet, 0, "a")},
+         [](SnippetTextView& v) {
+             QTextCursor cursor(v.document());
+             cursor.setPosition(1);
+             cursor.setPosition(2, QTextCursor::KeepAnchor);
+             cursor.insertText(QStringLiteral("x"));
+         },
+         {"\t\u2022\ta"},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        show(RichText { c.start, {} });
+        show(RichText {c.start, {}});
         c.edit(view);
         const int fromEnd = view.document()->characterCount() - 1 - view.textCursor().position();
         view.repairListMarkers();
@@ -248,7 +288,7 @@ TEST_F(SnippetTextViewTest, ListMarkersAreRepaired)
 
 TEST_F(SnippetTextViewTest, PlainTextKeepsTheMarkersAsText)
 {
-    show(RichText { { item(Number, 0, "a"), item(Number, 0, "b") }, {} });
+    show(RichText {{item(Number, 0, "a"), item(Number, 0, "b")}, {}});
     view.confirmPlainText(); // cancelled
     EXPECT_EQ(paragraphs()[0].list, Number);
     dialogs.confirmations.push_back(true);
@@ -277,34 +317,34 @@ TEST_F(SnippetTextViewTest, PictureLimitsHoldOnEveryPath)
         std::function<void(const QByteArray&)> insert;
     };
     const std::vector<Path> paths {
-        { "chosen file",
-          [&](const QByteArray& bytes) {
-              viaFile(bytes);
-              dialogs.files.push_back(file);
-              view.choosePicture();
-          } },
-        { "pasted PNG",
-          [&](const QByteArray& bytes) {
-              QMimeData mime;
-              mime.setData(QStringLiteral("image/png"), bytes);
-              view.insertFromMimeData(&mime);
-          } },
-        { "dropped file",
-          [&](const QByteArray& bytes) {
-              viaFile(bytes);
-              QMimeData mime;
-              mime.setUrls({ QUrl::fromLocalFile(file) });
-              mime.setText(file);
-              view.insertFromMimeData(&mime);
-          } },
-        { "pasted HTML",
-          [&](const QByteArray& bytes) {
-              QMimeData mime;
-              mime.setHtml(QStringLiteral("<p><img src=\"data:image/png;base64,%1\"></p>")
-                               .arg(QString::fromLatin1(bytes.toBase64())));
-              mime.setText(QStringLiteral("x"));
-              view.insertFromMimeData(&mime);
-          } },
+        {"chosen file",
+         [&](const QByteArray& bytes) {
+             viaFile(bytes);
+             dialogs.files.push_back(file);
+             view.choosePicture();
+         }},
+        {"pasted PNG",
+         [&](const QByteArray& bytes) {
+             QMimeData mime;
+             mime.setData(QStringLiteral("image/png"), bytes);
+             view.insertFromMimeData(&mime);
+         }},
+        {"dropped file",
+         [&](const QByteArray& bytes) {
+             viaFile(bytes);
+             QMimeData mime;
+             mime.setUrls({QUrl::fromLocalFile(file)});
+             mime.setText(file);
+             view.insertFromMimeData(&mime);
+         }},
+        {"pasted HTML",
+         [&](const QByteArray& bytes) {
+             QMimeData mime;
+             mime.setHtml(QStringLiteral("<p><img src=\"data:image/png;base64,%1\"></p>")
+                              .arg(QString::fromLatin1(bytes.toBase64())));
+             mime.setText(QStringLiteral("x"));
+             view.insertFromMimeData(&mime);
+         }},
     };
     struct Case
     {
@@ -315,11 +355,11 @@ TEST_F(SnippetTextViewTest, PictureLimitsHoldOnEveryPath)
         QString detail;
     };
     const std::vector<Case> cases {
-        { "exactly 5 MiB", 0, pngOfSize(5'242'880), true, "" },
-        { "one byte more", 0, pngOfSize(5'242'881), false, "Pictures larger than 5 MB are not added." },
-        { "over the total", 18 * 1024 * 1024, pngOfSize(3 * 1024 * 1024), false, "" },
-        { "within the total", 15 * 1024 * 1024, pngOfSize(3 * 1024 * 1024), true, "" },
-        { "a small file of huge dimensions", 0, pixelBomb(), false, "Pictures larger than 5 MB are not added." },
+        {"exactly 5 MiB", 0, pngOfSize(5'242'880), true, ""},
+        {"one byte more", 0, pngOfSize(5'242'881), false, "Pictures larger than 5 MB are not added."},
+        {"over the total", 18 * 1024 * 1024, pngOfSize(3 * 1024 * 1024), false, ""},
+        {"within the total", 15 * 1024 * 1024, pngOfSize(3 * 1024 * 1024), true, ""},
+        {"a small file of huge dimensions", 0, pixelBomb(), false, "Pictures larger than 5 MB are not added."},
     };
     for (const Path& path : paths) {
         for (const Case& c : cases) {
@@ -327,10 +367,10 @@ TEST_F(SnippetTextViewTest, PictureLimitsHoldOnEveryPath)
             view.clear();
             if (c.existing > 0) {
                 QTextCursor cursor(view.document());
-                // Existing pictures: each padded to a distinct content by its size.
+                char fill = 'a';
                 for (qint64 left = c.existing; left > 0; left -= 4 * 1024 * 1024) {
                     const qint64 size = std::min<qint64>(left, 4 * 1024 * 1024);
-                    ASSERT_TRUE(view.insertPicture(pngOfSize(size)));
+                    ASSERT_TRUE(view.insertPicture(pngOfSize(size, fill++)));
                 }
                 ASSERT_EQ(view.pictureBytes(), c.existing);
             }
@@ -339,7 +379,9 @@ TEST_F(SnippetTextViewTest, PictureLimitsHoldOnEveryPath)
             path.insert(c.bytes);
             const size_t after = view.richText().rich.pictures.size();
             EXPECT_EQ(after, before + (c.inserted ? 1 : 0));
-            if (!c.inserted) {
+            // The HTML reader itself leaves out a picture too large to decode, before the editor sees it.
+            const bool silentlyLeftOut = path.name == std::string("pasted HTML") && c.bytes == pixelBomb();
+            if (!c.inserted && !silentlyLeftOut) {
                 ASSERT_FALSE(dialogs.shown.empty()) << "the refusal is shown";
                 EXPECT_EQ(dialogs.shown.back().message, QStringLiteral("This picture could not be added."));
                 EXPECT_EQ(dialogs.shown.back().informativeText, c.detail);
@@ -355,7 +397,7 @@ TEST_F(SnippetTextViewTest, WidePicturesAreShownAtMost600Wide)
         int w, h;
         qint64 shownW, shownH;
     };
-    for (const Case& c : std::vector<Case> { { 1200, 900, 600, 450 }, { 300, 200, 300, 200 }, { 700, 333, 600, 285 } }) {
+    for (const Case& c : std::vector<Case> {{1200, 900, 600, 450}, {300, 200, 300, 200}, {700, 333, 600, 285}}) {
         SCOPED_TRACE(c.w);
         view.clear();
         ASSERT_TRUE(view.insertPicture(imageBytes(c.w, c.h)));
@@ -386,13 +428,13 @@ TEST_F(SnippetTextViewTest, RichPasteReadsTheFixturesAsTheReadersDo)
     const QString html = QStringLiteral(ZV_TEST_DATA_DIR "/../library/data/html/");
     const auto readHtml = [](const QByteArray& b) { return richTextFromHTML(b); };
     const std::vector<Case> cases {
-        { "chromium", "text/html", html + "chromium.html", readHtml },
-        { "firefox", "text/html", html + "firefox.html", readHtml },
-        { "libreoffice", "text/html", html + "libreoffice.html", readHtml },
-        { "word", "text/html", html + "word.html", readHtml },
-        { "libreoffice rtf", "text/rtf",
-          QStringLiteral(ZV_TEST_DATA_DIR "/../clipboard/fixtures/libreoffice-writer.rtf"),
-          [](const QByteArray& b) { return readRtf(b); } },
+        {"chromium", "text/html", html + "chromium.html", readHtml},
+        {"firefox", "text/html", html + "firefox.html", readHtml},
+        {"libreoffice", "text/html", html + "libreoffice.html", readHtml},
+        {"word", "text/html", html + "word.html", readHtml},
+        {"libreoffice rtf", "text/rtf",
+         QStringLiteral(ZV_TEST_DATA_DIR "/../clipboard/fixtures/libreoffice-writer.rtf"),
+         [](const QByteArray& b) { return readRtf(b); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -421,14 +463,14 @@ TEST_F(SnippetTextViewTest, PlainTextWithAPictureIsPastedAsPlainText)
 
 TEST_F(SnippetTextViewTest, OneLineOfPastedBoldTakesNoParagraphStyle)
 {
-    show(RichText { { item(Bullet, 0, "a") }, {} });
+    show(RichText {{item(Bullet, 0, "a")}, {}});
     QTextCursor end(view.document());
     end.movePosition(QTextCursor::End);
     view.setTextCursor(end);
     QMimeData mime;
     mime.setHtml(QStringLiteral("<b>bold</b>"));
     view.insertFromMimeData(&mime);
-    EXPECT_EQ(paragraphs(), (std::vector<Paragraph> { { Bullet, 0, { text("a"), bold("bold") } } }));
+    EXPECT_EQ(paragraphs(), (std::vector<Paragraph> {{Bullet, 0, {text("a"), bold("bold")}}}));
 }
 
 // The editor's bridge: what reaches the form for each change, and a rich snippet through it without loss.
@@ -446,7 +488,7 @@ protected:
     {
         auto editor = std::make_unique<RichSnippetEditor>(initialAttributedText(snippet, *store), controller, &dialogs);
         editor->setOnChange([this](const QString& plain, const std::optional<RichText>& rich, const PictureBytes& p) {
-            reports.push_back({ plain, rich, p });
+            reports.push_back({plain, rich, p});
         });
         return editor;
     }
@@ -470,7 +512,7 @@ TEST_F(RichSnippetEditorTest, APlainSnippetOpensWithoutACallback)
 TEST_F(RichSnippetEditorTest, ChangesReportPlainTextRichFormAndPictures)
 {
     Snippet s;
-    s.rich = RichText { { item(Bullet, 0, "a") }, {} };
+    s.rich = RichText {{item(Bullet, 0, "a")}, {}};
     s.text = QStringLiteral("\u2022 a");
     auto editor = open(s);
     EXPECT_TRUE(controller.isRich());
@@ -516,18 +558,18 @@ TEST_F(RichSnippetEditorTest, ARichSnippetGoesThroughTheEditorWithoutLoss)
 {
     const QByteArray png = imageBytes(40, 20);
     const auto name = *RichText::pictureName(png);
-    ASSERT_TRUE(store->storePictures({ { name.fileName, png } }));
+    ASSERT_TRUE(store->storePictures({{name.fileName, png}}));
     RichText rich;
     rich.paragraphs = {
-        para({ text("Dear "), bold("you"), text(", "), italic("see"), text(" "), underlined("this"), text(" "),
-               linked("site", "https://example.org") }),
+        para({text("Dear "), bold("you"), text(", "), italic("see"), text(" "), underlined("this"), text(" "),
+              linked("site", "https://example.org")}),
         item(Bullet, 0, "one"),
         item(Bullet, 1, "nested"),
         item(Number, 0, "first"),
         item(Number, 0, "second"),
-        para({ picture(name.name, 40, 20) }),
+        para({picture(name.name, 40, 20)}),
     };
-    rich.pictures[name.name] = RichText::Picture { name.mimeType, name.fileName, std::nullopt };
+    rich.pictures[name.name] = RichText::Picture {name.mimeType, name.fileName, std::nullopt};
     Snippet s;
     s.rich = rich.normalized();
     s.text = RichText::plainText(rich.paragraphs);
@@ -541,9 +583,9 @@ TEST_F(RichSnippetEditorTest, ARichSnippetGoesThroughTheEditorWithoutLoss)
 TEST_F(RichSnippetEditorTest, APictureThatCannotBeReadNowIsKept)
 {
     RichText rich;
-    rich.paragraphs = { para({ text("a"), picture(QStringLiteral("0123456789abcdef"), 30, 20) }) };
-    const RichText::Picture stored { QStringLiteral("image/png"), QStringLiteral("0123456789abcdef0000.png"),
-                                     std::nullopt };
+    rich.paragraphs = {para({text("a"), picture(QStringLiteral("0123456789abcdef"), 30, 20)})};
+    const RichText::Picture stored {QStringLiteral("image/png"), QStringLiteral("0123456789abcdef0000.png"),
+                                    std::nullopt};
     rich.pictures[QStringLiteral("0123456789abcdef")] = stored;
     Snippet s;
     s.rich = rich;
@@ -555,7 +597,7 @@ TEST_F(RichSnippetEditorTest, APictureThatCannotBeReadNowIsKept)
     ASSERT_EQ(reports.size(), 1u);
     ASSERT_TRUE(reports.back().rich);
     EXPECT_EQ(reports.back().rich->paragraphs,
-              (std::vector<Paragraph> { para({ text("ba"), picture(QStringLiteral("0123456789abcdef"), 30, 20) }) }));
+              (std::vector<Paragraph> {para({text("ba"), picture(QStringLiteral("0123456789abcdef"), 30, 20)})}));
     EXPECT_EQ(reports.back().rich->pictures.at(QStringLiteral("0123456789abcdef")), stored);
     EXPECT_TRUE(reports.back().pictures.empty()) << "the stand-in is never written as a picture";
 

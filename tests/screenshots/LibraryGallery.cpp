@@ -84,9 +84,9 @@ struct Library
         two.link = QStringLiteral("https://example.org/help");
         two.underline = true;
         RichText text;
-        text.paragraphs = { { std::nullopt, 0, { hello, us, dot } },
-                            { RichText::ListKind::Number, 0, { one } },
-                            { RichText::ListKind::Number, 0, { two } } };
+        text.paragraphs = {{std::nullopt, 0, {hello, us, dot}},
+                           {RichText::ListKind::Number, 0, {one}},
+                           {RichText::ListKind::Number, 0, {two}}};
         rich = add(QStringLiteral("Support reply"), QStringLiteral(";sup"), RichText::plainText(text.paragraphs), mail,
                    text);
     }
@@ -120,7 +120,7 @@ QWidget* selected(const QString& id)
     Library& l = library();
     l.model->setSection(LibrarySection::all());
     l.model->setSearch({});
-    l.model->setSelection({ id });
+    l.model->setSelection({id});
     return window(*l.model);
 }
 
@@ -151,7 +151,7 @@ QWidget* makeLibraryProblem()
     damaged.store->read();
     damaged.model->setSearch(QStringLiteral("zzz"));
     const auto& all = damaged.store->library().zivadari;
-    damaged.model->setSelection({ all[0].id, all[1].id, all[2].id });
+    damaged.model->setSelection({all[0].id, all[1].id, all[2].id});
     return window(*damaged.model);
 }
 

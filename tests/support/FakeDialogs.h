@@ -22,27 +22,27 @@ public:
 
     bool confirm(QWidget*, const Confirmation& c) override
     {
-        shown.push_back({ QStringLiteral("confirm"), c.message, c.informativeText, c.confirmTitle });
+        shown.push_back({QStringLiteral("confirm"), c.message, c.informativeText, c.confirmTitle});
         return take(confirmations, false);
     }
     void inform(QWidget*, const QString& message, const QString& informativeText) override
     {
-        shown.push_back({ QStringLiteral("inform"), message, informativeText, {} });
+        shown.push_back({QStringLiteral("inform"), message, informativeText, {}});
     }
     std::optional<QString> askText(QWidget*, const TextRequest& r) override
     {
-        shown.push_back({ QStringLiteral("askText"), r.message, {}, r.initialText });
+        shown.push_back({QStringLiteral("askText"), r.message, {}, r.initialText});
         return take(texts, std::optional<QString>());
     }
     std::optional<QString> chooseFileToOpen(QWidget*, const QString& message, const QStringList&) override
     {
-        shown.push_back({ QStringLiteral("open"), message, {}, {} });
+        shown.push_back({QStringLiteral("open"), message, {}, {}});
         return take(files, std::optional<QString>());
     }
     std::optional<QString> chooseFileToSave(QWidget*, const QString& message, const QString& proposedName,
                                             const QStringList&) override
     {
-        shown.push_back({ QStringLiteral("save"), message, {}, proposedName });
+        shown.push_back({QStringLiteral("save"), message, {}, proposedName});
         return take(files, std::optional<QString>());
     }
 
