@@ -106,6 +106,14 @@ QWidget* SnippetEditor::makeFieldsGroup()
     m_group->setObjectName(QStringLiteral("groupPicker"));
     m_group->setAccessibleName(tr("Group"));
     m_group->setFixedWidth(fieldWidth);
+    UXTheme::shared().follow(m_group, [this](const UXColors& colors) {
+        QPalette palette = m_group->palette();
+        for (QPalette::ColorRole role : { QPalette::Button, QPalette::Base, QPalette::Window })
+            palette.setColor(role, colors.surface);
+        for (QPalette::ColorRole role : { QPalette::ButtonText, QPalette::Text, QPalette::WindowText })
+            palette.setColor(role, colors.text);
+        m_group->setPalette(palette);
+    });
     showGroups();
     connect(m_group, &QComboBox::activated, this, [this](int index) {
         const QString id = m_group->itemData(index).toString();

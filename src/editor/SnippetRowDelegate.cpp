@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPixmap>
 #include <QPainterPath>
 #include <QTextLayout>
 
@@ -86,7 +87,13 @@ void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QFontMetricsF titleMetrics(titleFont());
     const double titleHeight = std::max(titleMetrics.height(), double(tagSize.height()));
     const QPointF tagAt(content.right() - tagSize.width(), content.top() + (titleHeight - tagSize.height()) / 2);
-    m_tag.render(painter, tagAt.toPoint(), QRegion(), QWidget::DrawChildren);
+    // The tag widget draws into a picture of its own, which the row then shows where the tag belongs.
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    QPixmap tag(tagSize * ratio);
+    tag.setDevicePixelRatio(ratio);
+    tag.fill(Qt::transparent);
+    m_tag.render(&tag, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter->drawPixmap(tagAt, tag);
 
     const double titleRoom = std::max(0.0, tagAt.x() - 6 - content.left());
     painter->setFont(titleFont());
