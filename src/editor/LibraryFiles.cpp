@@ -1,6 +1,7 @@
 #include "LibraryFiles.h"
 
 #include "Dialogs.h"
+#include "library/SnippetImportExport.h"
 #include "library/ZivadarItore.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,8 @@ void LibraryFiles::importZivadari(ZivadarItore& store, Dialogs& dialogs, QWidget
 {
     const QStringList filters {QCoreApplication::translate("LibraryFiles", "Snippet files (*.json *.csv *.txt)"),
                                QCoreApplication::translate("LibraryFiles", "All files (*)")};
-    const std::optional<QString> path = dialogs.chooseFileToOpen(parent, ZivadarItore::importPanelMessage(), filters);
+    const std::optional<QString> path =
+        dialogs.chooseFileToOpen(parent, SnippetImportExport::importPanelMessage(), filters);
     if (!path || path->isEmpty())
         return;
     const ImportReport report = store.importFile(*path);
@@ -24,20 +26,21 @@ void LibraryFiles::importZivadari(ZivadarItore& store, Dialogs& dialogs, QWidget
 
 void LibraryFiles::showImportResult(Dialogs& dialogs, QWidget* parent, int imported, int skipped)
 {
-    dialogs.inform(parent, ZivadarItore::importResultMessage(imported),
-                   skipped > 0 ? ZivadarItore::importSkippedText(skipped) : QString());
+    dialogs.inform(parent, SnippetImportExport::importResultMessage(imported),
+                   skipped > 0 ? SnippetImportExport::importSkippedText(skipped) : QString());
 }
 
 void LibraryFiles::exportZivadari(ZivadarItore& store, Dialogs& dialogs, const std::optional<QSet<QString>>& ids,
                                   QWidget* parent)
 {
     const QStringList filters {QCoreApplication::translate("LibraryFiles", "JSON (*.json)")};
-    const std::optional<QString> path =
-        dialogs.chooseFileToSave(parent, ZivadarItore::exportPanelMessage(), QStringLiteral("zivadari.json"), filters);
+    const std::optional<QString> path = dialogs.chooseFileToSave(parent, SnippetImportExport::exportPanelMessage(),
+                                                                 QStringLiteral("zivadari.json"), filters);
     if (!path || path->isEmpty())
         return;
-    if (const std::optional<QString> error = store.exportToFile(*path, ids))
-        dialogs.inform(parent, QCoreApplication::translate("LibraryFiles", "The file could not be saved."), *error);
+    const Result<void> written = store.exportToFile(*path, ids);
+    if (!written.ok())
+        dialogs.inform(parent, SnippetImportExport::exportFailureText(), written.error());
 }
 
 } // namespace zv

@@ -2,6 +2,7 @@
 
 #include "RichEditorController.h"
 #include "library/RichTextQt.h"
+#include "library/SnippetPictures.h"
 #include "library/ZivadarItore.h"
 
 #include <QTextBlock>
@@ -23,7 +24,7 @@ InitialText initialAttributedText(const Snippet& snippet, const ZivadarItore& st
         cursor.insertText(snippet.text, format);
         return initial;
     }
-    PictureBytes bytes = store.pictureData(snippet.rich->pictures);
+    PictureBytes bytes = store.pictures().pictureData(snippet.rich->pictures);
     for (const auto& [name, picture] : snippet.rich->pictures) {
         if (bytes.count(name))
             continue;

@@ -5,6 +5,7 @@
 #include "PictureLimits.h"
 #include "RichSnippetEditor.h"
 #include "library/Placeholders.h"
+#include "library/SnippetPictures.h"
 #include "uikit/UXFont.h"
 #include "uikit/UXGroup.h"
 #include "uikit/UXLabel.h"
@@ -108,9 +109,9 @@ QWidget* SnippetEditor::makeFieldsGroup()
     m_group->setFixedWidth(fieldWidth);
     UXTheme::shared().follow(m_group, [this](const UXColors& colors) {
         QPalette palette = m_group->palette();
-        for (QPalette::ColorRole role : { QPalette::Button, QPalette::Base, QPalette::Window })
+        for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window})
             palette.setColor(role, colors.surface);
-        for (QPalette::ColorRole role : { QPalette::ButtonText, QPalette::Text, QPalette::WindowText })
+        for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
             palette.setColor(role, colors.text);
         m_group->setPalette(palette);
     });
@@ -173,7 +174,7 @@ QString SnippetEditor::problemText(const AbbreviationProblem& problem)
 std::optional<QString> SnippetEditor::abbreviationError() const
 {
     const auto problem =
-        ZivadarItore::validateAbbreviation(m_abbreviation->text(), m_draft.id, m_store.library().zivadari);
+        AbbreviationRules::validateAbbreviation(m_abbreviation->text(), m_draft.id, m_store.library().zivadari);
     if (!problem)
         return std::nullopt;
     return problemText(*problem);
@@ -188,7 +189,7 @@ void SnippetEditor::showAbbreviationError()
 
 void SnippetEditor::abbreviationChanged(const QString& text)
 {
-    if (!ZivadarItore::validateAbbreviation(text, m_draft.id, m_store.library().zivadari)) {
+    if (!AbbreviationRules::validateAbbreviation(text, m_draft.id, m_store.library().zivadari)) {
         m_draft.abbreviation = text;
         save(Field::Abbreviation);
     }
@@ -260,8 +261,8 @@ bool SnippetEditor::storePictures()
 {
     if (m_pictureFiles.empty() || !m_draft.rich)
         return true;
-    m_store.storePictures(m_pictureFiles);
-    const QDir folder(m_store.picturesFolder());
+    m_store.pictures().storePictures(m_pictureFiles);
+    const QDir folder(m_store.pictures().folder());
     RichText kept = *m_draft.rich;
     bool failed = false;
     for (const auto& [name, picture] : m_draft.rich->pictures) {

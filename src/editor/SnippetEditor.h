@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RichEditorController.h"
+#include "library/AbbreviationRules.h"
 #include "library/SnippetLibrary.h"
 #include "library/ZivadarItore.h"
 

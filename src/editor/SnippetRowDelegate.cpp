@@ -6,8 +6,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPixmap>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QTextLayout>
 
 namespace zv {

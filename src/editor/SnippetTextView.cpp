@@ -593,7 +593,7 @@ void SnippetTextView::insertRich(RichTextWithPictures pasted)
     if (!mayChange())
         return;
     const auto rendered = RichTextQt::attributedString(pasted.rich.paragraphs, editorBaseFont(),
-                                                     resolvePictureData(pasted.rich, pasted.pictureData));
+                                                       resolvePictureData(pasted.rich, pasted.pictureData));
     const bool onePlainParagraph = pasted.rich.paragraphs.size() == 1 && !pasted.rich.paragraphs.front().list;
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();

@@ -2,6 +2,7 @@
 
 #include "editor/RichSnippetEditor.h"
 #include "editor/SnippetEditor.h"
+#include "library/SnippetPictures.h"
 #include "support/RichTextBuilders.h"
 #include "uikit/UXLabel.h"
 
@@ -197,7 +198,7 @@ TEST_F(SnippetEditorTest, APictureIsWrittenBeforeTheSnippetRefersToIt)
     ASSERT_TRUE(s.rich);
     ASSERT_EQ(s.rich->pictures.size(), 1u);
     const QString file = *s.rich->pictures.begin()->second.file;
-    EXPECT_TRUE(QFile::exists(QDir(store->picturesFolder()).filePath(file)));
+    EXPECT_TRUE(QFile::exists(QDir(store->pictures().folder()).filePath(file)));
 }
 
 TEST_F(SnippetEditorTest, InsertMenuReplacesTheSelectionWithTheToken)

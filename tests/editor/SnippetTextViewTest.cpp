@@ -6,6 +6,7 @@
 #include "editor/SnippetTextView.h"
 #include "library/HtmlReader.h"
 #include "library/RichTextQt.h"
+#include "library/SnippetPictures.h"
 #include "support/RichTextBuilders.h"
 
 #include <QFile>
@@ -558,7 +559,7 @@ TEST_F(RichSnippetEditorTest, ARichSnippetGoesThroughTheEditorWithoutLoss)
 {
     const QByteArray png = imageBytes(40, 20);
     const auto name = *RichText::pictureName(png);
-    ASSERT_TRUE(store->storePictures({{name.fileName, png}}));
+    ASSERT_TRUE(store->pictures().storePictures({{name.fileName, png}}));
     RichText rich;
     rich.paragraphs = {
         para({text("Dear "), bold("you"), text(", "), italic("see"), text(" "), underlined("this"), text(" "),

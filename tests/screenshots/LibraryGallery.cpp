@@ -147,7 +147,7 @@ QWidget* makeLibraryEmpty()
 QWidget* makeLibraryProblem()
 {
     static Library damaged(QStringLiteral("Damaged"));
-    files::writeAtomically(damaged.store->libraryPath(), "{ not json");
+    (void)files::writeAtomically(damaged.store->libraryPath(), "{ not json"); // the store then reads a damaged file
     damaged.store->read();
     damaged.model->setSearch(QStringLiteral("zzz"));
     const auto& all = damaged.store->library().zivadari;
