@@ -27,7 +27,7 @@ class MemoryKeychain final : public Keychain
 public:
     Reading read(const QString&, const QString&) override
     {
-        return m_value.isEmpty() ? Reading { Status::Absent, {} } : Reading { Status::Found, m_value };
+        return m_value.isEmpty() ? Reading {Status::Absent, {}} : Reading {Status::Found, m_value};
     }
     bool write(const QString&, const QString&, const QString&, const QByteArray& value) override
     {
@@ -40,20 +40,20 @@ private:
     QByteArray m_value;
 };
 
-const QStringList words { "invoice",
-                          "meeting",
-                          "Grüße",
-                          "address",
-                          "password-free",
-                          "schedule",
-                          "Zürich",
-                          "report",
-                          "draft",
-                          "summary",
-                          "https://example.com/page",
-                          "résumé",
-                          "café",
-                          "order" };
+const QStringList words {"invoice",
+                         "meeting",
+                         "Grüße",
+                         "address",
+                         "password-free",
+                         "schedule",
+                         "Zürich",
+                         "report",
+                         "draft",
+                         "summary",
+                         "https://example.com/page",
+                         "résumé",
+                         "café",
+                         "order"};
 
 QString sampleText(int i)
 {

@@ -89,8 +89,8 @@ BENCHMARK(BM_FeedComposed)->Arg(10000);
 // A changed library: the list is built again from scratch.
 void BM_SetAbbreviations(benchmark::State& state)
 {
-    const QStringList lists[2] = { makeAbbreviations(int(state.range(0))),
-                                   makeAbbreviations(int(state.range(0))) + QStringList { QStringLiteral(";new") } };
+    const QStringList lists[2] = {makeAbbreviations(int(state.range(0))),
+                                  makeAbbreviations(int(state.range(0))) + QStringList {QStringLiteral(";new")}};
     AbbreviationMatcher matcher;
     int i = 0;
     for (auto _ : state)

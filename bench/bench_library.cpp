@@ -12,10 +12,10 @@ SnippetLibrary makeLibrary(int count, int seed)
     SnippetLibrary lib;
     const Date base = Date::fromSeconds(1'700'000'000);
     for (int g = 0; g < 50; ++g) {
-        lib.groups.push_back({ QStringLiteral("G-%1").arg(g),
-                               QStringLiteral("Group %1").arg(g),
-                               base.plus(g),
-                               { { QStringLiteral("color"), "blue" } } });
+        lib.groups.push_back({QStringLiteral("G-%1").arg(g),
+                              QStringLiteral("Group %1").arg(g),
+                              base.plus(g),
+                              {{QStringLiteral("color"), "blue"}}});
     }
     for (int i = 0; i < count; ++i) {
         Snippet s;
@@ -26,8 +26,7 @@ SnippetLibrary makeLibrary(int count, int seed)
         s.group = lib.groups[size_t(i % 50)].id;
         s.created = base;
         s.modified = base.plus((i * 7 + seed) % 1000);
-        s.extra[QStringLiteral("usage")] =
-            JsonObject { { QStringLiteral("count"), i }, { QStringLiteral("ratio"), 0.25 } };
+        s.extra[QStringLiteral("usage")] = JsonObject {{QStringLiteral("count"), i}, {QStringLiteral("ratio"), 0.25}};
         if (i % 20 == 0) {
             RichText rich;
             RichText::Run bold;
@@ -36,17 +35,16 @@ SnippetLibrary makeLibrary(int count, int seed)
             RichText::Run pic;
             pic.picture = QStringLiteral("0123456789abcdef");
             pic.width = 64;
-            rich.paragraphs = { { std::nullopt, 0, { bold, pic } }, { RichText::ListKind::Number, 1, { bold } } };
-            rich.pictures[QStringLiteral("0123456789abcdef")] = { QStringLiteral("image/png"),
-                                                                  QStringLiteral("0123.png"),
-                                                                  QByteArray(2048, '\x89') };
+            rich.paragraphs = {{std::nullopt, 0, {bold, pic}}, {RichText::ListKind::Number, 1, {bold}}};
+            rich.pictures[QStringLiteral("0123456789abcdef")] = {QStringLiteral("image/png"),
+                                                                 QStringLiteral("0123.png"), QByteArray(2048, '\x89')};
             s.rich = rich;
             s.text = RichText::plainText(rich.paragraphs);
         }
         lib.zivadari.push_back(std::move(s));
     }
     for (int t = 0; t < 500; ++t)
-        lib.deleted.push_back({ QStringLiteral("DEAD-%1").arg(t), base.plus(t) });
+        lib.deleted.push_back({QStringLiteral("DEAD-%1").arg(t), base.plus(t)});
     lib.extra[QStringLiteral("sharedBy")] = "bench";
     return lib;
 }

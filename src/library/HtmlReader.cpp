@@ -1,5 +1,6 @@
 #include "HtmlReader.h"
 
+#include "RichTextQt.h"
 #include "core/Base64.h"
 
 #include <QBuffer>
@@ -25,10 +26,10 @@ constexpr int maxDepth = 512;
 
 const QSet<QString>& skippedElements()
 {
-    static const QSet<QString> names { "head",     "script", "style",  "title",  "template", "iframe",  "frame",
-                                       "frameset", "object", "embed",  "applet", "svg",      "math",    "noscript",
-                                       "meta",     "link",   "base",   "audio",  "video",    "source",  "track",
-                                       "canvas",   "map",    "select", "input",  "textarea", "picture", "xml" };
+    static const QSet<QString> names {"head",     "script", "style",  "title",  "template", "iframe",  "frame",
+                                      "frameset", "object", "embed",  "applet", "svg",      "math",    "noscript",
+                                      "meta",     "link",   "base",   "audio",  "video",    "source",  "track",
+                                      "canvas",   "map",    "select", "input",  "textarea", "picture", "xml"};
     return names;
 }
 
@@ -38,16 +39,15 @@ const QSet<QString>& blockElements()
         "p",      "div",        "h1",      "h2",       "h3",     "h4",      "h5",      "h6",     "blockquote",
         "pre",    "address",    "section", "article",  "header", "footer",  "nav",     "aside",  "main",
         "figure", "figcaption", "table",   "tbody",    "thead",  "tfoot",   "tr",      "dl",     "dt",
-        "dd",     "center",     "form",    "fieldset", "hr",     "details", "summary", "caption"
-    };
+        "dd",     "center",     "form",    "fieldset", "hr",     "details", "summary", "caption"};
     return names;
 }
 
 // Code points of 0x80...0x9F in Windows-1252; 0 marks the five bytes the code page leaves undefined.
-constexpr char16_t cp1252High[32] = { 0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178 };
+constexpr char16_t cp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 std::optional<QString> decodeWindows1252(const QByteArray& data)
 {
@@ -124,7 +124,7 @@ class Reader
 public:
     void appendElement(xmlNodePtr element, Style style, int depth);
     void finishParagraph();
-    RichText take() { return RichText { std::move(m_paragraphs), std::move(m_pictures) }; }
+    RichText take() { return RichText {std::move(m_paragraphs), std::move(m_pictures)}; }
     PictureBytes& pictureData() { return m_pictureData; }
 
 private:
@@ -147,7 +147,7 @@ private:
 Pending& Reader::pending()
 {
     if (!m_pending)
-        m_pending = Pending { m_listKind, m_listKind ? m_level : 0, {} };
+        m_pending = Pending {m_listKind, m_listKind ? m_level : 0, {}};
     return *m_pending;
 }
 
@@ -172,7 +172,7 @@ void Reader::finishParagraph()
             break;
         p.runs.pop_back();
     }
-    m_paragraphs.push_back(RichText::Paragraph { p.list, p.level, std::move(p.runs) });
+    m_paragraphs.push_back(RichText::Paragraph {p.list, p.level, std::move(p.runs)});
 }
 
 void Reader::applyElementStyle(const QString& name, xmlNodePtr element, Style& style)
@@ -302,13 +302,13 @@ Size displaySize(std::optional<double> w, std::optional<double> h, Size natural)
 {
     Size size = natural;
     if (w && h && *w > 0 && *h > 0)
-        size = { *w, *h };
+        size = {*w, *h};
     else if (w && *w > 0 && natural.width > 0)
-        size = { *w, natural.height * *w / natural.width };
+        size = {*w, natural.height * *w / natural.width};
     else if (h && *h > 0 && natural.height > 0)
-        size = { natural.width * *h / natural.height, *h };
+        size = {natural.width * *h / natural.height, *h};
     if (size.width > maxPictureWidth)
-        size = { maxPictureWidth, size.height * maxPictureWidth / size.width };
+        size = {maxPictureWidth, size.height * maxPictureWidth / size.width};
     return size;
 }
 
@@ -319,6 +319,8 @@ void Reader::appendImage(xmlNodePtr element)
         return;
     std::optional<QByteArray> bytes = html::dataURLImageBytes(*source);
     if (!bytes)
+        return;
+    if (!RichTextQt::withinDecodeLimit(*bytes))
         return;
     if (!RichText::imageType(*bytes)) {
         QByteArray png;
@@ -336,7 +338,7 @@ void Reader::appendImage(xmlNodePtr element)
     QBuffer buffer(&*bytes);
     const QSize reported = QImageReader(&buffer).size();
     const Size natural =
-        reported.isValid() ? Size { double(reported.width()), double(reported.height()) } : Size { 100, 100 };
+        reported.isValid() ? Size {double(reported.width()), double(reported.height())} : Size {100, 100};
     const auto attributeSize = [&](const char* which) -> std::optional<double> {
         const auto text = attribute(element, which);
         return text ? html::sizeAttribute(*text) : std::nullopt;
@@ -346,7 +348,7 @@ void Reader::appendImage(xmlNodePtr element)
         size = displaySize(std::nullopt, std::nullopt, natural);
 
     m_pictureData[name->fileName] = *bytes;
-    m_pictures[name->name] = RichText::Picture { name->mimeType, name->fileName, std::nullopt };
+    m_pictures[name->name] = RichText::Picture {name->mimeType, name->fileName, std::nullopt};
     RichText::Run run;
     run.picture = name->name;
     run.width = pointSize(size.width);
@@ -500,7 +502,7 @@ std::optional<RichTextWithPictures> richTextFromHTML(const QByteArray& data)
     if (paragraphs.empty())
         return std::nullopt;
 
-    RichTextWithPictures result { rich.normalized(), {} };
+    RichTextWithPictures result {rich.normalized(), {}};
     for (const auto& [name, picture] : result.rich.pictures) {
         if (picture.file && reader.pictureData().count(*picture.file))
             result.pictureData[*picture.file] = reader.pictureData()[*picture.file];

@@ -147,6 +147,16 @@ std::optional<QByteArray> resourceBytes(const QTextDocument& document, const QSt
 
 namespace RichTextQt {
 
+bool withinDecodeLimit(const QByteArray& bytes)
+{
+    QByteArray copy(bytes);
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize size = QImageReader(&buffer).size();
+    return size.isValid() && !size.isEmpty() && size.width() <= maxDecodedSide && size.height() <= maxDecodedSide &&
+        qint64(size.width()) * size.height() <= maxDecodedPixels;
+}
+
 std::optional<qint64> roundedSize(double value)
 {
     if (!std::isfinite(value))

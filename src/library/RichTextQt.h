@@ -27,6 +27,10 @@ enum Property {
 constexpr double indentStep = 28; // per list level
 constexpr double markerTab = 8; // marker tab stop after the level's indent
 constexpr double maxPictureWidth = 600;
+// A few kilobytes can describe a bitmap of gigabytes: pictures from outside are measured by their header before
+// anything decodes them.
+constexpr qint64 maxDecodedPixels = 25'000'000;
+constexpr int maxDecodedSide = 20'000;
 
 // A picture taken out of a document: names by the bytes' SHA-256, display size capped at the width limit.
 struct AttachmentPicture
@@ -58,6 +62,8 @@ std::unique_ptr<QTextDocument> attributedString(const std::vector<RichText::Para
                                                 const QFont& baseFont, const PictureBytes& pictureBytes);
 // The rich text of a document, with the bytes of its pictures by file name.
 RichTextWithPictures initAttributedString(const QTextDocument& document);
+// Whether the header of `bytes` names a picture within the decoding limits; false for no picture.
+bool withinDecodeLimit(const QByteArray& bytes);
 
 // The size rounded to whole points (halves away from zero), or nothing when it is not finite or out of range.
 std::optional<qint64> roundedSize(double value);

@@ -50,6 +50,10 @@ const QHash<QString, QString>& iconNames()
         {QStringLiteral("square.and.arrow.up"), QStringLiteral("document-send-symbolic")},
         {QStringLiteral("curlybraces"), QStringLiteral("curlybraces-symbolic")},
         {QStringLiteral("calendar"), QStringLiteral("x-office-calendar-symbolic")},
+        {QStringLiteral("bold"), QStringLiteral("format-text-bold-symbolic")},
+        {QStringLiteral("italic"), QStringLiteral("format-text-italic-symbolic")},
+        {QStringLiteral("underline"), QStringLiteral("format-text-underline-symbolic")},
+        {QStringLiteral("link"), QStringLiteral("insert-link-symbolic")},
     };
     return names;
 }

@@ -50,6 +50,11 @@ QWidget* makeWelcomeGranted();
 QWidget* makeStatusMenu();
 // One picture per help topic.
 std::vector<Entry> helpEntries();
+// The snippet library page (LibraryGallery.cpp).
+QWidget* makeLibraryPlain();
+QWidget* makeLibraryRich();
+QWidget* makeLibraryEmpty();
+QWidget* makeLibraryProblem();
 
 // The floating panels and the clipboard history page (PanelsGallery.cpp).
 QWidget* makeSearchPanel();

@@ -1,0 +1,130 @@
+// The snippet library page on a library of 10,000 snippets: one character typed into the search field (the list
+// filters and redraws its rows), and one typed into the form's name field (the form saves the snippet, the store
+// writes the file, the list and sidebar follow). A frame is 16 ms.
+#include "core/Clock.h"
+#include "core/Defaults.h"
+#include "core/QtScheduler.h"
+#include "editor/LibraryModel.h"
+#include "editor/LibraryToolbar.h"
+#include "editor/LibraryView.h"
+#include "editor/QtDialogs.h"
+#include "editor/SnippetEditor.h"
+#include "editor/SnippetList.h"
+#include "library/ZivadarItore.h"
+#include "uikit/UXSearchField.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zv;
+
+namespace {
+
+SnippetLibrary makeLibrary(int count)
+{
+    SnippetLibrary lib;
+    const Date base = Date::fromSeconds(1'700'000'000);
+    for (int g = 0; g < 20; ++g)
+        lib.groups.push_back({QStringLiteral("6E6F7081-4444-4000-8000-%1").arg(g, 12, 10, QLatin1Char('0')),
+                              QStringLiteral("Group %1").arg(g),
+                              base,
+                              {}});
+    for (int i = 0; i < count; ++i) {
+        Snippet s;
+        s.id = QStringLiteral("5E6F7081-4444-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+        s.name = QStringLiteral("Snippet number %1").arg(i);
+        s.abbreviation = QStringLiteral(";s%1").arg(i);
+        s.text = QStringLiteral("Dear customer,\nthank you for order %1.\nRegards").arg(i);
+        s.group = lib.groups[size_t(i % 20)].id;
+        s.created = s.modified = base;
+        lib.zivadari.push_back(std::move(s));
+    }
+    return lib;
+}
+
+struct Page
+{
+    QTemporaryDir dir;
+    Defaults defaults;
+    QtScheduler scheduler;
+    SystemClock clock;
+    QtDialogs dialogs;
+    std::unique_ptr<ZivadarItore> store;
+    std::unique_ptr<LibraryModel> model;
+    std::unique_ptr<QWidget> window;
+    LibraryToolbar* toolbar = nullptr;
+    LibraryView* view = nullptr;
+
+    explicit Page(int count)
+    {
+        const QString folder = QDir(dir.path()).filePath(QStringLiteral("Snippets"));
+        QDir().mkpath(folder);
+        QFile file(QDir(folder).filePath(QStringLiteral("zivadari.json")));
+        file.open(QIODevice::WriteOnly);
+        file.write(makeLibrary(count).jsonData(true));
+        file.close();
+        store = std::make_unique<ZivadarItore>(defaults, scheduler, clock, folder,
+                                               QDir(dir.path()).filePath(QStringLiteral("state.json")),
+                                               [] { return QStringLiteral(";"); });
+        store->load(false);
+        model = std::make_unique<LibraryModel>(*store, dialogs);
+        window = std::make_unique<QWidget>();
+        toolbar = new LibraryToolbar(*model, window.get());
+        view = new LibraryView(*model, window.get());
+        view->setGeometry(0, 40, 1000, 600);
+        window->resize(1000, 640);
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        window->show();
+        QApplication::processEvents();
+    }
+
+    // Lays out and paints what the change asked for, as the next frame would.
+    void frame()
+    {
+        QApplication::processEvents();
+        view->list()->viewport()->repaint();
+    }
+};
+
+void typeIntoSearch(benchmark::State& state)
+{
+    Page page(int(state.range(0)));
+    QLineEdit* field = page.toolbar->searchField();
+    const QString letters = QStringLiteral("snippet 12");
+    int i = 0;
+    for (auto _ : state) {
+        // One keystroke: the next letter, or back to empty once the word is typed.
+        if (i == letters.size()) {
+            field->clear();
+            i = 0;
+        } else {
+            QTest::keyClick(field, letters[i].toLatin1());
+            ++i;
+        }
+        page.frame();
+    }
+}
+BENCHMARK(typeIntoSearch)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void typeIntoForm(benchmark::State& state)
+{
+    Page page(int(state.range(0)));
+    page.model->setSelection({page.store->library().zivadari[5000].id});
+    QApplication::processEvents();
+    QLineEdit* name = page.view->editor()->nameField();
+    int i = 0;
+    for (auto _ : state) {
+        if (++i % 20 == 0)
+            name->clear();
+        QTest::keyClick(name, 'x');
+        page.frame();
+    }
+}
+BENCHMARK(typeIntoForm)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,192 @@
+#include "LibraryModel.h"
+
+#include "Dialogs.h"
+#include "library/ZivadarItore.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace zv {
+
+namespace {
+
+bool sameIdIgnoringCase(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString deleteTitle()
+{
+    return LibraryModel::tr("Delete");
+}
+
+QString cantBeUndone()
+{
+    return LibraryModel::tr("This can't be undone.");
+}
+
+} // namespace
+
+LibraryModel::LibraryModel(ZivadarItore& store, Dialogs& dialogs, QObject* parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_dialogs(dialogs)
+{ }
+
+void LibraryModel::setSection(const std::optional<LibrarySection>& section)
+{
+    if (m_section == section)
+        return;
+    m_section = section;
+    Q_EMIT sectionChanged();
+}
+
+void LibraryModel::setSelection(const QSet<QString>& selection)
+{
+    if (m_selection == selection)
+        return;
+    m_selection = selection;
+    Q_EMIT selectionChanged();
+}
+
+void LibraryModel::setSearch(const QString& search)
+{
+    if (m_search == search)
+        return;
+    m_search = search;
+    Q_EMIT searchChanged();
+}
+
+void LibraryModel::setRenaming(const std::optional<QString>& renaming)
+{
+    if (m_renaming == renaming)
+        return;
+    m_renaming = renaming;
+    Q_EMIT renamingChanged();
+}
+
+QString LibraryModel::trimmedQuery(const QString& search)
+{
+    // Spaces and tabs only: a line break typed into the field stays part of the query.
+    qsizetype start = 0;
+    qsizetype end = search.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && blank(search[start]))
+        ++start;
+    while (end > start && blank(search[end - 1]))
+        --end;
+    return search.mid(start, end - start);
+}
+
+const std::vector<int>& LibraryModel::sortedIndices() const
+{
+    if (m_sortedGeneration == m_store.generation())
+        return m_sorted;
+    const std::vector<Snippet>& zivadari = m_store.library().zivadari;
+    std::vector<QByteArray> keys;
+    keys.reserve(zivadari.size());
+    for (const Snippet& s : zivadari)
+        keys.push_back(m_collator.sortKey(s.name));
+    m_sorted.resize(zivadari.size());
+    std::iota(m_sorted.begin(), m_sorted.end(), 0);
+    std::stable_sort(m_sorted.begin(), m_sorted.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    m_sortedGeneration = m_store.generation();
+    return m_sorted;
+}
+
+bool LibraryModel::inSection(const Snippet& snippet) const
+{
+    if (!m_section || !m_section->isGroup())
+        return true;
+    return snippet.group && sameIdIgnoringCase(*snippet.group, m_section->groupId);
+}
+
+std::vector<int> LibraryModel::visibleIndices() const
+{
+    const std::vector<Snippet>& zivadari = m_store.library().zivadari;
+    const QString query = trimmedQuery(m_search);
+    std::vector<int> result;
+    result.reserve(zivadari.size());
+    // Filtering the sorted order gives the same list as sorting the filtered one, since the sort is stable.
+    for (int i : sortedIndices()) {
+        const Snippet& s = zivadari[size_t(i)];
+        if (!inSection(s))
+            continue;
+        if (!query.isEmpty() && !s.name.contains(query, Qt::CaseInsensitive) &&
+            !s.abbreviation.contains(query, Qt::CaseInsensitive) && !s.text.contains(query, Qt::CaseInsensitive))
+            continue;
+        result.push_back(i);
+    }
+    return result;
+}
+
+std::vector<Snippet> LibraryModel::visibleZivadari() const
+{
+    const std::vector<Snippet>& zivadari = m_store.library().zivadari;
+    std::vector<Snippet> result;
+    for (int i : visibleIndices())
+        result.push_back(zivadari[size_t(i)]);
+    return result;
+}
+
+void LibraryModel::newSnippet()
+{
+    std::optional<QString> group;
+    if (m_section && m_section->isGroup())
+        group = m_section->groupId;
+    const Snippet snippet = m_store.addSnippet(group);
+    setSearch(QString());
+    setSelection({snippet.id});
+}
+
+void LibraryModel::newGroup()
+{
+    const SnippetGroup group = m_store.addGroup(tr("New Group"));
+    setSection(LibrarySection::group(group.id));
+    setRenaming(group.id);
+}
+
+void LibraryModel::deleteSelected(QWidget* parent)
+{
+    if (m_selection.isEmpty())
+        return;
+    Confirmation question;
+    question.message =
+        m_selection.size() == 1 ? tr("Delete this snippet?") : tr("Delete %1 snippets?").arg(m_selection.size());
+    question.informativeText = cantBeUndone();
+    question.confirmTitle = deleteTitle();
+    question.cancelTitle = tr("Cancel");
+    question.destructive = true;
+    if (!m_dialogs.confirm(parent, question))
+        return;
+    m_store.deleteZivadari(m_selection);
+    setSelection({});
+}
+
+void LibraryModel::deleteGroup(const QString& id, QWidget* parent)
+{
+    const SnippetLibrary& library = m_store.library();
+    QString name;
+    const auto group = std::find_if(library.groups.begin(), library.groups.end(),
+                                    [&](const SnippetGroup& g) { return sameIdIgnoringCase(g.id, id); });
+    if (group != library.groups.end())
+        name = group->name;
+    const auto count = std::count_if(library.zivadari.begin(), library.zivadari.end(),
+                                     [&](const Snippet& s) { return s.group && sameIdIgnoringCase(*s.group, id); });
+
+    Confirmation question;
+    question.message = tr("Delete the group \u201c%1\u201d?").arg(name);
+    question.informativeText = count > 0
+        ? tr("The %1 snippets in it are deleted too. This can't be undone.").arg(qlonglong(count))
+        : cantBeUndone();
+    question.confirmTitle = deleteTitle();
+    question.cancelTitle = tr("Cancel");
+    question.destructive = true;
+    if (!m_dialogs.confirm(parent, question))
+        return;
+    if (m_section && m_section->isGroup() && sameIdIgnoringCase(m_section->groupId, id))
+        setSection(LibrarySection::all());
+    m_store.deleteGroup(id);
+}
+
+} // namespace zv

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "LibrarySection.h"
+#include "NameCollator.h"
+#include "library/SnippetLibrary.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace zv {
+
+class Dialogs;
+class ZivadarItore;
+
+// The state of the snippet library page: the sidebar entry shown, the selected snippets, the search text and
+// the group whose name is being edited, with the list the page shows and the page's editing commands. It keeps
+// no snippets: it reads the store each time and every change goes through the store. Main thread only.
+class LibraryModel final : public QObject
+{
+    Q_OBJECT
+public:
+    LibraryModel(ZivadarItore& store, Dialogs& dialogs, QObject* parent = nullptr);
+
+    ZivadarItore& store() const { return m_store; }
+    Dialogs& dialogs() const { return m_dialogs; }
+
+    const std::optional<LibrarySection>& section() const { return m_section; }
+    const QSet<QString>& selection() const { return m_selection; }
+    const QString& search() const { return m_search; }
+    const std::optional<QString>& renaming() const { return m_renaming; }
+
+    // Each setter notifies only when the value really changes.
+    void setSection(const std::optional<LibrarySection>& section);
+    void setSelection(const QSet<QString>& selection);
+    void setSearch(const QString& search);
+    void setRenaming(const std::optional<QString>& renaming);
+
+    // The snippets the list shows, in display order: the section's snippets whose name, abbreviation or text
+    // holds the trimmed search, sorted by name as file managers sort file names (stable).
+    std::vector<Snippet> visibleZivadari() const;
+    // The same as positions in the store's snippet list.
+    std::vector<int> visibleIndices() const;
+
+    // The commands. newSnippet leaves exactly the new snippet selected; newGroup shows the new group with its
+    // name field open. The two deletions ask first (`parent`: the window the alert belongs to).
+    void newSnippet();
+    void newGroup();
+    void deleteSelected(QWidget* parent = nullptr);
+    void deleteGroup(const QString& id, QWidget* parent = nullptr);
+
+    static QString trimmedQuery(const QString& search);
+
+Q_SIGNALS:
+    void sectionChanged();
+    void selectionChanged();
+    void searchChanged();
+    void renamingChanged();
+
+private:
+    const std::vector<int>& sortedIndices() const;
+    bool inSection(const Snippet& snippet) const;
+
+    ZivadarItore& m_store;
+    Dialogs& m_dialogs;
+    std::optional<LibrarySection> m_section = LibrarySection::all();
+    QSet<QString> m_selection;
+    QString m_search;
+    std::optional<QString> m_renaming;
+
+    // The name order depends on the library only: kept until the store's library changes, so that a keystroke
+    // in the search field filters without sorting again.
+    NameCollator m_collator;
+    mutable std::vector<int> m_sorted;
+    mutable std::optional<quint64> m_sortedGeneration;
+};
+
+} // namespace zv

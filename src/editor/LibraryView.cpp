@@ -1,0 +1,176 @@
+#include "LibraryView.h"
+
+#include "LibraryCard.h"
+#include "LibraryModel.h"
+#include "LibrarySidebar.h"
+#include "SnippetEditor.h"
+#include "SnippetList.h"
+#include "library/ZivadarItore.h"
+#include "uikit/UXButton.h"
+#include "uikit/UXLabel.h"
+#include "uikit/UXSymbols.h"
+#include "uikit/UXTheme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedLayout>
+
+namespace zv {
+
+namespace {
+
+// The banner's rounded, solid backing.
+class Banner : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const UXColors colors = UXTheme::shared().colors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter.fillPath(shape, colors.surface);
+        painter.setPen(QPen(colors.separator, 1));
+        painter.drawPath(shape);
+    }
+};
+
+} // namespace
+
+LibraryView::LibraryView(LibraryModel& model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    setObjectName(QStringLiteral("libraryView"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 6, 14, 20);
+    row->setSpacing(12);
+
+    m_sidebar = new LibrarySidebar(model, this);
+    m_sidebar->setFixedWidth(LibrarySidebar::columnWidth());
+    row->addWidget(m_sidebar);
+
+    auto* listCard = new LibraryCard(this);
+    listCard->setFixedWidth(listWidth);
+    auto* listLayout = new QVBoxLayout(listCard);
+    listLayout->setContentsMargins(1, 4, 1, 4);
+    m_list = new SnippetList(model, listCard);
+    listLayout->addWidget(m_list);
+    row->addWidget(listCard);
+
+    m_detail = new QWidget(this);
+    m_detailStack = new QStackedLayout(m_detail);
+    m_empty = new LibraryCard(m_detail);
+    m_empty->setObjectName(QStringLiteral("emptyDetail"));
+    auto* emptyLayout = new QVBoxLayout(m_empty);
+    emptyLayout->addStretch(1);
+    auto* symbol = new QLabel(m_empty);
+    symbol->setAlignment(Qt::AlignCenter);
+    UXTheme::shared().follow(symbol, [symbol](const UXColors& colors) {
+        symbol->setPixmap(
+            UXSymbols::pixmap(QStringLiteral("curlybraces"), 34, colors.secondaryText, symbol->devicePixelRatioF()));
+    });
+    m_emptyTitle = new UXLabel(QString(), 17, QFont::DemiBold, &UXColors::text, m_empty);
+    m_emptyTitle->setObjectName(QStringLiteral("emptyDetailTitle"));
+    m_emptyTitle->setAlignment(Qt::AlignCenter);
+    auto* description = new UXLabel(tr("Type an abbreviation anywhere and it turns into the snippet's text."), 13,
+                                    QFont::Normal, &UXColors::secondaryText, m_empty);
+    description->setAlignment(Qt::AlignCenter);
+    description->setWrapping(true);
+    auto* newSnippet = new UXButton(tr("New Snippet"), m_empty);
+    newSnippet->setObjectName(QStringLiteral("emptyNewSnippet"));
+    connect(newSnippet, &QAbstractButton::clicked, &model, &LibraryModel::newSnippet);
+    emptyLayout->addWidget(symbol);
+    emptyLayout->addWidget(m_emptyTitle);
+    emptyLayout->addWidget(description);
+    emptyLayout->addSpacing(8);
+    emptyLayout->addWidget(newSnippet, 0, Qt::AlignHCenter);
+    emptyLayout->addStretch(1);
+    m_detailStack->addWidget(m_empty);
+    row->addWidget(m_detail, 1);
+
+    m_banner = new Banner(this);
+    m_banner->setObjectName(QStringLiteral("problemBanner"));
+    auto* bannerLayout = new QHBoxLayout(m_banner);
+    bannerLayout->setContentsMargins(10, 10, 10, 10);
+    m_bannerSymbol = new QLabel(m_banner);
+    UXTheme::shared().follow(m_bannerSymbol, [this](const UXColors& colors) {
+        m_bannerSymbol->setPixmap(UXSymbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 14,
+                                                    colors.destructive, devicePixelRatioF()));
+    });
+    m_bannerText = new UXLabel(QString(), 12, QFont::Normal, &UXColors::text, m_banner);
+    m_bannerText->setObjectName(QStringLiteral("problemText"));
+    bannerLayout->addWidget(m_bannerSymbol);
+    bannerLayout->addWidget(m_bannerText);
+
+    connect(&model, &LibraryModel::selectionChanged, this, &LibraryView::showDetail);
+    connect(&model.store(), &ZivadarItore::libraryChanged, this, &LibraryView::showDetail);
+    connect(&model.store(), &ZivadarItore::problemChanged, this, &LibraryView::showProblem);
+    showDetail();
+    showProblem();
+}
+
+QString LibraryView::emptyTitle() const
+{
+    return m_emptyTitle->text();
+}
+
+void LibraryView::showDetail()
+{
+    const QSet<QString>& selection = m_model.selection();
+    std::optional<Snippet> snippet;
+    if (selection.size() == 1)
+        snippet = m_model.store().snippet(*selection.begin());
+    if (snippet) {
+        // The form belongs to one selected id: another id builds a fresh one, the same id keeps it.
+        if (!m_editor || m_editor->property("selectedId").toString() != *selection.begin()) {
+            delete m_editor;
+            m_editor = new SnippetEditor(*snippet, m_model.store(), m_model.dialogs(), m_detail);
+            m_editor->setProperty("selectedId", *selection.begin());
+            m_detailStack->addWidget(m_editor);
+        }
+        m_detailStack->setCurrentWidget(m_editor);
+        return;
+    }
+    if (m_editor) {
+        m_editor->hide();
+        m_editor->deleteLater();
+        m_editor = nullptr;
+    }
+    m_emptyTitle->setText(selection.size() < 2 ? tr("No Snippet Selected")
+                                               : tr("%1 snippets selected").arg(selection.size()));
+    m_detailStack->setCurrentWidget(m_empty);
+}
+
+void LibraryView::showProblem()
+{
+    const std::optional<QString>& problem = m_model.store().problem();
+    m_bannerText->setText(problem.value_or(QString()));
+    m_banner->setVisible(problem.has_value());
+    placeBanner();
+}
+
+void LibraryView::placeBanner()
+{
+    if (m_banner->isHidden())
+        return;
+    m_bannerText->setMaximumWidth(std::max(100, width() - 80));
+    m_banner->adjustSize();
+    const QSize size = m_banner->sizeHint().boundedTo(QSize(width() - 24, height()));
+    m_banner->setGeometry((width() - size.width()) / 2, height() - size.height() - 12, size.width(), size.height());
+    m_banner->raise();
+}
+
+void LibraryView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeBanner();
+}
+
+} // namespace zv

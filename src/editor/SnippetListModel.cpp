@@ -1,0 +1,117 @@
+#include "SnippetListModel.h"
+
+#include "LibraryModel.h"
+#include "library/ZivadarItore.h"
+
+#include <QMimeData>
+
+namespace zv {
+
+SnippetListModel::SnippetListModel(LibraryModel& model, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_model(model)
+{
+    connect(&model.store(), &ZivadarItore::libraryChanged, this, &SnippetListModel::refresh);
+    connect(&model, &LibraryModel::sectionChanged, this, &SnippetListModel::refresh);
+    connect(&model, &LibraryModel::searchChanged, this, &SnippetListModel::refresh);
+    refresh();
+}
+
+void SnippetListModel::refresh()
+{
+    std::vector<int> rows = m_model.visibleIndices();
+    const auto& zivadari = m_model.store().library().zivadari;
+    bool same = rows.size() == m_rows.size();
+    for (size_t i = 0; same && i < rows.size(); ++i)
+        same = rows[i] == m_rows[i] && m_rowById.value(zivadari[size_t(rows[i])].id, -1) == int(i);
+    if (same) {
+        if (!m_rows.empty())
+            Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+        return;
+    }
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_rowById.clear();
+    m_rowById.reserve(qsizetype(m_rows.size()));
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rowById.insert(zivadari[size_t(m_rows[i])].id, int(i));
+    endResetModel();
+    Q_EMIT rowsReplaced();
+}
+
+int SnippetListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+const Snippet& SnippetListModel::snippet(int row) const
+{
+    return m_model.store().library().zivadari[size_t(m_rows[size_t(row)])];
+}
+
+QString SnippetListModel::idAt(int row) const
+{
+    return row >= 0 && row < int(m_rows.size()) ? snippet(row).id : QString();
+}
+
+int SnippetListModel::rowOf(const QString& id) const
+{
+    return m_rowById.value(id, -1);
+}
+
+QString SnippetListModel::rowTitle(const Snippet& snippet)
+{
+    return snippet.name.isEmpty() ? tr("Untitled") : snippet.name;
+}
+
+QString SnippetListModel::preview(const QString& text)
+{
+    // Two lines at most are drawn: no need to carry a long text further than that.
+    QString shown = text.left(400);
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return shown;
+}
+
+QVariant SnippetListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(m_rows.size()))
+        return {};
+    const Snippet& s = snippet(index.row());
+    switch (role) {
+    case IdRole:
+        return s.id;
+    case Qt::DisplayRole:
+    case TitleRole:
+        return rowTitle(s);
+    case AbbreviationRole:
+        return s.abbreviation;
+    case PreviewRole:
+        return preview(s.text);
+    case Qt::AccessibleTextRole:
+        return rowTitle(s) + QLatin1Char(' ') + s.abbreviation;
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags SnippetListModel::flags(const QModelIndex& index) const
+{
+    return QAbstractListModel::flags(index) | Qt::ItemIsDragEnabled;
+}
+
+QStringList SnippetListModel::mimeTypes() const
+{
+    return {QStringLiteral("text/plain")};
+}
+
+QMimeData* SnippetListModel::mimeData(const QModelIndexList& indexes) const
+{
+    QStringList ids;
+    for (const QModelIndex& index : indexes)
+        ids.push_back(index.data(IdRole).toString());
+    auto* mime = new QMimeData;
+    mime->setText(ids.join(QLatin1Char('\n')));
+    return mime;
+}
+
+} // namespace zv

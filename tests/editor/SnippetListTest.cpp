@@ -1,0 +1,185 @@
+#include "EditorFixture.h"
+
+#include "editor/SnippetList.h"
+#include "editor/SnippetListModel.h"
+
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+
+namespace zv::test {
+
+namespace {
+
+class SnippetListTest : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        a = add(QStringLiteral("a"), QStringLiteral(";a1"), QStringLiteral("one\ntwo"));
+        b = add(QStringLiteral("b"), QStringLiteral(";b1"));
+        c = add(QStringLiteral("c"), QStringLiteral(";c1"));
+        list = std::make_unique<SnippetList>(*model);
+        list->resize(230, 600);
+        list->show();
+        QCoreApplication::processEvents();
+    }
+
+    QPoint rowCenter(const QString& id) const
+    {
+        return list->visualRect(list->listModel()->index(list->listModel()->rowOf(id))).center();
+    }
+
+    QAction* action(QMenu* menu, const QString& title)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == title)
+                return action;
+            if (action->menu()) {
+                if (QAction* inner = this->action(action->menu(), title))
+                    return inner;
+            }
+        }
+        return nullptr;
+    }
+
+    QString a, b, c;
+    std::unique_ptr<SnippetList> list;
+};
+
+} // namespace
+
+TEST_F(SnippetListTest, RowsShowTitleAndAOneLinePreview)
+{
+    Snippet unnamed;
+    unnamed.name = QString();
+    EXPECT_EQ(SnippetListModel::rowTitle(unnamed), QStringLiteral("Untitled"));
+    unnamed.name = QStringLiteral("  ");
+    EXPECT_EQ(SnippetListModel::rowTitle(unnamed), QStringLiteral("  "));
+    EXPECT_EQ(SnippetListModel::preview(QStringLiteral("one\ntwo\nthree")), QStringLiteral("one two three"));
+    EXPECT_EQ(list->listModel()->rowCount(), 3);
+}
+
+TEST_F(SnippetListTest, ContextMenuActsOnTheClickedRowOrTheWholeSelection)
+{
+    struct Case
+    {
+        const char* name;
+        QSet<QString> selection;
+        std::optional<QString> clicked; // none: an empty part of the list
+        QSet<QString> expected;
+    };
+    const std::vector<Case> cases {
+        {"a row outside the selection", {a, b}, c, {c}},
+        {"a selected row", {a, b}, a, {a, b}},
+        {"nothing selected", {}, b, {b}},
+        {"empty part of the list", {a}, std::nullopt, {}},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        model->setSelection(cs.selection);
+        const QPoint at = cs.clicked ? rowCenter(*cs.clicked) : QPoint(10, 590);
+        EXPECT_EQ(list->contextIds(at), cs.expected);
+    }
+}
+
+TEST_F(SnippetListTest, SelectionFollowsTheModelBothWays)
+{
+    model->setSelection({b});
+    EXPECT_EQ(list->selectionModel()->selectedIndexes().size(), 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCenter(c));
+    EXPECT_EQ(model->selection(), (QSet<QString> {b, c}));
+    model->setSearch(QStringLiteral("c"));
+    EXPECT_EQ(model->selection(), (QSet<QString> {b, c})); // filtering keeps the model's selection
+}
+
+TEST_F(SnippetListTest, MenuMovesDuplicatesAndDeletes)
+{
+    const QString group = addGroup(QStringLiteral("Work"));
+    std::unique_ptr<QMenu> menu(list->contextMenu({a, b}));
+    action(menu.get(), QStringLiteral("Work"))->trigger();
+    EXPECT_EQ(store->snippet(a)->group, group);
+    EXPECT_EQ(store->snippet(b)->group, group);
+    action(menu.get(), QStringLiteral("No Group"))->trigger();
+    EXPECT_FALSE(store->snippet(a)->group);
+
+    std::unique_ptr<QMenu> three(list->contextMenu({a, b, c}));
+    action(three.get(), QStringLiteral("Duplicate"))->trigger();
+    EXPECT_EQ(store->library().zivadari.size(), 6u);
+    EXPECT_EQ(model->selection().size(), 3);
+    EXPECT_FALSE(model->selection().contains(a));
+
+    model->setSelection({a, b});
+    std::unique_ptr<QMenu> outside(list->contextMenu({c}));
+    dialogs.confirmations.push_back(false);
+    action(outside.get(), QStringLiteral("Delete…"))->trigger();
+    EXPECT_EQ(model->selection(), QSet<QString> {c});
+    EXPECT_EQ(dialogs.shown.back().message, QStringLiteral("Delete this snippet?"));
+
+    std::unique_ptr<QMenu> none(list->contextMenu({}));
+    action(none.get(), QStringLiteral("Duplicate"))->trigger();
+    action(none.get(), QStringLiteral("Delete…"))->trigger();
+    EXPECT_EQ(store->library().zivadari.size(), 6u);
+    EXPECT_TRUE(model->selection().isEmpty());
+}
+
+TEST_F(SnippetListTest, ExportSelectedWritesThoseSnippets)
+{
+    const QString path = dir.file(QStringLiteral("out/zivadari.json"));
+    dialogs.files.push_back(path);
+    std::unique_ptr<QMenu> menu(list->contextMenu({a}));
+    action(menu.get(), QStringLiteral("Export Selected…"))->trigger();
+    ASSERT_EQ(dialogs.shown.back().kind, QStringLiteral("save"));
+    EXPECT_EQ(dialogs.shown.back().detail, QStringLiteral("zivadari.json"));
+    const SnippetLibrary exported = decoded(fileBytes(path));
+    ASSERT_EQ(exported.zivadari.size(), 1u);
+    EXPECT_EQ(exported.zivadari.front().id, a);
+}
+
+TEST_F(SnippetListTest, DeleteKeyAsksForTheSelection)
+{
+    model->setSelection({a, b});
+    dialogs.confirmations.push_back(true);
+    QTest::keyClick(list.get(), Qt::Key_Delete);
+    EXPECT_EQ(dialogs.shown.back().message, QStringLiteral("Delete 2 snippets?"));
+    EXPECT_EQ(store->library().zivadari.size(), 1u);
+}
+
+TEST_F(SnippetListTest, EmptyStateSaysWhyTheListIsEmpty)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<LibrarySection> section;
+        QString search;
+        std::optional<QString> title;
+        QString symbol;
+    };
+    const std::vector<Case> cases {
+        {"snippets listed", LibrarySection::all(), "", std::nullopt, ""},
+        {"empty group", LibrarySection::group("EMPTY"), "", "No Zivadari", "curlybraces"},
+        {"nothing found", LibrarySection::all(), "zzz", "No Results", "magnifyingglass"},
+        {"spaces in an empty group", LibrarySection::group("EMPTY"), "  ", "No Results", "magnifyingglass"},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        model->setSection(cs.section);
+        model->setSearch(cs.search);
+        const auto state = list->emptyState();
+        EXPECT_EQ(state ? std::optional(state->title) : std::nullopt, cs.title);
+        if (state) {
+            EXPECT_EQ(state->symbol, cs.symbol);
+        }
+        EXPECT_EQ(list->emptyOverlay()->isVisible(), cs.title.has_value());
+    }
+}
+
+TEST_F(SnippetListTest, DragCarriesTheIdsAsPlainText)
+{
+    const QModelIndexList rows {list->listModel()->index(0), list->listModel()->index(2)};
+    std::unique_ptr<QMimeData> mime(list->listModel()->mimeData(rows));
+    EXPECT_EQ(mime->text(), a + QLatin1Char('\n') + c);
+}
+
+} // namespace zv::test

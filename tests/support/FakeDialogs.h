@@ -1,0 +1,65 @@
+#pragma once
+
+#include "editor/Dialogs.h"
+
+#include <deque>
+#include <vector>
+
+namespace zv::test {
+
+// Dialogs answered from queues: each call records what was asked and takes the next answer (cancel when none
+// is queued).
+class FakeDialogs final : public Dialogs
+{
+public:
+    struct Shown
+    {
+        QString kind; // "confirm", "inform", "askText", "open", "save"
+        QString message;
+        QString informativeText;
+        QString detail; // confirm title, initial text, proposed name
+    };
+
+    bool confirm(QWidget*, const Confirmation& c) override
+    {
+        shown.push_back({QStringLiteral("confirm"), c.message, c.informativeText, c.confirmTitle});
+        return take(confirmations, false);
+    }
+    void inform(QWidget*, const QString& message, const QString& informativeText) override
+    {
+        shown.push_back({QStringLiteral("inform"), message, informativeText, {}});
+    }
+    std::optional<QString> askText(QWidget*, const TextRequest& r) override
+    {
+        shown.push_back({QStringLiteral("askText"), r.message, {}, r.initialText});
+        return take(texts, std::optional<QString>());
+    }
+    std::optional<QString> chooseFileToOpen(QWidget*, const QString& message, const QStringList&) override
+    {
+        shown.push_back({QStringLiteral("open"), message, {}, {}});
+        return take(files, std::optional<QString>());
+    }
+    std::optional<QString> chooseFileToSave(QWidget*, const QString& message, const QString& proposedName,
+                                            const QStringList&) override
+    {
+        shown.push_back({QStringLiteral("save"), message, {}, proposedName});
+        return take(files, std::optional<QString>());
+    }
+
+    std::deque<bool> confirmations;
+    std::deque<std::optional<QString>> texts;
+    std::deque<std::optional<QString>> files;
+    std::vector<Shown> shown;
+
+private:
+    template <typename T> static T take(std::deque<T>& queue, T fallback)
+    {
+        if (queue.empty())
+            return fallback;
+        T value = queue.front();
+        queue.pop_front();
+        return value;
+    }
+};
+
+} // namespace zv::test
