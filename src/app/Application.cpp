@@ -15,6 +15,8 @@
 
 #include "clipboard/ClipboardHistory.h"
 #include "core/Settings.h"
+#include "editor/LibraryFiles.h"
+#include "editor/QtDialogs.h"
 #include "expansion/Expander.h"
 #include "expansion/ExpansionPipeline.h"
 #include "expansion/TextInserter.h"
@@ -103,6 +105,7 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
     m_panels = makePanels(expansion);
     makeShell();
     connectPanelPorts();
+    connectLibraryPorts();
 }
 
 // The shell's menus and About window reach the update check, the installation count and the review here.
@@ -213,6 +216,14 @@ std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansio
         Panels::Services {*m_platform.hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory, *m_pipeline,
                           m_platform.accessibility, m_platform.pasteboard, m_platform.sound, m_scheduler, m_clock,
                           expansion, &m_platform.layout, m_platform.queries, m_platform.windowFocus});
+}
+
+// The menus' Import and Export ask for the file with the desktop's own dialogs.
+void Application::connectLibraryPorts()
+{
+    m_dialogs = std::make_unique<QtDialogs>();
+    m_ports.importZivadari = [this] { LibraryFiles::importZivadari(*m_store, *m_dialogs); };
+    m_ports.exportZivadari = [this] { LibraryFiles::exportZivadari(*m_store, *m_dialogs, std::nullopt); };
 }
 
 // The tray menu opens the panels; the panels open the welcome guide and the library.

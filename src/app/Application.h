@@ -20,6 +20,7 @@ namespace zv {
 class AppMenus;
 class AppWindows;
 class ClipboardHistory;
+class Dialogs;
 class Expander;
 class ExpansionPipeline;
 class Services;
@@ -103,6 +104,7 @@ private:
     SnippetExpansion makeSnippetExpansion();
     void connectServicePorts();
     void connectPanelPorts();
+    void connectLibraryPorts();
     Preferences::Ports preferencePorts();
     void startSettingsSync();
     std::unique_ptr<ClipboardHistory> makeClipboardHistory();
@@ -134,6 +136,7 @@ private:
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<AppMenus> m_menus;
     std::unique_ptr<Panels> m_panels;
+    std::unique_ptr<Dialogs> m_dialogs;
     Scheduler::TimerId m_refreshTimer = 0;
 };
 

@@ -17,7 +17,7 @@ QStringList startParagraphs(const QString& prefix)
         tr("Type an abbreviation in any app, and Lumeno Zivadari replaces it with the snippet's text right away. No "
            "extra key is needed."),
         tr("Try the examples: type %1thx, %1sig or %1date in a mail or a note. Change them or make your own in "
-           "Settings › Zivadari: click the braces icon in the menu bar, then Open Zivadari.",
+           "Settings › Zivadari: click the braces icon in the tray, then Open Zivadari.",
            "Help, Getting Started; the value is the abbreviation prefix")
             .arg(prefix),
     };
@@ -154,7 +154,7 @@ QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix)
     case HelpTopic::Troubleshooting:
         return {
             tr("Check that Lumeno Zivadari is allowed in the system settings › Accessibility, that Expansion is on "
-               "in Settings, and that it isn't paused in the menu bar menu."),
+               "in Settings, and that it isn't paused in the tray menu."),
             tr("Some apps, like password managers and terminals with Secure Keyboard Entry, keep what you type "
                "private. Nothing expands there; use the search panel instead."),
         };

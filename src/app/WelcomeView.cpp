@@ -112,7 +112,7 @@ WelcomeView::WelcomeView(Sources sources, Actions actions, QWidget* parent)
     m_trayText = new UXLabel({}, 12, QFont::Normal, &UXColors::secondaryText);
     m_trayText->setObjectName(QStringLiteral("welcomeTrayText"));
     //: Welcome guide, step 3 title
-    steps->addWidget(makeStep(3, tr("Find Zivadari in the menu bar"), m_trayText, makeLoginSwitch()));
+    steps->addWidget(makeStep(3, tr("Find Zivadari in the tray"), m_trayText, makeLoginSwitch()));
     column->addLayout(steps);
 
     m_doneButton = new UXButton;
