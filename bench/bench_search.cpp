@@ -1,6 +1,7 @@
 // The search panel ranks the whole library anew on every keystroke; this is the cost of one ranking.
 #include "search/SearchRanking.h"
 
+#include <QStringList>
 #include <benchmark/benchmark.h>
 
 using namespace zv;
