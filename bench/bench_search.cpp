@@ -27,10 +27,12 @@ std::vector<Snippet> makeLibrary(int count)
     return library;
 }
 
-// Successive queries as a user types them, from the empty field on.
+// Successive queries as a user types them, from the empty field on; the panel keeps the name order while the
+// library is unchanged, as here.
 void rankPerKeystroke(benchmark::State& state)
 {
-    const std::vector<Snippet> library = makeLibrary(int(state.range(0)));
+    const std::vector<Snippet> snippets = makeLibrary(int(state.range(0)));
+    const std::vector<const Snippet*> library = SearchRanking::nameOrder(snippets);
     const QString typed = QStringLiteral("réunion 42");
     qsizetype length = 0;
     for (auto _ : state) {
@@ -39,16 +41,18 @@ void rankPerKeystroke(benchmark::State& state)
     }
 }
 
-void rankEmptyQuery(benchmark::State& state)
+// Once per change of the library: every snippet in name order.
+void nameOrder(benchmark::State& state)
 {
     const std::vector<Snippet> library = makeLibrary(int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(SearchRanking::results(library, QString()));
+        benchmark::DoNotOptimize(SearchRanking::nameOrder(library));
 }
 
 void rankQuery(benchmark::State& state, const char* query)
 {
-    const std::vector<Snippet> library = makeLibrary(10'000);
+    const std::vector<Snippet> snippets = makeLibrary(10'000);
+    const std::vector<const Snippet*> library = SearchRanking::nameOrder(snippets);
     const QString q = QString::fromUtf8(query);
     for (auto _ : state)
         benchmark::DoNotOptimize(SearchRanking::results(library, q));
@@ -57,7 +61,7 @@ void rankQuery(benchmark::State& state, const char* query)
 } // namespace
 
 BENCHMARK(rankPerKeystroke)->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(rankEmptyQuery)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(nameOrder)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rankQuery, one_letter, "e")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rankQuery, rare_word, "Überweisung snippet 4")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rankQuery, no_match, "zzz")->Unit(benchmark::kMillisecond);

@@ -18,7 +18,11 @@ SearchModel::SearchModel(const SnippetSource& library, Sound& sound, QObject* pa
 
 std::vector<const Snippet*> SearchModel::results() const
 {
-    return SearchRanking::results(m_library.zivadari(), m_query);
+    if (m_byNameGeneration != m_library.generation()) {
+        m_byName = SearchRanking::nameOrder(m_library.zivadari());
+        m_byNameGeneration = m_library.generation();
+    }
+    return SearchRanking::results(m_byName, m_query);
 }
 
 void SearchModel::setQuery(const QString& query)

@@ -52,6 +52,9 @@ private:
     void move(int step);
 
     const SnippetSource& m_library;
+    // The library in name order, kept while its generation is the same: a keystroke then only matches.
+    mutable std::vector<const Snippet*> m_byName;
+    mutable std::optional<quint64> m_byNameGeneration;
     Sound& m_sound;
     QString m_query;
     std::optional<QString> m_selection;

@@ -146,42 +146,42 @@ void sortByName(std::vector<const Snippet*>& snippets)
         [](const auto& a, const auto& b) { return a.key.compare(b.key) < 0; });
 }
 
-void sortRanked(std::vector<RankedSnippet>& ranked)
+std::vector<const Snippet*> nameOrder(const std::vector<Snippet>& library)
 {
-    sortWithKeys<RankedSnippet>(
-        ranked, [](const RankedSnippet& r) -> const QString& { return r.snippet->name; },
-        [](const auto& a, const auto& b) {
-            if (a.item.rank != b.item.rank)
-                return a.item.rank < b.item.rank;
-            return a.key.compare(b.key) < 0;
-        });
+    std::vector<const Snippet*> out;
+    out.reserve(library.size());
+    for (const Snippet& s : library)
+        out.push_back(&s);
+    sortByName(out);
+    return out;
 }
 
 std::vector<const Snippet*> results(const std::vector<Snippet>& library, const QString& query)
 {
+    return results(nameOrder(library), query);
+}
+
+// Visiting the snippets in name order and keeping each rank's matches in that order gives the stable sort by rank,
+// then name, that the ranking asks for.
+std::vector<const Snippet*> results(const std::vector<const Snippet*>& byName, const QString& query)
+{
     const QString q = trimmedQuery(query);
-    std::vector<const Snippet*> out;
-    if (q.isEmpty()) {
-        out.reserve(library.size());
-        for (const Snippet& s : library)
-            out.push_back(&s);
-        sortByName(out);
-        return out;
-    }
+    if (q.isEmpty())
+        return byName;
     const Matcher matcher(q);
-    std::vector<RankedSnippet> ranked;
-    for (const Snippet& s : library) {
-        if (matcher.isIn(s.abbreviation))
-            ranked.push_back({AbbreviationMatch, &s});
-        else if (matcher.isIn(s.name))
-            ranked.push_back({NameMatch, &s});
-        else if (matcher.isIn(s.text))
-            ranked.push_back({TextMatch, &s});
+    std::vector<const Snippet*> ranks[3];
+    for (const Snippet* s : byName) {
+        if (matcher.isIn(s->abbreviation))
+            ranks[AbbreviationMatch].push_back(s);
+        else if (matcher.isIn(s->name))
+            ranks[NameMatch].push_back(s);
+        else if (matcher.isIn(s->text))
+            ranks[TextMatch].push_back(s);
     }
-    sortRanked(ranked);
-    out.reserve(ranked.size());
-    for (const RankedSnippet& r : ranked)
-        out.push_back(r.snippet);
+    std::vector<const Snippet*> out;
+    out.reserve(ranks[0].size() + ranks[1].size() + ranks[2].size());
+    for (const auto& rank : ranks)
+        out.insert(out.end(), rank.begin(), rank.end());
     return out;
 }
 

@@ -16,6 +16,11 @@ enum Rank { AbbreviationMatch = 0, NameMatch = 1, TextMatch = 2 };
 
 // The ranked snippets, pointing into `library` (valid while it is unchanged).
 std::vector<const Snippet*> results(const std::vector<Snippet>& library, const QString& query);
+// The same from the library already in name order (`nameOrder`), which a caller keeps while the library is
+// unchanged: a keystroke then only matches, without sorting.
+std::vector<const Snippet*> results(const std::vector<const Snippet*>& byName, const QString& query);
+// Every snippet of `library` in name order.
+std::vector<const Snippet*> nameOrder(const std::vector<Snippet>& library);
 
 // The query without spaces and tabs at either end; line breaks stay.
 QString trimmedQuery(const QString& query);
@@ -38,12 +43,6 @@ private:
 // The finder's name order: case-insensitive, locale-aware, runs of digits by value ("Item 2" before
 // "Item 10"). Both sorts are stable, so equal names keep library order.
 void sortByName(std::vector<const Snippet*>& snippets);
-struct RankedSnippet
-{
-    int rank = 0;
-    const Snippet* snippet = nullptr;
-};
-void sortRanked(std::vector<RankedSnippet>& ranked);
 
 } // namespace SearchRanking
 

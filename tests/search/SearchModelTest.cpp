@@ -27,6 +27,7 @@ struct ModelRig
     ModelRig()
     {
         library.snippets = {named("C", "Charlie", ";c"), named("A", "Alpha", ";a"), named("B", "Bravo", ";b")};
+        ++library.changes;
         model.onInsert = [this](const Snippet& s) { inserted << s.id; };
     }
     FakeSnippetSource library;
@@ -96,6 +97,7 @@ TEST(SearchModel, MovesInAnEmptyLibraryChangeNothing)
 {
     ModelRig rig;
     rig.library.snippets.clear();
+    ++rig.library.changes;
     rig.model.reset();
     rig.model.moveDown();
     rig.model.moveUp();
@@ -112,7 +114,21 @@ TEST(SearchModel, ReturnInsertsTheClickedRowOrFallsBackToTheFirst)
     rig.model.insertSelection();
 
     rig.library.snippets.erase(rig.library.snippets.begin()); // Charlie deleted while the panel is open
+    ++rig.library.changes;
     rig.model.insertSelection();
 
     EXPECT_EQ(rig.inserted, (QStringList {"C", "A"}));
+}
+
+TEST(SearchModel, KeystrokesReuseTheNameOrderUntilTheLibraryChanges)
+{
+    ModelRig rig;
+    rig.model.setQuery("a");
+    rig.model.setQuery("al");
+    EXPECT_EQ(rig.library.reads, 1) << "one sort for the library as it is";
+    rig.library.snippets.push_back(named("D", "Alpine", ";d"));
+    ++rig.library.changes;
+    rig.model.setQuery("alpi");
+    EXPECT_EQ(rig.library.reads, 2);
+    EXPECT_EQ(rig.model.selection(), std::optional<QString>("D"));
 }

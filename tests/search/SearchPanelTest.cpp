@@ -95,6 +95,7 @@ struct SearchPanelRig
     {
         library.snippets = {snippet("B", "Bravo", ";b", "line one\nline two"), snippet("A", "", ";a", "alpha text"),
                             snippet("C", "Charlie", "", "charlie text")};
+        ++library.changes;
         panel.insert = [this](const Snippet& s) {
             // The keyboard is already back with the other window when the insertion starts.
             activatedBeforeInsert = !focus.activated.empty();
@@ -142,6 +143,7 @@ TEST(SearchView, ShowsTheResultsOrWhyThereAreNone)
     EXPECT_EQ(rig.view().message()->text(), SearchView::noMatchesText());
 
     rig.library.snippets.clear();
+    ++rig.library.changes;
     rig.type("");
     EXPECT_EQ(rig.view().message()->text(), SearchView::emptyLibraryText());
     rig.key(Qt::Key_Return);
