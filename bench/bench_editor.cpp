@@ -1,6 +1,7 @@
 // The snippet library page on a library of 10,000 snippets: one character typed into the search field (the list
 // filters and redraws its rows), and one typed into the form's name field (the form saves the snippet, the store
 // writes the file, the list and sidebar follow). A frame is 16 ms.
+#include "BenchLibrary.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/QtScheduler.h"
@@ -25,28 +26,6 @@ using namespace zv;
 
 namespace {
 
-SnippetLibrary makeLibrary(int count)
-{
-    SnippetLibrary lib;
-    const Date base = Date::fromSeconds(1'700'000'000);
-    for (int g = 0; g < 20; ++g)
-        lib.groups.push_back({QStringLiteral("6E6F7081-4444-4000-8000-%1").arg(g, 12, 10, QLatin1Char('0')),
-                              QStringLiteral("Group %1").arg(g),
-                              base,
-                              {}});
-    for (int i = 0; i < count; ++i) {
-        Snippet s;
-        s.id = QStringLiteral("5E6F7081-4444-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
-        s.name = QStringLiteral("Snippet number %1").arg(i);
-        s.abbreviation = QStringLiteral(";s%1").arg(i);
-        s.text = QStringLiteral("Dear customer,\nthank you for order %1.\nRegards").arg(i);
-        s.group = lib.groups[size_t(i % 20)].id;
-        s.created = s.modified = base;
-        lib.zivadari.push_back(std::move(s));
-    }
-    return lib;
-}
-
 struct Page
 {
     QTemporaryDir dir;
@@ -66,7 +45,7 @@ struct Page
         QDir().mkpath(folder);
         QFile file(QDir(folder).filePath(QStringLiteral("zivadari.json")));
         file.open(QIODevice::WriteOnly);
-        file.write(makeLibrary(count).jsonData(true));
+        file.write(bench::plainLibrary(count, 20).jsonData(true));
         file.close();
         store = std::make_unique<ZivadarItore>(defaults, scheduler, clock, folder,
                                                QDir(dir.path()).filePath(QStringLiteral("state.json")),

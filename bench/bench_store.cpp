@@ -1,5 +1,6 @@
 // The store's costs per user action on a large library: the load at start, one edit (merge check, encode,
 // atomic write) and reading a large CSV file for import.
+#include "BenchLibrary.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/QtScheduler.h"
@@ -15,22 +16,6 @@ using namespace zv;
 
 namespace {
 
-SnippetLibrary makeLibrary(int count)
-{
-    SnippetLibrary lib;
-    const Date base = Date::fromSeconds(1'700'000'000);
-    for (int i = 0; i < count; ++i) {
-        Snippet s;
-        s.id = QStringLiteral("5E6F7081-4444-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
-        s.name = QStringLiteral("Snippet number %1").arg(i);
-        s.abbreviation = QStringLiteral(";s%1").arg(i);
-        s.text = QStringLiteral("Dear customer,\nthank you for order %1.\nRegards").arg(i);
-        s.created = s.modified = base;
-        lib.zivadari.push_back(std::move(s));
-    }
-    return lib;
-}
-
 struct StoreSetup
 {
     QTemporaryDir dir;
@@ -45,7 +30,7 @@ struct StoreSetup
         QDir().mkpath(folder);
         QFile file(QDir(folder).filePath(QStringLiteral("zivadari.json")));
         file.open(QIODevice::WriteOnly);
-        file.write(makeLibrary(count).jsonData(true));
+        file.write(bench::plainLibrary(count).jsonData(true));
         file.close();
         store = std::make_unique<ZivadarItore>(defaults, scheduler, clock, folder,
                                                QDir(dir.path()).filePath(QStringLiteral("state.json")),

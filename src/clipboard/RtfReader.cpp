@@ -1,11 +1,13 @@
 #include "RtfReader.h"
 
+#include "core/Text.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -57,17 +59,6 @@ QChar cp1252(unsigned char byte)
     if (byte >= 0x80 && byte <= 0x9F)
         return QChar(cp1252High[byte - 0x80]);
     return QChar(byte);
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The target of a HYPERLINK field instruction: its first quoted argument, or its first bare word.
@@ -250,8 +241,8 @@ private:
     {
         if (m_pos + 2 > m_in.size())
             return;
-        const int high = hexValue(m_in.at(m_pos));
-        const int low = hexValue(m_in.at(m_pos + 1));
+        const int high = text::hexDigitValue(m_in.at(m_pos));
+        const int low = text::hexDigitValue(m_in.at(m_pos + 1));
         if (high < 0 || low < 0)
             return;
         m_pos += 2;
@@ -421,9 +412,8 @@ private:
     void symbolWord(const QByteArray& word)
     {
         static const std::pair<const char*, char16_t> symbols[] = {
-            { "emdash", 0x2014 },  { "endash", 0x2013 },    { "bullet", 0x2022 },    { "lquote", 0x2018 },
-            { "rquote", 0x2019 },  { "ldblquote", 0x201C }, { "rdblquote", 0x201D }, { "emspace", 0x2003 },
-            { "enspace", 0x2002 }, { "qmspace", 0x2005 },
+            {"emdash", 0x2014},    {"endash", 0x2013},    {"bullet", 0x2022},  {"lquote", 0x2018},  {"rquote", 0x2019},
+            {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005},
         };
         for (const auto& [name, character] : symbols) {
             if (word == name) {
@@ -454,7 +444,7 @@ private:
         if (m_groups.empty())
             return;
         if (state().destination == Destination::Picture) {
-            if (hexValue(c) >= 0)
+            if (text::hexDigitValue(c) >= 0)
                 m_picture.hex.append(c);
             return;
         }
@@ -514,7 +504,7 @@ private:
             (m_picture.format == PictureFormat::Jpeg && bytes.startsWith("\xFF\xD8\xFF"));
         if (!name || !wanted || m_groups.empty())
             return;
-        m_pictures[name->name] = RichText::Picture { name->mimeType, name->fileName, std::nullopt };
+        m_pictures[name->name] = RichText::Picture {name->mimeType, name->fileName, std::nullopt};
         m_pictureBytes[name->fileName] = bytes;
         RichText::Run run;
         run.picture = name->name;

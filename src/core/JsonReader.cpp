@@ -1,5 +1,7 @@
 #include "JsonReader.h"
 
+#include "Text.h"
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -24,17 +26,6 @@ bool isDigit(char c)
 bool isPlainKeyCharacter(char c)
 {
     return c >= ' ' && c < 0x7F && c != '"' && c != '\\';
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // Code points Qt's UTF-8 decoding may treat specially: noncharacters, and U+FEFF, which it drops as a
@@ -329,7 +320,7 @@ private:
             return false;
         unsigned value = 0;
         for (int i = 0; i < 4; ++i) {
-            const int digit = hexValue(*m_p++);
+            const int digit = text::hexDigitValue(*m_p++);
             if (digit < 0)
                 return false;
             value = value << 4 | unsigned(digit);

@@ -36,4 +36,16 @@ bool sameId(const QString& a, const QString& b);
 
 QString newUuid(); // upper-case text form
 
+// The value of one hexadecimal digit, or -1 for any other character.
+constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 } // namespace zv::text
