@@ -16,7 +16,10 @@ UXFreeRow::UXFreeRow(QWidget* content, QWidget* parent)
     layout->setContentsMargins(0, UXRow::verticalPadding, 0, UXRow::verticalPadding);
     layout->setSpacing(0);
     content->setFont(UXFont::system(15));
-    layout->addWidget(content, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    // Content that asks to grow takes the row's whole width (a button at the right edge); other content keeps its
+    // size at the left.
+    const bool spans = content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+    layout->addWidget(content, 0, spans ? Qt::AlignVCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     setMinimumHeight(UXRow::minimumHeight);
 }
 
