@@ -18,7 +18,9 @@ class PanelPresenter : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr double caretWait = 0.25;
+    // The caret takes three accessibility calls (focused element, selection, bounds), each bounded by the 0.25 s
+    // messaging time-out; a slow but answering application still gets its caret.
+    static constexpr double caretWait = 0.75;
 
     // `queries` may be null: the panel then always opens at the mouse.
     PanelPresenter(FloatingPanel& panel, Scheduler& scheduler, AccessibilityQueries* queries);
