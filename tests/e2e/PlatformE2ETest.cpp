@@ -92,6 +92,41 @@ TEST_F(PlatformE2E, TrustedOnAnX11ServerWithRecordAndXTest)
     EXPECT_FALSE(platform->services.accessibility().isSecureInput());
 }
 
+namespace {
+int otherConnectionErrors = 0;
+int countError(Display*, XErrorEvent*)
+{
+    ++otherConnectionErrors;
+    return 0;
+}
+} // namespace
+
+TEST_F(PlatformE2E, XErrorsOfOurConnectionsFailOnlyTheRequestAndOtherConnectionsKeepTheirHandler)
+{
+    // Another part of the process (a toolkit, a library) with its own Xlib connection and its own handler, set
+    // before one of our connections opens.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_TRUE(other);
+    const auto before = XSetErrorHandler(countError);
+    {
+        X11Display ours;
+        ASSERT_TRUE(ours.isOpen());
+        const Window noSuchWindow = ours.clientIdBase() | 0x1fffff;
+        XWindowAttributes attributes {};
+        EXPECT_FALSE(XGetWindowAttributes(ours.display(), noSuchWindow, &attributes));
+        EXPECT_FALSE(XGetWindowAttributes(platform->services.display().display(), noSuchWindow, &attributes));
+        EXPECT_EQ(otherConnectionErrors, 0) << "our errors are ours";
+        EXPECT_FALSE(XGetWindowAttributes(other, noSuchWindow, &attributes));
+        EXPECT_EQ(otherConnectionErrors, 1) << "theirs reach their handler";
+    }
+    // With one of ours still open the routing stays; theirs still reach their handler.
+    XWindowAttributes attributes {};
+    EXPECT_FALSE(XGetWindowAttributes(other, 0x1fffff, &attributes));
+    EXPECT_EQ(otherConnectionErrors, 2);
+    XSetErrorHandler(before);
+    XCloseDisplay(other);
+}
+
 TEST_F(PlatformE2E, TapSeesTheUsersKeysAndClicksAndKnowsItsOwn)
 {
     QList<TapEvent> events;
@@ -140,18 +175,15 @@ TEST_F(PlatformE2E, TapGivesTheTextOfDeadKeysAndComposeSequences)
         QStringList keys;
         QStringList texts;
     } cases[] = {
-        { "US international, dead acute then e",
-          { "-layout", "us", "-variant", "intl" },
-          { "dead_acute", "e" },
-          { "", QString::fromUtf8("é") } },
-        { "Spanish, dead diaeresis then u",
-          { "-layout", "es" },
-          { "dead_diaeresis", "u" },
-          { "", QString::fromUtf8("ü") } },
-        { "US with a Compose key",
-          { "-layout", "us", "-option", "compose:ralt" },
-          { "Multi_key", "o", "c" },
-          { "", "", QString::fromUtf8("©") } },
+        {"US international, dead acute then e",
+         {"-layout", "us", "-variant", "intl"},
+         {"dead_acute", "e"},
+         {"", QString::fromUtf8("é")}},
+        {"Spanish, dead diaeresis then u", {"-layout", "es"}, {"dead_diaeresis", "u"}, {"", QString::fromUtf8("ü")}},
+        {"US with a Compose key",
+         {"-layout", "us", "-option", "compose:ralt"},
+         {"Multi_key", "o", "c"},
+         {"", "", QString::fromUtf8("©")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,7 +197,7 @@ TEST_F(PlatformE2E, TapGivesTheTextOfDeadKeysAndComposeSequences)
         }));
         // The tap reads the new keymap from the server's notice of it.
         waitUntil([] { return false; }, 300);
-        xdotool(QStringList { "key", "--delay", "20" } + c.keys);
+        xdotool(QStringList {"key", "--delay", "20"} + c.keys);
         ASSERT_TRUE(waitUntil([&] { return events.size() >= c.keys.size(); })) << events.size();
         QStringList texts;
         for (const TapEvent& e : events)
@@ -239,16 +271,16 @@ TEST_F(PlatformE2E, ModifiersTheUserHoldsAreReleasedAroundPostedKeysAndRestored)
         std::function<void(bool)> shift;
         std::function<void()> typeD;
     } holders[] = {
-        { "XTEST keyboard",
-          [](bool down) {
-              xdotool({ down ? "keydown" : "keyup", "shift" });
-          },
-          [] {
-              xdotool({ "key", "d" });
-          } },
-        { "another keyboard",
-          [&keyboard](bool down) { down ? keyboard.press(XK_Shift_L) : keyboard.release(XK_Shift_L); },
-          [&keyboard] { keyboard.tap(XK_d); } },
+        {"XTEST keyboard",
+         [](bool down) {
+             xdotool({down ? "keydown" : "keyup", "shift"});
+         },
+         [] {
+             xdotool({"key", "d"});
+         }},
+        {"another keyboard",
+         [&keyboard](bool down) { down ? keyboard.press(XK_Shift_L) : keyboard.release(XK_Shift_L); },
+         [&keyboard] { keyboard.tap(XK_d); }},
     };
     for (const auto& holder : holders) {
         SCOPED_TRACE(holder.name);
@@ -266,7 +298,7 @@ TEST_F(PlatformE2E, ModifiersTheUserHoldsAreReleasedAroundPostedKeysAndRestored)
         // Once the user has let go, Shift is up on every device: posted Shift chords and the user's capitals work.
         platform->services.poster().postText("E");
         EXPECT_TRUE(documentBecomes("abcDE")) << documentText().toStdString();
-        xdotool({ "type", "F" });
+        xdotool({"type", "F"});
         EXPECT_TRUE(documentBecomes("abcDEF")) << documentText().toStdString();
     }
 }

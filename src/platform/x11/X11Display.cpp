@@ -4,6 +4,11 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
+#include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
@@ -16,12 +21,68 @@ namespace zv {
 
 namespace {
 
-// Xlib's default handler ends the process on any protocol error; a failed request of ours (a key code that
-// vanished with a layout change, a window that closed) must only fail that request.
-int ignoreXError(Display*, XErrorEvent* error)
+using XErrorHandlerFunction = int (*)(Display*, XErrorEvent*);
+
+// Xlib has one error handler per process, and its default ends the process on any protocol error. A failed
+// request of ours (a key code that vanished with a layout change, a window that closed) must only fail that
+// request, so errors on our own connections are logged and dropped; errors on any other Xlib connection in the
+// process go to the handler that was there before ours, as if ours did not exist.
+struct ErrorRouting
 {
+    std::mutex mutex;
+    std::vector<Display*> ours;
+    XErrorHandlerFunction previous = nullptr;
+};
+
+ErrorRouting& errorRouting()
+{
+    static ErrorRouting routing;
+    return routing;
+}
+
+int routeXError(Display* display, XErrorEvent* error)
+{
+    ErrorRouting& routing = errorRouting();
+    XErrorHandlerFunction previous = nullptr;
+    {
+        const std::lock_guard lock(routing.mutex);
+        if (std::find(routing.ours.begin(), routing.ours.end(), display) == routing.ours.end())
+            previous = routing.previous;
+    }
+    if (previous)
+        return previous(display, error);
     qCDebug(lcX11) << "X error" << error->error_code << "in request" << error->request_code;
     return 0;
+}
+
+void routeErrorsOf(Display* display)
+{
+    // Whoever set a handler since (or before) our first connection keeps the errors of their connections.
+    // Xlib's own lock is taken outside ours: the handler runs under Xlib's lock and then takes ours.
+    const XErrorHandlerFunction current = XSetErrorHandler(routeXError);
+    ErrorRouting& routing = errorRouting();
+    const std::lock_guard lock(routing.mutex);
+    routing.ours.push_back(display);
+    if (current != routeXError)
+        routing.previous = current;
+}
+
+void stopRoutingErrorsOf(Display* display)
+{
+    XErrorHandlerFunction previous = nullptr;
+    {
+        ErrorRouting& routing = errorRouting();
+        const std::lock_guard lock(routing.mutex);
+        std::erase(routing.ours, display);
+        if (!routing.ours.empty())
+            return;
+        previous = std::exchange(routing.previous, nullptr);
+    }
+    // The last of our connections closes: the earlier handler comes back, unless someone replaced ours meanwhile.
+    if (!previous)
+        return;
+    if (const XErrorHandlerFunction current = XSetErrorHandler(previous); current != routeXError)
+        XSetErrorHandler(current);
 }
 
 } // namespace
@@ -39,7 +100,7 @@ X11Display::X11Display(const QString& name)
         m_failure = QStringLiteral("cannot open X display %1").arg(m_name);
         return;
     }
-    XSetErrorHandler(ignoreXError);
+    routeErrorsOf(m_display);
     m_clientIdBase = xcb_get_setup(XGetXCBConnection(m_display))->resource_id_base;
     checkExtensions();
 
@@ -59,8 +120,10 @@ X11Display::~X11Display()
 {
     QObject::disconnect(m_beforeSleep);
     m_notifier.reset();
-    if (m_display)
+    if (m_display) {
         XCloseDisplay(m_display);
+        stopRoutingErrorsOf(m_display);
+    }
 }
 
 void X11Display::checkExtensions()
