@@ -1,6 +1,7 @@
 #include "LibraryGroupRow.h"
 
 #include "uikit/UXFont.h"
+#include "uikit/UXNavRow.h"
 #include "uikit/UXSymbols.h"
 #include "uikit/UXTheme.h"
 
@@ -78,13 +79,7 @@ QString LibraryGroupRow::countText() const
 
 QColor LibraryGroupRow::backgroundColor() const
 {
-    const UXColors colors = UXTheme::shared().colors();
-    if (m_selected) {
-        QColor fill = colors.accent;
-        fill.setAlphaF(0.16f);
-        return fill;
-    }
-    return m_hovered ? colors.hover : QColor(Qt::transparent);
+    return UXNavRow::fill(m_selected, m_hovered);
 }
 
 QSize LibraryGroupRow::sizeHint() const
@@ -99,12 +94,7 @@ void LibraryGroupRow::paintEvent(QPaintEvent*)
     const UXColors colors = UXTheme::shared().colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor fill = backgroundColor();
-    if (fill.alpha() > 0) {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(path, fill);
-    }
+    UXNavRow::paintFill(painter, QRectF(rect()), m_selected, m_hovered);
     const QRectF icon(padding, 0, iconFrame, height());
     UXSymbols::paint(painter, icon, m_symbol, 13, colors.accent);
 

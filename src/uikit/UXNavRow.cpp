@@ -48,15 +48,30 @@ void UXNavRow::setSelected(bool selected)
     update();
 }
 
-QColor UXNavRow::backgroundColor() const
+QColor UXNavRow::fill(bool selected, bool hovered)
 {
     const UXColors colors = UXTheme::shared().colors();
-    if (m_selected) {
-        QColor fill = colors.accent;
-        fill.setAlphaF(0.16f);
-        return fill;
+    if (selected) {
+        QColor accent = colors.accent;
+        accent.setAlphaF(0.16f);
+        return accent;
     }
-    return m_hovered ? colors.hover : QColor(Qt::transparent);
+    return hovered ? colors.hover : QColor(Qt::transparent);
+}
+
+void UXNavRow::paintFill(QPainter& painter, const QRectF& rect, bool selected, bool hovered)
+{
+    const QColor color = fill(selected, hovered);
+    if (color.alpha() == 0)
+        return;
+    QPainterPath shape;
+    shape.addRoundedRect(rect, 8, 8);
+    painter.fillPath(shape, color);
+}
+
+QColor UXNavRow::backgroundColor() const
+{
+    return fill(m_selected, m_hovered);
 }
 
 QFont UXNavRow::titleFont() const
@@ -94,9 +109,7 @@ void UXNavRow::paintEvent(QPaintEvent*)
     const UXColors colors = UXTheme::shared().colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 8, 8);
-    painter.fillPath(shape, backgroundColor());
+    paintFill(painter, QRectF(rect()), m_selected, m_hovered);
 
     UXSymbols::paint(painter, QRectF(padding, (height - iconFrame) / 2.0, iconFrame, iconFrame), m_section.symbol, 14,
                      colors.accent);

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+class QPainter;
+
 namespace zv {
 
 class UXAttentionDot;
@@ -28,6 +30,9 @@ public:
     bool isHovered() const { return m_hovered; }
     // The fill drawn now: accent at 0.16 when selected, else hover under the pointer, else none.
     QColor backgroundColor() const;
+    // The same fill for any sidebar-like row, and its rounded shape painted over `rect`.
+    static QColor fill(bool selected, bool hovered);
+    static void paintFill(QPainter& painter, const QRectF& rect, bool selected, bool hovered);
 
     QSize sizeHint() const override;
 

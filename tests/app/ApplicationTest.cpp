@@ -1,8 +1,8 @@
 #include "app/Application.h"
 #include "app/Panels.h"
 #include "app/Services.h"
-#include "clipboard/ClipboardHistoryPanel.h"
 #include "clipboard/ClipboardHistory.h"
+#include "clipboard/ClipboardHistoryPanel.h"
 #include "core/Settings.h"
 #include "expansion/Expander.h"
 #include "library/ZivadarItore.h"
@@ -10,19 +10,10 @@
 #include "search/SearchHotKey.h"
 #include "search/SearchPanel.h"
 #include "services/Updates.h"
-#include "support/FakeAccessibility.h"
-#include "support/FakeCrypto.h"
 #include "support/FakeHotKeys.h"
-#include "support/FakeKeyEventTap.h"
-#include "support/FakeKeyPoster.h"
-#include "support/FakeKeyboardLayout.h"
-#include "support/FakeKeychain.h"
-#include "support/FakePasteboard.h"
-#include "support/FakeSound.h"
 #include "support/FakeWindowFocus.h"
-#include "support/FakeWorkspace.h"
-#include "support/ManualScheduler.h"
-#include "support/TempDir.h"
+
+#include "ShellRig.h"
 
 #include "preferences/SettingsSyncFile.h"
 
@@ -37,27 +28,14 @@ using namespace zv::test;
 
 namespace {
 
-constexpr qint64 ownPid = 4242;
-
 // One launch of the whole application on doubles, with its data folder in a fresh temporary home.
-class ApplicationTest : public ::testing::Test
+class ApplicationTest : public ShellRig
 {
 protected:
     ApplicationTest()
     {
-        qputenv("XDG_DATA_HOME", home.path().toUtf8());
-        qputenv("XDG_STATE_HOME", home.file(QStringLiteral("state")).toUtf8());
-        workspace.front = RunningApplication { 1000, QStringLiteral("Mousepad") };
+        workspace.front = RunningApplication {1000, QStringLiteral("Mousepad")};
         pasteboard.copyTextFromElsewhere(QStringLiteral("what the user copied"));
-    }
-
-    Application& launch()
-    {
-        app = std::make_unique<Application>(
-            PlatformServices { tap, poster, layout, pasteboard, workspace, accessibility, sound, &keychain, &crypto },
-            defaults, scheduler, scheduler, ownPid);
-        app->launch();
-        return *app;
     }
 
     void type(const QString& text)
@@ -67,20 +45,6 @@ protected:
     }
 
     QString snippetsFile() const { return home.file(QStringLiteral("Lumeno Zivadari/zivadari.json")); }
-
-    TempDir home;
-    Defaults defaults;
-    ManualScheduler scheduler;
-    FakeKeyEventTap tap;
-    FakeKeyPoster poster;
-    FakeKeyboardLayout layout;
-    FakePasteboard pasteboard;
-    FakeWorkspace workspace;
-    FakeAccessibility accessibility;
-    FakeSound sound;
-    FakeKeychain keychain;
-    FakeCrypto crypto;
-    std::unique_ptr<Application> app;
 };
 
 QList<FakeKeyPoster::Posted> deletes(int count)
@@ -147,7 +111,7 @@ TEST_F(ApplicationTest, ASnippetAddedElsewhereExpandsAfterOnePollWithItsCursor)
 
 TEST_F(ApplicationTest, NothingExpandsInAnExcludedApplication)
 {
-    defaults.set(QStringLiteral("excludedApps"), QStringList { QStringLiteral("Mousepad") });
+    defaults.set(QStringLiteral("excludedApps"), QStringList {QStringLiteral("Mousepad")});
     launch();
     type(QStringLiteral(";thx"));
     scheduler.advance(1);
@@ -222,19 +186,19 @@ TEST_F(ApplicationTest, ClipboardHistoryRecordsCopiesButNotTheApplicationsOwnPas
 
     pasteboard.copyTextFromElsewhere(QStringLiteral("copied by the user"));
     scheduler.advance(0.5);
-    EXPECT_EQ(recorded(), QStringList { "copied by the user" });
+    EXPECT_EQ(recorded(), QStringList {"copied by the user"});
 
     type(QStringLiteral(";thx"));
     scheduler.advance(1);
     EXPECT_EQ(pasteboard.string(), QStringLiteral("copied by the user")) << "restored after the expansion";
-    EXPECT_EQ(recorded(), QStringList { "copied by the user" }) << "neither the paste nor the restore";
+    EXPECT_EQ(recorded(), QStringList {"copied by the user"}) << "neither the paste nor the restore";
 
     pasteboard.copyTextFromElsewhere(QStringLiteral("second"));
     scheduler.advance(0.5);
     const ClipboardItem first = app->clipboardHistory().existingStore()->items().back();
     app->clipboardHistory().paste(first);
     scheduler.advance(1);
-    EXPECT_EQ(recorded(), (QStringList { "second", "copied by the user" }));
+    EXPECT_EQ(recorded(), (QStringList {"second", "copied by the user"}));
     EXPECT_EQ(pasteboard.string(), QStringLiteral("second")) << "the history paste restored the pasteboard";
 }
 
@@ -242,11 +206,10 @@ TEST_F(ApplicationTest, HotKeysToggleThePanelsFromTheStoredShortcuts)
 {
     FakeHotKeys hotKeys;
     FakeWindowFocus focus;
-    PlatformServices services {tap, poster, layout, pasteboard, workspace, accessibility, sound, &keychain, &crypto};
+    PlatformServices services = platformServices();
     services.hotKeys = &hotKeys;
     services.windowFocus = &focus;
-    app = std::make_unique<Application>(services, defaults, scheduler, scheduler, ownPid);
-    app->launch();
+    make(services).launch();
     const KeyShortcut search = Preferences::defaultSearchShortcut;
     const KeyShortcut clipboard = Preferences::defaultClipboardShortcut;
     EXPECT_EQ(hotKeys.registered.at(SearchHotKey::searchId),

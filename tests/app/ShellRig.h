@@ -30,6 +30,8 @@ namespace zv::test {
 class ShellRig : public ::testing::Test
 {
 protected:
+    static constexpr qint64 ownPid = 4242;
+
     ShellRig()
     {
         qputenv("XDG_DATA_HOME", home.path().toUtf8());
@@ -42,12 +44,17 @@ protected:
         QApplication::processEvents();
     }
 
-    Application& make()
+    PlatformServices platformServices()
+    {
+        return {tap,   poster,    layout,  pasteboard, workspace, accessibility,
+                sound, &keychain, &crypto, &desktop,   &tray,     &loginItem};
+    }
+
+    Application& make() { return make(platformServices()); }
+    Application& make(const PlatformServices& services)
     {
         hooks.quit = [this] { ++quits; };
-        app = std::make_unique<Application>(PlatformServices {tap, poster, layout, pasteboard, workspace, accessibility,
-                                                              sound, &keychain, &crypto, &desktop, &tray, &loginItem},
-                                            defaults, scheduler, scheduler, 4242, hooks);
+        app = std::make_unique<Application>(services, defaults, scheduler, scheduler, ownPid, hooks);
         return *app;
     }
 
