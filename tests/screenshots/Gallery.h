@@ -63,4 +63,11 @@ QWidget* makeHistoryPanel();
 QWidget* makeHistoryPanelOff();
 QWidget* makeClipboardSettings();
 
+// The Animation and Expansion sections of the settings window (SettingsGallery.cpp).
+QWidget* makeAnimationSettings();
+QWidget* makeAnimationSettingsTypewriter();
+QWidget* makeAnimationSettingsReduceMotion();
+QWidget* makeExpansionSettings();
+QWidget* makeExpansionSettingsUntrusted();
+
 } // namespace zv::gallery
