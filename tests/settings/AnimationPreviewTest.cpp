@@ -149,8 +149,9 @@ TEST_F(AnimationPreviewTest, RunsItsFrameTimerOnlyWhileVisible)
         step.act();
         EXPECT_EQ(preview->isRunning(), step.running);
         EXPECT_EQ(scheduler.pendingCount(), step.running ? 1 : 0);
-        if (step.running)
+        if (step.running) {
             EXPECT_EQ(preview->loopTime(), 0); // from the typing of the first character
+        }
     }
 }
 

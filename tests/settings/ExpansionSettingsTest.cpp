@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -231,8 +232,9 @@ TEST_F(ExpansionSettingsTest, PrefixChangeAsksBeforeRewritingAbbreviations)
                 reported = QStringList {shown.message, shown.informativeText};
         }
         EXPECT_EQ(asked, c.question);
-        if (!c.question.isEmpty())
+        if (!c.question.isEmpty()) {
             EXPECT_EQ(dialogs.shown.front().detail, "Change");
+        }
         EXPECT_EQ(reported, c.report);
     }
 }
