@@ -28,6 +28,7 @@ const std::vector<Entry>& entries()
             {QStringLiteral("animation-settings-reduce-motion"), {640, 660}, &makeAnimationSettingsReduceMotion},
             {QStringLiteral("expansion-settings"), {640, 760}, &makeExpansionSettings},
             {QStringLiteral("expansion-settings-untrusted"), {640, 700}, &makeExpansionSettingsUntrusted},
+            {QStringLiteral("app-picker"), {420, 360}, &makeAppPicker},
             {QStringLiteral("update-alert"), {520, 200}, &makeUpdateAlert},
             {QStringLiteral("update-alert-critical"), {520, 200}, &makeCriticalUpdateAlert},
             {QStringLiteral("update-up-to-date"), {460, 160}, &makeUpToDateAlert},

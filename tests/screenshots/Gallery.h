@@ -69,5 +69,6 @@ QWidget* makeAnimationSettingsTypewriter();
 QWidget* makeAnimationSettingsReduceMotion();
 QWidget* makeExpansionSettings();
 QWidget* makeExpansionSettingsUntrusted();
+QWidget* makeAppPicker();
 
 } // namespace zv::gallery

@@ -6,6 +6,7 @@
 #include "library/ZivadarItore.h"
 #include "preferences/Preferences.h"
 #include "settings/AnimationSettings.h"
+#include "settings/AppPicker.h"
 #include "settings/ExpansionSettings.h"
 #include "support/FakeAccessibility.h"
 #include "support/FakeApplicationCatalog.h"
@@ -14,6 +15,7 @@
 #include "support/ManualScheduler.h"
 
 #include <QDir>
+#include <QListWidget>
 #include <QVBoxLayout>
 
 namespace zv::gallery {
@@ -111,6 +113,15 @@ QWidget* makeExpansionSettings()
 QWidget* makeExpansionSettingsUntrusted()
 {
     return expansionPage(false, {});
+}
+
+// The list of installed applications behind "Add App…", two of them chosen.
+QWidget* makeAppPicker()
+{
+    auto* picker = new AppPicker(demo().catalog.applications());
+    picker->list()->item(0)->setSelected(true);
+    picker->list()->item(2)->setSelected(true);
+    return picker;
 }
 
 } // namespace zv::gallery
