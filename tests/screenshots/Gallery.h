@@ -63,4 +63,12 @@ QWidget* makeHistoryPanel();
 QWidget* makeHistoryPanelOff();
 QWidget* makeClipboardSettings();
 
+// The Animation and Expansion sections of the settings window (SettingsGallery.cpp).
+QWidget* makeAnimationSettings();
+QWidget* makeAnimationSettingsTypewriter();
+QWidget* makeAnimationSettingsReduceMotion();
+QWidget* makeExpansionSettings();
+QWidget* makeExpansionSettingsUntrusted();
+QWidget* makeAppPicker();
+
 } // namespace zv::gallery

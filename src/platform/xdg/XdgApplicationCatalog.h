@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/ApplicationCatalog.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace zv {
+
+class DesktopEntry;
+
+// The applications of the desktop entries in the XDG "applications" folders. A desktop id found in an earlier
+// folder hides the same id in later ones, as the desktops' menus do; entries the menus do not show (NoDisplay,
+// Hidden, terminal programs, links) are left out.
+class XdgApplicationCatalog final : public ApplicationCatalog
+{
+public:
+    // `folders` in order of precedence; `language` as QLocale::name() gives it ("de_CH").
+    explicit XdgApplicationCatalog(QStringList folders, QString language);
+
+    // $XDG_DATA_HOME/applications, then each of $XDG_DATA_DIRS (default /usr/local/share:/usr/share).
+    static QStringList standardFolders();
+
+    std::vector<InstalledApplication> applications() const override;
+
+    // The application of one entry's text, or nothing when the menus would not show it.
+    static std::optional<InstalledApplication> fromEntry(const QString& text, const QString& desktopId,
+                                                         const QString& language);
+    // The class the program's windows carry: StartupWMClass where the entry names it; otherwise the toolkits' own
+    // default, the program's file name with its first letter in upper case ("mousepad %U" → "Mousepad").
+    static QString windowClass(const DesktopEntry& entry);
+    // A localized string key: Key[ll_CC], Key[ll], then Key, with the format's escapes (\s \n \t \r \\) read.
+    static QString localized(const DesktopEntry& entry, const QString& key, const QString& language);
+
+private:
+    QStringList m_folders;
+    QString m_language;
+};
+
+} // namespace zv

@@ -1,0 +1,165 @@
+#include "AnimationSettings.h"
+
+#include "AnimationPreviewView.h"
+#include "platform/DesktopSettings.h"
+#include "preferences/Preferences.h"
+#include "uikit/UXButton.h"
+#include "uikit/UXFreeRow.h"
+#include "uikit/UXGroup.h"
+#include "uikit/UXLabel.h"
+#include "uikit/UXRow.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QShowEvent>
+
+#include <algorithm>
+#include <array>
+
+namespace zv {
+
+namespace {
+
+constexpr std::array lineBreaks {Preferences::TypedLineBreak::ShiftReturn, Preferences::TypedLineBreak::Return};
+
+QComboBox* picker(const QString& name, const QString& label)
+{
+    auto* combo = new QComboBox;
+    combo->setObjectName(name);
+    // The row shows the label; assistive technologies read it from the picker itself.
+    combo->setAccessibleName(label);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return combo;
+}
+
+} // namespace
+
+AnimationSettings::AnimationSettings(Preferences& preferences, Scheduler& scheduler, const DesktopSettings* desktop,
+                                     QWidget* parent)
+    : UXPage(parent)
+    , m_preferences(preferences)
+    , m_scheduler(scheduler)
+    , m_desktop(desktop)
+    , m_reduceMotion(desktop && desktop->reduceMotion())
+{
+    setObjectName(QStringLiteral("animationSettings"));
+    addEffectGroup();
+    addPreviewGroup();
+    connect(&m_preferences, &Preferences::expansionAnimationChanged, this, &AnimationSettings::showEffect);
+    connect(&m_preferences, &Preferences::typedLineBreakChanged, this, &AnimationSettings::showLineBreak);
+    connect(&m_preferences, &Preferences::prefixChanged, this, &AnimationSettings::updatePreview);
+    showEffect();
+    showLineBreak();
+    refreshReduceMotion();
+}
+
+ExpansionEffect AnimationSettings::previewEffect(ExpansionEffect chosen, bool reduceMotion)
+{
+    if (reduceMotion && chosen != ExpansionEffect::Typewriter)
+        return ExpansionEffect::Off;
+    return chosen;
+}
+
+void AnimationSettings::addEffectGroup()
+{
+    UXGroup* group = addGroup();
+    const QString effectLabel =
+        tr("When an abbreviation is replaced", "Settings › Animation: label of the effect menu");
+    m_effectPicker = picker(QStringLiteral("effectPicker"), effectLabel);
+    for (ExpansionEffect effect : allExpansionEffects()) {
+        m_effectPicker->addItem(displayName(effect), rawValue(effect));
+        // "Off" stands apart from the ten effects.
+        if (effect == ExpansionEffect::Off)
+            m_effectPicker->insertSeparator(1);
+    }
+    connect(m_effectPicker, &QComboBox::activated, this, [this](int index) {
+        if (const auto effect = expansionEffectFromRawValue(m_effectPicker->itemData(index).toString()))
+            m_preferences.setExpansionAnimation(*effect);
+    });
+    group->add(new UXRow(effectLabel, std::nullopt, m_effectPicker));
+
+    const QString lineBreakLabel =
+        tr("Line breaks when typing", "Settings › Animation: how Typewriter types a line break");
+    m_lineBreakPicker = picker(QStringLiteral("lineBreakPicker"), lineBreakLabel);
+    for (Preferences::TypedLineBreak lineBreak : lineBreaks)
+        m_lineBreakPicker->addItem(Preferences::title(lineBreak));
+    connect(m_lineBreakPicker, &QComboBox::activated, this,
+            [this](int index) { m_preferences.setTypedLineBreak(lineBreaks.at(size_t(index))); });
+    m_lineBreakRow = group->add(new UXRow(lineBreakLabel, std::nullopt, m_lineBreakPicker));
+    m_lineBreakRow->setObjectName(QStringLiteral("lineBreakRow"));
+
+    m_typewriterFootnote = group->addFooterText(tr("With Shift+Return, chat apps start a new line instead of sending.",
+                                                   "Settings › Animation: under the line break choice"));
+    m_typewriterFootnote->setObjectName(QStringLiteral("typewriterFootnote"));
+}
+
+void AnimationSettings::addPreviewGroup()
+{
+    UXGroup* group = addGroup(tr("Preview", "Settings › Animation: heading of the preview"));
+    m_preview = new AnimationPreviewView(m_scheduler);
+    group->add(new UXFreeRow(m_preview));
+
+    auto* playContent = new QWidget;
+    playContent->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* playRow = new QHBoxLayout(playContent);
+    playRow->setContentsMargins(0, 0, 0, 0);
+    playRow->addStretch(1);
+    m_play = new UXButton(tr("Play", "Settings › Animation: plays the preview again"));
+    m_play->setObjectName(QStringLiteral("playButton"));
+    playRow->addWidget(m_play);
+    group->add(new UXFreeRow(playContent));
+    connect(m_play, &UXButton::clicked, this, [this] {
+        ++m_replay;
+        updatePreview();
+    });
+
+    group
+        ->addFooterText(tr("Shown in the app you are typing in, for a moment, after the text is inserted.",
+                           "Settings › Animation: under the preview"))
+        ->setObjectName(QStringLiteral("previewCaption"));
+    m_reduceMotionNote = group->addFooterText(
+        tr("Reduce Motion is on, so the text is inserted without an effect.",
+           "Settings › Animation: under the preview while Reduce Motion is on in System Settings"));
+    m_reduceMotionNote->setObjectName(QStringLiteral("reduceMotionNote"));
+}
+
+void AnimationSettings::showEffect()
+{
+    const ExpansionEffect effect = m_preferences.expansionAnimation();
+    m_effectPicker->setCurrentIndex(m_effectPicker->findData(rawValue(effect)));
+    const bool typewriter = effect == ExpansionEffect::Typewriter;
+    m_lineBreakRow->setVisible(typewriter);
+    m_typewriterFootnote->setVisible(typewriter);
+    // The footer holds only the footnote: without it the group ends with its box.
+    m_typewriterFootnote->parentWidget()->setVisible(typewriter);
+    updatePreview();
+}
+
+void AnimationSettings::showLineBreak()
+{
+    const auto it = std::find(lineBreaks.cbegin(), lineBreaks.cend(), m_preferences.typedLineBreak());
+    m_lineBreakPicker->setCurrentIndex(int(it - lineBreaks.cbegin()));
+}
+
+void AnimationSettings::refreshReduceMotion()
+{
+    m_reduceMotion = m_desktop && m_desktop->reduceMotion();
+    m_reduceMotionNote->setVisible(m_reduceMotion);
+    updatePreview();
+}
+
+void AnimationSettings::updatePreview()
+{
+    m_preview->update(previewEffect(m_preferences.expansionAnimation(), m_reduceMotion),
+                      m_preferences.prefix() + QStringLiteral("sig"), m_replay);
+}
+
+// Reduce Motion is read again each time the section is shown, as the desktop may have changed it meanwhile.
+void AnimationSettings::showEvent(QShowEvent* event)
+{
+    UXPage::showEvent(event);
+    if (!event->spontaneous())
+        refreshReduceMotion();
+}
+
+} // namespace zv

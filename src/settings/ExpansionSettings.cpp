@@ -1,0 +1,300 @@
+#include "ExpansionSettings.h"
+
+#include "AppLabel.h"
+#include "AppPicker.h"
+#include "editor/Dialogs.h"
+#include "library/AbbreviationRules.h"
+#include "library/ZivadarItore.h"
+#include "platform/Accessibility.h"
+#include "platform/ApplicationCatalog.h"
+#include "preferences/Preferences.h"
+#include "uikit/UXButton.h"
+#include "uikit/UXFreeRow.h"
+#include "uikit/UXGroup.h"
+#include "uikit/UXLabel.h"
+#include "uikit/UXRow.h"
+#include "uikit/UXSymbols.h"
+#include "uikit/UXTheme.h"
+#include "uikit/UXToggleRow.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+
+bool anyAbbreviationStartsWith(const SnippetLibrary& library, const QString& prefix)
+{
+    return std::any_of(library.zivadari.cbegin(), library.zivadari.cend(), [&](const Snippet& snippet) {
+        return AbbreviationRules::replacingPrefix(snippet.abbreviation, prefix, QString()).has_value();
+    });
+}
+
+// Content that spans the whole row, so that what it ends with sits at the row's trailing edge.
+QWidget* spanningRow(QHBoxLayout*& layout)
+{
+    auto* content = new QWidget;
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    layout = new QHBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return content;
+}
+
+} // namespace
+
+ExpansionSettings::ExpansionSettings(Services services, QWidget* parent)
+    : UXPage(parent)
+    , m_services(std::move(services))
+    , m_trusted(m_services.accessibility.isTrusted())
+{
+    setObjectName(QStringLiteral("expansionSettings"));
+    chooseApplications = [this](QWidget* owner) -> std::optional<QStringList> {
+        AppPicker picker(m_services.catalog.applications(), owner ? owner->window() : nullptr);
+        if (picker.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return picker.chosenIdentifiers();
+    };
+    addExpansionGroup();
+    addPrefixGroup();
+    addExcludedGroup();
+}
+
+ExpansionSettings::~ExpansionSettings()
+{
+    stopWatchingTrust();
+}
+
+QString ExpansionSettings::prefixTitle(const QString& prefix)
+{
+    return prefix.isEmpty() ? tr("None", "Settings › Expansion: no prefix character") : prefix;
+}
+
+void ExpansionSettings::addExpansionGroup()
+{
+    UXGroup* group = addGroup();
+    m_expand = group->add(new UXToggleRow(tr("Expand abbreviations while typing", "Settings › Expansion: switch")));
+    m_expand->setObjectName(QStringLiteral("expandWhileTyping"));
+    m_expand->bind(&m_services.preferences, &Preferences::expansionEnabled, &Preferences::expansionEnabledChanged,
+                   &Preferences::setExpansionEnabled);
+
+    auto* allowed = new QWidget;
+    allowed->setObjectName(QStringLiteral("accessibilityAllowed"));
+    auto* allowedRow = new QHBoxLayout(allowed);
+    allowedRow->setContentsMargins(0, 0, 0, 0);
+    allowedRow->setSpacing(4);
+    auto* check = new QLabel;
+    UXTheme::shared().follow(check, [check](const UXColors& colors) {
+        check->setPixmap(UXSymbols::pixmap(QStringLiteral("checkmark.circle.fill"), 14, colors.secondaryText,
+                                           check->devicePixelRatioF()));
+    });
+    allowedRow->addWidget(check);
+    allowedRow->addWidget(new UXLabel(tr("Allowed", "Settings › Expansion: the Accessibility permission is granted"),
+                                      13, QFont::Normal, &UXColors::secondaryText));
+    m_allowed = allowed;
+    m_allow = new UXButton(tr("Allow…", "Settings › Expansion: opens the welcome guide to grant Accessibility"));
+    m_allow->setObjectName(QStringLiteral("allowAccessibility"));
+    connect(m_allow, &UXButton::clicked, this, [this] {
+        if (m_services.showPermissionWindow)
+            m_services.showPermissionWindow();
+    });
+    auto* control = new QWidget;
+    auto* controlRow = new QHBoxLayout(control);
+    controlRow->setContentsMargins(0, 0, 0, 0);
+    controlRow->addWidget(m_allowed);
+    controlRow->addWidget(m_allow);
+    m_accessibilityRow =
+        group->add(new UXRow(tr("Accessibility", "Settings › Expansion: the permission row"), std::nullopt, control));
+    m_accessibilityRow->setObjectName(QStringLiteral("accessibilityRow"));
+    group->addFooterText(tr("Lumeno Zivadari keeps only the last few characters you type in memory, compares them "
+                            "with your abbreviations and forgets them. Nothing you type is stored, logged or sent "
+                            "anywhere. Nothing expands in password fields.",
+                            "Settings › Expansion: under the switch"));
+    showTrusted();
+}
+
+void ExpansionSettings::addPrefixGroup()
+{
+    UXGroup* group = addGroup();
+    const QString label = tr("Abbreviations start with", "Settings › Expansion: label of the prefix picker");
+    m_prefix = new QComboBox;
+    m_prefix->setObjectName(QStringLiteral("abbreviationPrefix"));
+    m_prefix->setAccessibleName(label);
+    m_prefix->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (const QString& choice : Preferences::prefixChoices())
+        m_prefix->addItem(prefixTitle(choice), choice);
+    connect(m_prefix, &QComboBox::activated, this,
+            [this](int index) { changePrefix(m_prefix->itemData(index).toString()); });
+    connect(&m_services.preferences, &Preferences::prefixChanged, this, &ExpansionSettings::showPrefix);
+    group->add(new UXRow(label, std::nullopt, m_prefix));
+    showPrefix();
+
+    m_sound = group->add(
+        new UXToggleRow(tr("Play a sound when a snippet is inserted", "Settings › Expansion: switch for the chime")));
+    m_sound->setObjectName(QStringLiteral("playSound"));
+    m_sound->bind(&m_services.preferences, &Preferences::playSound, &Preferences::playSoundChanged,
+                  &Preferences::setPlaySound);
+    group->addFooterText(tr("New snippets and the examples start with this character, so an abbreviation is never "
+                            "typed by accident.",
+                            "Settings › Expansion: under the prefix picker"));
+}
+
+void ExpansionSettings::addExcludedGroup()
+{
+    m_excluded = addGroup(tr("Excluded Apps", "Settings › Expansion: heading of the apps where nothing expands"));
+    m_excluded->setObjectName(QStringLiteral("excludedApps"));
+    m_excluded->addFooterText(
+        tr("Nothing expands in these apps. The search panel still works there.", "Settings › Expansion: footer"));
+    connect(&m_services.preferences, &Preferences::excludedAppsChanged, this, &ExpansionSettings::showExcludedApps);
+    showExcludedApps();
+}
+
+void ExpansionSettings::showTrusted()
+{
+    m_allowed->setVisible(m_trusted);
+    m_allow->setVisible(!m_trusted);
+}
+
+void ExpansionSettings::showPrefix()
+{
+    m_prefix->setCurrentIndex(m_prefix->findData(m_services.preferences.prefix()));
+}
+
+// The rows are made again from the list. The old ones go later: the remove button that asked for this is one of
+// them and is still inside its click.
+void ExpansionSettings::showExcludedApps()
+{
+    for (QWidget* row : m_excluded->box()->rows()) {
+        row->hide();
+        row->deleteLater();
+    }
+    const QStringList identifiers = m_services.preferences.excludedApps();
+    if (identifiers.isEmpty()) {
+        auto* none = new UXLabel(tr("None", "Settings › Expansion: no excluded apps"), 13, QFont::Normal,
+                                 &UXColors::secondaryText);
+        m_excluded->add(new UXFreeRow(none))->setObjectName(QStringLiteral("noExcludedApps"));
+    }
+    for (const QString& identifier : identifiers)
+        m_excluded->add(excludedRow(identifier));
+
+    QHBoxLayout* layout = nullptr;
+    QWidget* content = spanningRow(layout);
+    m_addApp = new UXButton(tr("Add App…", "Settings › Expansion: adds an app to the excluded apps"));
+    m_addApp->setObjectName(QStringLiteral("addApp"));
+    connect(m_addApp, &UXButton::clicked, this, &ExpansionSettings::addExcludedApps);
+    layout->addWidget(m_addApp);
+    layout->addStretch(1);
+    m_addAppRow = m_excluded->add(new UXFreeRow(content));
+}
+
+QWidget* ExpansionSettings::excludedRow(const QString& identifier)
+{
+    QHBoxLayout* layout = nullptr;
+    QWidget* content = spanningRow(layout);
+    layout->addWidget(new AppLabel(identifier, AppLabel::find(m_services.catalog, identifier)), 0, Qt::AlignVCenter);
+    layout->addStretch(1);
+    auto* remove = new QToolButton;
+    remove->setObjectName(QStringLiteral("removeExcludedApp"));
+    remove->setAutoRaise(true);
+    remove->setToolTip(tr("Remove", "Settings › Expansion: removes an excluded app"));
+    remove->setAccessibleName(remove->toolTip());
+    remove->setIconSize(QSize(16, 16));
+    UXTheme::shared().follow(remove, [remove](const UXColors& colors) {
+        remove->setIcon(
+            UXSymbols::pixmap(QStringLiteral("minus.circle"), 16, colors.destructive, remove->devicePixelRatioF()));
+    });
+    connect(remove, &QToolButton::clicked, this, [this, identifier] { removeExcludedApp(identifier); });
+    layout->addWidget(remove, 0, Qt::AlignVCenter);
+    auto* row = new UXFreeRow(content);
+    row->setObjectName(QStringLiteral("excludedApp"));
+    row->setProperty("identifier", identifier);
+    return row;
+}
+
+void ExpansionSettings::refreshTrusted()
+{
+    m_trusted = m_services.accessibility.isTrusted();
+    showTrusted();
+}
+
+void ExpansionSettings::changePrefix(const QString& prefix)
+{
+    Preferences& preferences = m_services.preferences;
+    const QString old = preferences.prefix();
+    if (prefix == old) {
+        showPrefix();
+        return;
+    }
+    // The new prefix holds whatever the answer to the question below.
+    preferences.setPrefix(prefix);
+    if (old.isEmpty() || !anyAbbreviationStartsWith(m_services.store.library(), old))
+        return;
+    Confirmation question;
+    question.message =
+        tr("Change the abbreviations that start with %1 to start with %2?",
+           "Settings › Expansion: asked after a new prefix was chosen")
+            .arg(old, prefix.isEmpty() ? tr("nothing", "Settings › Expansion: the empty prefix") : prefix);
+    question.informativeText = tr("Only the first character changes. An abbreviation that would then be the same as "
+                                  "another one stays as it is.",
+                                  "Settings › Expansion: under the prefix question");
+    question.confirmTitle = tr("Change", "Settings › Expansion: rewrites the abbreviations");
+    question.cancelTitle = tr("Keep", "Settings › Expansion: leaves the abbreviations as they are");
+    if (!m_services.dialogs.confirm(this, question))
+        return;
+    const auto [changed, unchanged] = m_services.store.changePrefix(old, prefix);
+    if (unchanged < 1)
+        return;
+    m_services.dialogs.inform(
+        this, tr("%n abbreviations changed", "Settings › Expansion: report after a prefix change", changed),
+        tr("%n stayed as they were, because the new abbreviation is already used.",
+           "Settings › Expansion: report after a prefix change", unchanged));
+}
+
+void ExpansionSettings::removeExcludedApp(const QString& identifier)
+{
+    QStringList apps = m_services.preferences.excludedApps();
+    apps.removeAll(identifier);
+    m_services.preferences.setExcludedApps(apps);
+}
+
+void ExpansionSettings::addExcludedApps()
+{
+    const std::optional<QStringList> chosen = chooseApplications ? chooseApplications(this) : std::nullopt;
+    if (!chosen)
+        return;
+    for (const QString& identifier : *chosen) {
+        QStringList apps = m_services.preferences.excludedApps();
+        if (identifier.isEmpty() || apps.contains(identifier))
+            continue;
+        apps.append(identifier);
+        m_services.preferences.setExcludedApps(apps);
+    }
+}
+
+// The permission is watched only while the page can be seen: a hidden settings window costs nothing.
+void ExpansionSettings::showEvent(QShowEvent* event)
+{
+    UXPage::showEvent(event);
+    refreshTrusted();
+    if (!m_trustTimer)
+        m_trustTimer = m_services.scheduler.every(trustInterval, [this] { refreshTrusted(); });
+}
+
+void ExpansionSettings::hideEvent(QHideEvent* event)
+{
+    UXPage::hideEvent(event);
+    stopWatchingTrust();
+}
+
+void ExpansionSettings::stopWatchingTrust()
+{
+    if (m_trustTimer)
+        m_services.scheduler.cancel(m_trustTimer);
+    m_trustTimer = 0;
+}
+
+} // namespace zv

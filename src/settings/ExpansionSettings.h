@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/Scheduler.h"
+#include "uikit/UXPage.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+
+namespace zv {
+
+class Accessibility;
+class ApplicationCatalog;
+class Dialogs;
+class Preferences;
+class UXButton;
+class UXGroup;
+class UXLabel;
+class UXRow;
+class UXToggleRow;
+class ZivadarItore;
+
+// The Expansion section: expansion on or off with the state of the permission it needs, the abbreviation prefix
+// (offering to rewrite the abbreviations that start with the old one), the chime, and the applications in which
+// nothing expands. Every control reads and writes the preferences, so a change made elsewhere shows at once.
+class ExpansionSettings : public UXPage
+{
+    Q_OBJECT
+public:
+    static constexpr double trustInterval = 1.0;
+
+    struct Services
+    {
+        Preferences& preferences;
+        ZivadarItore& store;
+        Dialogs& dialogs;
+        const Accessibility& accessibility;
+        Scheduler& scheduler;
+        const ApplicationCatalog& catalog;
+        // Opens the welcome guide, which asks for the permission.
+        std::function<void()> showPermissionWindow;
+    };
+
+    explicit ExpansionSettings(Services services, QWidget* parent = nullptr);
+    ~ExpansionSettings() override;
+
+    // Asks which applications to add: their identifiers, or nothing when cancelled. The application picker by
+    // default; tests answer themselves.
+    std::function<std::optional<QStringList>(QWidget* parent)> chooseApplications;
+
+    void refreshTrusted();
+    void changePrefix(const QString& prefix);
+    void removeExcludedApp(const QString& identifier);
+    void addExcludedApps();
+
+    // The picker's title of a prefix: the character itself, "None" for no prefix.
+    static QString prefixTitle(const QString& prefix);
+
+    bool trusted() const { return m_trusted; }
+    bool isWatchingTrust() const { return m_trustTimer != 0; }
+    UXToggleRow* expandRow() const { return m_expand; }
+    UXRow* accessibilityRow() const { return m_accessibilityRow; }
+    QComboBox* prefixPicker() const { return m_prefix; }
+    UXToggleRow* soundRow() const { return m_sound; }
+    UXGroup* excludedGroup() const { return m_excluded; }
+    UXButton* addAppButton() const { return m_addApp; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void addExpansionGroup();
+    void addPrefixGroup();
+    void addExcludedGroup();
+    void showTrusted();
+    void showPrefix();
+    void showExcludedApps();
+    QWidget* excludedRow(const QString& identifier);
+    void stopWatchingTrust();
+
+    Services m_services;
+    bool m_trusted = false;
+    Scheduler::TimerId m_trustTimer = 0;
+    UXToggleRow* m_expand = nullptr;
+    UXRow* m_accessibilityRow = nullptr;
+    QWidget* m_allowed = nullptr;
+    UXButton* m_allow = nullptr;
+    QComboBox* m_prefix = nullptr;
+    UXToggleRow* m_sound = nullptr;
+    UXGroup* m_excluded = nullptr;
+    QWidget* m_addAppRow = nullptr;
+    UXButton* m_addApp = nullptr;
+};
+
+} // namespace zv

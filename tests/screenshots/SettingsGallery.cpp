@@ -1,0 +1,127 @@
+#include "Gallery.h"
+
+#include "core/Defaults.h"
+#include "core/QtScheduler.h"
+#include "editor/Dialogs.h"
+#include "library/ZivadarItore.h"
+#include "preferences/Preferences.h"
+#include "settings/AnimationSettings.h"
+#include "settings/AppPicker.h"
+#include "settings/ExpansionSettings.h"
+#include "support/FakeAccessibility.h"
+#include "support/FakeApplicationCatalog.h"
+#include "support/FakeDesktopSettings.h"
+#include "support/FakeDialogs.h"
+#include "support/ManualScheduler.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+namespace zv::gallery {
+
+namespace {
+
+// Moves virtual time on once the page is shown (after its own views, which start their loops then), so that the
+// picture catches the preview at a chosen moment of its loop.
+class ShownAt final : public QWidget
+{
+public:
+    ShownAt(QWidget* page, test::ManualScheduler& scheduler, double seconds)
+        : m_scheduler(scheduler)
+        , m_seconds(seconds)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(page);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        m_scheduler.advance(m_seconds);
+    }
+
+private:
+    test::ManualScheduler& m_scheduler;
+    double m_seconds;
+};
+
+// The models behind the pages, kept for the gallery's run.
+struct SettingsDemo
+{
+    test::ManualScheduler scheduler;
+    Defaults defaults;
+    Preferences preferences {defaults};
+    test::FakeDesktopSettings desktop;
+    test::FakeAccessibility accessibility;
+    test::FakeApplicationCatalog catalog;
+    test::FakeDialogs dialogs;
+    ZivadarItore store {defaults, scheduler, scheduler,
+                        QDir::temp().filePath(QStringLiteral("lumeno-gallery-settings/Snippets")),
+                        QDir::temp().filePath(QStringLiteral("lumeno-gallery-settings/Picture Cleanup.json"))};
+};
+
+SettingsDemo& demo()
+{
+    static auto* d = new SettingsDemo;
+    return *d;
+}
+
+QWidget* animationPage(ExpansionEffect effect, bool reduceMotion, double at)
+{
+    SettingsDemo& d = demo();
+    d.preferences.setExpansionAnimation(effect);
+    d.desktop.reducedMotion = reduceMotion;
+    return new ShownAt(new AnimationSettings(d.preferences, d.scheduler, &d.desktop), d.scheduler, at);
+}
+
+QWidget* expansionPage(bool trusted, const QStringList& excluded)
+{
+    SettingsDemo& d = demo();
+    d.accessibility.trusted = trusted;
+    d.preferences.setExcludedApps(excluded);
+    return new ExpansionSettings({d.preferences, d.store, d.dialogs, d.accessibility, d.scheduler, d.catalog, [] {}});
+}
+
+} // namespace
+
+// The finished signature resting after the Glide effect.
+QWidget* makeAnimationSettings()
+{
+    return animationPage(ExpansionEffect::Glide, false, 2.6);
+}
+
+// Halfway through the Typewriter effect, with its line-break row and footnote.
+QWidget* makeAnimationSettingsTypewriter()
+{
+    return animationPage(ExpansionEffect::Typewriter, false, 1.32 + 0.45);
+}
+
+// Reduce Motion on: the note under the preview, which types the abbreviation.
+QWidget* makeAnimationSettingsReduceMotion()
+{
+    return animationPage(ExpansionEffect::Pill, true, 0.8);
+}
+
+QWidget* makeExpansionSettings()
+{
+    return expansionPage(true, {QStringLiteral("Mousepad"), QStringLiteral("Gone.App")});
+}
+
+QWidget* makeExpansionSettingsUntrusted()
+{
+    return expansionPage(false, {});
+}
+
+// The list of installed applications behind "Add App…", two of them chosen.
+QWidget* makeAppPicker()
+{
+    auto* picker = new AppPicker(demo().catalog.applications());
+    picker->list()->item(0)->setSelected(true);
+    picker->list()->item(2)->setSelected(true);
+    return picker;
+}
+
+} // namespace zv::gallery

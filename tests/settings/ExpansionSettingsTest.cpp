@@ -1,0 +1,330 @@
+#include "settings/ExpansionSettings.h"
+#include "PageFixture.h"
+#include "library/ZivadarItore.h"
+#include "settings/AppLabel.h"
+#include "settings/AppPicker.h"
+#include "support/FakeAccessibility.h"
+#include "support/FakeApplicationCatalog.h"
+#include "support/FakeDialogs.h"
+#include "support/TempDir.h"
+#include "uikit/UXBox.h"
+#include "uikit/UXButton.h"
+#include "uikit/UXGroup.h"
+#include "uikit/UXLabel.h"
+#include "uikit/UXRow.h"
+#include "uikit/UXToggleRow.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace zv;
+
+namespace {
+
+class ExpansionSettingsTest : public test::PageFixture
+{
+protected:
+    ExpansionSettings& page()
+    {
+        if (!m_page) {
+            m_page.reset(shown(new ExpansionSettings(
+                {preferences, store, dialogs, accessibility, scheduler, catalog, [this] { ++permissionWindows; }})));
+            m_page->chooseApplications = [this](QWidget*) {
+                std::optional<QStringList> answer = answers.empty() ? std::nullopt : answers.front();
+                if (!answers.empty())
+                    answers.pop_front();
+                return answer;
+            };
+        }
+        return *m_page;
+    }
+    bool seen(QWidget* widget) { return widget->isVisibleTo(&page()); }
+
+    void setAbbreviations(const QStringList& abbreviations)
+    {
+        SnippetLibrary library;
+        int n = 0;
+        for (const QString& abbreviation : abbreviations) {
+            Snippet s;
+            s.id = QStringLiteral("ID-%1").arg(++n);
+            s.name = QStringLiteral("Snippet %1").arg(n);
+            s.abbreviation = abbreviation;
+            s.text = QStringLiteral("text");
+            library.zivadari.push_back(s);
+        }
+        store.setLibrary(library);
+    }
+    QStringList abbreviations() const
+    {
+        QStringList list;
+        for (const Snippet& s : store.library().zivadari)
+            list.append(s.abbreviation);
+        return list;
+    }
+
+    // The excluded applications the page shows, as (identifier, name) pairs, after the rows have settled.
+    std::vector<std::pair<QString, QString>> excludedRows()
+    {
+        settle();
+        std::vector<std::pair<QString, QString>> rows;
+        for (QWidget* row : page().excludedGroup()->box()->rows())
+            if (row->objectName() == QLatin1String("excludedApp"))
+                rows.emplace_back(row->property("identifier").toString(), row->findChild<AppLabel*>()->name()->text());
+        return rows;
+    }
+    bool showsNone()
+    {
+        settle();
+        for (QWidget* row : page().excludedGroup()->box()->rows())
+            if (row->objectName() == QLatin1String("noExcludedApps"))
+                return true;
+        return false;
+    }
+
+    test::TempDir dir;
+    test::FakeDialogs dialogs;
+    test::FakeAccessibility accessibility;
+    test::FakeApplicationCatalog catalog;
+    ZivadarItore store {defaults, scheduler, scheduler, dir.file(QStringLiteral("Snippets")),
+                        dir.file(QStringLiteral("Picture Cleanup.json"))};
+    std::deque<std::optional<QStringList>> answers;
+    int permissionWindows = 0;
+
+private:
+    std::unique_ptr<ExpansionSettings> m_page;
+};
+
+} // namespace
+
+TEST_F(ExpansionSettingsTest, AccessibilityRowFollowsTheTrustEverySecondWhileShown)
+{
+    struct Step
+    {
+        const char* name;
+        bool trusted;
+        double wait;
+        bool shownAllowed;
+    } steps[] = {
+        {"granted at first", true, 0, true},
+        {"revoked, not yet read", false, 0.5, true},
+        {"read within a second", false, 0.5, false},
+        {"granted again", true, 1.0, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        accessibility.trusted = step.trusted;
+        page();
+        scheduler.advance(step.wait);
+        EXPECT_EQ(seen(page().findChild<QWidget*>(QStringLiteral("accessibilityAllowed"))), step.shownAllowed);
+        EXPECT_EQ(seen(page().findChild<UXButton*>(QStringLiteral("allowAccessibility"))), !step.shownAllowed);
+    }
+    accessibility.trusted = false;
+    scheduler.advance(1);
+    QTest::mouseClick(page().findChild<UXButton*>(QStringLiteral("allowAccessibility")), Qt::LeftButton);
+    EXPECT_EQ(permissionWindows, 1);
+}
+
+TEST_F(ExpansionSettingsTest, TrustIsWatchedOnlyWhileThePageIsShown)
+{
+    EXPECT_TRUE(page().isWatchingTrust());
+    page().hide();
+    EXPECT_FALSE(page().isWatchingTrust());
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    accessibility.trusted = false;
+    page().show();
+    EXPECT_TRUE(page().isWatchingTrust());
+    EXPECT_FALSE(page().trusted()); // read at once on showing
+}
+
+TEST_F(ExpansionSettingsTest, SwitchesWriteThePreferences)
+{
+    QTest::mouseClick(page().expandRow()->toggle(), Qt::LeftButton);
+    EXPECT_FALSE(preferences.expansionEnabled());
+    QTest::mouseClick(page().soundRow()->toggle(), Qt::LeftButton);
+    EXPECT_TRUE(preferences.playSound());
+    preferences.setExpansionEnabled(true); // a change made elsewhere, by the settings sync say
+    EXPECT_TRUE(page().expandRow()->isOn());
+}
+
+TEST_F(ExpansionSettingsTest, PrefixPickerListsTheChoicesWithNoneLast)
+{
+    QComboBox* picker = page().prefixPicker();
+    QStringList titles;
+    for (int i = 0; i < picker->count(); ++i)
+        titles.append(picker->itemText(i));
+    EXPECT_EQ(titles, QStringList({";", ".", ",", "/", "\\", "!", "#", "-", "_", "=", "+", "None"}));
+    EXPECT_EQ(picker->currentText(), ";");
+    preferences.setPrefix(QString());
+    EXPECT_EQ(picker->currentText(), "None");
+}
+
+TEST_F(ExpansionSettingsTest, PrefixChangeAsksBeforeRewritingAbbreviations)
+{
+    struct Case
+    {
+        const char* name;
+        QString oldPrefix;
+        QString newPrefix;
+        QStringList abbreviations;
+        std::optional<bool> answer; // the question's answer; none when no question may come
+        QStringList after;
+        QString question; // empty: none asked
+        QStringList report; // the second alert's two texts; empty: none
+    } cases[] = {
+        {"same prefix", ";", ";", {";thx"}, {}, {";thx"}, {}, {}},
+        {"from none", "", ";", {"thx"}, {}, {"thx"}, {}, {}},
+        {"nothing starts with the old one", ";", "!", {"thx", "!sig"}, {}, {"thx", "!sig"}, {}, {}},
+        {"kept",
+         ";",
+         "!",
+         {";thx", ";sig"},
+         false,
+         {";thx", ";sig"},
+         "Change the abbreviations that start with ; to start with !?",
+         {}},
+        {"all changed",
+         ";",
+         "!",
+         {";thx", ";sig", "x;y"},
+         true,
+         {"!thx", "!sig", "x;y"},
+         "Change the abbreviations that start with ; to start with !?",
+         {}},
+        {"to none",
+         ";",
+         "",
+         {";thx"},
+         true,
+         {"thx"},
+         "Change the abbreviations that start with ; to start with nothing?",
+         {}},
+        {"some taken",
+         ";",
+         "!",
+         {";thx", ";sig", "!thx"},
+         true,
+         {";thx", "!sig", "!thx"},
+         "Change the abbreviations that start with ; to start with !?",
+         {"1 abbreviations changed", "1 stayed as they were, because the new abbreviation is already used."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences.setPrefix(c.oldPrefix);
+        setAbbreviations(c.abbreviations);
+        dialogs.shown.clear();
+        if (c.answer)
+            dialogs.confirmations = {*c.answer};
+        page().changePrefix(c.newPrefix);
+        EXPECT_EQ(preferences.prefix(), c.newPrefix); // whatever the answer
+        EXPECT_EQ(page().prefixPicker()->currentData().toString(), c.newPrefix);
+        EXPECT_EQ(abbreviations(), c.after);
+        QString asked;
+        QStringList reported;
+        for (const auto& shown : dialogs.shown) {
+            if (shown.kind == QLatin1String("confirm"))
+                asked = shown.message;
+            else
+                reported = QStringList {shown.message, shown.informativeText};
+        }
+        EXPECT_EQ(asked, c.question);
+        if (!c.question.isEmpty()) {
+            EXPECT_EQ(dialogs.shown.front().detail, "Change");
+        }
+        EXPECT_EQ(reported, c.report);
+    }
+}
+
+// The way the end-to-end test and keyboard users choose a prefix: type its character on the focused picker.
+TEST_F(ExpansionSettingsTest, TypingACharacterOnThePickerChoosesThatPrefix)
+{
+    setAbbreviations({QStringLiteral(";thx")});
+    dialogs.confirmations = {true};
+    page().prefixPicker()->setFocus();
+    QTest::keyClick(page().prefixPicker(), '!');
+    EXPECT_EQ(preferences.prefix(), "!");
+    EXPECT_EQ(abbreviations(), QStringList {"!thx"});
+}
+
+TEST_F(ExpansionSettingsTest, ExcludedAppRowsShowTheInstalledApplications)
+{
+    using Rows = std::vector<std::pair<QString, QString>>;
+    struct Case
+    {
+        const char* name;
+        QStringList excluded;
+        Rows rows;
+        bool none;
+    } cases[] = {
+        {"empty", {}, {}, true},
+        {"one", {"Mousepad"}, {{"Mousepad", "Mousepad"}}, false},
+        {"in list order", {"XTerm", "firefox-esr"}, {{"XTerm", "XTerm"}, {"firefox-esr", "Firefox ESR"}}, false},
+        {"not installed", {"Gone.App"}, {{"Gone.App", "Gone.App"}}, false},
+        {"back to empty", {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences.setExcludedApps(c.excluded);
+        EXPECT_EQ(excludedRows(), c.rows);
+        EXPECT_EQ(showsNone(), c.none);
+        // The button to add one stays last.
+        EXPECT_EQ(page().excludedGroup()->box()->rows().back()->findChild<UXButton*>(), page().addAppButton());
+    }
+}
+
+TEST_F(ExpansionSettingsTest, AddingAppsSkipsTheOnesAlreadyExcluded)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QStringList> chosen;
+        QStringList after;
+    } cases[] = {
+        {"cancelled", std::nullopt, {"XTerm"}},
+        {"one new, one there, one twice", QStringList {"Mousepad", "XTerm", "Mousepad"}, {"XTerm", "Mousepad"}},
+        {"the same again", QStringList {"Mousepad"}, {"XTerm", "Mousepad"}},
+        {"nothing chosen", QStringList {}, {"XTerm", "Mousepad"}},
+    };
+    preferences.setExcludedApps({QStringLiteral("XTerm")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers = {c.chosen};
+        QTest::mouseClick(page().addAppButton(), Qt::LeftButton);
+        EXPECT_EQ(preferences.excludedApps(), c.after);
+        EXPECT_EQ(defaults.textListValue(QStringLiteral("excludedApps")).value_or(QStringList()), c.after);
+    }
+}
+
+TEST_F(ExpansionSettingsTest, RemovingAnAppRemovesEveryEntryOfIt)
+{
+    preferences.setExcludedApps({QStringLiteral("Mousepad"), QStringLiteral("XTerm"), QStringLiteral("Mousepad")});
+    settle();
+    QWidget* first = page().excludedGroup()->box()->rows().front();
+    QTest::mouseClick(first->findChild<QToolButton*>(QStringLiteral("removeExcludedApp")), Qt::LeftButton);
+    EXPECT_EQ(preferences.excludedApps(), QStringList {"XTerm"});
+    EXPECT_EQ(excludedRows(), (std::vector<std::pair<QString, QString>> {{"XTerm", "XTerm"}}));
+}
+
+TEST(AppPicker, ListsTheApplicationsByNameAndAnswersTheChosenIdentifiers)
+{
+    test::FakeApplicationCatalog catalog;
+    catalog.installed.push_back({QStringLiteral("Abiword"), QStringLiteral("abiword"), {}, QStringLiteral("abiword")});
+    AppPicker picker(catalog.applications());
+    QStringList names;
+    for (int i = 0; i < picker.list()->count(); ++i)
+        names.append(picker.list()->item(i)->text());
+    EXPECT_EQ(names, QStringList({"abiword", "Firefox ESR", "Mousepad", "XTerm"}));
+    EXPECT_FALSE(picker.addButton()->isEnabled());
+
+    picker.list()->item(3)->setSelected(true);
+    picker.list()->item(1)->setSelected(true);
+    EXPECT_TRUE(picker.addButton()->isEnabled());
+    EXPECT_EQ(picker.chosenIdentifiers(), QStringList({"firefox-esr", "XTerm"}));
+    // What the filter hides is not chosen.
+    picker.filter(QStringLiteral("fire"));
+    EXPECT_EQ(picker.chosenIdentifiers(), QStringList {"firefox-esr"});
+}
