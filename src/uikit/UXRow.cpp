@@ -30,7 +30,6 @@ UXRow::UXRow(const QString& label, std::optional<QString> sub, QWidget* control,
     m_label->setWrapping(true);
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_label->setMinimumWidth(labelMinimumWidth(UXFont::width(label, m_label->font())));
-    m_label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     column->addWidget(m_label);
     if (sub) {
         m_sub = new UXLabel(*sub, 12.5, QFont::Normal, &UXColors::secondaryText);

@@ -219,3 +219,15 @@ TEST_F(Layout, PageColumnHasTheKitMarginsAndSpacing)
     EXPECT_EQ(groups[0]->y(), 6);
     EXPECT_EQ(groups[1]->y(), groups[0]->geometry().bottom() + 1 + 18);
 }
+
+TEST_F(Layout, ALongLabelThatFitsOnOneLineKeepsTheRowAtItsMinimumHeight)
+{
+    UXPage page;
+    UXBox* box = page.addGroup(std::nullopt)->box();
+    UXToggleRow* toggle = box->add(new UXToggleRow(QStringLiteral("Expand abbreviations while typing")));
+    UXRow* row = box->add(new UXRow(QStringLiteral("A group without a title starts with its box"), std::nullopt,
+                                    new UXButton(QStringLiteral("Reset"))));
+    laidOut(&page, {640, 600});
+    EXPECT_EQ(toggle->height(), UXRow::minimumHeight);
+    EXPECT_EQ(row->height(), UXRow::minimumHeight);
+}
