@@ -134,15 +134,27 @@ bool X11HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, q
     const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
     if (press->event != m_root)
         return false;
-    const quint16 modifiers = press->state & relevantModifiers;
+    const std::optional<int> id = idOfPress(press->detail, press->state);
+    if (!id)
+        return false;
+    if (m_handler)
+        m_handler(*id);
+    return true;
+}
+
+bool X11HotKeys::isHotKeyPress(int xKeyCode, unsigned state) const
+{
+    return idOfPress(xKeyCode, state).has_value();
+}
+
+std::optional<int> X11HotKeys::idOfPress(int xKeyCode, unsigned state) const
+{
+    const quint16 modifiers = state & relevantModifiers;
     for (const auto& [id, g] : m_grabs) {
-        if (g.xKey == press->detail && g.modifiers == modifiers) {
-            if (m_handler)
-                m_handler(id);
-            return true;
-        }
+        if (g.xKey == xKeyCode && g.modifiers == modifiers)
+            return id;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace zv
