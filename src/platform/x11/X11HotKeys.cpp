@@ -137,9 +137,20 @@ bool X11HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, q
     const std::optional<int> id = idOfPress(press->detail, press->state);
     if (!id)
         return false;
+    giveKeyboardBack();
     if (m_handler)
         m_handler(*id);
     return true;
+}
+
+// The press of a grabbed key makes the server grab the whole keyboard for this process until the key is released.
+// Toolkits take that grab as losing the focus (GTK reports its focused text as unfocused and its window as inactive),
+// so the accessibility queries that follow the press would find no caret. The server has processed the release of
+// the grab once the round trip returns: the application in front has its focus back before anyone asks it.
+void X11HotKeys::giveKeyboardBack()
+{
+    xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
 bool X11HotKeys::isHotKeyPress(int xKeyCode, unsigned state) const

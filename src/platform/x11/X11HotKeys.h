@@ -48,6 +48,7 @@ private:
 
     QList<quint16> lockVariants() const;
     std::optional<int> idOfPress(int xKeyCode, unsigned state) const;
+    void giveKeyboardBack();
     bool grab(const Grab& grab);
     void ungrab(const Grab& grab);
 
