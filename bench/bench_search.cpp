@@ -1,4 +1,5 @@
-// The search panel ranks the whole library anew on every keystroke; this is the cost of one ranking.
+// The search panel ranks the whole library anew on every keystroke; this is the cost of one ranking, and of what
+// it prepares once per change of the library.
 #include "search/SearchRanking.h"
 
 #include <QStringList>
@@ -27,12 +28,12 @@ std::vector<Snippet> makeLibrary(int count)
     return library;
 }
 
-// Successive queries as a user types them, from the empty field on; the panel keeps the name order while the
-// library is unchanged, as here.
+// Successive queries as a user types them, from the empty field on; the panel keeps the name order and the prepared
+// fields while the library is unchanged, as here.
 void rankPerKeystroke(benchmark::State& state)
 {
     const std::vector<Snippet> snippets = makeLibrary(int(state.range(0)));
-    const std::vector<const Snippet*> library = SearchRanking::nameOrder(snippets);
+    const std::vector<SearchRanking::Entry> library = SearchRanking::prepare(SearchRanking::nameOrder(snippets));
     const QString typed = QStringLiteral("réunion 42");
     qsizetype length = 0;
     for (auto _ : state) {
@@ -49,10 +50,19 @@ void nameOrder(benchmark::State& state)
         benchmark::DoNotOptimize(SearchRanking::nameOrder(library));
 }
 
+// Also once per change: every snippet's fields composed and case-folded.
+void prepare(benchmark::State& state)
+{
+    const std::vector<Snippet> snippets = makeLibrary(int(state.range(0)));
+    const std::vector<const Snippet*> byName = SearchRanking::nameOrder(snippets);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SearchRanking::prepare(byName));
+}
+
 void rankQuery(benchmark::State& state, const char* query)
 {
     const std::vector<Snippet> snippets = makeLibrary(10'000);
-    const std::vector<const Snippet*> library = SearchRanking::nameOrder(snippets);
+    const std::vector<SearchRanking::Entry> library = SearchRanking::prepare(SearchRanking::nameOrder(snippets));
     const QString q = QString::fromUtf8(query);
     for (auto _ : state)
         benchmark::DoNotOptimize(SearchRanking::results(library, q));
@@ -62,6 +72,7 @@ void rankQuery(benchmark::State& state, const char* query)
 
 BENCHMARK(rankPerKeystroke)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(nameOrder)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(prepare)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rankQuery, one_letter, "e")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rankQuery, rare_word, "Überweisung snippet 4")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rankQuery, no_match, "zzz")->Unit(benchmark::kMillisecond);

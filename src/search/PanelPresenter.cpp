@@ -4,6 +4,14 @@
 #include "core/Scheduler.h"
 #include "uikit/FloatingPanel.h"
 
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+
+#include <memory>
+
+// Whether a showing found the caret, and how long it took: "QT_LOGGING_RULES=zv.search.panels.debug=true".
+Q_LOGGING_CATEGORY(lcPanels, "zv.search.panels", QtInfoMsg)
+
 namespace zv {
 
 PanelPresenter::PanelPresenter(FloatingPanel& panel, Scheduler& scheduler, AccessibilityQueries* queries)
@@ -29,12 +37,18 @@ void PanelPresenter::open()
     // Whichever comes first opens the panel: the caret, or the wait running out.
     if (m_fallbackTimer)
         m_scheduler.cancel(m_fallbackTimer);
+    auto asked = std::make_shared<QElapsedTimer>();
+    asked->start();
     m_fallbackTimer = m_scheduler.after(caretWait, [this, opening] {
         m_fallbackTimer = 0;
-        if (opening == m_opening)
-            present(std::nullopt);
+        if (opening != m_opening)
+            return;
+        qCDebug(lcPanels) << "no caret within" << caretWait << "s: the panel opens at the mouse";
+        present(std::nullopt);
     });
-    PanelAnchor::locateCaret(*m_queries, this, [this, opening](std::optional<QRectF> caret) {
+    PanelAnchor::locateCaret(*m_queries, this, [this, opening, asked](std::optional<QRectF> caret) {
+        qCDebug(lcPanels) << (caret ? "caret" : "no caret") << "after" << asked->elapsed() << "ms"
+                          << (opening == m_opening ? "" : "(too late for its showing)");
         if (opening == m_opening)
             present(caret);
     });

@@ -1,7 +1,6 @@
 #include "SearchModel.h"
 
 #include "AlertSound.h"
-#include "SearchRanking.h"
 #include "core/Text.h"
 #include "expansion/SnippetSource.h"
 #include "platform/Sound.h"
@@ -18,11 +17,11 @@ SearchModel::SearchModel(const SnippetSource& library, Sound& sound, QObject* pa
 
 std::vector<const Snippet*> SearchModel::results() const
 {
-    if (m_byNameGeneration != m_library.generation()) {
-        m_byName = SearchRanking::nameOrder(m_library.zivadari());
-        m_byNameGeneration = m_library.generation();
+    if (m_preparedGeneration != m_library.generation()) {
+        m_prepared = SearchRanking::prepare(SearchRanking::nameOrder(m_library.zivadari()));
+        m_preparedGeneration = m_library.generation();
     }
-    return SearchRanking::results(m_byName, m_query);
+    return SearchRanking::results(m_prepared, m_query);
 }
 
 void SearchModel::setQuery(const QString& query)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SearchRanking.h"
 #include "library/SnippetLibrary.h"
 
 #include <QObject>
@@ -52,9 +53,10 @@ private:
     void move(int step);
 
     const SnippetSource& m_library;
-    // The library in name order, kept while its generation is the same: a keystroke then only matches.
-    mutable std::vector<const Snippet*> m_byName;
-    mutable std::optional<quint64> m_byNameGeneration;
+    // The library in name order with its fields composed and folded, kept while its generation is the same: a
+    // keystroke then only matches.
+    mutable std::vector<SearchRanking::Entry> m_prepared;
+    mutable std::optional<quint64> m_preparedGeneration;
     Sound& m_sound;
     QString m_query;
     std::optional<QString> m_selection;

@@ -25,7 +25,7 @@ bool isComposed(const QString& s)
     return U_SUCCESS(status) && span == s.size();
 }
 
-QString composed(const QString& s)
+QString composedForm(const QString& s)
 {
     return isComposed(s) ? s : s.normalized(QString::NormalizationForm_C);
 }
@@ -69,6 +69,15 @@ void sortWithKeys(std::vector<Item>& items, const std::function<const QString&(c
         items[i] = keyed[i].item;
 }
 
+// The case folding of Qt's case-insensitive search, one UTF-16 unit at a time.
+inline char16_t foldedUnit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    return c.toCaseFolded().unicode();
+}
+
 bool isQueryWhitespace(QChar c)
 {
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
@@ -87,26 +96,46 @@ QString trimmedQuery(const QString& query)
     return query.mid(start, end - start);
 }
 
+PreparedText::PreparedText(const QString& text)
+    : composed(composedForm(text))
+    , folded(composed) // shares the composed text until a unit changes
+{
+    for (qsizetype i = 0; i < composed.size(); ++i) {
+        const QChar c = composed.at(i);
+        if (c.isSurrogate()) {
+            hasSurrogates = true;
+            folded.clear();
+            return;
+        }
+        if (const char16_t f = foldedUnit(c); f != c.unicode())
+            folded[i] = QChar(f);
+    }
+}
+
+Entry::Entry(const Snippet& s)
+    : snippet(&s)
+    , abbreviation(s.abbreviation)
+    , name(s.name)
+    , text(s.text)
+{ }
+
 Matcher::Matcher(const QString& query)
-    : m_query(composed(query))
+    : m_query(composedForm(query))
     , m_folded(m_query.toCaseFolded())
 { }
 
-namespace {
-
-inline char16_t folded(QChar c)
+// With the field folded once per library, a search is a plain one of the folded query: the same folding as Qt's
+// case-insensitive search, unit by unit, without folding the field again on every keystroke.
+qsizetype Matcher::find(const PreparedText& field, qsizetype from) const
 {
-    const char16_t u = c.unicode();
-    if (u < 0x80)
-        return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
-    return c.toCaseFolded().unicode();
+    if (field.hasSurrogates)
+        return findWithSurrogates(field.composed, from);
+    return QStringView(field.folded).indexOf(QStringView(m_folded), from);
 }
 
-} // namespace
-
-// Qt's case-insensitive search folds both texts unit by unit on every call; with the query folded once, a scan
-// for its first unit skips most of a field. The same folding, so the same matches (surrogate pairs go to Qt).
-qsizetype Matcher::find(const QString& text, qsizetype from) const
+// Qt's case-insensitive search folds both texts on every call; a scan for the query's first folded unit skips most
+// of a field. Surrogate pairs go to Qt.
+qsizetype Matcher::findWithSurrogates(const QString& text, qsizetype from) const
 {
     const qsizetype n = m_folded.size();
     if (n == 0)
@@ -116,10 +145,10 @@ qsizetype Matcher::find(const QString& text, qsizetype from) const
     for (qsizetype i = from; i + n <= text.size(); ++i) {
         if (t[i].isSurrogate())
             return text.indexOf(m_query, i, Qt::CaseInsensitive);
-        if (folded(t[i]) != q[0].unicode())
+        if (foldedUnit(t[i]) != q[0].unicode())
             continue;
         qsizetype k = 1;
-        while (k < n && !t[i + k].isSurrogate() && folded(t[i + k]) == q[k].unicode())
+        while (k < n && !t[i + k].isSurrogate() && foldedUnit(t[i + k]) == q[k].unicode())
             ++k;
         if (k == n)
             return i;
@@ -129,10 +158,10 @@ qsizetype Matcher::find(const QString& text, qsizetype from) const
     return -1;
 }
 
-bool Matcher::isIn(const QString& field) const
+bool Matcher::isIn(const PreparedText& field) const
 {
-    const QString text = composed(field);
-    for (qsizetype at = find(text, 0); at >= 0; at = find(text, at + 1)) {
+    const QString& text = field.composed;
+    for (qsizetype at = find(field, 0); at >= 0; at = find(field, at + 1)) {
         if (isCharacterBoundary(text, at) && isCharacterBoundary(text, at + m_query.size()))
             return true;
     }
@@ -156,27 +185,40 @@ std::vector<const Snippet*> nameOrder(const std::vector<Snippet>& library)
     return out;
 }
 
+std::vector<Entry> prepare(const std::vector<const Snippet*>& snippets)
+{
+    std::vector<Entry> out;
+    out.reserve(snippets.size());
+    for (const Snippet* s : snippets)
+        out.emplace_back(*s);
+    return out;
+}
+
 std::vector<const Snippet*> results(const std::vector<Snippet>& library, const QString& query)
 {
-    return results(nameOrder(library), query);
+    return results(prepare(nameOrder(library)), query);
 }
 
 // Visiting the snippets in name order and keeping each rank's matches in that order gives the stable sort by rank,
 // then name, that the ranking asks for.
-std::vector<const Snippet*> results(const std::vector<const Snippet*>& byName, const QString& query)
+std::vector<const Snippet*> results(const std::vector<Entry>& prepared, const QString& query)
 {
     const QString q = trimmedQuery(query);
-    if (q.isEmpty())
-        return byName;
-    const Matcher matcher(q);
     std::vector<const Snippet*> ranks[3];
-    for (const Snippet* s : byName) {
-        if (matcher.isIn(s->abbreviation))
-            ranks[AbbreviationMatch].push_back(s);
-        else if (matcher.isIn(s->name))
-            ranks[NameMatch].push_back(s);
-        else if (matcher.isIn(s->text))
-            ranks[TextMatch].push_back(s);
+    if (q.isEmpty()) {
+        ranks[0].reserve(prepared.size());
+        for (const Entry& e : prepared)
+            ranks[0].push_back(e.snippet);
+        return ranks[0];
+    }
+    const Matcher matcher(q);
+    for (const Entry& e : prepared) {
+        if (matcher.isIn(e.abbreviation))
+            ranks[AbbreviationMatch].push_back(e.snippet);
+        else if (matcher.isIn(e.name))
+            ranks[NameMatch].push_back(e.snippet);
+        else if (matcher.isIn(e.text))
+            ranks[TextMatch].push_back(e.snippet);
     }
     std::vector<const Snippet*> out;
     out.reserve(ranks[0].size() + ranks[1].size() + ranks[2].size());

@@ -14,13 +14,38 @@ namespace SearchRanking {
 
 enum Rank { AbbreviationMatch = 0, NameMatch = 1, TextMatch = 2 };
 
+// One field of a snippet made ready for matching: composed (NFC), and that text case-folded unit by unit, so that a
+// position in one is the same position in the other. A text with surrogate pairs keeps no folded form; it is
+// searched by Qt's case-insensitive search instead.
+struct PreparedText
+{
+    explicit PreparedText(const QString& text);
+
+    QString composed;
+    QString folded;
+    bool hasSurrogates = false;
+};
+
+// A snippet with its three searched fields prepared.
+struct Entry
+{
+    explicit Entry(const Snippet& snippet);
+
+    const Snippet* snippet;
+    PreparedText abbreviation;
+    PreparedText name;
+    PreparedText text;
+};
+
 // The ranked snippets, pointing into `library` (valid while it is unchanged).
 std::vector<const Snippet*> results(const std::vector<Snippet>& library, const QString& query);
-// The same from the library already in name order (`nameOrder`), which a caller keeps while the library is
-// unchanged: a keystroke then only matches, without sorting.
-std::vector<const Snippet*> results(const std::vector<const Snippet*>& byName, const QString& query);
+// The same from the library already in name order with its fields prepared (`prepare`), which a caller keeps while
+// the library is unchanged: a keystroke then only matches, without sorting, composing or folding.
+std::vector<const Snippet*> results(const std::vector<Entry>& prepared, const QString& query);
 // Every snippet of `library` in name order.
 std::vector<const Snippet*> nameOrder(const std::vector<Snippet>& library);
+// Snippets (in the order given) with their fields prepared for matching.
+std::vector<Entry> prepare(const std::vector<const Snippet*>& snippets);
 
 // The query without spaces and tabs at either end; line breaks stay.
 QString trimmedQuery(const QString& query);
@@ -31,10 +56,11 @@ class Matcher
 {
 public:
     explicit Matcher(const QString& query);
-    bool isIn(const QString& field) const;
+    bool isIn(const PreparedText& field) const;
 
 private:
-    qsizetype find(const QString& text, qsizetype from) const;
+    qsizetype find(const PreparedText& field, qsizetype from) const;
+    qsizetype findWithSurrogates(const QString& text, qsizetype from) const;
 
     QString m_query; // composed (NFC)
     QString m_folded; // and case-folded

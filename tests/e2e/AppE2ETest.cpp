@@ -949,15 +949,22 @@ TEST_F(AppE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet)
     focusEditor();
     typeText("Start ");
     ASSERT_TRUE(editor->becomes("Start "));
-    const QRect caret = editor->caretRect();
-    ASSERT_TRUE(openPanel(x, "alt+space", searchTitle)) << "the search hot key opened no panel";
-    const std::optional<Window> panel = mappedWindow(searchTitle);
-    ASSERT_TRUE(panel);
-    const QRect frame = x.geometry(*panel);
-    EXPECT_EQ(frame.size(), QSize(520, 360));
-    ASSERT_GT(caret.height(), 0) << "mousepad reports no caret";
-    EXPECT_NEAR(frame.left(), caret.left(), 1) << "left edge at the caret";
-    EXPECT_NEAR(frame.top(), caret.top() + caret.height() + 8, 1) << "top 8 below the caret";
+    // Each showing opens 8 px below mousepad's caret, left edges aligned; the mouse stays where it is, far from it.
+    auto openBelowTheCaret = [&](const char* showing) {
+        SCOPED_TRACE(showing);
+        const QRect caret = editor->caretRect();
+        ASSERT_GT(caret.height(), 0) << "mousepad reports no caret";
+        ASSERT_TRUE(openPanel(x, "alt+space", searchTitle)) << "the search hot key opened no panel";
+        const std::optional<Window> panel = mappedWindow(searchTitle);
+        ASSERT_TRUE(panel);
+        const QRect frame = x.geometry(*panel);
+        EXPECT_EQ(frame.size(), QSize(520, 360));
+        EXPECT_NEAR(frame.left(), caret.left(), 1) << "left edge at the caret";
+        EXPECT_NEAR(frame.top(), caret.top() + caret.height() + 8, 1) << "top 8 below the caret";
+    };
+    xdotool({"mousemove", "1000", "700"});
+    openBelowTheCaret("first showing");
+    ASSERT_FALSE(HasFatalFailure());
 
     typeText("Inserted from");
     settle(300);
@@ -965,12 +972,19 @@ TEST_F(AppE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet)
     EXPECT_TRUE(panelGone(x, searchTitle));
     EXPECT_TRUE(editor->becomes("Start Inserted from the search panel")) << editor->text().toStdString();
 
-    // Escape closes the panel and gives the keyboard back to mousepad: typing goes on there.
-    ASSERT_TRUE(openPanel(x, "alt+space", searchTitle));
+    // The next showing finds the caret again; Escape closes the panel and gives the keyboard back to mousepad:
+    // typing goes on there.
+    openBelowTheCaret("after an insertion");
+    ASSERT_FALSE(HasFatalFailure());
     xdotool({"key", "Escape"});
     EXPECT_TRUE(panelGone(x, searchTitle));
     typeText("!");
     EXPECT_TRUE(editor->becomes("Start Inserted from the search panel!")) << editor->text().toStdString();
+
+    openBelowTheCaret("after Escape");
+    ASSERT_FALSE(HasFatalFailure());
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(panelGone(x, searchTitle));
 }
 
 TEST_F(AppE2E, ClipboardHotKeyOpensTheHistoryAndPastesAnEarlierCopy)

@@ -17,6 +17,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "E2ESupport.h"
@@ -163,6 +164,51 @@ TEST_F(PlatformE2E, TapSeesTheUsersKeysAndClicksAndKnowsItsOwn)
     waitUntil([] { return false; }, 300);
     EXPECT_TRUE(events.isEmpty());
     xdotool({"windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW")});
+}
+
+// A hot key's press goes to this program, not to the application in front: it is no part of what the user types
+// there. Once the combination is given back, its press is an ordinary key again.
+TEST_F(PlatformE2E, TapLeavesOutThePressesOfRegisteredHotKeys)
+{
+    X11HotKeys& hotKeys = platform->services.hotKeys();
+    std::vector<int> fired;
+    hotKeys.setHandler([&](int id) { fired.push_back(id); });
+    QList<TapEvent> events;
+    ASSERT_TRUE(platform->services.tap().start([&](const TapEvent& e) { events.append(e); }));
+    auto pressesOf = [&](int keyCode) {
+        return std::count_if(events.begin(), events.end(), [&](const TapEvent& e) {
+            return e.type == TapEvent::Type::KeyDown && e.keyCode == keyCode;
+        });
+    };
+
+    const struct
+    {
+        const char* name;
+        bool registered;
+        std::vector<int> fired;
+        qsizetype seen;
+    } cases[] = {
+        {"registered: the handler has it, the tap does not", true, {7}, 0},
+        {"given back: the tap sees it", false, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.registered)
+            ASSERT_TRUE(hotKeys.registerHotKey(7, keys::F7, keys::OptionFlag));
+        else
+            hotKeys.unregisterHotKey(7);
+        events.clear();
+        fired.clear();
+        xdotool({"key", "alt+F7"});
+        xdotool({"key", "b"}); // its press comes after the hot key's
+        ASSERT_TRUE(waitUntil([&] { return pressesOf(keys::B) == 1; }));
+        waitUntil([&] { return fired == c.fired; }, 1000);
+        EXPECT_EQ(fired, c.fired);
+        EXPECT_EQ(pressesOf(keys::F7), c.seen);
+    }
+    platform->services.tap().stop();
+    hotKeys.setHandler({});
+    EXPECT_TRUE(documentBecomes("bb"));
 }
 
 TEST_F(PlatformE2E, TapGivesTheTextOfDeadKeysAndComposeSequences)

@@ -131,4 +131,10 @@ TEST(SearchModel, KeystrokesReuseTheNameOrderUntilTheLibraryChanges)
     rig.model.setQuery("alpi");
     EXPECT_EQ(rig.library.reads, 2);
     EXPECT_EQ(rig.model.selection(), std::optional<QString>("D"));
+
+    // An edit in place is matched by its new text once the library says it changed.
+    rig.library.snippets[0].text = QStringLiteral("Zebra crossing");
+    ++rig.library.changes;
+    rig.model.setQuery("ZEBRA");
+    EXPECT_EQ(rig.model.selection(), std::optional<QString>("C"));
 }

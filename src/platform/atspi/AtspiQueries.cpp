@@ -2,14 +2,19 @@
 
 #include "platform/atspi/AccessibilityBus.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 
 #include <atspi/atspi.h>
 
 #include <chrono>
 #include <future>
+#include <map>
+#include <string>
 
-Q_LOGGING_CATEGORY(lcAtspi, "zv.platform.atspi")
+// Debug messages (how the focused element was found, in how long) only on request.
+Q_LOGGING_CATEGORY(lcAtspi, "zv.platform.atspi", QtInfoMsg)
 
 namespace zv {
 
@@ -23,7 +28,9 @@ struct AtspiQueries::Worker
     std::atomic<bool>* passwordFocused = nullptr;
     // Worker thread only:
     AtspiEventListener* listener = nullptr;
-    AtspiAccessible* focused = nullptr;
+    AtspiAccessible* focused = nullptr; // the element that last got the keyboard focus, in any application
+    AtspiAccessible* foreignFocused = nullptr; // the same among other applications: where the user types
+    std::map<std::string, bool> ownByBus; // whether an application's connection is this process's own
 
     bool isCurrent() const { return std::this_thread::get_id() == id.load(); }
 
@@ -158,6 +165,23 @@ bool hasState(AtspiAccessible* accessible, AtspiStateType state)
     return has;
 }
 
+// This process's own elements (the panels) are never where the user types: their focus events must not replace
+// the element of the application the user works in, and the search skips them. Asked of the bus once per
+// application.
+bool isOwn(AtspiQueries::Worker& worker, AtspiAccessible* accessible)
+{
+    const AtspiApplication* app = accessible->parent.app;
+    if (!app || !app->bus_name)
+        return false;
+    const auto [known, added] = worker.ownByBus.try_emplace(app->bus_name, false);
+    if (added) {
+        Error error;
+        const guint pid = atspi_accessible_get_process_id(accessible, &error);
+        known->second = !error && qint64(pid) == QCoreApplication::applicationPid();
+    }
+    return known->second;
+}
+
 AtspiAccessible* focusedIn(AtspiAccessible* window)
 {
     AtspiCollection* collection = atspi_accessible_get_collection_iface(window);
@@ -190,7 +214,7 @@ AtspiAccessible* focusedIn(AtspiAccessible* window)
 
 // The focused element of the active window of any application (the focus events may have been missed, when the
 // element got the focus before the worker started listening).
-AtspiAccessible* searchFocused()
+AtspiAccessible* searchFocused(AtspiQueries::Worker& worker)
 {
     Error error;
     AtspiAccessible* desktop = atspi_get_desktop(0);
@@ -203,6 +227,10 @@ AtspiAccessible* searchFocused()
         AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, a, &appError);
         if (!app)
             continue;
+        if (isOwn(worker, app)) {
+            g_object_unref(app);
+            continue;
+        }
         Error countError;
         const int windows = atspi_accessible_get_child_count(app, &countError);
         for (int w = 0; w < windows && !found; ++w) {
@@ -220,21 +248,45 @@ AtspiAccessible* searchFocused()
     return found;
 }
 
+// Keeps a reference to `accessible` (or none) in `slot`.
+void hold(AtspiAccessible*& slot, AtspiAccessible* accessible)
+{
+    if (slot)
+        g_object_unref(slot);
+    slot = accessible ? ATSPI_ACCESSIBLE(g_object_ref(accessible)) : nullptr;
+}
+
 void focusChanged(AtspiEvent* event, void* data)
 {
     auto* worker = static_cast<AtspiQueries::Worker*>(data);
     if (!event || !event->source)
         return;
+    const bool own = isOwn(*worker, event->source);
     if (event->detail1) {
-        if (worker->focused)
-            g_object_unref(worker->focused);
-        worker->focused = ATSPI_ACCESSIBLE(g_object_ref(event->source));
+        hold(worker->focused, event->source);
         Error error;
         worker->passwordFocused->store(atspi_accessible_get_role(event->source, &error) == ATSPI_ROLE_PASSWORD_TEXT);
-    } else if (event->source == worker->focused) {
-        g_object_unref(worker->focused);
-        worker->focused = nullptr;
+        if (!own)
+            hold(worker->foreignFocused, event->source);
+        return;
+    }
+    if (event->source == worker->focused) {
+        hold(worker->focused, nullptr);
         worker->passwordFocused->store(false);
+    }
+    if (event->source == worker->foreignFocused)
+        hold(worker->foreignFocused, nullptr);
+}
+
+// The element that had the focus before the worker listened sent no event; the first lookup should not have to
+// search every application for it.
+void rememberCurrentFocus(AtspiQueries::Worker& worker)
+{
+    if (worker.foreignFocused)
+        return;
+    if (AtspiAccessible* found = searchFocused(worker)) {
+        hold(worker.foreignFocused, found);
+        g_object_unref(found);
     }
 }
 
@@ -257,6 +309,7 @@ void runWorker(AtspiQueries::Worker* worker, std::promise<bool>* started)
     atspi_event_listener_register(worker->listener, "object:state-changed:focused", &error);
     worker->running = true;
     started->set_value(true);
+    rememberCurrentFocus(*worker);
 
     g_main_loop_run(worker->loop);
 
@@ -264,9 +317,8 @@ void runWorker(AtspiQueries::Worker* worker, std::promise<bool>* started)
     Error deregisterError;
     atspi_event_listener_deregister(worker->listener, "object:state-changed:focused", &deregisterError);
     g_object_unref(worker->listener);
-    if (worker->focused)
-        g_object_unref(worker->focused);
-    worker->focused = nullptr;
+    hold(worker->focused, nullptr);
+    hold(worker->foreignFocused, nullptr);
     // Run what is still queued (elements being dropped) before the context goes.
     while (g_main_context_iteration(worker->context, FALSE)) { }
     g_main_context_pop_thread_default(worker->context);
@@ -332,11 +384,20 @@ AccessibleElementRef AtspiQueries::focusedElement()
 {
     return onWorker<AccessibleElementRef>(
         [this]() -> AccessibleElementRef {
+            QElapsedTimer timer;
+            timer.start();
+            // A reference of its own: a focus event that arrives while a call below waits for its answer may
+            // replace the remembered element.
             AtspiAccessible* focused = nullptr;
-            if (m_worker->focused && hasState(m_worker->focused, ATSPI_STATE_FOCUSED))
-                focused = ATSPI_ACCESSIBLE(g_object_ref(m_worker->focused));
-            else
-                focused = searchFocused();
+            hold(focused, m_worker->foreignFocused);
+            const bool stillFocused = focused && hasState(focused, ATSPI_STATE_FOCUSED);
+            if (!stillFocused) {
+                if (focused)
+                    g_object_unref(focused);
+                focused = searchFocused(*m_worker);
+            }
+            qCDebug(lcAtspi) << "focused element" << (stillFocused ? "from the focus events" : "searched for")
+                             << (focused ? "found" : "not found") << "in" << timer.elapsed() << "ms";
             if (!focused)
                 return nullptr;
             AtspiText* text = atspi_accessible_get_text_iface(focused);

@@ -134,15 +134,38 @@ bool X11HotKeys::nativeEventFilter(const QByteArray& eventType, void* message, q
     const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
     if (press->event != m_root)
         return false;
-    const quint16 modifiers = press->state & relevantModifiers;
+    const std::optional<int> id = idOfPress(press->detail, press->state);
+    if (!id)
+        return false;
+    giveKeyboardBack();
+    if (m_handler)
+        m_handler(*id);
+    return true;
+}
+
+// The press of a grabbed key makes the server grab the whole keyboard for this process until the key is released.
+// Toolkits take that grab as losing the focus (GTK reports its focused text as unfocused and its window as inactive),
+// so the accessibility queries that follow the press would find no caret. The server has processed the release of
+// the grab once the round trip returns: the application in front has its focus back before anyone asks it.
+void X11HotKeys::giveKeyboardBack()
+{
+    xcb_ungrab_keyboard(m_connection, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+bool X11HotKeys::isHotKeyPress(int xKeyCode, unsigned state) const
+{
+    return idOfPress(xKeyCode, state).has_value();
+}
+
+std::optional<int> X11HotKeys::idOfPress(int xKeyCode, unsigned state) const
+{
+    const quint16 modifiers = state & relevantModifiers;
     for (const auto& [id, g] : m_grabs) {
-        if (g.xKey == press->detail && g.modifiers == modifiers) {
-            if (m_handler)
-                m_handler(id);
-            return true;
-        }
+        if (g.xKey == xKeyCode && g.modifiers == modifiers)
+            return id;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace zv

@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 
 #include <map>
+#include <optional>
 
 typedef struct xcb_connection_t xcb_connection_t;
 
@@ -31,6 +32,10 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    // A press of X key `xKeyCode` with core modifier `state` is one of the registered combinations: the server gives
+    // it to this process, never to the application in front.
+    bool isHotKeyPress(int xKeyCode, unsigned state) const;
+
     // The X modifier mask of the system's flags: Command ↔ Control, Control ↔ Super (Mod4), Option ↔ Alt (Mod1).
     static quint16 xModifiers(quint64 flags);
 
@@ -42,6 +47,8 @@ private:
     };
 
     QList<quint16> lockVariants() const;
+    std::optional<int> idOfPress(int xKeyCode, unsigned state) const;
+    void giveKeyboardBack();
     bool grab(const Grab& grab);
     void ungrab(const Grab& grab);
 

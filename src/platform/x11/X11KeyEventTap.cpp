@@ -185,6 +185,8 @@ void X11KeyEventTap::handleRecorded(int category, unsigned long idBase, const un
         deliver({ TapEvent::Type::MouseDown, 0, 0, {}, false });
         return;
     }
+    if (!press->own && m_isHotKey && m_isHotKey(press->xKeyCode, press->state))
+        return;
     // Our own keys never reach the user's sequence: applications see them only after it.
     const QString text = press->own ? XkbKeyDecoder::plainText(m_layout.keymap(), press->xKeyCode, press->state)
                                     : m_keyText->textForPress(m_layout.keymap(), press->xKeyCode, press->state);

@@ -3,6 +3,7 @@
 #include "core/Scheduler.h"
 #include "platform/KeyEventTap.h"
 
+#include <functional>
 #include <memory>
 
 typedef struct _XDisplay Display;
@@ -41,6 +42,10 @@ public:
     // A round trip on the control connection makes the server send what it has recorded so far.
     void deliverPending() override;
 
+    // Presses for which `isHotKey` (X key code, core modifier state) holds are not delivered: the hot keys' own
+    // presses go to this process, not to the application whose typing the listener follows.
+    void skipPresses(std::function<bool(int xKeyCode, unsigned state)> isHotKey) { m_isHotKey = std::move(isHotKey); }
+
     // Turns a recorded protocol message into tap events; public for the recording callback.
     void handleRecorded(int category, unsigned long idBase, const unsigned char* data, unsigned long length);
 
@@ -53,6 +58,7 @@ private:
     X11KeyboardLayout& m_layout;
     Scheduler& m_scheduler;
     Handler m_handler;
+    std::function<bool(int, unsigned)> m_isHotKey;
     Display* m_data = nullptr;
     unsigned long m_context = 0;
     int m_xtestOpcode = -1;

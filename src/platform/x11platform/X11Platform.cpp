@@ -12,7 +12,9 @@ X11Platform::X11Platform(Scheduler& scheduler, const QString& displayName)
     , m_poster(m_display, m_layout, scheduler)
     , m_accessibility(m_display, [this] { return m_queries.isPasswordFocused(); })
     , m_pasteboard(QGuiApplication::clipboard())
-{ }
+{
+    m_tap.skipPresses([this](int xKeyCode, unsigned state) { return m_hotKeys.isHotKeyPress(xKeyCode, state); });
+}
 
 bool X11Platform::enableToolkitAccessibility()
 {
