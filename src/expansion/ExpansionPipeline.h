@@ -23,9 +23,10 @@ class ExpansionPipeline
 public:
     static constexpr double typedAbbreviationDelay = 0.03;
     static constexpr double searchPanelDelay = 0.08;
-    // While the pasteboard is not ready to write when the wait ends: checked this often, this many times.
-    static constexpr double readyCheckInterval = 0.005;
-    static constexpr int maxReadyChecks = 40;
+    // While the pasteboard is not ready to write when the wait ends: checked this often, this many times. What it
+    // waits for is usually queued already, behind whatever kept the main thread busy: the first check finds it.
+    static constexpr double readyCheckInterval = 0.001;
+    static constexpr int maxReadyChecks = 200;
 
     ExpansionPipeline(TextInserter& inserter, Typewriter& typewriter, const Accessibility& accessibility,
                       Pasteboard& pasteboard, Scheduler& scheduler, SnippetExpansion expansion,

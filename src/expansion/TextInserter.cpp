@@ -214,7 +214,8 @@ QList<TextInserter::Written> TextInserter::writeForPaste(const QList<PasteboardI
     for (Pasteboard* pasteboard : pasteboards()) {
         std::optional<Written> earlier = takeOverPending(pasteboard);
         Written entry = earlier ? std::move(*earlier) : Written {pasteboard, 0, currentItems(pasteboard)};
-        pasteboard->clear();
+        // One write replaces the content: a clear first would be one more change of owner on X11, for clipboard
+        // managers an empty clipboard, and a round trip to the owner whose content it drops.
         pasteboard->write(items);
         entry.changeCount = pasteboard->changeCount();
         written.append(std::move(entry));
@@ -250,8 +251,9 @@ void TextInserter::restoreIfUnchanged()
 
 void TextInserter::restoreItems(Pasteboard& pasteboard, const QList<PasteboardItem>& snapshot)
 {
-    pasteboard.clear();
-    if (!snapshot.isEmpty())
+    if (snapshot.isEmpty())
+        pasteboard.clear();
+    else
         pasteboard.write(snapshot);
 }
 

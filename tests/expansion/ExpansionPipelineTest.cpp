@@ -141,7 +141,7 @@ TEST(ExpansionPipeline, ThePasteWaitsUntilThePasteboardIsReadyToWriteButNotForev
         double pastedAt;
     } cases[] = {
         {"ready when the wait ends", 0, 0.03},
-        {"ready a little later", 0.012, 0.045},
+        {"ready a little later: the next check pastes", 0.0125, 0.043},
         {"never ready: pasted after the last check", -1,
          0.03 + ExpansionPipeline::maxReadyChecks * ExpansionPipeline::readyCheckInterval},
     };

@@ -67,6 +67,7 @@ TEST_F(TextInserterTest, PlainSnippetDeletesPastesAndMovesTheCaret)
     scheduler.advance(0.01);
     EXPECT_EQ(pasteboard.items(), before);
     EXPECT_EQ(reported, QList<qint64> {pasteboard.changeCount()});
+    EXPECT_EQ(pasteboard.clears, 0) << "each write replaces the content; the clipboard is never empty in between";
 }
 
 TEST_F(TextInserterTest, CaretMovesWaitUntilTheApplicationTookThePastedContent)

@@ -37,6 +37,15 @@ std::array<unsigned char, 36> fakeInput(int type, int keyCode)
     return request;
 }
 
+// An XTEST CompareCursor request.
+std::array<unsigned char, 12> compareCursor()
+{
+    std::array<unsigned char, 12> request {};
+    request[0] = XTest;
+    request[1] = 1;
+    return request;
+}
+
 struct Decoder : X11RecordDecoder
 {
     Decoder()
@@ -63,25 +72,40 @@ TEST(X11RecordDecoder, PressesCausedByOurFakeInputAreOwn)
     decoder.requested(Ours, KeyPressType, 38);
     decoder.requested(Ours, KeyReleaseType, 40);
     decoder.requested(Theirs, KeyPressType, 40); // xdotool, for instance
-    EXPECT_EQ(decoder.device(KeyPressType, 38), (Press { Press::Kind::Key, 38, 0, true }));
-    EXPECT_EQ(decoder.device(KeyPressType, 40), (Press { Press::Kind::Key, 40, 0, false }));
-    EXPECT_EQ(decoder.device(KeyPressType, 38), (Press { Press::Kind::Key, 38, 0, true }));
-    EXPECT_EQ(decoder.device(KeyPressType, 38), (Press { Press::Kind::Key, 38, 0, false }));
+    EXPECT_EQ(decoder.device(KeyPressType, 38), (Press {Press::Kind::Key, 38, 0, true}));
+    EXPECT_EQ(decoder.device(KeyPressType, 40), (Press {Press::Kind::Key, 40, 0, false}));
+    EXPECT_EQ(decoder.device(KeyPressType, 38), (Press {Press::Kind::Key, 38, 0, true}));
+    EXPECT_EQ(decoder.device(KeyPressType, 38), (Press {Press::Kind::Key, 38, 0, false}));
 
     decoder.requested(Ours, KeyPressType, 38);
     decoder.reset();
     EXPECT_FALSE(decoder.device(KeyPressType, 38)->own);
 }
 
+TEST(X11RecordDecoder, OurCompareCursorMarksThePointReached)
+{
+    Decoder decoder;
+    const auto mark = compareCursor();
+    EXPECT_EQ(decoder.decode(Category::FromClient, Ours, mark.data(), mark.size()),
+              (Press {Press::Kind::Mark, 0, 0, true}));
+    EXPECT_EQ(decoder.decode(Category::FromClient, Theirs, mark.data(), mark.size()), std::nullopt);
+    EXPECT_EQ(decoder.decode(Category::FromClient, Ours, mark.data(), 2), std::nullopt);
+
+    // A mark between our FakeInput and its device event leaves the press ours.
+    decoder.requested(Ours, KeyPressType, 22);
+    decoder.decode(Category::FromClient, Ours, mark.data(), mark.size());
+    EXPECT_TRUE(decoder.device(KeyPressType, 22)->own);
+}
+
 TEST(X11RecordDecoder, ReportsKeyPressesAndClicksOnly)
 {
     Decoder decoder;
     const quint16 shiftAndSecondGroup = 0x1 | (1 << 13);
-    EXPECT_EQ(decoder.device(KeyPressType, 24, shiftAndSecondGroup), (Press { Press::Kind::Key, 24, 0x2001, false }));
+    EXPECT_EQ(decoder.device(KeyPressType, 24, shiftAndSecondGroup), (Press {Press::Kind::Key, 24, 0x2001, false}));
     EXPECT_EQ(decoder.device(KeyReleaseType, 24), std::nullopt);
-    for (const int button : { 1, 2, 3, 8, 9 })
+    for (const int button : {1, 2, 3, 8, 9})
         EXPECT_EQ(decoder.device(ButtonPressType, button)->kind, Press::Kind::Click) << button;
-    for (const int wheel : { 4, 5, 6, 7 })
+    for (const int wheel : {4, 5, 6, 7})
         EXPECT_EQ(decoder.device(ButtonPressType, wheel), std::nullopt) << wheel;
 
     const auto event = deviceEvent(KeyPressType, 24);
@@ -100,13 +124,13 @@ TEST(X11RecordDecoder, ModifierStateMapsToFlags)
         unsigned state;
         quint64 flags;
     } cases[] = {
-        { 0, 0 },
-        { 0x1, keys::ShiftFlag }, // Shift
-        { 0x4, keys::CommandFlag }, // Ctrl
-        { 0x8, keys::OptionFlag }, // Alt (Mod1)
-        { 0x40, keys::ControlFlag }, // Super (Mod4)
-        { 0x2 | 0x10 | 0x80, 0 }, // Caps Lock, Num Lock, level-3 shift
-        { 0x1 | 0x4 | 0x8 | 0x40, keys::ModifierFlags },
+        {0, 0},
+        {0x1, keys::ShiftFlag}, // Shift
+        {0x4, keys::CommandFlag}, // Ctrl
+        {0x8, keys::OptionFlag}, // Alt (Mod1)
+        {0x40, keys::ControlFlag}, // Super (Mod4)
+        {0x2 | 0x10 | 0x80, 0}, // Caps Lock, Num Lock, level-3 shift
+        {0x1 | 0x4 | 0x8 | 0x40, keys::ModifierFlags},
     };
     for (const auto& c : cases)
         EXPECT_EQ(X11RecordDecoder::flagsOfState(c.state), c.flags) << c.state;

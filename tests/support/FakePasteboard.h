@@ -30,6 +30,7 @@ public:
     {
         m_items.clear();
         ++m_changeCount;
+        ++clears;
     }
     void write(const QList<PasteboardItem>& items) override
     {
@@ -75,6 +76,7 @@ public:
     }
 
     QList<QList<PasteboardItem>> writes; // every write of the code under test, in order
+    int clears = 0; // clears by the code under test: a clipboard manager sees each as an empty clipboard
 
 private:
     QList<PasteboardItem> m_items;

@@ -12,6 +12,8 @@
 
 #include <poll.h>
 
+#include <cmath>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/record.h>
@@ -19,7 +21,8 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcX11)
 
-// The FakeInput request of XTEST (xtestproto.h needs the server-side protocol types).
+// The CompareCursor and FakeInput requests of XTEST (xtestproto.h needs the server-side protocol types).
+constexpr int X_XTestCompareCursor = 1;
 constexpr int X_XTestFakeInput = 2;
 
 namespace zv {
@@ -81,7 +84,7 @@ bool X11KeyEventTap::start(Handler handler)
     events->device_events.last = ButtonPress;
     requests->ext_requests.ext_major.first = m_xtestOpcode;
     requests->ext_requests.ext_major.last = m_xtestOpcode;
-    requests->ext_requests.ext_minor.first = X_XTestFakeInput;
+    requests->ext_requests.ext_minor.first = X_XTestCompareCursor;
     requests->ext_requests.ext_minor.last = X_XTestFakeInput;
     XRecordRange* ranges[] = {events, requests};
     XRecordClientSpec clients = XRecordAllClients;
@@ -142,15 +145,26 @@ void X11KeyEventTap::readRecorded()
         stop();
 }
 
+// A request of ours that the recording reports like any other marks the point up to which everything is
+// delivered: what the server recorded before it comes before it. The request is a query without effect, and its
+// reply makes the server flush the recording in the same pass.
 void X11KeyEventTap::deliverPending()
 {
     if (!m_data || m_dispatching)
         return;
-    XSync(m_display.display(), False);
-    // The server flushes the recorded data and the round trip's reply in the same pass, the reply possibly first.
-    pollfd data {ConnectionNumber(m_data), POLLIN, 0};
-    poll(&data, 1, DeliverPendingWaitMs);
-    readRecorded();
+    Display* control = m_display.display();
+    m_markPending = true;
+    XTestCompareCursorWithWindow(control, DefaultRootWindow(control), None);
+    const double deadline = m_scheduler.elapsed() + MarkWaitLimit;
+    while (m_markPending && m_data) {
+        readRecorded();
+        const int left = int(std::ceil((deadline - m_scheduler.elapsed()) * 1000));
+        if (!m_markPending || !m_data || left <= 0)
+            break;
+        pollfd data {ConnectionNumber(m_data), POLLIN, 0};
+        poll(&data, 1, left);
+    }
+    m_markPending = false;
 }
 
 void X11KeyEventTap::keepFlushing()
@@ -178,11 +192,15 @@ void X11KeyEventTap::handleRecorded(int category, unsigned long idBase, const un
                                          idBase, data, length);
     if (!press)
         return;
+    if (press->kind == X11RecordDecoder::Press::Kind::Mark) {
+        m_markPending = false;
+        return;
+    }
     keepFlushing();
     if (press->kind == X11RecordDecoder::Press::Kind::Click) {
         // Applications drop a half-typed dead-key sequence when the text field is clicked.
         m_keyText->reset();
-        deliver({ TapEvent::Type::MouseDown, 0, 0, {}, false });
+        deliver({TapEvent::Type::MouseDown, 0, 0, {}, false});
         return;
     }
     if (!press->own && m_isHotKey && m_isHotKey(press->xKeyCode, press->state))
@@ -190,8 +208,8 @@ void X11KeyEventTap::handleRecorded(int category, unsigned long idBase, const un
     // Our own keys never reach the user's sequence: applications see them only after it.
     const QString text = press->own ? XkbKeyDecoder::plainText(m_layout.keymap(), press->xKeyCode, press->state)
                                     : m_keyText->textForPress(m_layout.keymap(), press->xKeyCode, press->state);
-    deliver({ TapEvent::Type::KeyDown, keys::keyCodeForXKeyCode(press->xKeyCode),
-              X11RecordDecoder::flagsOfState(press->state), text, press->own });
+    deliver({TapEvent::Type::KeyDown, keys::keyCodeForXKeyCode(press->xKeyCode),
+             X11RecordDecoder::flagsOfState(press->state), text, press->own});
 }
 
 void X11KeyEventTap::deliver(const TapEvent& event)

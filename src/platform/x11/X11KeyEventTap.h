@@ -29,8 +29,8 @@ public:
     static constexpr double RoundTripInterval = 0.01;
     // ... and stops after this long without any.
     static constexpr double RoundTripIdleTime = 0.5;
-    // deliverPending waits at most this long for the recorded data after its round trip.
-    static constexpr int DeliverPendingWaitMs = 2;
+    // deliverPending waits at most this long for its mark to come through the recording.
+    static constexpr double MarkWaitLimit = 0.05;
 
     X11KeyEventTap(X11Display& display, X11KeyboardLayout& layout, Scheduler& scheduler);
     ~X11KeyEventTap() override;
@@ -39,7 +39,7 @@ public:
     void stop() override;
     bool isRunning() const override { return m_context != 0 && !m_stopPending; }
     void enable() override { }
-    // A round trip on the control connection makes the server send what it has recorded so far.
+    // Marks the recording with a request of ours and delivers everything recorded up to the mark.
     void deliverPending() override;
 
     // Presses for which `isHotKey` (X key code, core modifier state) holds are not delivered: the hot keys' own
@@ -69,6 +69,7 @@ private:
     double m_lastData = 0;
     bool m_dispatching = false;
     bool m_stopPending = false;
+    bool m_markPending = false;
 };
 
 } // namespace zv

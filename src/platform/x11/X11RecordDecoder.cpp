@@ -10,6 +10,7 @@ namespace zv {
 
 namespace {
 
+constexpr int CompareCursorRequest = 1; // X_XTestCompareCursor
 constexpr int FakeInputRequest = 2; // X_XTestFakeInput
 
 bool isClick(int button)
@@ -38,9 +39,12 @@ std::optional<X11RecordDecoder::Press> X11RecordDecoder::decode(Category categor
                                                                 const unsigned char* data, unsigned long length)
 {
     if (category == Category::FromClient) {
+        if (length < 4 || data[0] != m_xtestOpcode || idBase != m_ownIdBase)
+            return std::nullopt;
+        if (data[1] == CompareCursorRequest)
+            return Press {Press::Kind::Mark, 0, 0, true};
         // xXTestFakeInputReq: opcode, minor opcode, length, then the event type and the key code.
-        if (length >= 8 && data[0] == m_xtestOpcode && data[1] == FakeInputRequest && data[4] == KeyPress &&
-            idBase == m_ownIdBase)
+        if (length >= 8 && data[1] == FakeInputRequest && data[4] == KeyPress)
             ++m_ownPending[data[5]];
         return std::nullopt;
     }
@@ -55,10 +59,10 @@ std::optional<X11RecordDecoder::Press> X11RecordDecoder::decode(Category categor
         const bool own = m_ownPending[detail] > 0;
         if (own)
             --m_ownPending[detail];
-        return Press { Press::Kind::Key, detail, state, own };
+        return Press {Press::Kind::Key, detail, state, own};
     }
     if (type == ButtonPress && isClick(detail))
-        return Press { Press::Kind::Click, 0, state, false };
+        return Press {Press::Kind::Click, 0, state, false};
     return std::nullopt;
 }
 

@@ -7,8 +7,9 @@
 
 namespace zv {
 
-// Reads what the RECORD extension delivers: device key and button presses, and the XTEST FakeInput requests by
-// which a press can be told to be ours (made on the connection whose client id base is `ownIdBase`).
+// Reads what the RECORD extension delivers: device key and button presses, the XTEST FakeInput requests by which a
+// press can be told to be ours (made on the connection whose client id base is `ownIdBase`), and our own XTEST
+// CompareCursor requests, which mark a point in the recording.
 class X11RecordDecoder
 {
 public:
@@ -17,7 +18,8 @@ public:
 
     struct Press
     {
-        enum class Kind { Key, Click };
+        // Mark: our marking request has come through, and with it everything recorded before it.
+        enum class Kind { Key, Click, Mark };
         Kind kind = Kind::Key;
         int xKeyCode = 0; // keys only
         unsigned state = 0; // modifiers (bits 0-7) and XKB group (bits 13-14) at the press
