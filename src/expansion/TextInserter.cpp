@@ -92,7 +92,7 @@ bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAf
         postDeletes(deleteCount + text::graphemeCount(typed.text));
         m_poster.postPaste();
     }
-    scheduleRestore(std::move(written));
+    scheduleRestore(std::move(written), !typed.interrupted);
     if (typed.interrupted)
         return false;
     moveCaretOnceTaken(cursorOffset, typed.text);
@@ -117,7 +117,6 @@ void TextInserter::moveCaretOnceTaken(int count, const QString& thenType)
         if (alive.expired() || pending->done)
             return;
         pending->done = true;
-        m_waitingKeys = nullptr;
         if (pending->timer)
             m_scheduler.cancel(std::exchange(pending->timer, 0));
         postCaretMoves(count);
@@ -125,13 +124,36 @@ void TextInserter::moveCaretOnceTaken(int count, const QString& thenType)
             m_poster.postText(thenType);
     };
     m_waitingKeys = post;
-    for (Pasteboard* pasteboard : pasteboards())
-        pasteboard->whenContentTaken(post);
+    listenForTake();
     if (!pending->done)
-        pending->timer = m_scheduler.after(restoreDelay, [pending, post] {
+        pending->timer = m_scheduler.after(longestRestoreWait, [pending, post] {
             pending->timer = 0;
             post();
         });
+}
+
+// One listener for both waiters, the keys after a paste and the restore: a pasteboard keeps one.
+void TextInserter::listenForTake()
+{
+    const std::weak_ptr<bool> alive = m_alive;
+    for (Pasteboard* pasteboard : pasteboards()) {
+        pasteboard->whenContentTaken([this, alive] {
+            if (!alive.expired())
+                contentTaken();
+        });
+    }
+}
+
+void TextInserter::contentTaken()
+{
+    if (m_pending && m_pending->waitsForTake) {
+        m_pending->waitsForTake = false;
+        if (m_pending->overdue) {
+            m_scheduler.cancel(m_pending->timer);
+            m_pending->timer = m_scheduler.after(restoreAfterTaken, [this] { restoreIfUnchanged(); });
+        }
+    }
+    postWaitingKeys();
 }
 
 void TextInserter::postWaitingKeys()
@@ -164,7 +186,7 @@ void TextInserter::paste(PasteboardItem item)
     postWaitingKeys();
     QList<Written> written = writeForPaste({makeTransientItem(std::move(item))});
     m_poster.postPaste();
-    scheduleRestore(std::move(written));
+    scheduleRestore(std::move(written), true);
 }
 
 void TextInserter::pasteItems(const QList<PasteboardItem>& items, std::function<void()> postPaste)
@@ -181,7 +203,7 @@ void TextInserter::pasteItems(const QList<PasteboardItem>& items, std::function<
         postPaste();
     else
         m_poster.postPaste();
-    scheduleRestore(std::move(written));
+    scheduleRestore(std::move(written), true);
 }
 
 // The general pasteboard first; then the paste selection, where there is one.
@@ -227,12 +249,27 @@ QList<TextInserter::Written> TextInserter::writeForPaste(const QList<PasteboardI
     return written;
 }
 
-void TextInserter::scheduleRestore(QList<Written> written)
+void TextInserter::scheduleRestore(QList<Written> written, bool pasteKeystrokePosted)
 {
     PendingRestore pending;
     pending.written = std::move(written);
-    pending.timer = m_scheduler.after(restoreDelay, [this] { restoreIfUnchanged(); });
+    pending.waitsForTake = pasteKeystrokePosted;
+    pending.timer = m_scheduler.after(restoreDelay, [this] { restoreWhenDue(); });
     m_pending = std::move(pending);
+    if (pasteKeystrokePosted)
+        listenForTake();
+}
+
+void TextInserter::restoreWhenDue()
+{
+    if (!m_pending)
+        return;
+    if (!m_pending->waitsForTake) {
+        restoreIfUnchanged();
+        return;
+    }
+    m_pending->overdue = true;
+    m_pending->timer = m_scheduler.after(longestRestoreWait - restoreDelay, [this] { restoreIfUnchanged(); });
 }
 
 void TextInserter::restoreIfUnchanged()
@@ -247,6 +284,8 @@ void TextInserter::restoreIfUnchanged()
         if (written.pasteboard == &m_pasteboard && onPasteboardWrite)
             onPasteboardWrite(m_pasteboard.changeCount());
     }
+    // Keys still waiting for the paste follow the restore at the latest.
+    postWaitingKeys();
 }
 
 void TextInserter::restoreItems(Pasteboard& pasteboard, const QList<PasteboardItem>& snapshot)

@@ -35,6 +35,11 @@ class TextInserter
 {
 public:
     static constexpr double restoreDelay = 0.35;
+    // An application slower than the restore delay (a busy machine) must not paste what the pasteboard held
+    // before: after a paste keystroke the restore waits until the application has read the pasted content, a
+    // moment more for its other formats, and this long after the paste at the most.
+    static constexpr double longestRestoreWait = 2.0;
+    static constexpr double restoreAfterTaken = 0.1;
 
     TextInserter(Pasteboard& pasteboard, KeyPoster& poster, Scheduler& scheduler, SnippetExpansion expansion);
     ~TextInserter();
@@ -88,13 +93,18 @@ private:
     {
         Scheduler::TimerId timer = 0;
         QList<Written> written;
+        bool waitsForTake = false; // a paste keystroke went out and its content has not been read yet
+        bool overdue = false; // the restore delay has passed while waiting
     };
 
     QList<Pasteboard*> pasteboards() const;
     std::optional<Written> takeOverPending(Pasteboard* pasteboard);
     QList<PasteboardItem> currentItems(Pasteboard* pasteboard);
     QList<Written> writeForPaste(const QList<PasteboardItem>& items);
-    void scheduleRestore(QList<Written> written);
+    void scheduleRestore(QList<Written> written, bool pasteKeystrokePosted);
+    void restoreWhenDue();
+    void listenForTake();
+    void contentTaken();
     void restoreIfUnchanged();
     void restoreItems(Pasteboard& pasteboard, const QList<PasteboardItem>& snapshot);
     void postWaitingKeys();

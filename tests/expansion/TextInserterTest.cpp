@@ -86,12 +86,47 @@ TEST_F(TextInserterTest, CaretMovesWaitUntilTheApplicationTookThePastedContent)
     // Nobody takes it: the moves follow at the latest with the restore.
     poster.posted.clear();
     inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 2);
-    scheduler.advance(TextInserter::restoreDelay - 0.01);
+    scheduler.advance(TextInserter::longestRestoreWait - 0.01);
     EXPECT_EQ(poster.posted, pasteOnly);
     scheduler.advance(0.01);
     EXPECT_EQ(poster.posted, pasteOnly + repeated(FakeKeyPoster::key(keys::LeftArrow), 1));
     pasteboard.takeContent();
     EXPECT_EQ(poster.posted.size(), pasteOnly.size() + 1);
+}
+
+// On a busy machine the application may read the paste keystroke after the usual restore delay: what it pastes
+// must still be the snippet, not what the user had copied.
+TEST_F(TextInserterTest, TheRestoreWaitsForASlowApplicationToReadThePaste)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<double> takenAt; // none: no application reads the content
+        double restoredAt;
+    };
+    const Case cases[] = {
+        {"read in time", 0.1, TextInserter::restoreDelay},
+        {"read late", 0.9, 0.9 + TextInserter::restoreAfterTaken},
+        {"never read", std::nullopt, TextInserter::longestRestoreWait},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pasteboard.deferTaken = true;
+        pasteboard.copyTextFromElsewhere("mine");
+        const double start = scheduler.elapsed();
+        const auto at = [&](double t) { scheduler.advance(start + t - scheduler.elapsed()); };
+        inserter.insert(plainSnippet("ab", "snippet"), 2);
+        if (c.takenAt) {
+            at(*c.takenAt);
+            EXPECT_EQ(pasteboard.string(), "snippet") << "the application reads the snippet";
+            pasteboard.takeContent();
+        }
+        at(c.restoredAt - 0.001);
+        EXPECT_EQ(pasteboard.string(), "snippet");
+        at(c.restoredAt + 1e-6);
+        EXPECT_EQ(pasteboard.string(), "mine");
+        at(TextInserter::longestRestoreWait + 1);
+    }
 }
 
 TEST_F(TextInserterTest, RichSnippetPastesItsRichForm)
