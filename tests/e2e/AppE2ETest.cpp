@@ -848,7 +848,6 @@ TEST_F(AppE2E, LatencyFromTheLastKeyToTheTextInTheEditor)
     RecordProperty("latency_max_ms", QString::number(latencies.back(), 'f', 1).toStdString());
 }
 
-
 // A top-level window of the program by its title, while it is mapped; nothing otherwise.
 std::optional<Window> mappedWindow(const QString& title)
 {
@@ -1080,10 +1079,146 @@ TEST_F(AppE2E, TakenHotKeyIsAConflictAndSentKeysOpenNothing)
     EXPECT_TRUE(openPanel(other, "alt+space", searchTitle)) << "the real press still works";
 }
 
+// The program's own widgets over AT-SPI: the accessible named `name` (a switch is named by its row's label)
+// inside the application of process `pid`, or none.
+AtspiAccessible* findNamed(AtspiAccessible* node, const QString& name, int depth, int& budget)
+{
+    if (--budget < 0 || depth > 40)
+        return nullptr;
+    gchar* own = atspi_accessible_get_name(node, nullptr);
+    const bool match = own && QString::fromUtf8(own) == name;
+    g_free(own);
+    if (match)
+        return static_cast<AtspiAccessible*>(g_object_ref(node));
+    const int children = atspi_accessible_get_child_count(node, nullptr);
+    for (int i = 0; i < children; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
+        if (!child)
+            continue;
+        AtspiAccessible* found = findNamed(child, name, depth + 1, budget);
+        g_object_unref(child);
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+AtspiAccessible* accessibleNamed(qint64 pid, const QString& name)
+{
+    AtspiAccessible* found = nullptr;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    const int apps = atspi_accessible_get_child_count(desktop, nullptr);
+    for (int i = 0; i < apps && !found; ++i) {
+        AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+        if (app && atspi_accessible_get_process_id(app, nullptr) == pid) {
+            int budget = 5000;
+            found = findNamed(app, name, 0, budget);
+        }
+        if (app)
+            g_object_unref(app);
+    }
+    g_object_unref(desktop);
+    return found;
+}
+
+// Presses the program's control named `name` as a screen reader would.
+bool pressNamed(qint64 pid, const QString& name)
+{
+    AtspiAccessible* control = nullptr;
+    if (!waitUntil([&] { return (control = accessibleNamed(pid, name)) != nullptr; }, 10000))
+        return false;
+    AtspiAction* action = atspi_accessible_get_action_iface(control);
+    const bool done = action && atspi_action_do_action(action, 0, nullptr);
+    if (action)
+        g_object_unref(action);
+    g_object_unref(control);
+    return done;
+}
+
+const QStringList openSettings {"Up", "Up", "Up", "Up", "Up", "Return"};
+const QString settingsTitle = QStringLiteral("Zivadari");
+
+QString openSettingsFromTheTray(const RunningApp& app)
+{
+    chooseInTrayMenu(app.pid(), openSettings);
+    QString window;
+    waitUntil([&] { return !(window = windowNamed(app.pid(), settingsTitle)).isEmpty(); }, 10000);
+    return window;
+}
+
+TEST_F(AppE2E, SettingsFromTheTrayOpenOneWindowAndOpenAtLoginWritesTheAutostartEntry)
+{
+    RunningApp app;
+    app.start();
+    ASSERT_FALSE(openSettingsFromTheTray(app).isEmpty()) << "no settings window";
+    chooseInTrayMenu(app.pid(), openSettings);
+    settle(800);
+    EXPECT_EQ(windowsNamed(app.pid(), settingsTitle).size(), 1);
+
+    const QString entry = app.home() + "/.config/autostart/lumeno-zivadari.desktop";
+    ASSERT_TRUE(pressNamed(app.pid(), QStringLiteral("Open at login"))) << "no \"Open at login\" switch";
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entry); }, 5000)) << "no autostart entry";
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"") + ProgramRun::path() + QStringLiteral("\"\n")))
+        << text.toStdString();
+    file.close();
+
+    ASSERT_TRUE(pressNamed(app.pid(), QStringLiteral("Open at login")));
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(entry); }, 5000)) << "the autostart entry stayed";
+}
+
+TEST_F(AppE2E, SettingsKeptInAFolderReachASecondProgramWithItsOwnHome)
+{
+    QTemporaryDir shared;
+    const QString folder = shared.path() + "/Sync";
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    RunningApp first;
+    first.writeSettings({{"hasSeenWelcome", true}, {"abbreviationPrefix", "!"}});
+    first.start();
+    ASSERT_FALSE(openSettingsFromTheTray(first).isEmpty()) << "no settings window";
+    const QStringList before = visibleWindows(first.pid());
+    ASSERT_TRUE(pressNamed(first.pid(), QStringLiteral("Keep settings in a folder")));
+    // The folder dialog: its path field has the focus.
+    QString dialog;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QString& window : visibleWindows(first.pid()))
+                if (!before.contains(window))
+                    dialog = window;
+            return !dialog.isEmpty();
+        },
+        10000))
+        << "no folder dialog";
+    xdotool({"windowfocus", "--sync", dialog});
+    settle(300);
+    xdotool({"key", "--clearmodifiers", "ctrl+a"});
+    xdotool({"type", "--delay", "20", folder});
+    xdotool({"key", "Return"});
+    const QString file = folder + "/Lumeno Settings/zivadari.json";
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(file); }, 10000)) << "nothing written to the folder";
+
+    RunningApp second;
+    second.writeSettings(
+        {{"hasSeenWelcome", true}, {"settingsSync.enabled", true}, {"settingsSync.folderPath", folder}});
+    second.start();
+    const auto prefix = [&] {
+        QFile settings(second.settingsPath());
+        if (!settings.open(QIODevice::ReadOnly))
+            return QString();
+        return QJsonDocument::fromJson(settings.readAll()).object().value("abbreviationPrefix").toString();
+    };
+    EXPECT_TRUE(waitUntil([&] { return prefix() == "!"; }, 10000)) << prefix().toStdString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Qt's widgets on the accessibility bus, so that tests find the settings' switches by their names.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     return zv::e2e::programTestMain(argc, argv, [] {
         if (atspi_init() >= 0)
             return true;
