@@ -26,6 +26,8 @@ QWidget* horizontal(std::initializer_list<QWidget*> views, bool stretchAfterFirs
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
+    if (stretchAfterFirst) // spans the free row, so that the last view sits at its trailing edge
+        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     layout->setSpacing(8);
     bool first = true;
     for (QWidget* view : views) {

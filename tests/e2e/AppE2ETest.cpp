@@ -1079,15 +1079,16 @@ TEST_F(AppE2E, TakenHotKeyIsAConflictAndSentKeysOpenNothing)
     EXPECT_TRUE(openPanel(other, "alt+space", searchTitle)) << "the real press still works";
 }
 
-// The program's own widgets over AT-SPI: the accessible named `name` (a switch is named by its row's label)
-// inside the application of process `pid`, or none.
+// The program's own widgets over AT-SPI: the check box (a switch) named `name` inside the application of process
+// `pid`, or none. The row's label has the same name.
 AtspiAccessible* findNamed(AtspiAccessible* node, const QString& name, int depth, int& budget)
 {
     if (--budget < 0 || depth > 40)
         return nullptr;
     gchar* own = atspi_accessible_get_name(node, nullptr);
-    const bool match = own && QString::fromUtf8(own) == name;
+    bool match = own && QString::fromUtf8(own) == name;
     g_free(own);
+    match = match && atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_CHECK_BOX;
     if (match)
         return static_cast<AtspiAccessible*>(g_object_ref(node));
     const int children = atspi_accessible_get_child_count(node, nullptr);
@@ -1121,7 +1122,46 @@ AtspiAccessible* accessibleNamed(qint64 pid, const QString& name)
     return found;
 }
 
-// Presses the program's control named `name` as a screen reader would.
+// What the accessibility bus shows of process `pid`, for a failure message.
+QString accessibleApplications(qint64 pid)
+{
+    QStringList found;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    const int apps = atspi_accessible_get_child_count(desktop, nullptr);
+    for (int i = 0; i < apps; ++i) {
+        AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+        if (!app)
+            continue;
+        gchar* name = atspi_accessible_get_name(app, nullptr);
+        found << QStringLiteral("%1 (pid %2, %3 children)")
+                     .arg(QString::fromUtf8(name ? name : "?"))
+                     .arg(atspi_accessible_get_process_id(app, nullptr))
+                     .arg(atspi_accessible_get_child_count(app, nullptr));
+        g_free(name);
+        if (atspi_accessible_get_process_id(app, nullptr) == pid) {
+            std::function<void(AtspiAccessible*, int)> walk = [&](AtspiAccessible* node, int depth) {
+                gchar* role = atspi_accessible_get_role_name(node, nullptr);
+                gchar* label = atspi_accessible_get_name(node, nullptr);
+                found << QString(depth * 2, QLatin1Char(' ')) + QString::fromUtf8(role ? role : "?") + ":" +
+                        QString::fromUtf8(label ? label : "");
+                g_free(role);
+                g_free(label);
+                const int n = atspi_accessible_get_child_count(node, nullptr);
+                for (int k = 0; k < n && depth < 12 && found.size() < 300; ++k)
+                    if (AtspiAccessible* child = atspi_accessible_get_child_at_index(node, k, nullptr)) {
+                        walk(child, depth + 1);
+                        g_object_unref(child);
+                    }
+            };
+            walk(app, 0);
+        }
+        g_object_unref(app);
+    }
+    g_object_unref(desktop);
+    return QStringLiteral("looking for pid %1 among: ").arg(pid) + found.join(QStringLiteral("\n"));
+}
+
+// Presses the program's switch named `name` as a screen reader would.
 bool pressNamed(qint64 pid, const QString& name)
 {
     AtspiAccessible* control = nullptr;
@@ -1156,13 +1196,14 @@ TEST_F(AppE2E, SettingsFromTheTrayOpenOneWindowAndOpenAtLoginWritesTheAutostartE
     EXPECT_EQ(windowsNamed(app.pid(), settingsTitle).size(), 1);
 
     const QString entry = app.home() + "/.config/autostart/lumeno-zivadari.desktop";
-    ASSERT_TRUE(pressNamed(app.pid(), QStringLiteral("Open at login"))) << "no \"Open at login\" switch";
+    ASSERT_TRUE(pressNamed(app.pid(), QStringLiteral("Open at login")))
+        << "no \"Open at login\" switch; " << accessibleApplications(app.pid()).toStdString();
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(entry); }, 5000)) << "no autostart entry";
     QFile file(entry);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"") + ProgramRun::path() + QStringLiteral("\"\n")))
-        << text.toStdString();
+    const QString program = QFileInfo(ProgramRun::path()).canonicalFilePath();
+    EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"") + program + QStringLiteral("\"\n"))) << text.toStdString();
     file.close();
 
     ASSERT_TRUE(pressNamed(app.pid(), QStringLiteral("Open at login")));
@@ -1176,7 +1217,7 @@ TEST_F(AppE2E, SettingsKeptInAFolderReachASecondProgramWithItsOwnHome)
     ASSERT_TRUE(QDir().mkpath(folder));
 
     RunningApp first;
-    first.writeSettings({{"hasSeenWelcome", true}, {"abbreviationPrefix", "!"}});
+    first.writeSettings({{"hasSeenWelcome", true}, {"expansionAnimation", "pop"}});
     first.start();
     ASSERT_FALSE(openSettingsFromTheTray(first).isEmpty()) << "no settings window";
     const QStringList before = visibleWindows(first.pid());
@@ -1199,18 +1240,20 @@ TEST_F(AppE2E, SettingsKeptInAFolderReachASecondProgramWithItsOwnHome)
     xdotool({"key", "Return"});
     const QString file = folder + "/Lumeno Settings/zivadari.json";
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(file); }, 10000)) << "nothing written to the folder";
+    // One program per desktop session: the second computer's starts once the first has ended.
+    first.stop();
 
     RunningApp second;
     second.writeSettings(
         {{"hasSeenWelcome", true}, {"settingsSync.enabled", true}, {"settingsSync.folderPath", folder}});
     second.start();
-    const auto prefix = [&] {
+    const auto effect = [&] {
         QFile settings(second.settingsPath());
         if (!settings.open(QIODevice::ReadOnly))
             return QString();
-        return QJsonDocument::fromJson(settings.readAll()).object().value("abbreviationPrefix").toString();
+        return QJsonDocument::fromJson(settings.readAll()).object().value("expansionAnimation").toString();
     };
-    EXPECT_TRUE(waitUntil([&] { return prefix() == "!"; }, 10000)) << prefix().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return effect() == "pop"; }, 10000)) << effect().toStdString();
 }
 
 } // namespace

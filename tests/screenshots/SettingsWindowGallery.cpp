@@ -2,6 +2,7 @@
 #include "Gallery.h"
 
 #include "../settings/SettingsRig.h"
+#include "app/AppInfo.h"
 #include "settings/SettingsNavigation.h"
 #include "settings/SettingsRoot.h"
 #include "uikit/UXWindow.h"
@@ -34,13 +35,8 @@ struct SettingsDemo
         rig.shell.makeReviewSection = &makeReviewGroup;
         rig.shell.makeUpdateSection = &makeUpdateGroup;
         rig.shell.makeInstallCountSection = &makeInstallCountGroup;
-        rig.shell.smallIcon = [](bool) {
-            QPixmap icon(32, 32);
-            icon.setDevicePixelRatio(2);
-            icon.fill(QColor(0x76, 0x48, 0xd5));
-            return icon;
-        };
-        rig.shell.icon = rig.shell.smallIcon(false).scaled(168, 168);
+        rig.shell.smallIcon = [](bool dark) { return smallAppIcon(dark); };
+        rig.shell.icon = appIcon().pixmap(QSize(UXAboutPage::iconSize, UXAboutPage::iconSize), 2.0);
     }
 
     void syncWith(const QString& name)
