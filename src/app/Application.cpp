@@ -336,6 +336,23 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
     ports.installOwnWriteHook = [this](std::function<void(qint64)> hook) {
         m_inserter->onPasteboardWrite = std::move(hook);
     };
+    // "Make Snippet…": the library opens, and the snippet the history adds right after this call is selected.
+    ports.showLibrary = [this] {
+        if (!m_settingsWindow)
+            return;
+        QSet<QString> before;
+        for (const Snippet& snippet : m_store->library().zivadari)
+            before.insert(snippet.id);
+        m_settingsWindow->show(SettingsSection::Zivadari);
+        m_scheduler.after(0, [this, before] {
+            for (const Snippet& snippet : m_store->library().zivadari)
+                if (!before.contains(snippet.id)) {
+                    m_library->setSearch(QString());
+                    m_library->setSelection({snippet.id});
+                    return;
+                }
+        });
+    };
     return std::make_unique<ClipboardHistory>(m_platform.pasteboard, m_scheduler, m_clock, m_defaults,
                                               std::move(makeStore), std::move(ports), m_store.get());
 }
