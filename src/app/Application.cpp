@@ -266,19 +266,22 @@ void Application::makeSettingsWindow()
 
 QWidget* Application::makeSettingsRoot(std::function<void()> close)
 {
-    const SettingsServices services {*m_preferences,
-                                     *m_store,
-                                     *m_library,
-                                     *m_sync,
-                                     *m_clipboardHistory,
-                                     *m_dialogs,
-                                     m_platform.workspace,
-                                     m_scheduler,
-                                     m_clock,
-                                     m_platform.sound,
-                                     m_platform.loginItem,
-                                     m_panels ? &m_panels->hotKey() : nullptr,
-                                     &m_platform.layout};
+    SettingsServices services {*m_preferences,
+                               *m_store,
+                               *m_library,
+                               *m_sync,
+                               *m_clipboardHistory,
+                               *m_dialogs,
+                               m_platform.workspace,
+                               m_scheduler,
+                               m_clock,
+                               m_platform.sound,
+                               m_platform.loginItem,
+                               m_panels ? &m_panels->hotKey() : nullptr,
+                               &m_platform.layout};
+    services.accessibility = &m_platform.accessibility;
+    services.applications = m_platform.applications;
+    services.desktop = m_platform.desktop;
     return new SettingsRoot(*m_navigation, services, settingsShell(), *m_syncSwitch, std::move(close));
 }
 

@@ -1,5 +1,7 @@
 #include "SettingsRoot.h"
 
+#include "AnimationSettings.h"
+#include "ExpansionSettings.h"
 #include "GeneralPage.h"
 #include "SettingsNavigation.h"
 
@@ -26,15 +28,6 @@ QString tr(const char* text, const char* comment = nullptr)
 QString coffeeTitle()
 {
     return tr("Buy Me a Coffee…", "Settings: the sidebar link to the tip section of the vendor's site");
-}
-
-// The pages of the Expansion and Animation sections are built beside this window; until they are here, both show
-// an empty page.
-QWidget* sectionPageBuiltElsewhere(SettingsSection section)
-{
-    auto* page = new UXPage;
-    page->setObjectName(settingsSections::id(section) + QStringLiteral("Page"));
-    return page;
 }
 
 // The About page, built again when its links change (a review was sent).
@@ -119,8 +112,13 @@ QWidget* SettingsRoot::content(SettingsSection section)
     case SettingsSection::General:
         return new GeneralPage(m_services, m_app, m_syncSwitch);
     case SettingsSection::Expansion:
+        if (!m_services.accessibility || !m_services.applications)
+            return new UXPage;
+        return new ExpansionSettings({m_services.preferences, m_services.store, m_services.dialogs,
+                                      *m_services.accessibility, m_services.scheduler, *m_services.applications,
+                                      m_app.showWelcome});
     case SettingsSection::Animation:
-        return sectionPageBuiltElsewhere(section);
+        return new AnimationSettings(m_services.preferences, m_services.scheduler, m_services.desktop);
     case SettingsSection::Clipboard:
         if (!m_services.hotKey)
             return new UXPage;

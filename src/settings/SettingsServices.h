@@ -10,8 +10,11 @@ class QWidget;
 
 namespace zv {
 
+class Accessibility;
+class ApplicationCatalog;
 class ClipboardHistory;
 class Clock;
+class DesktopSettings;
 class Dialogs;
 class KeyboardLayout;
 class LibraryModel;
@@ -42,6 +45,11 @@ struct SettingsServices
     // Without hot keys there is no shortcut to record.
     SearchHotKey* hotKey = nullptr;
     const KeyboardLayout* layout = nullptr;
+    // The Expansion page's permission line and application list; without either the page is empty.
+    const Accessibility* accessibility = nullptr;
+    const ApplicationCatalog* applications = nullptr;
+    // Where the Animation page reads Reduce Motion; without one it counts as off.
+    const DesktopSettings* desktop = nullptr;
 };
 
 // What the settings window uses of the application shell and of the services above it: the shell's windows, the

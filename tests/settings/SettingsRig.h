@@ -9,6 +9,9 @@
 #include "search/SearchHotKey.h"
 #include "settings/SettingsServices.h"
 #include "settings/SyncSettingsSwitch.h"
+#include "support/FakeAccessibility.h"
+#include "support/FakeApplicationCatalog.h"
+#include "support/FakeDesktopSettings.h"
 #include "support/FakeDialogs.h"
 #include "support/FakeHotKeys.h"
 #include "support/FakeLoginItem.h"
@@ -62,8 +65,13 @@ public:
 
     SettingsServices services()
     {
-        return {preferences, *store,     *library, sync,   *clipboard.history, dialogs, workspace, scheduler, scheduler,
-                sound,       &loginItem, &hotKey,  nullptr};
+        SettingsServices s {preferences, *store,    *library,  sync,      *clipboard.history,
+                            dialogs,     workspace, scheduler, scheduler, sound,
+                            &loginItem,  &hotKey,   nullptr};
+        s.accessibility = &accessibility;
+        s.applications = &applications;
+        s.desktop = &desktop;
+        return s;
     }
 
     // Runs what waits for a later turn of the event loop (the folder dialogs and their answers).
@@ -89,6 +97,9 @@ public:
     int questions = 0;
     HistoryRig clipboard;
     FakeWorkspace workspace;
+    FakeAccessibility accessibility;
+    FakeApplicationCatalog applications;
+    FakeDesktopSettings desktop;
     FakeSound sound;
     FakeLoginItem loginItem;
     FakeHotKeys hotKeys;

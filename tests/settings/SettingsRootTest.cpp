@@ -72,8 +72,8 @@ TEST_F(SettingsRootTest, EachSectionShowsItsPageAndOnlyZivadariHasAToolbar)
     const Case cases[] = {
         {SettingsSection::Zivadari, "zv::LibraryView", true},
         {SettingsSection::General, "zv::GeneralPage", false},
-        {SettingsSection::Expansion, "zv::UXPage", false},
-        {SettingsSection::Animation, "zv::UXPage", false},
+        {SettingsSection::Expansion, "zv::ExpansionSettings", false},
+        {SettingsSection::Animation, "zv::AnimationSettings", false},
         {SettingsSection::Clipboard, "zv::ClipboardHistorySettings", false},
         {SettingsSection::About, "QWidget", false},
     };
