@@ -11,10 +11,12 @@
 #include "platform/atspi/AccessibilityBus.h"
 #include "platform/tray/TrayStatusItem.h"
 #include "platform/x11platform/X11Platform.h"
+#include "platform/xdg/XdgApplicationCatalog.h"
 #include "platform/xdg/XdgLoginItem.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLocale>
 
 #include <cstdio>
 #include <functional>
@@ -70,6 +72,8 @@ int main(int argc, char** argv)
     zv::TrayStatusItem tray;
     zv::XdgLoginItem loginItem(zv::XdgLoginItem::standardAutostartFolder(), QCoreApplication::applicationFilePath());
 
+    const zv::XdgApplicationCatalog applications(zv::XdgApplicationCatalog::standardFolders(), QLocale().name());
+
     zv::Application::Hooks hooks;
     hooks.showOverlay = std::bind_front(&zv::ExpansionOverlay::show, &overlay);
     zv::addDesktopHooks(hooks);
@@ -77,6 +81,7 @@ int main(int argc, char** argv)
     zv::PlatformServices services = platform.services();
     services.statusItem = &tray;
     services.loginItem = &loginItem;
+    services.applications = &applications;
     zv::Application application(services, defaults, scheduler, clock, QCoreApplication::applicationPid(), hooks);
     QObject::connect(&instance, &zv::SingleInstance::reopenRequested, &application, &zv::Application::reopen);
     // A copy is recorded when the desktop reports it, not only at the next poll.

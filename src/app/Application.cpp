@@ -10,12 +10,15 @@
 #include "PermissionWindow.h"
 #include "Services.h"
 #include "StatusItemController.h"
+#include "WebPage.h"
 #include "WelcomeView.h"
 #include "WindowForeground.h"
 
 #include "clipboard/ClipboardHistory.h"
 #include "core/Settings.h"
 #include "editor/LibraryFiles.h"
+#include "editor/LibraryModel.h"
+#include "editor/LibrarySidebar.h"
 #include "editor/QtDialogs.h"
 #include "expansion/Expander.h"
 #include "expansion/ExpansionPipeline.h"
@@ -32,14 +35,22 @@
 #include "preferences/SettingsSync.h"
 #include "preferences/SyncedSettings.h"
 #include "search/SearchHotKey.h"
+#include "services/InstallCountSettingsSection.h"
 #include "services/Review.h"
+#include "services/ReviewSettingsSection.h"
 #include "services/ReviewView.h"
+#include "services/UpdateSettingsSection.h"
 #include "services/Updates.h"
+#include "settings/SettingsNavigation.h"
+#include "settings/SettingsRoot.h"
+#include "settings/SettingsWindowController.h"
+#include "settings/SyncSettingsSwitch.h"
 #include "uikit/UXKit.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QWidget>
 
@@ -106,6 +117,7 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
     makeShell();
     connectPanelPorts();
     connectLibraryPorts();
+    makeSettingsWindow();
 }
 
 // The shell's menus and About window reach the update check, the installation count and the review here.
@@ -226,6 +238,79 @@ void Application::connectLibraryPorts()
     m_ports.exportZivadari = [this] { LibraryFiles::exportZivadari(*m_store, *m_dialogs, std::nullopt); };
 }
 
+// One settings window for the whole run, made on its first showing; every "Settings…", "Open Zivadari", "New
+// Snippet" and "New Group" reaches it here.
+void Application::makeSettingsWindow()
+{
+    m_library = std::make_unique<LibraryModel>(*m_store, *m_dialogs);
+    m_navigation = std::make_unique<SettingsNavigation>();
+    m_syncSwitch = std::make_unique<SyncSettingsSwitch>(*m_sync, m_scheduler,
+                                                        SyncSettingsSwitch::defaultChooser(*m_dialogs, m_scheduler));
+    SettingsWindowController::Foreground foreground;
+    foreground.enter = [this] { m_foreground->enterForeground(); };
+    foreground.leave = [this] { m_foreground->leaveForeground(); };
+    foreground.showWindow = [this](QWidget* window) { m_foreground->showWindow(window); };
+    m_settingsWindow = std::make_unique<SettingsWindowController>(SettingsWindowController::Parts {
+        *m_navigation, *m_library, *m_syncSwitch, m_defaults, std::move(foreground),
+        [this](std::function<void()> close) { return makeSettingsRoot(std::move(close)); },
+        SettingsRoot::sidebarWidth(settingsShell()), LibrarySidebar::width(),
+        [this](QMenuBar& bar) { m_menus->install(bar); }});
+
+    m_ports.showSettings = [this](const std::optional<QString>& section) {
+        m_settingsWindow->show(section ? settingsSections::fromId(*section) : std::nullopt);
+    };
+    m_ports.showLibrary = [this] { m_settingsWindow->showLibrary(); };
+    m_ports.newSnippet = [this] { m_library->newSnippet(); };
+    m_ports.newGroup = [this] { m_library->newGroup(); };
+}
+
+QWidget* Application::makeSettingsRoot(std::function<void()> close)
+{
+    SettingsServices services {*m_preferences,
+                               *m_store,
+                               *m_library,
+                               *m_sync,
+                               *m_clipboardHistory,
+                               *m_dialogs,
+                               m_platform.workspace,
+                               m_scheduler,
+                               m_clock,
+                               m_platform.sound,
+                               m_platform.loginItem,
+                               m_panels ? &m_panels->hotKey() : nullptr,
+                               &m_platform.layout};
+    services.accessibility = &m_platform.accessibility;
+    services.applications = m_platform.applications;
+    services.desktop = m_platform.desktop;
+    return new SettingsRoot(*m_navigation, services, settingsShell(), *m_syncSwitch, std::move(close));
+}
+
+SettingsShell Application::settingsShell()
+{
+    SettingsShell shell;
+    shell.showWelcome = [this] { m_welcome->show(); };
+    shell.showHelp = [this] { m_windows->showHelp(); };
+    shell.showReview = [this] { m_windows->showReview(); };
+    shell.showError = m_hooks.showError;
+    shell.reviewSent = [this] { return m_services->review().reviewSent(); };
+    shell.watchReviewSent = [this](QObject* context, std::function<void()> changed) {
+        connect(&m_services->review(), &Review::reviewSentChanged, context, std::move(changed));
+    };
+    shell.makeReviewSection = [this] { return m_services->makeReviewSection(); };
+    shell.makeUpdateSection = [this] { return m_services->makeUpdateSection(); };
+    shell.makeInstallCountSection = [this] { return m_services->makeInstallCountSection(); };
+    shell.openVendorPage = [](const QString& page) { UXKit::openUrl(webPageUrl(webPageNamed(page))); };
+    shell.openUrl = [](const QUrl& url) { UXKit::openUrl(url); };
+    shell.siteHost = siteRoot().host();
+    shell.coffeePage = coffeePageUrl();
+    shell.displayName = appDisplayName();
+    shell.versionString = appVersionString();
+    shell.copyright = copyrightText();
+    shell.icon = appIcon().pixmap(QSize(UXAboutPage::iconSize, UXAboutPage::iconSize), 2.0);
+    shell.smallIcon = [](bool dark) { return smallAppIcon(dark); };
+    return shell;
+}
+
 // The tray menu opens the panels; the panels open the welcome guide and the library.
 void Application::connectPanelPorts()
 {
@@ -254,6 +339,23 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
     ports.installOwnWriteHook = [this](std::function<void(qint64)> hook) {
         m_inserter->onPasteboardWrite = std::move(hook);
     };
+    // "Make Snippet…": the library opens, and the snippet the history adds right after this call is selected.
+    ports.showLibrary = [this] {
+        if (!m_settingsWindow)
+            return;
+        QSet<QString> before;
+        for (const Snippet& snippet : m_store->library().zivadari)
+            before.insert(snippet.id);
+        m_settingsWindow->show(SettingsSection::Zivadari);
+        m_scheduler.after(0, [this, before] {
+            for (const Snippet& snippet : m_store->library().zivadari)
+                if (!before.contains(snippet.id)) {
+                    m_library->setSearch(QString());
+                    m_library->setSelection({snippet.id});
+                    return;
+                }
+        });
+    };
     return std::make_unique<ClipboardHistory>(m_platform.pasteboard, m_scheduler, m_clock, m_defaults,
                                               std::move(makeStore), std::move(ports), m_store.get());
 }
@@ -261,6 +363,7 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
 Application::~Application()
 {
     // The windows go first: their views hold on to the services below.
+    m_settingsWindow.reset();
     m_welcome.reset();
     m_windows.reset();
     if (&UXKit::scheduler() == &m_scheduler)
@@ -381,6 +484,7 @@ bool Application::hasVisibleWindows()
 
 void Application::startSettingsSync()
 {
+    m_sync->setAskAboutExistingSettings(m_hooks.askAboutExistingSettings);
     m_sync->start(
         settings::syncApplicationId, appDisplayName(), makeSyncedSettings(m_defaults, &m_platform.layout), m_defaults,
         [this] { applySyncedSettings(*m_preferences, [this] { m_services->updates().reloadCheckAutomatically(); }); });

@@ -9,6 +9,8 @@
 #include "expansion/SnippetSource.h"
 #include "platform/PlatformServices.h"
 #include "preferences/Preferences.h"
+#include "preferences/SettingsSync.h"
+#include "settings/SettingsServices.h"
 
 #include <QObject>
 
@@ -22,11 +24,14 @@ class AppWindows;
 class ClipboardHistory;
 class Dialogs;
 class Expander;
+class LibraryModel;
 class ExpansionPipeline;
 class Services;
 class PermissionWindow;
 class Panels;
-class SettingsSync;
+class SettingsNavigation;
+class SettingsWindowController;
+class SyncSettingsSwitch;
 class StatusItemController;
 class TextInserter;
 class Typewriter;
@@ -57,6 +62,8 @@ public:
         std::function<void()> startUpdates;
         std::function<void()> startInstallCount;
         std::function<void()> setUpHotKeys;
+        // Asks which settings win when sync is turned on with a folder that holds some already.
+        SettingsSync::AskAboutExistingSettings askAboutExistingSettings;
     };
 
     Application(PlatformServices platform, Defaults& defaults, Scheduler& scheduler, Clock& clock, qint64 ownPid,
@@ -99,12 +106,19 @@ public:
     AppMenus& menus() { return *m_menus; }
     // The search and clipboard history panels; none without hot keys.
     Panels* panels() { return m_panels.get(); }
+    // The settings window and the shared state of its pages.
+    SettingsWindowController& settingsWindow() { return *m_settingsWindow; }
+    SettingsNavigation& settingsNavigation() { return *m_navigation; }
+    LibraryModel& libraryModel() { return *m_library; }
 
 private:
     SnippetExpansion makeSnippetExpansion();
     void connectServicePorts();
     void connectPanelPorts();
     void connectLibraryPorts();
+    void makeSettingsWindow();
+    QWidget* makeSettingsRoot(std::function<void()> close);
+    SettingsShell settingsShell();
     Preferences::Ports preferencePorts();
     void startSettingsSync();
     std::unique_ptr<ClipboardHistory> makeClipboardHistory();
@@ -137,6 +151,10 @@ private:
     std::unique_ptr<AppMenus> m_menus;
     std::unique_ptr<Panels> m_panels;
     std::unique_ptr<Dialogs> m_dialogs;
+    std::unique_ptr<LibraryModel> m_library;
+    std::unique_ptr<SettingsNavigation> m_navigation;
+    std::unique_ptr<SyncSettingsSwitch> m_syncSwitch;
+    std::unique_ptr<SettingsWindowController> m_settingsWindow;
     Scheduler::TimerId m_refreshTimer = 0;
 };
 

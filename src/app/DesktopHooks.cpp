@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 
 namespace zv {
@@ -28,6 +29,22 @@ void showMessage(const QString& text)
     QMessageBox box(QMessageBox::Information, appDisplayName(), text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+SettingsSync::ExistingSettingsChoice askAboutExistingSettings(const SettingsSync::ExistingSettingsQuestion& question)
+{
+    QMessageBox box(QMessageBox::Question, appDisplayName(), question.message);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* folder = box.addButton(question.useFolderSettings, QMessageBox::AcceptRole);
+    QPushButton* computer = box.addButton(question.useThisComputersSettings, QMessageBox::AcceptRole);
+    box.addButton(question.cancel, QMessageBox::RejectRole);
+    box.setDefaultButton(folder);
+    box.exec();
+    if (box.clickedButton() == folder)
+        return SettingsSync::ExistingSettingsChoice::UseFolderSettings;
+    if (box.clickedButton() == computer)
+        return SettingsSync::ExistingSettingsChoice::UseThisComputersSettings;
+    return SettingsSync::ExistingSettingsChoice::Cancel;
 }
 
 void openAccessibilitySettings()
@@ -79,6 +96,7 @@ void addDesktopHooks(Application::Hooks& hooks)
 {
     hooks.openAccessibilitySettings = &openAccessibilitySettings;
     hooks.showError = &showMessage;
+    hooks.askAboutExistingSettings = &askAboutExistingSettings;
     hooks.quit = [] { QCoreApplication::quit(); };
 }
 

@@ -100,4 +100,16 @@ QUrl supportMailUrl(const QString& mailbox)
     return url.isValid() ? url : QUrl();
 }
 
+WebPage webPageNamed(const QString& name)
+{
+    static const std::pair<const char*, WebPage> names[] = {
+        {"whats-new", WebPage::WhatsNew}, {"download", WebPage::Download}, {"privacy", WebPage::Privacy},
+        {"support", WebPage::Support},    {"terms", WebPage::Terms},       {"help", WebPage::Help},
+    };
+    for (const auto& [text, page] : names)
+        if (name == QLatin1String(text))
+            return page;
+    return WebPage::Product;
+}
+
 } // namespace zv

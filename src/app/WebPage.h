@@ -14,6 +14,10 @@ namespace zv {
 // The pages of the vendor's site, numbered in this order.
 enum class WebPage { Product, WhatsNew, Download, Privacy, Support, Terms, Help };
 
+// The page by the name the settings window uses: "zivadari/" (the product page), "whats-new", "download", "privacy",
+// "support", "terms", "help"; any other name is the product page.
+WebPage webPageNamed(const QString& name);
+
 // The site's root (https, no path), a setting of the build: CMake's ZV_SITE_ROOT.
 QUrl siteRoot();
 

@@ -29,6 +29,14 @@ struct TextRequest
     QString cancelTitle;
 };
 
+// A folder to choose: the dialog's message, its accept button and where it opens (its own default place when none).
+struct FolderRequest
+{
+    QString message;
+    QString prompt;
+    std::optional<QString> startDirectory;
+};
+
 // The alerts and file choosers of the snippet editor. The program shows Qt's dialogs; tests answer from a
 // script. `parent` is the window the dialog belongs to, or none for an application-modal one.
 class Dialogs
@@ -46,6 +54,8 @@ public:
                                                     const QStringList& nameFilters) = 0;
     virtual std::optional<QString> chooseFileToSave(QWidget* parent, const QString& message,
                                                     const QString& proposedName, const QStringList& nameFilters) = 0;
+    // The chosen folder (one, which the dialog may also create), or none when cancelled.
+    virtual std::optional<QString> chooseFolder(QWidget* parent, const FolderRequest& request) = 0;
 };
 
 } // namespace zv

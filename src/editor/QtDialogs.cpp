@@ -101,4 +101,16 @@ std::optional<QString> QtDialogs::chooseFileToSave(QWidget* parent, const QStrin
     return chosen(dialog);
 }
 
+std::optional<QString> QtDialogs::chooseFolder(QWidget* parent, const FolderRequest& request)
+{
+    QFileDialog dialog(windowOf(parent), request.message);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, request.prompt);
+    if (request.startDirectory)
+        dialog.setDirectory(*request.startDirectory);
+    return chosen(dialog);
+}
+
 } // namespace zv

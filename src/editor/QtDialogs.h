@@ -15,6 +15,7 @@ public:
                                             const QStringList& nameFilters) override;
     std::optional<QString> chooseFileToSave(QWidget* parent, const QString& message, const QString& proposedName,
                                             const QStringList& nameFilters) override;
+    std::optional<QString> chooseFolder(QWidget* parent, const FolderRequest& request) override;
 };
 
 } // namespace zv

@@ -4,6 +4,7 @@ namespace zv {
 
 class Accessibility;
 class AccessibilityQueries;
+class ApplicationCatalog;
 class Crypto;
 class DesktopSettings;
 class HotKeys;
@@ -41,6 +42,8 @@ struct PlatformServices
     HotKeys* hotKeys = nullptr;
     WindowFocus* windowFocus = nullptr;
     AccessibilityQueries* queries = nullptr;
+    // The installed applications, for the Expansion settings' list of excluded ones.
+    const ApplicationCatalog* applications = nullptr;
 };
 
 } // namespace zv

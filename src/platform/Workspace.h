@@ -28,6 +28,9 @@ public:
     // `handler` runs on the main thread each time another application comes to the front.
     virtual ObserverId addActivationObserver(std::function<void()> handler) = 0;
     virtual void removeActivationObserver(ObserverId id) = 0;
+    // Shows the file at `path` selected in the desktop's file manager, whether or not it exists yet (the folder
+    // opens when no file manager can select it).
+    virtual void revealFile(const QString& path) = 0;
 };
 
 } // namespace zv

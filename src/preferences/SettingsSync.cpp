@@ -440,6 +440,7 @@ void SettingsSync::enable(const QString& folder)
 {
     if (!m_defaults)
         return; // not started yet
+    const std::optional<QString> previousPath = m_defaults->textValue(folderPathKey);
     storeFolder(folder);
     if (!m_defaults->textValue(syncIdKey))
         m_defaults->set(syncIdKey, text::newUuid());
@@ -448,6 +449,8 @@ void SettingsSync::enable(const QString& folder)
             m_ask ? m_ask(existingSettingsQuestion()) : ExistingSettingsChoice::Cancel;
         switch (choice) {
         case ExistingSettingsChoice::Cancel:
+            // A sync that was on must go on with its own folder, not with the one the user just turned down.
+            restoreFolderPath(previousPath);
             return;
         case ExistingSettingsChoice::UseFolderSettings:
             turnOnAfterForgettingLastVersion();
@@ -462,6 +465,22 @@ void SettingsSync::enable(const QString& folder)
     }
     turnOnAfterForgettingLastVersion();
     writeFolder();
+    restart();
+}
+
+void SettingsSync::restoreFolderPath(const std::optional<QString>& path)
+{
+    if (path)
+        m_defaults->set(folderPathKey, *path);
+    else
+        m_defaults->remove(folderPathKey);
+    setFolder(resolveFolder());
+}
+
+void SettingsSync::turnOff()
+{
+    if (m_defaults)
+        m_defaults->set(enabledKey, false);
     restart();
 }
 

@@ -86,7 +86,10 @@ public:
     QString watchedDirectory() const { return m_watchedDirectory; }
 
     // Turns sync on with the chosen folder, asking which side wins when the folder already holds our settings.
+    // Cancelling that question leaves everything as it was, the folder included.
     void enable(const QString& folder);
+    // Stores false under enabledKey and restarts: the sync stops watching and its status becomes off.
+    void turnOff();
     void syncNow();
     void readFolder();
     void writeFolder();
@@ -117,6 +120,7 @@ private:
     void scheduleWrite();
     std::optional<QString> resolveFolder() const;
     void storeFolder(const QString& folder);
+    void restoreFolderPath(const std::optional<QString>& path);
     JsonObject snapshot() const;
     void apply(const JsonObject& root, const QSet<QString>& keep);
     void takeNewerVersion(const JsonObject& root, Date modified);

@@ -1,17 +1,22 @@
 #include "app/Application.h"
 #include "app/Panels.h"
 #include "app/Services.h"
+#include "app/WindowForeground.h"
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardHistoryPanel.h"
 #include "core/Settings.h"
+#include "editor/LibraryModel.h"
 #include "expansion/Expander.h"
 #include "library/ZivadarItore.h"
 #include "platform/KeyCodes.h"
 #include "search/SearchHotKey.h"
 #include "search/SearchPanel.h"
 #include "services/Updates.h"
+#include "settings/SettingsNavigation.h"
+#include "settings/SettingsWindowController.h"
 #include "support/FakeHotKeys.h"
 #include "support/FakeWindowFocus.h"
+#include "uikit/UXWindow.h"
 
 #include "ShellRig.h"
 
@@ -21,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 using namespace zv;
@@ -227,4 +233,44 @@ TEST_F(ApplicationTest, HotKeysToggleThePanelsFromTheStoredShortcuts)
 
     app->preferences().setSearchShortcut(std::nullopt);
     EXPECT_FALSE(hotKeys.registered.contains(SearchHotKey::searchId));
+}
+
+TEST_F(ApplicationTest, TheShellsCommandsReachTheOneSettingsWindow)
+{
+    launch();
+    ShellPorts& ports = app->ports();
+    ASSERT_TRUE(ports.showSettings && ports.showLibrary && ports.newSnippet && ports.newGroup);
+    const int others = app->foreground().openWindowCount(); // the welcome guide of a first start
+    ports.showSettings(settingsSection::general);
+    SettingsWindowController& settings = app->settingsWindow();
+    ASSERT_TRUE(settings.window());
+    EXPECT_TRUE(settings.window()->isVisible());
+    EXPECT_EQ(app->settingsNavigation().section(), SettingsSection::General);
+    EXPECT_EQ(app->foreground().openWindowCount(), others + 1);
+    // The window carries the application menus.
+    const QMenuBar* bar = settings.window()->findChild<QMenuBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->actions().size(), 4);
+
+    ports.showLibrary();
+    EXPECT_EQ(app->settingsNavigation().section(), SettingsSection::Zivadari);
+    EXPECT_EQ(app->libraryModel().selection().size(), 1);
+    const std::size_t before = app->store().library().zivadari.size();
+    ports.newSnippet();
+    EXPECT_EQ(app->store().library().zivadari.size(), before + 1);
+    EXPECT_EQ(app->foreground().openWindowCount(), others + 1);
+
+    // "Make Snippet…" in the clipboard history opens the library on the snippet it made.
+    settings.closeWindow();
+    EXPECT_EQ(app->foreground().openWindowCount(), others);
+    ClipboardItem item;
+    item.kind = ClipboardItem::Kind::Text;
+    item.text = QStringLiteral("from the clipboard");
+    app->clipboardHistory().saveAsSnippet(item);
+    scheduler.advance(0);
+    EXPECT_TRUE(settings.window()->isVisible());
+    ASSERT_EQ(app->libraryModel().selection().size(), 1);
+    const std::optional<Snippet> made = app->store().snippet(*app->libraryModel().selection().begin());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->text, QStringLiteral("from the clipboard"));
 }

@@ -848,7 +848,6 @@ TEST_F(AppE2E, LatencyFromTheLastKeyToTheTextInTheEditor)
     RecordProperty("latency_max_ms", QString::number(latencies.back(), 'f', 1).toStdString());
 }
 
-
 // A top-level window of the program by its title, while it is mapped; nothing otherwise.
 std::optional<Window> mappedWindow(const QString& title)
 {
@@ -1080,10 +1079,189 @@ TEST_F(AppE2E, TakenHotKeyIsAConflictAndSentKeysOpenNothing)
     EXPECT_TRUE(openPanel(other, "alt+space", searchTitle)) << "the real press still works";
 }
 
+// The program's own widgets over AT-SPI: the check box (a switch) named `name` inside the application of process
+// `pid`, or none. The row's label has the same name.
+AtspiAccessible* findNamed(AtspiAccessible* node, const QString& name, int depth, int& budget)
+{
+    if (--budget < 0 || depth > 40)
+        return nullptr;
+    gchar* own = atspi_accessible_get_name(node, nullptr);
+    bool match = own && QString::fromUtf8(own) == name;
+    g_free(own);
+    match = match && atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_CHECK_BOX;
+    if (match)
+        return static_cast<AtspiAccessible*>(g_object_ref(node));
+    const int children = atspi_accessible_get_child_count(node, nullptr);
+    for (int i = 0; i < children; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
+        if (!child)
+            continue;
+        AtspiAccessible* found = findNamed(child, name, depth + 1, budget);
+        g_object_unref(child);
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+AtspiAccessible* accessibleNamed(qint64 pid, const QString& name)
+{
+    AtspiAccessible* found = nullptr;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    const int apps = atspi_accessible_get_child_count(desktop, nullptr);
+    for (int i = 0; i < apps && !found; ++i) {
+        AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+        if (app && atspi_accessible_get_process_id(app, nullptr) == pid) {
+            int budget = 5000;
+            found = findNamed(app, name, 0, budget);
+        }
+        if (app)
+            g_object_unref(app);
+    }
+    g_object_unref(desktop);
+    return found;
+}
+
+// What the accessibility bus shows of process `pid`, for a failure message.
+QString accessibleApplications(qint64 pid)
+{
+    QStringList found;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    const int apps = atspi_accessible_get_child_count(desktop, nullptr);
+    for (int i = 0; i < apps; ++i) {
+        AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+        if (!app)
+            continue;
+        gchar* name = atspi_accessible_get_name(app, nullptr);
+        found << QStringLiteral("%1 (pid %2, %3 children)")
+                     .arg(QString::fromUtf8(name ? name : "?"))
+                     .arg(atspi_accessible_get_process_id(app, nullptr))
+                     .arg(atspi_accessible_get_child_count(app, nullptr));
+        g_free(name);
+        if (atspi_accessible_get_process_id(app, nullptr) == pid) {
+            std::function<void(AtspiAccessible*, int)> walk = [&](AtspiAccessible* node, int depth) {
+                gchar* role = atspi_accessible_get_role_name(node, nullptr);
+                gchar* label = atspi_accessible_get_name(node, nullptr);
+                found << QString(depth * 2, QLatin1Char(' ')) + QString::fromUtf8(role ? role : "?") + ":" +
+                        QString::fromUtf8(label ? label : "");
+                g_free(role);
+                g_free(label);
+                const int n = atspi_accessible_get_child_count(node, nullptr);
+                for (int k = 0; k < n && depth < 12 && found.size() < 300; ++k)
+                    if (AtspiAccessible* child = atspi_accessible_get_child_at_index(node, k, nullptr)) {
+                        walk(child, depth + 1);
+                        g_object_unref(child);
+                    }
+            };
+            walk(app, 0);
+        }
+        g_object_unref(app);
+    }
+    g_object_unref(desktop);
+    return QStringLiteral("looking for pid %1 among: ").arg(pid) + found.join(QStringLiteral("\n"));
+}
+
+// Presses the program's switch named `name` as a screen reader would.
+bool pressNamed(qint64 pid, const QString& name)
+{
+    AtspiAccessible* control = nullptr;
+    if (!waitUntil([&] { return (control = accessibleNamed(pid, name)) != nullptr; }, 10000))
+        return false;
+    AtspiAction* action = atspi_accessible_get_action_iface(control);
+    const bool done = action && atspi_action_do_action(action, 0, nullptr);
+    if (action)
+        g_object_unref(action);
+    g_object_unref(control);
+    return done;
+}
+
+const QStringList openSettings {"Up", "Up", "Up", "Up", "Up", "Return"};
+const QString settingsTitle = QStringLiteral("Zivadari");
+
+QString openSettingsFromTheTray(const RunningApp& app)
+{
+    chooseInTrayMenu(app.pid(), openSettings);
+    QString window;
+    waitUntil([&] { return !(window = windowNamed(app.pid(), settingsTitle)).isEmpty(); }, 10000);
+    return window;
+}
+
+TEST_F(AppE2E, SettingsFromTheTrayOpenOneWindowAndOpenAtLoginWritesTheAutostartEntry)
+{
+    RunningApp app;
+    app.start();
+    ASSERT_FALSE(openSettingsFromTheTray(app).isEmpty()) << "no settings window";
+    chooseInTrayMenu(app.pid(), openSettings);
+    settle(800);
+    EXPECT_EQ(windowsNamed(app.pid(), settingsTitle).size(), 1);
+
+    const QString entry = app.home() + "/.config/autostart/lumeno-zivadari.desktop";
+    ASSERT_TRUE(pressNamed(app.pid(), QStringLiteral("Open at login")))
+        << "no \"Open at login\" switch; " << accessibleApplications(app.pid()).toStdString();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(entry); }, 5000)) << "no autostart entry";
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const QString program = QFileInfo(ProgramRun::path()).canonicalFilePath();
+    EXPECT_TRUE(text.contains(QStringLiteral("Exec=\"") + program + QStringLiteral("\"\n"))) << text.toStdString();
+    file.close();
+
+    ASSERT_TRUE(pressNamed(app.pid(), QStringLiteral("Open at login")));
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(entry); }, 5000)) << "the autostart entry stayed";
+}
+
+TEST_F(AppE2E, SettingsKeptInAFolderReachASecondProgramWithItsOwnHome)
+{
+    QTemporaryDir shared;
+    const QString folder = shared.path() + "/Sync";
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    RunningApp first;
+    first.writeSettings({{"hasSeenWelcome", true}, {"expansionAnimation", "pop"}});
+    first.start();
+    ASSERT_FALSE(openSettingsFromTheTray(first).isEmpty()) << "no settings window";
+    const QStringList before = visibleWindows(first.pid());
+    ASSERT_TRUE(pressNamed(first.pid(), QStringLiteral("Keep settings in a folder")));
+    // The folder dialog: its path field has the focus.
+    QString dialog;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const QString& window : visibleWindows(first.pid()))
+                if (!before.contains(window))
+                    dialog = window;
+            return !dialog.isEmpty();
+        },
+        10000))
+        << "no folder dialog";
+    xdotool({"windowfocus", "--sync", dialog});
+    settle(300);
+    xdotool({"key", "--clearmodifiers", "ctrl+a"});
+    xdotool({"type", "--delay", "20", folder});
+    xdotool({"key", "Return"});
+    const QString file = folder + "/Lumeno Settings/zivadari.json";
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(file); }, 10000)) << "nothing written to the folder";
+    // One program per desktop session: the second computer's starts once the first has ended.
+    first.stop();
+
+    RunningApp second;
+    second.writeSettings(
+        {{"hasSeenWelcome", true}, {"settingsSync.enabled", true}, {"settingsSync.folderPath", folder}});
+    second.start();
+    const auto effect = [&] {
+        QFile settings(second.settingsPath());
+        if (!settings.open(QIODevice::ReadOnly))
+            return QString();
+        return QJsonDocument::fromJson(settings.readAll()).object().value("expansionAnimation").toString();
+    };
+    EXPECT_TRUE(waitUntil([&] { return effect() == "pop"; }, 10000)) << effect().toStdString();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Qt's widgets on the accessibility bus, so that tests find the settings' switches by their names.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     return zv::e2e::programTestMain(argc, argv, [] {
         if (atspi_init() >= 0)
             return true;

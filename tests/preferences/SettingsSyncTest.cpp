@@ -298,10 +298,45 @@ TEST_F(SettingsSyncTest, FirstEnableWithSettingsInTheFolder)
         EXPECT_EQ(here.text("appearance"), QString::fromLatin1(c.appearance));
         EXPECT_EQ(setting("appearance"), JsonValue(c.inFile));
         EXPECT_EQ(here.applied, c.applied);
-        EXPECT_EQ(here.sync.folder(), folder());
-        EXPECT_EQ(here.text("settingsSync.folderPath"), folder());
+        // Cancel leaves the sync as it was before the choice: off, and without a folder.
+        EXPECT_EQ(here.sync.folder(), c.enabled ? std::optional<QString>(folder()) : std::nullopt);
+        EXPECT_EQ(here.text("settingsSync.folderPath"), c.enabled ? folder() : QString());
         EXPECT_EQ(here.sync.status(), c.enabled ? Status::synced(ownScheduler.now()) : Status::off());
     }
+}
+
+TEST_F(SettingsSyncTest, CancellingTheQuestionKeepsARunningSyncOnItsOwnFolder)
+{
+    test::TempDir own;
+    computer.startSyncing(own.path());
+    ASSERT_TRUE(computer.sync.isActive());
+    writeVersion(scheduler.now().wholeSeconds().plus(-60), R"({"appearance": "dark"})");
+    computer.sync.setAskAboutExistingSettings([](const SettingsSync::ExistingSettingsQuestion&) { return Choice::Cancel; });
+
+    computer.sync.enable(folder());
+
+    EXPECT_TRUE(computer.sync.isActive());
+    EXPECT_EQ(computer.sync.folder(), own.path());
+    EXPECT_EQ(computer.text("settingsSync.folderPath"), own.path());
+    EXPECT_NE(computer.text("appearance"), QStringLiteral("dark"));
+    // Local changes still go to the sync's own folder, not to the one turned down.
+    const QByteArray turnedDown = fileBytes();
+    computer.setText("appearance", QStringLiteral("light"));
+    scheduler.advance(SettingsSync::writeDelay + 1);
+    EXPECT_EQ(fileBytes(), turnedDown);
+    QFile ownFile(SettingsSyncFile::path(own.path(), SettingsSync::applicationId));
+    ASSERT_TRUE(ownFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(ownFile.readAll().contains("light"));
+}
+
+TEST_F(SettingsSyncTest, TurnOffStopsTheSyncAndKeepsTheFolder)
+{
+    computer.startSyncing(folder());
+    computer.sync.turnOff();
+    EXPECT_FALSE(computer.sync.isActive());
+    EXPECT_EQ(computer.defaults.boolValue(SettingsSync::enabledKey), false);
+    EXPECT_EQ(computer.sync.status(), Status::off());
+    EXPECT_EQ(computer.sync.folder(), folder());
 }
 
 TEST_F(SettingsSyncTest, TwoComputersEachKeepTheOthersChange)

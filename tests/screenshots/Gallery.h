@@ -40,6 +40,10 @@ QWidget* makeReviewForm();
 QWidget* makeReviewRefused();
 QWidget* makeReviewSent();
 QWidget* makeServicesSettings();
+// The same groups alone, as the settings window's General page places them.
+QWidget* makeReviewGroup();
+QWidget* makeUpdateGroup();
+QWidget* makeInstallCountGroup();
 QWidget* makeServicesSettingsUpdateAvailable();
 
 // The shell's windows (ShellGallery.cpp).
@@ -70,5 +74,13 @@ QWidget* makeAnimationSettingsReduceMotion();
 QWidget* makeExpansionSettings();
 QWidget* makeExpansionSettingsUntrusted();
 QWidget* makeAppPicker();
+// The settings window on each of its sections (SettingsWindowGallery.cpp).
+QWidget* makeSettingsZivadari();
+QWidget* makeSettingsGeneral();
+QWidget* makeSettingsGeneralSyncing();
+QWidget* makeSettingsExpansion();
+QWidget* makeSettingsAnimation();
+QWidget* makeSettingsClipboard();
+QWidget* makeSettingsAbout();
 
 } // namespace zv::gallery

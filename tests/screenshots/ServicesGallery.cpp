@@ -197,6 +197,31 @@ QWidget* makeReviewSent()
     return reviewWindow([](Review& review) { review.setReviewSent(true); });
 }
 
+// The three groups as the General page places them, over models that live for the whole run.
+Models& sharedModels()
+{
+    static auto* models = new Models;
+    return *models;
+}
+
+QWidget* makeReviewGroup()
+{
+    Models& m = sharedModels();
+    return new ReviewSettingsSection(m.review, m.env, [] {});
+}
+
+QWidget* makeUpdateGroup()
+{
+    Models& m = sharedModels();
+    return new UpdateSettingsSection(m.updates, m.env, [](const UpdateManifest&) {});
+}
+
+QWidget* makeInstallCountGroup()
+{
+    Models& m = sharedModels();
+    return new InstallCountSettingsSection({m.count, [](const QString&) {}, m.scheduler}, m.env);
+}
+
 QWidget* makeServicesSettings()
 {
     return settingsPage(false, true);

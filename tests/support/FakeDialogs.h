@@ -14,7 +14,7 @@ class FakeDialogs final : public Dialogs
 public:
     struct Shown
     {
-        QString kind; // "confirm", "inform", "askText", "open", "save"
+        QString kind; // "confirm", "inform", "askText", "open", "save", "folder"
         QString message;
         QString informativeText;
         QString detail; // confirm title, initial text, proposed name
@@ -46,7 +46,16 @@ public:
         return take(files, std::optional<QString>());
     }
 
+    std::optional<QString> chooseFolder(QWidget* parent, const FolderRequest& r) override
+    {
+        shown.push_back({QStringLiteral("folder"), r.message, r.prompt, r.startDirectory.value_or(QString())});
+        folderParents.push_back(parent);
+        return take(folders, std::optional<QString>());
+    }
+
     std::deque<bool> confirmations;
+    std::deque<std::optional<QString>> folders;
+    std::vector<QWidget*> folderParents;
     std::deque<std::optional<QString>> texts;
     std::deque<std::optional<QString>> files;
     std::vector<Shown> shown;

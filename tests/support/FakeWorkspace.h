@@ -3,6 +3,7 @@
 #include "platform/Workspace.h"
 
 #include <map>
+#include <vector>
 
 namespace zv::test {
 
@@ -16,6 +17,7 @@ public:
         return m_nextId++;
     }
     void removeActivationObserver(ObserverId id) override { m_observers.erase(id); }
+    void revealFile(const QString& path) override { revealed.push_back(path); }
 
     // Brings `app` to the front and tells the observers, as the desktop does.
     void activate(std::optional<RunningApplication> app)
@@ -27,6 +29,7 @@ public:
     }
     int observerCount() const { return int(m_observers.size()); }
 
+    std::vector<QString> revealed;
     std::optional<RunningApplication> front = RunningApplication { 4242, QStringLiteral("mousepad") };
 
 private:

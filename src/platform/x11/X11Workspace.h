@@ -20,6 +20,8 @@ public:
     std::optional<RunningApplication> frontApplication() const override;
     ObserverId addActivationObserver(std::function<void()> handler) override;
     void removeActivationObserver(ObserverId id) override;
+    // Through the file manager's FileManager1 service on the session bus.
+    void revealFile(const QString& path) override;
 
 private:
     void activeWindowChanged();

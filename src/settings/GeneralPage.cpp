@@ -1,0 +1,225 @@
+#include "GeneralPage.h"
+
+#include "FolderPathLabel.h"
+#include "SegmentedPicker.h"
+#include "SwitchBinding.h"
+#include "SyncSettingsGroup.h"
+
+#include "core/Scheduler.h"
+#include "editor/Dialogs.h"
+#include "library/ZivadarItore.h"
+#include "platform/LoginItem.h"
+#include "platform/Workspace.h"
+#include "preferences/Preferences.h"
+#include "search/SearchHotKey.h"
+#include "search/ShortcutRecorder.h"
+#include "uikit/UXButton.h"
+#include "uikit/UXGroup.h"
+#include "uikit/UXRow.h"
+#include "uikit/UXToggleRow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHBoxLayout>
+
+namespace zv {
+
+namespace {
+
+constexpr Preferences::Appearance appearances[] = {Preferences::Appearance::System, Preferences::Appearance::Light,
+                                                   Preferences::Appearance::Dark};
+
+int appearanceIndex(Preferences::Appearance appearance)
+{
+    return int(std::find(std::begin(appearances), std::end(appearances), appearance) - std::begin(appearances));
+}
+
+UXButton* button(const QString& title, const QString& name, QObject* context, std::function<void()> action)
+{
+    auto* b = new UXButton(title);
+    b->setObjectName(name);
+    QObject::connect(b, &QAbstractButton::clicked, context, [action = std::move(action)] {
+        if (action)
+            action();
+    });
+    return b;
+}
+
+} // namespace
+
+GeneralPage::GeneralPage(const SettingsServices& services, const SettingsShell& shell, SyncSettingsSwitch& syncSwitch,
+                         QWidget* parent)
+    : UXPage(parent)
+    , m_services(services)
+    , m_shell(shell)
+{
+    setObjectName(QStringLiteral("generalPage"));
+    addAppearanceGroup();
+    m_sync = add(new SyncSettingsGroup(syncSwitch, services.clock));
+    addShortcutGroup();
+    addFolderGroup();
+    addLearningGroup();
+    addServiceGroup(shell.makeReviewSection);
+    addServiceGroup(shell.makeUpdateSection);
+    addServiceGroup(shell.makeInstallCountSection);
+}
+
+void GeneralPage::addAppearanceGroup()
+{
+    UXGroup* group = addGroup();
+    QStringList titles;
+    for (Preferences::Appearance appearance : appearances)
+        titles << Preferences::title(appearance);
+    m_appearance = new SegmentedPicker(titles);
+    m_appearance->setObjectName(QStringLiteral("appearancePicker"));
+    Preferences& preferences = m_services.preferences;
+    m_appearance->setSelectedIndex(appearanceIndex(preferences.appearance()));
+    connect(m_appearance, &SegmentedPicker::chosen, this,
+            [&preferences](int index) { preferences.setAppearance(appearances[index]); });
+    connect(&preferences, &Preferences::appearanceChanged, m_appearance,
+            [this, &preferences] { m_appearance->setSelectedIndex(appearanceIndex(preferences.appearance())); });
+    //: Settings › General: the row of the light, dark or automatic look
+    group->add(new UXRow(tr("Appearance"), std::nullopt, m_appearance));
+
+    //: Settings › General: the switch that starts the application when the user logs in
+    m_login = group->add(new UXToggleRow(tr("Open at login")));
+    m_login->setObjectName(QStringLiteral("loginRow"));
+    LoginItem* item = m_services.loginItem;
+    m_login->toggle()->setEnabled(item != nullptr);
+    m_loginBinding = new SwitchBinding(
+        m_login->toggle(), [item] { return item && item->isEnabled(); }, [this](bool on) { launchAtLoginChanged(on); });
+}
+
+void GeneralPage::addShortcutGroup()
+{
+    SearchHotKey* hotKey = m_services.hotKey;
+    if (!hotKey)
+        return;
+    UXGroup* group = addGroup();
+    m_recorder = new ShortcutRecorder(*hotKey, m_services.sound, m_services.layout);
+    m_recorder->setObjectName(QStringLiteral("searchShortcutRecorder"));
+    m_recorder->bind(&m_services.preferences, &Preferences::searchShortcut, &Preferences::searchShortcutChanged,
+                     &Preferences::setSearchShortcut);
+    m_recorder->setHasConflict(hotKey->hasConflict());
+    connect(hotKey, &SearchHotKey::hasConflictChanged, m_recorder,
+            [this, hotKey] { m_recorder->setHasConflict(hotKey->hasConflict()); });
+    //: Settings › General: the row of the search panel's shortcut; also the tray menu's item without "…"
+    group->add(new UXRow(tr("Search Zivadari"), std::nullopt, m_recorder));
+    //: Settings › General: under the search shortcut
+    group->addFooterText(tr("Opens the search panel from any app. Return inserts the snippet, Esc closes."));
+}
+
+void GeneralPage::addFolderGroup()
+{
+    //: Settings › General: the group about where the snippets are kept; the same word as the section
+    UXGroup* group = addGroup(QCoreApplication::translate(
+        "SettingsSection", "Zivadari",
+        "Settings: the section with the snippets, groups and editor, and the General group about where snippets are "
+        "kept"));
+    group->setObjectName(QStringLiteral("zivadariFolderGroup"));
+    //: Settings › General › Zivadari: the switch for a folder other than the default one
+    m_customFolder = group->add(new UXToggleRow(tr("Keep snippets in a folder of your choice")));
+    m_customFolder->setObjectName(QStringLiteral("customFolderRow"));
+    ZivadarItore& store = m_services.store;
+    m_customFolderBinding = new SwitchBinding(
+        m_customFolder->toggle(), [&store] { return store.usesCustomFolder(); },
+        [this](bool on) { setUsesCustomFolder(on); });
+
+    m_folderPath = new FolderPathLabel;
+    auto* control = new QWidget;
+    auto* row = new QHBoxLayout(control);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(m_folderPath, 0, Qt::AlignVCenter);
+    //: Settings › General › Zivadari: chooses another folder for zivadari.json
+    row->addWidget(button(tr("Change…"), QStringLiteral("changeFolder"), this, [this] { chooseZivadariFolder(); }));
+    //: Settings › General › Zivadari: shows zivadari.json in the desktop's file manager
+    row->addWidget(button(tr("Show in File Manager"), QStringLiteral("showInFileManager"), this,
+                          [this] { showZivadariFileInFileManager(); }));
+    //: Settings › General › Zivadari: the row of the chosen folder
+    m_folderRow = group->add(new UXRow(tr("Folder"), std::nullopt, control));
+    m_folderRow->setObjectName(QStringLiteral("zivadariFolderRow"));
+    //: Settings › General › Zivadari: the footer
+    group->addFooterText(tr("Put zivadari.json in iCloud Drive, OneDrive, Dropbox or a folder you keep in step, to use "
+                            "the same snippets on your other computers, also with Lumeno Zivadari for Windows and "
+                            "Linux. No account needed."));
+    connect(&store, &ZivadarItore::folderChanged, this, &GeneralPage::showFolder);
+    showFolder();
+}
+
+void GeneralPage::addLearningGroup()
+{
+    //: Settings › General: the group of the welcome guide and help
+    UXGroup* group = addGroup(tr("Learning"));
+    //: Settings › General › Learning: opens the welcome guide
+    group->add(new UXRow(tr("Welcome Guide"), std::nullopt,
+                         button(tr("Show"), QStringLiteral("showWelcome"), this, m_shell.showWelcome)));
+    //: Help menu, Help window title and Settings › General › Learning
+    group->add(new UXRow(tr("Zivadari Help"), std::nullopt,
+                         //: Settings › General › Learning: opens the help window
+                         button(tr("Open"), QStringLiteral("openHelp"), this, m_shell.showHelp)));
+}
+
+void GeneralPage::addServiceGroup(const std::function<QWidget*()>& make)
+{
+    if (!make)
+        return;
+    if (QWidget* group = make())
+        addView(group);
+}
+
+void GeneralPage::showEvent(QShowEvent* event)
+{
+    UXPage::showEvent(event);
+    refreshLaunchAtLogin();
+}
+
+void GeneralPage::refreshLaunchAtLogin()
+{
+    m_loginBinding->show();
+}
+
+void GeneralPage::launchAtLoginChanged(bool on)
+{
+    if (LoginItem* item = m_services.loginItem)
+        setLaunchAtLogin(*item, on, m_shell.showError);
+}
+
+void GeneralPage::setUsesCustomFolder(bool on)
+{
+    if (!on) {
+        m_services.store.changeFolder(std::nullopt);
+        return;
+    }
+    // The dialog opens after the switch's own click has been handled; the switch shows off until a folder is taken.
+    m_services.scheduler.after(0, [guarded = QPointer<GeneralPage>(this)] {
+        if (guarded)
+            guarded->chooseZivadariFolder();
+    });
+}
+
+void GeneralPage::chooseZivadariFolder()
+{
+    FolderRequest request;
+    //: Settings › General › Zivadari: the button of the folder dialog
+    request.prompt = tr("Use This Folder");
+    //: Settings › General › Zivadari: the message of the folder dialog
+    request.message = tr("Choose where to keep zivadari.json. A zivadari.json already there is merged with your "
+                         "snippets.");
+    if (const std::optional<QString> folder = m_services.dialogs.chooseFolder(nullptr, request))
+        m_services.store.changeFolder(*folder);
+}
+
+void GeneralPage::showZivadariFileInFileManager()
+{
+    m_services.workspace.revealFile(QDir(m_services.store.folder()).filePath(QStringLiteral("zivadari.json")));
+}
+
+void GeneralPage::showFolder()
+{
+    m_customFolderBinding->show();
+    m_folderRow->setVisible(m_services.store.usesCustomFolder());
+    m_folderPath->setPath(m_services.store.folder());
+}
+
+} // namespace zv

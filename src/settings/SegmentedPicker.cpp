@@ -1,0 +1,103 @@
+#include "SegmentedPicker.h"
+
+#include "uikit/UXFont.h"
+#include "uikit/UXTheme.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace zv {
+
+SegmentedPicker::SegmentedPicker(const QStringList& titles, QWidget* parent)
+    : QWidget(parent)
+    , m_titles(titles)
+{
+    setFont(UXFont::system(13));
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(titles.join(QLatin1Char('/')));
+    connect(&UXTheme::shared(), &UXTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void SegmentedPicker::setSelectedIndex(int index)
+{
+    if (index == m_selected)
+        return;
+    m_selected = index;
+    update();
+}
+
+int SegmentedPicker::segmentWidth(int index) const
+{
+    return int(std::ceil(UXFont::width(m_titles.value(index), font()))) + 2 * padding;
+}
+
+QRect SegmentedPicker::segmentRect(int index) const
+{
+    int x = 0;
+    for (int i = 0; i < index; ++i)
+        x += segmentWidth(i);
+    return QRect(x, 0, segmentWidth(index), height);
+}
+
+QSize SegmentedPicker::sizeHint() const
+{
+    int width = 0;
+    for (int i = 0; i < m_titles.size(); ++i)
+        width += segmentWidth(i);
+    return {width, height};
+}
+
+void SegmentedPicker::paintEvent(QPaintEvent*)
+{
+    const UXColors colors = UXTheme::shared().colors();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath outline;
+    outline.addRoundedRect(frame, 6, 6);
+    painter.fillPath(outline, colors.surface);
+    painter.setClipPath(outline);
+    for (int i = 0; i < m_titles.size(); ++i) {
+        const QRect segment = segmentRect(i);
+        if (i == m_selected)
+            painter.fillRect(segment, colors.accentFill);
+        else if (i > 0 && i - 1 != m_selected)
+            painter.fillRect(QRectF(segment.left(), 5, 1, height - 10), colors.separator);
+        painter.setPen(i == m_selected ? colors.onAccent : colors.text);
+        painter.drawText(segment, Qt::AlignCenter, m_titles.at(i));
+    }
+    painter.setClipping(false);
+    painter.setPen(QPen(hasFocus() ? colors.accent : colors.separator, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline);
+}
+
+void SegmentedPicker::mousePressEvent(QMouseEvent* event)
+{
+    for (int i = 0; i < m_titles.size(); ++i)
+        if (segmentRect(i).contains(event->position().toPoint()))
+            choose(i);
+}
+
+void SegmentedPicker::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Left && m_selected > 0)
+        choose(m_selected - 1);
+    else if (event->key() == Qt::Key_Right && m_selected + 1 < m_titles.size())
+        choose(m_selected + 1);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void SegmentedPicker::choose(int index)
+{
+    setSelectedIndex(index);
+    Q_EMIT chosen(index);
+}
+
+} // namespace zv

@@ -1,0 +1,88 @@
+#include "SettingsSection.h"
+
+#include <QCoreApplication>
+
+namespace zv::settingsSections {
+
+namespace {
+
+QString tr(const char* text, const char* comment)
+{
+    return QCoreApplication::translate("SettingsSection", text, comment);
+}
+
+} // namespace
+
+QString title(SettingsSection section)
+{
+    switch (section) {
+    case SettingsSection::Zivadari:
+        return tr("Zivadari",
+                  "Settings: the section with the snippets, groups and editor, and the General group "
+                  "about where snippets are kept");
+    case SettingsSection::General:
+        return tr("General", "Settings section");
+    case SettingsSection::Expansion:
+        return tr("Expansion", "Settings section: expanding abbreviations while typing");
+    case SettingsSection::Animation:
+        return tr("Animation", "Settings section: the effect when an abbreviation is replaced");
+    case SettingsSection::Clipboard:
+        return tr("Clipboard History", "Settings section, menu bar menu item and panel title");
+    case SettingsSection::About:
+        return tr("About", "Settings section");
+    }
+    return {};
+}
+
+QString symbolName(SettingsSection section)
+{
+    switch (section) {
+    case SettingsSection::Zivadari:
+        return QStringLiteral("curlybraces");
+    case SettingsSection::General:
+        return QStringLiteral("gearshape");
+    case SettingsSection::Expansion:
+        return QStringLiteral("keyboard");
+    case SettingsSection::Animation:
+        return QStringLiteral("sparkles");
+    case SettingsSection::Clipboard:
+        return QStringLiteral("list.clipboard");
+    case SettingsSection::About:
+        return QStringLiteral("info.circle");
+    }
+    return {};
+}
+
+QString id(SettingsSection section)
+{
+    switch (section) {
+    case SettingsSection::Zivadari:
+        return QStringLiteral("zivadari");
+    case SettingsSection::General:
+        return QStringLiteral("general");
+    case SettingsSection::Expansion:
+        return QStringLiteral("expansion");
+    case SettingsSection::Animation:
+        return QStringLiteral("animation");
+    case SettingsSection::Clipboard:
+        return QStringLiteral("clipboard");
+    case SettingsSection::About:
+        return QStringLiteral("about");
+    }
+    return {};
+}
+
+std::optional<SettingsSection> fromId(const QString& name)
+{
+    for (SettingsSection section : all)
+        if (id(section) == name)
+            return section;
+    return std::nullopt;
+}
+
+UXSection uxSection(SettingsSection section)
+{
+    return {id(section), title(section), symbolName(section), std::nullopt};
+}
+
+} // namespace zv::settingsSections

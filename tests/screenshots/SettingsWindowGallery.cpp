@@ -1,0 +1,110 @@
+// The settings window on each section, over the settings tests' rig filled with demonstration content.
+#include "Gallery.h"
+
+#include "../settings/SettingsRig.h"
+#include "app/AppInfo.h"
+#include "settings/SettingsNavigation.h"
+#include "settings/SettingsRoot.h"
+#include "uikit/UXWindow.h"
+
+#include <QVBoxLayout>
+
+namespace zv::gallery {
+
+namespace {
+
+using namespace zv::test;
+
+struct SettingsDemo
+{
+    SettingsDemo()
+    {
+        const char* const names[][3] = {
+            {"Address", ";addr", "Hauptstrasse 12\n8001 Zürich"},
+            {"Best regards", ";br", "Best regards,\nAnna"},
+            {"Meeting link", ";meet", "Join the call: https://meet.example/anna-weekly"},
+            {"Thanks", ";thx", "Thank you very much for your help!"},
+        };
+        for (const auto& row : names) {
+            Snippet s = rig.store->addSnippet(std::nullopt);
+            s.name = QString::fromUtf8(row[0]);
+            s.abbreviation = QString::fromUtf8(row[1]);
+            s.text = QString::fromUtf8(row[2]);
+            rig.store->update(s);
+        }
+        rig.shell.makeReviewSection = &makeReviewGroup;
+        rig.shell.makeUpdateSection = &makeUpdateGroup;
+        rig.shell.makeInstallCountSection = &makeInstallCountGroup;
+        rig.shell.smallIcon = [](bool dark) { return smallAppIcon(dark); };
+        rig.shell.icon = appIcon().pixmap(QSize(UXAboutPage::iconSize, UXAboutPage::iconSize), 2.0);
+    }
+
+    void syncWith(const QString& name)
+    {
+        if (rig.sync.isActive())
+            return;
+        rig.dialogs.folders.push_back(rig.makeFolder(name));
+        rig.syncSwitch->setIsOn(true);
+        rig.laterTurns();
+    }
+
+    SettingsRig rig;
+};
+
+SettingsDemo& demo()
+{
+    static auto* shared = new SettingsDemo; // outlives every window drawn
+    return *shared;
+}
+
+QWidget* settingsWindow(SettingsSection section)
+{
+    SettingsDemo& d = demo();
+    auto* window = new UXWindow;
+    auto* navigation = new SettingsNavigation(window);
+    navigation->setSection(section);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SettingsRoot(*navigation, d.rig.services(), d.rig.shell, *d.rig.syncSwitch, [] {}));
+    return window;
+}
+
+} // namespace
+
+QWidget* makeSettingsZivadari()
+{
+    return settingsWindow(SettingsSection::Zivadari);
+}
+
+QWidget* makeSettingsGeneral()
+{
+    return settingsWindow(SettingsSection::General);
+}
+
+QWidget* makeSettingsGeneralSyncing()
+{
+    demo().syncWith(QStringLiteral("Dropbox/Settings"));
+    return settingsWindow(SettingsSection::General);
+}
+
+QWidget* makeSettingsExpansion()
+{
+    return settingsWindow(SettingsSection::Expansion);
+}
+
+QWidget* makeSettingsAnimation()
+{
+    return settingsWindow(SettingsSection::Animation);
+}
+
+QWidget* makeSettingsClipboard()
+{
+    return settingsWindow(SettingsSection::Clipboard);
+}
+
+QWidget* makeSettingsAbout()
+{
+    return settingsWindow(SettingsSection::About);
+}
+
+} // namespace zv::gallery

@@ -1,0 +1,218 @@
+#include "SettingsRig.h"
+
+#include "search/ShortcutRecorder.h"
+#include "settings/FolderPathLabel.h"
+#include "settings/GeneralPage.h"
+#include "settings/SegmentedPicker.h"
+#include "uikit/UXButton.h"
+#include "uikit/UXRow.h"
+#include "uikit/UXToggleRow.h"
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+// A login item that counts each change it is asked for.
+class CountingLoginItem final : public LoginItem
+{
+public:
+    bool isEnabled() const override { return enabled; }
+    Result<void> setEnabled(bool value) override
+    {
+        requests.push_back(value);
+        if (!failure.isEmpty())
+            return Failure {failure};
+        // A registration that waits for the user's approval is not enabled yet.
+        enabled = value && !needsApproval;
+        return {};
+    }
+
+    bool enabled = false;
+    bool needsApproval = false;
+    QString failure;
+    std::vector<bool> requests;
+};
+
+class GeneralPageTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<GeneralPage> makePage(LoginItem* item)
+    {
+        SettingsServices services = rig.services();
+        services.loginItem = item;
+        auto page = std::make_unique<GeneralPage>(services, rig.shell, *rig.syncSwitch);
+        page->resize(700, 900);
+        page->show();
+        return page;
+    }
+
+    SettingsRig rig;
+};
+
+} // namespace
+
+TEST_F(GeneralPageTest, OpenAtLoginAsksOnlyForTheUsersOwnChange)
+{
+    struct Case
+    {
+        const char* name;
+        QString failure;
+        bool needsApproval;
+        std::vector<bool> requests;
+        bool shownAfter;
+        int errors;
+    };
+    const Case cases[] = {
+        {"registered", {}, false, {true}, true, 0},
+        {"registration failed", QStringLiteral("No autostart folder"), false, {true}, false, 1},
+        {"waits for approval", {}, true, {true}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.errors.clear();
+        CountingLoginItem item;
+        item.failure = c.failure;
+        item.needsApproval = c.needsApproval;
+        auto page = makePage(&item);
+        ASSERT_FALSE(page->loginRow()->isOn());
+
+        page->loginRow()->toggle()->click();
+
+        // Turning the switch back after a failure is the program's doing: nothing is unregistered.
+        EXPECT_EQ(item.requests, c.requests);
+        EXPECT_EQ(page->loginRow()->isOn(), c.shownAfter);
+        EXPECT_EQ(rig.errors.size(), c.errors);
+        if (c.errors) {
+            EXPECT_EQ(rig.errors.front(), c.failure);
+        }
+    }
+}
+
+TEST_F(GeneralPageTest, OpenAtLoginShowsTheLoginItemEachTimeThePageIsShown)
+{
+    CountingLoginItem item;
+    auto page = makePage(&item);
+    EXPECT_FALSE(page->loginRow()->isOn());
+    page->hide();
+    item.enabled = true; // changed outside the program meanwhile
+    page->show();
+    EXPECT_TRUE(page->loginRow()->isOn());
+    EXPECT_TRUE(item.requests.empty());
+    page->loginRow()->toggle()->click();
+    EXPECT_EQ(item.requests, std::vector<bool> {false});
+    EXPECT_FALSE(page->loginRow()->isOn());
+}
+
+TEST_F(GeneralPageTest, WithoutALoginItemTheSwitchIsOffAndDisabled)
+{
+    auto page = makePage(nullptr);
+    EXPECT_FALSE(page->loginRow()->isOn());
+    EXPECT_FALSE(page->loginRow()->toggle()->isEnabled());
+}
+
+TEST_F(GeneralPageTest, SnippetFolderSwitchFollowsTheStore)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::optional<QString>(SettingsRig&)> answer;
+        bool custom;
+    };
+    const Case cases[] = {
+        {"cancelled", [](SettingsRig&) { return std::optional<QString>(); }, false},
+        {"the default folder itself",
+         [](SettingsRig&) { return std::optional<QString>(ZivadarItore::defaultFolder()); }, false},
+        {"another folder", [](SettingsRig& r) { return std::optional<QString>(r.makeFolder(QStringLiteral("Mine"))); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsRig own;
+        SettingsServices services = own.services();
+        GeneralPage page(services, own.shell, *own.syncSwitch);
+        page.show();
+        const std::optional<QString> answer = c.answer(own);
+        own.dialogs.folders.push_back(answer);
+
+        page.customFolderRow()->toggle()->click();
+        // The dialog comes after the click; until a folder is taken, the switch shows off.
+        EXPECT_TRUE(own.dialogs.shown.empty());
+        EXPECT_FALSE(page.customFolderRow()->isOn());
+        own.laterTurns();
+
+        ASSERT_EQ(own.dialogs.shown.size(), 1u);
+        EXPECT_EQ(own.dialogs.shown[0].informativeText, QStringLiteral("Use This Folder"));
+        EXPECT_EQ(page.customFolderRow()->isOn(), c.custom);
+        EXPECT_EQ(page.folderRow()->isVisible(), c.custom);
+        EXPECT_EQ(own.store->usesCustomFolder(), c.custom);
+        if (c.custom) {
+            EXPECT_EQ(page.folderPath()->toolTip(), *answer);
+        }
+    }
+}
+
+TEST_F(GeneralPageTest, SnippetFolderSwitchedOffGoesBackToTheDefaultFolder)
+{
+    rig.store->changeFolder(rig.makeFolder(QStringLiteral("Mine")));
+    auto page = makePage(nullptr);
+    ASSERT_TRUE(page->customFolderRow()->isOn());
+    ASSERT_TRUE(page->folderRow()->isVisible());
+
+    page->customFolderRow()->toggle()->click();
+
+    EXPECT_FALSE(rig.store->usesCustomFolder());
+    EXPECT_EQ(rig.store->folder(), ZivadarItore::defaultFolder());
+    EXPECT_FALSE(page->customFolderRow()->isOn());
+    EXPECT_FALSE(page->folderRow()->isVisible());
+    EXPECT_TRUE(rig.dialogs.shown.empty());
+}
+
+TEST_F(GeneralPageTest, ChangeAsksAtOnceAndShowInFileManagerNamesTheFile)
+{
+    const QString mine = rig.makeFolder(QStringLiteral("Mine"));
+    rig.store->changeFolder(mine);
+    auto page = makePage(nullptr);
+    const QString other = rig.makeFolder(QStringLiteral("Other"));
+    rig.dialogs.folders.push_back(other);
+
+    page->findChild<UXButton*>(QStringLiteral("changeFolder"))->click();
+    EXPECT_EQ(rig.store->folder(), other);
+    EXPECT_EQ(page->folderPath()->toolTip(), other);
+
+    page->findChild<UXButton*>(QStringLiteral("showInFileManager"))->click();
+    ASSERT_EQ(rig.workspace.revealed.size(), 1u);
+    EXPECT_EQ(rig.workspace.revealed[0], QDir(other).filePath(QStringLiteral("zivadari.json")));
+}
+
+TEST_F(GeneralPageTest, AppearancePickerWritesAndFollowsThePreference)
+{
+    auto page = makePage(nullptr);
+    SegmentedPicker* picker = page->appearancePicker();
+    EXPECT_EQ(picker->titles(),
+              (QStringList {QStringLiteral("Automatic"), QStringLiteral("Light"), QStringLiteral("Dark")}));
+    EXPECT_EQ(picker->selectedIndex(), 0);
+    QTest::mouseClick(picker, Qt::LeftButton, {}, picker->segmentRect(2).center());
+    EXPECT_EQ(rig.preferences.appearance(), Preferences::Appearance::Dark);
+    rig.preferences.setAppearance(Preferences::Appearance::Light);
+    EXPECT_EQ(picker->selectedIndex(), 1);
+}
+
+TEST_F(GeneralPageTest, ShortcutConflictAndLearningButtons)
+{
+    auto page = makePage(nullptr);
+    ASSERT_TRUE(page->recorder());
+    rig.hotKeys.taken.insert(
+        {int(Preferences::defaultSearchShortcut.keyCode), Preferences::defaultSearchShortcut.modifiers});
+    rig.hotKey.registerShortcut(Preferences::defaultSearchShortcut);
+    EXPECT_TRUE(page->recorder()->hasConflict());
+    page->findChild<UXButton*>(QStringLiteral("showWelcome"))->click();
+    page->findChild<UXButton*>(QStringLiteral("openHelp"))->click();
+    EXPECT_EQ(rig.welcomes, 1);
+    EXPECT_EQ(rig.helps, 1);
+}
