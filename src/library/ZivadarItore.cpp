@@ -1,6 +1,7 @@
 #include "ZivadarItore.h"
 
 #include "LibraryEditing.h"
+#include "LibraryMerge.h"
 #include "StarterSnippets.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -278,10 +279,14 @@ void ZivadarItore::read()
     if (!file || !file->ok())
         return;
     m_readTookNoLibrary = false;
-    SnippetLibrary merged = mergedWithFile(file->library);
+    // At start nothing is in memory yet, and a file as we write it merges into itself: taken as it is, which
+    // spares the merge and the comparison of every snippet with itself.
+    const bool settled = m_library.isEmpty() && LibraryMerge::isSettled(file->library, now());
+    SnippetLibrary merged = settled ? file->library : mergedWithFile(file->library);
     // Decided before the merge moves into place, which spares a copy of the whole library.
-    const bool fileIsCurrent = SnippetLibrary::sameContent(file->library, merged);
+    const bool fileIsCurrent = settled || SnippetLibrary::sameContent(file->library, merged);
     m_fileBase = std::move(file->library);
+    m_written = {};
     setLibrary(std::move(merged));
     setProblem(ProblemKind::None);
     if (!fileIsCurrent)
@@ -302,6 +307,7 @@ bool ZivadarItore::mergeChangedFile()
         return false;
     SnippetLibrary merged = mergedWithFile(file->library);
     m_fileBase = std::move(file->library);
+    m_written = {};
     setLibrary(std::move(merged));
     // The file was damaged when we last looked and reads as a library now: it was repaired or replaced.
     if (m_problemKind == ProblemKind::DamagedFile)
@@ -317,7 +323,9 @@ void ZivadarItore::save(bool mergeFirst)
         // Only a damaged file is protected from being overwritten; a failed save must not block the next one.
         if (m_problemKind == ProblemKind::DamagedFile && QFileInfo::exists(libraryPath()))
             return;
-        const QByteArray bytes = m_library.jsonData(true);
+        const QByteArray bytes = m_library.jsonData(true, &m_written);
+        // It describes the library in memory now, which changes in place: it serves again only once written.
+        m_written.zivadari = nullptr;
         const Result<files::WriteOutcome> outcome = writeLibrary(bytes);
         if (!outcome) {
             qCWarning(log::library).noquote() << "the snippets were not saved:" << outcome.error();
@@ -354,6 +362,7 @@ void ZivadarItore::didWrite(const QByteArray& bytes)
 {
     remember(fileModificationDate(), bytes);
     m_fileBase = m_library;
+    m_written.zivadari = &m_fileBase->zivadari;
     if (m_problemKind == ProblemKind::SaveFailure)
         setProblem(ProblemKind::None);
 }
@@ -438,9 +447,14 @@ void ZivadarItore::update(Snippet snippet)
         return;
     snippet.modified = std::max(now(), stored->modified.plus(1));
 
-    SnippetLibrary library = m_library;
-    library.zivadari[size_t(stored - m_library.zivadari.begin())] = std::move(snippet);
-    assignAndSave(std::move(library));
+    // Changed in place: the form saves on every keystroke, and a copy of a large library per keystroke, compared
+    // with the old one twice over, cost more than the file write. The snippet differs, so this is a change.
+    *stored = std::move(snippet);
+    ++m_generation;
+    Q_EMIT libraryChanged();
+    if (onChange)
+        onChange();
+    save(true);
 }
 
 std::vector<QString> ZivadarItore::duplicate(const QSet<QString>& ids)
@@ -525,6 +539,7 @@ void ZivadarItore::changeFolder(const std::optional<QString>& folder)
     m_lastSeen.reset();
     m_lastSeenBytes.clear();
     m_fileBase.reset();
+    m_written = {};
     setProblem(ProblemKind::None);
     save(true);
     startWatching();
