@@ -361,10 +361,43 @@ Result<files::WriteOutcome> ZivadarItore::writeLibrary(const QByteArray& bytes)
 void ZivadarItore::didWrite(const QByteArray& bytes)
 {
     remember(fileModificationDate(), bytes);
-    m_fileBase = m_library;
+    takeAsFileBase(m_library);
     m_written.zivadari = &m_fileBase->zivadari;
     if (m_problemKind == ProblemKind::SaveFailure)
         setProblem(ProblemKind::None);
+}
+
+namespace {
+// The same values down to the same text buffers: a snippet that a save did not touch.
+bool sharesAll(const Snippet& a, const Snippet& b)
+{
+    const auto same = [](const QString& x, const QString& y) {
+        return x.constData() == y.constData() && x.size() == y.size();
+    };
+    return same(a.id, b.id) && same(a.name, b.name) && same(a.abbreviation, b.abbreviation) && same(a.text, b.text) &&
+        a.group.has_value() == b.group.has_value() && (!a.group || same(*a.group, *b.group)) &&
+        a.created == b.created && a.modified == b.modified && !a.rich && !b.rich && a.extra.empty() && b.extra.empty();
+}
+} // namespace
+
+// After each write the file's library is the one in memory. Copying it whole touched every text of every
+// snippet (their reference counts) on every keystroke; only the snippets that changed are copied.
+void ZivadarItore::takeAsFileBase(const SnippetLibrary& library)
+{
+    if (!m_fileBase || m_fileBase->zivadari.size() != library.zivadari.size()) {
+        m_fileBase = library;
+        return;
+    }
+    std::vector<Snippet>& base = m_fileBase->zivadari;
+    for (size_t i = 0; i < base.size(); ++i) {
+        if (!sharesAll(base[i], library.zivadari[i]))
+            base[i] = library.zivadari[i];
+    }
+    m_fileBase->groups = library.groups;
+    m_fileBase->deleted = library.deleted;
+    m_fileBase->extra = library.extra;
+    m_fileBase->unreadGroups = library.unreadGroups;
+    m_fileBase->unreadZivadari = library.unreadZivadari;
 }
 
 void ZivadarItore::reloadIfChanged()

@@ -144,6 +144,7 @@ private:
     bool mergeChangedFile();
     Result<files::WriteOutcome> writeLibrary(const QByteArray& bytes);
     void didWrite(const QByteArray& bytes);
+    void takeAsFileBase(const SnippetLibrary& library);
     static std::optional<QString> normalizedFolder(const QString& folder);
 
     Defaults& m_defaults;
