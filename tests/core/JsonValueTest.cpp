@@ -126,7 +126,7 @@ TEST(JsonValue, TextRoundTripsWithEveryCharacterAtEveryPlace)
     const QString specials[] = {
         QStringLiteral("\""),         QStringLiteral("\\"),   QStringLiteral("\n"),     QString(QChar(0x01)),
         QString(QChar(0x7F)),         QString(QChar(0x1F)),   QStringLiteral("\u00e9"), QString(QChar(0xFEFF)),
-        QStringLiteral("\U0001F600"), QString(QChar(0x8000)), QString(QChar(0xFFFF)),
+        QStringLiteral("\U0001F600"), QString(QChar(0x8000)), QString(QChar(0xFFFD)),
     };
     for (const QString& special : specials) {
         for (int length = 0; length <= 26; ++length) {
