@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -128,10 +129,37 @@ void ClipboardHistoryStore::load()
         m_unreadableIndex = true;
         return;
     }
+    const FolderListing listing = listFolder();
     for (ClipboardItem& item : *items) {
-        if (QFileInfo::exists(filePath(item.id)))
+        if (listing.exists(item.id, [this](const QString& name) { return QFileInfo::exists(filePath(name)); }))
             m_items.push_back(std::move(item));
     }
+}
+
+// One reading of the folder instead of one check of each item's file, a path and a system call each: a
+// thousand of them were most of the load. Entries that are no plain file (a link, or a file system that does not
+// say) and a folder that cannot be listed are still checked one by one, with the same answer as before.
+ClipboardHistoryStore::FolderListing ClipboardHistoryStore::listFolder() const
+{
+    FolderListing listing;
+    DIR* dir = ::opendir(QFile::encodeName(m_folder).constData());
+    if (!dir)
+        return listing;
+    listing.listed = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        (entry->d_type == DT_REG ? listing.files : listing.others).insert(name);
+    }
+    ::closedir(dir);
+    return listing;
+}
+
+bool ClipboardHistoryStore::FolderListing::exists(const QString& name,
+                                                  const std::function<bool(const QString&)>& check) const
+{
+    if (!listed || others.contains(name))
+        return check(name);
+    return files.contains(name);
 }
 
 bool ClipboardHistoryStore::setAsideUnreadableIndex(QString* error)
@@ -230,14 +258,14 @@ std::optional<ClipboardPayload> ClipboardHistoryStore::payload(const QString& id
         if (known)
             remove(id);
         else
-            deleteFiles({ id });
+            deleteFiles({id});
     }
     return std::nullopt;
 }
 
 void ClipboardHistoryStore::remove(const QString& id)
 {
-    deleteFiles({ id });
+    deleteFiles({id});
     std::erase_if(m_items, [&](const ClipboardItem& item) { return text::sameId(item.id, id); });
     saveIndex();
 }

@@ -6,8 +6,10 @@
 #include "preferences/ClipboardKeepRule.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -60,6 +62,16 @@ public:
     static QString foldedForSearch(const QString& text);
 
 private:
+    // The names in the folder: plain files, and entries of any other kind.
+    struct FolderListing
+    {
+        bool listed = false;
+        QSet<QString> files;
+        QSet<QString> others;
+        // Whether `name` exists, from the listing where it answers for sure, else by `check`.
+        bool exists(const QString& name, const std::function<bool(const QString&)>& check) const;
+    };
+    FolderListing listFolder() const;
     QString filePath(const QString& name) const;
     bool makeFolder(QString* error) const;
     bool writeFile(const QString& name, const QByteArray& bytes, QString* error) const;

@@ -1,7 +1,8 @@
 #include "ClipboardItem.h"
 
+#include "core/Text.h"
+
 #include <QCoreApplication>
-#include <QUuid>
 
 #include <cmath>
 
@@ -23,11 +24,29 @@ std::optional<QString> uuidText(const JsonValue* value)
 {
     if (!value || !value->string())
         return std::nullopt;
+    // The canonical form 8-4-4-4-12 of hexadecimal digits in either case, and not the null UUID: what QUuid reads
+    // from a text of this length, checked here without making a QUuid and its text for each of a thousand items.
     const QString& text = *value->string();
-    const QUuid uuid = QUuid::fromString(text);
-    if (text.size() != 36 || uuid.isNull())
+    if (text.size() != 36)
         return std::nullopt;
-    return uuid.toString(QUuid::WithoutBraces).toUpper();
+    QString upper(36, Qt::Uninitialized);
+    bool allZero = true;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const char16_t u = text[i].unicode();
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (u != u'-')
+                return std::nullopt;
+            upper[i] = u;
+            continue;
+        }
+        if (u >= 0x80 || text::hexDigitValue(char(u)) < 0)
+            return std::nullopt;
+        allZero = allZero && u == u'0';
+        upper[i] = QChar(u >= u'a' ? char16_t(u - 0x20) : u);
+    }
+    if (allZero)
+        return std::nullopt;
+    return upper;
 }
 
 std::optional<qint64> integer(const JsonValue* value)
@@ -49,7 +68,7 @@ QString ClipboardItem::searchText() const
 
 std::optional<ClipboardItem::Kind> ClipboardItem::kindFromRawValue(const QString& raw)
 {
-    for (Kind kind : { Kind::Text, Kind::RichText, Kind::Picture, Kind::Files }) {
+    for (Kind kind : {Kind::Text, Kind::RichText, Kind::Picture, Kind::Files}) {
         if (rawValue(kind) == raw)
             return kind;
     }
@@ -74,14 +93,14 @@ QString ClipboardItem::rawValue(Kind kind)
 JsonValue ClipboardItem::jsonValue() const
 {
     JsonObject object {
-        { kId, id },
-        { kDate, date.seconds - referenceDateOffset },
-        { kKind, rawValue(kind) },
-        { kText, text },
-        { kFileCount, fileCount },
-        { kPinned, pinned },
-        { kHash, hash },
-        { kByteSize, byteSize },
+        {kId, id},
+        {kDate, date.seconds - referenceDateOffset},
+        {kKind, rawValue(kind)},
+        {kText, text},
+        {kFileCount, fileCount},
+        {kPinned, pinned},
+        {kHash, hash},
+        {kByteSize, byteSize},
     };
     if (paths)
         object[kPaths] = *paths;

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace zv::files {
@@ -119,11 +120,23 @@ ReadResult readOpened(int fd, qint64 maxBytes)
         result.error = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
         return result;
     }
-    QByteArray bytes;
-    bytes.reserve(qsizetype(info.st_size));
-    char buffer[65536];
+    // Read straight into the result, with room for one byte more than the size said, so that a file that has
+    // grown meanwhile shows at once. A large library is read several times per save: no copy through a buffer.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype used = 0;
     for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (used == bytes.size()) {
+            // The file grew while it was read.
+            if (used > maxBytes) {
+                result.error = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+                return result;
+            }
+            qint64 grown = qint64(bytes.size()) * 2;
+            if (grown > maxBytes)
+                grown = maxBytes + 1; // no overflow: maxBytes is below grown
+            bytes.resize(qsizetype(grown));
+        }
+        const ssize_t count = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -132,13 +145,13 @@ ReadResult readOpened(int fd, qint64 maxBytes)
         }
         if (count == 0)
             break;
-        // The file may grow while it is read.
-        if (bytes.size() + count > maxBytes) {
-            result.error = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
-            return result;
-        }
-        bytes.append(buffer, qsizetype(count));
+        used += qsizetype(count);
     }
+    if (used > maxBytes) {
+        result.error = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+        return result;
+    }
+    bytes.truncate(used);
     result.bytes = std::move(bytes);
     return result;
 }

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zv {
 
 namespace {
@@ -64,6 +68,45 @@ const char* shortEscape(char16_t u)
         return nullptr;
     }
 }
+
+// Printable ASCII that stands for itself in a JSON string.
+constexpr bool isPlain(char16_t u)
+{
+    return (u >= 0x20) & (u < 0x7F) & (u != '"') & (u != '\\');
+}
+#if defined(__SSE2__)
+constexpr qsizetype plainRun = 8;
+
+// Copies eight units as bytes when all of them are plain, with one vector test instead of eight branches.
+bool putPlainRun(char*& p, const char16_t* units)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    // Signed compares: units from 0x8000 up count as negative and fail the first test, as they should.
+    const __m128i printable =
+        _mm_and_si128(_mm_cmpgt_epi16(v, _mm_set1_epi16(0x1F)), _mm_cmplt_epi16(v, _mm_set1_epi16(0x7F)));
+    const __m128i special =
+        _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('"')), _mm_cmpeq_epi16(v, _mm_set1_epi16('\\')));
+    if (_mm_movemask_epi8(_mm_andnot_si128(special, printable)) != 0xFFFF)
+        return false;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v, v));
+    p += plainRun;
+    return true;
+}
+#else
+constexpr qsizetype plainRun = 8;
+
+bool putPlainRun(char*& p, const char16_t* units)
+{
+    for (qsizetype k = 0; k < plainRun; ++k) {
+        if (!isPlain(units[k]))
+            return false;
+    }
+    for (qsizetype k = 0; k < plainRun; ++k)
+        p[k] = char(units[k]);
+    p += plainRun;
+    return true;
+}
+#endif
 
 void putAscii(char*& p, char16_t u)
 {
@@ -205,6 +248,12 @@ void JsonWriter::null()
     append("null", 4);
 }
 
+void JsonWriter::encoded(QByteArrayView text)
+{
+    beforeValue();
+    append(text.data(), text.size());
+}
+
 void JsonWriter::value(const JsonValue& v)
 {
     switch (v.type()) {
@@ -231,31 +280,51 @@ void JsonWriter::value(const JsonValue& v)
     }
 }
 
+namespace {
+
+// One unit (or surrogate pair) at s[i], escaped as needed; returns how many units it took.
+qsizetype putUnit(char*& p, QStringView s, qsizetype i)
+{
+    const char16_t u = s[i].unicode();
+    if (isPlain(u)) {
+        *p++ = char(u);
+        return 1;
+    }
+    if (u < 0x80) {
+        putAscii(p, u);
+        return 1;
+    }
+    if (u == 0xFEFF) {
+        // Qt's reader drops a raw byte-order mark at the start of a string: escaped it survives.
+        std::memcpy(p, "\\ufeff", 6);
+        p += 6;
+        return 1;
+    }
+    return putUtf8(p, s, i);
+}
+
+} // namespace
+
 // Writes into room for the worst case (six bytes per unit, for \u00XX): one size check per string instead of
-// one per character. Plain printable ASCII, nearly all of a library, is copied in a tight loop.
+// one per character. Plain printable ASCII, nearly all of a library, is copied eight units at a time; a block
+// holding anything else goes unit by unit.
 void JsonWriter::appendEscaped(QStringView s)
 {
     char* p = room(2 + 6 * s.size());
     *p++ = '"';
     const char16_t* data = s.utf16();
     const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n;) {
-        const char16_t u = data[i];
-        if (u >= 0x20 && u < 0x7F && u != '"' && u != '\\') {
-            *p++ = char(u);
-            ++i;
-        } else if (u < 0x80) {
-            putAscii(p, u);
-            ++i;
-        } else if (u == 0xFEFF) {
-            // Qt's reader drops a raw byte-order mark at the start of a string: escaped it survives.
-            std::memcpy(p, "\\ufeff", 6);
-            p += 6;
-            ++i;
-        } else {
-            i += putUtf8(p, s, i);
+    qsizetype i = 0;
+    while (n - i >= plainRun) {
+        if (putPlainRun(p, data + i)) {
+            i += plainRun;
+            continue;
         }
+        for (const qsizetype end = i + plainRun; i < end;)
+            i += putUnit(p, s, i);
     }
+    while (i < n)
+        i += putUnit(p, s, i);
     *p++ = '"';
     commit(p);
 }

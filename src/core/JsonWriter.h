@@ -3,6 +3,7 @@
 #include "JsonValue.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -31,6 +32,11 @@ public:
     void boolean(bool b);
     void null();
     void value(const JsonValue& v);
+    // A value already written as JSON text by a writer of the same layout at the same depth, put in as it is.
+    void encoded(QByteArrayView text);
+    // Where the next byte goes, and what was written from an earlier position on.
+    qsizetype position() const { return m_used; }
+    QByteArrayView written(qsizetype from) const { return QByteArrayView(m_out.constData() + from, m_used - from); }
 
     QByteArray take();
 

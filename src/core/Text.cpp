@@ -4,6 +4,12 @@
 #include <QTextBoundaryFinder>
 #include <QUuid>
 
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zv::text {
 
 namespace {
@@ -47,9 +53,34 @@ QString upper(const QString& s)
 
 bool sameId(const QString& a, const QString& b)
 {
-    if (a == b)
-        return true;
-    return lower(a) == lower(b);
+    // Plain ids, nearly all of them, compare letter by letter without case mapping: a lookup by id goes through
+    // the whole library, and lower-casing both sides of each comparison cost two new texts. Case mapping works
+    // character by character and never maps one to nothing, so two texts whose ASCII beginnings agree differ
+    // at the first ASCII letters that differ, or where one ends; a character beyond ASCII (the Kelvin sign
+    // lower-cases to k) leaves the rest to the full mapping.
+    const auto fold = [](char16_t u) { return u >= u'A' && u <= u'Z' ? char16_t(u | 0x20) : u; };
+    const char16_t* x = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* y = reinterpret_cast<const char16_t*>(b.constData());
+    const qsizetype common = std::min(a.size(), b.size());
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    // Runs of eight equal ASCII units at once: ids of one library often share long beginnings.
+    for (; i + 8 <= common; i += 8) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(y + i));
+        const __m128i ascii =
+            _mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(u, v), _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128());
+        if (_mm_movemask_epi8(_mm_and_si128(ascii, _mm_cmpeq_epi16(u, v))) != 0xFFFF)
+            break; // the units below decide
+    }
+#endif
+    for (; i < common; ++i) {
+        if ((x[i] | y[i]) >= 0x80)
+            return lower(a) == lower(b);
+        if (fold(x[i]) != fold(y[i]))
+            return false;
+    }
+    return a.size() == b.size();
 }
 
 QString nfc(const QString& s)

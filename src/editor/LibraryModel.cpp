@@ -3,6 +3,8 @@
 #include "Dialogs.h"
 #include "library/ZivadarItore.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <numeric>
 
@@ -83,15 +85,56 @@ const std::vector<int>& LibraryModel::sortedIndices() const
     if (m_sortedGeneration == m_store.generation())
         return m_sorted;
     const std::vector<Snippet>& zivadari = m_store.library().zivadari;
-    std::vector<QByteArray> keys;
-    keys.reserve(zivadari.size());
-    for (const Snippet& s : zivadari)
-        keys.push_back(m_collator.sortKey(s.name));
-    m_sorted.resize(zivadari.size());
-    std::iota(m_sorted.begin(), m_sorted.end(), 0);
-    std::stable_sort(m_sorted.begin(), m_sorted.end(), [&](int a, int b) { return keys[size_t(a)] < keys[size_t(b)]; });
+    std::vector<std::pair<QString, QByteArray>> keys = sortKeys(zivadari);
+    // The stable sort orders by key, then by position: that order, kept up by moving the few renamed snippets.
+    const auto before = [&keys](int a, int b) {
+        const QByteArray& x = keys[size_t(a)].second;
+        const QByteArray& y = keys[size_t(b)].second;
+        return x < y || (x == y && a < b);
+    };
+    std::vector<int> renamed;
+    if (keys.size() == m_sortKeys.size() && m_sorted.size() == keys.size()) {
+        for (size_t i = 0; i < keys.size() && renamed.size() <= maxRenamedInPlace; ++i) {
+            if (keys[i].second != m_sortKeys[i].second)
+                renamed.push_back(int(i));
+        }
+    }
+    if (m_sorted.size() == keys.size() && renamed.size() <= maxRenamedInPlace) {
+        std::erase_if(m_sorted, [&](int i) { return std::find(renamed.begin(), renamed.end(), i) != renamed.end(); });
+        for (int i : renamed)
+            m_sorted.insert(std::lower_bound(m_sorted.begin(), m_sorted.end(), i, before), i);
+    } else {
+        m_sorted.resize(zivadari.size());
+        std::iota(m_sorted.begin(), m_sorted.end(), 0);
+        std::sort(m_sorted.begin(), m_sorted.end(), before);
+    }
+    m_sortKeys = std::move(keys);
     m_sortedGeneration = m_store.generation();
     return m_sorted;
+}
+
+// The keys of the last sort serve again where the name at a position is unchanged, or moved with its snippet.
+std::vector<std::pair<QString, QByteArray>> LibraryModel::sortKeys(const std::vector<Snippet>& zivadari) const
+{
+    std::vector<std::pair<QString, QByteArray>> keys;
+    keys.reserve(zivadari.size());
+    // Snippets added or removed shift the positions: then the old keys are found by name.
+    QHash<QString, QByteArray> byName;
+    if (zivadari.size() != m_sortKeys.size()) {
+        byName.reserve(qsizetype(m_sortKeys.size()));
+        for (const auto& [name, key] : m_sortKeys)
+            byName.insert(name, key);
+    }
+    for (size_t i = 0; i < zivadari.size(); ++i) {
+        const QString& name = zivadari[i].name;
+        if (i < m_sortKeys.size() && m_sortKeys[i].first == name) {
+            keys.emplace_back(name, m_sortKeys[i].second);
+            continue;
+        }
+        const auto known = byName.constFind(name);
+        keys.emplace_back(name, known != byName.constEnd() ? *known : m_collator.sortKey(name));
+    }
+    return keys;
 }
 
 bool LibraryModel::inSection(const Snippet& snippet) const

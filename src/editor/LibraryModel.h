@@ -62,6 +62,7 @@ Q_SIGNALS:
 
 private:
     const std::vector<int>& sortedIndices() const;
+    std::vector<std::pair<QString, QByteArray>> sortKeys(const std::vector<Snippet>& zivadari) const;
     bool inSection(const Snippet& snippet) const;
 
     ZivadarItore& m_store;
@@ -76,6 +77,10 @@ private:
     NameCollator m_collator;
     mutable std::vector<int> m_sorted;
     mutable std::optional<quint64> m_sortedGeneration;
+    // The sort key of each snippet's name, by position in the store's list: an edit changes one name, and
+    // making the keys of all the others again was most of a keystroke's cost in a large library.
+    mutable std::vector<std::pair<QString, QByteArray>> m_sortKeys;
+    static constexpr size_t maxRenamedInPlace = 8;
 };
 
 } // namespace zv

@@ -133,11 +133,15 @@ GroupRow* LibrarySidebar::groupRow(const QString& id) const
 void LibrarySidebar::reload()
 {
     const SnippetLibrary& library = m_model.store().library();
-    QHash<QString, qint64> counts;
+    // Counted by the id as stored first (no new text per snippet), then joined without regard to case.
+    QHash<QString, qint64> stored;
     for (const Snippet& s : library.zivadari) {
         if (s.group)
-            ++counts[s.group->toLower()];
+            ++stored[*s.group];
     }
+    QHash<QString, qint64> counts;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        counts[it.key().toLower()] += it.value();
     m_all->setCount(qint64(library.zivadari.size()));
 
     // Rows are kept by group id, so that an open name field survives changes around it.

@@ -102,7 +102,7 @@ std::vector<Winner<T>> newestById(const std::vector<T>& memory, const std::vecto
         QString key = text::lower(item.id);
         const auto [it, added] = slot.try_emplace(key, winners.size());
         if (added) {
-            winners.push_back({ std::move(key), &item, fromFile });
+            winners.push_back({std::move(key), &item, fromFile});
             return;
         }
         Winner<T>& winner = winners[it->second];
@@ -111,7 +111,7 @@ std::vector<Winner<T>> newestById(const std::vector<T>& memory, const std::vecto
             if (const auto fileWins =
                     fileEditWins(*winner.item, item, inBase == base->end() ? nullptr : inBase->second)) {
                 if (*fileWins)
-                    winner = { std::move(winner.key), &item, true };
+                    winner = {std::move(winner.key), &item, true};
                 return;
             }
         }
@@ -202,7 +202,7 @@ QSet<QPair<QString, double>> tombstoneSet(const std::vector<Tombstone>& tombston
 {
     QSet<QPair<QString, double>> set;
     for (const Tombstone& t : tombstones)
-        set.insert({ text::lower(t.id), t.modified.seconds });
+        set.insert({text::lower(t.id), t.modified.seconds});
     return set;
 }
 
@@ -250,6 +250,39 @@ bool sameContent(const SnippetLibrary& file, const SnippetLibrary& merged)
 {
     return sameTables(file.zivadari, merged.zivadari) && sameTables(file.groups, merged.groups) &&
         tombstoneSet(file.deleted) == tombstoneSet(merged.deleted);
+}
+
+bool isSettled(const SnippetLibrary& file, Date now)
+{
+    IdTable<bool> live; // lower-cased ids of the groups and snippets; true for a group
+    live.reserve(file.groups.size() + file.zivadari.size());
+    for (const SnippetGroup& g : file.groups) {
+        if (!live.try_emplace(text::lower(g.id), true).second)
+            return false;
+    }
+    for (const Snippet& s : file.zivadari) {
+        if (!live.try_emplace(text::lower(s.id), false).second)
+            return false;
+    }
+    for (const Snippet& s : file.zivadari) {
+        if (!s.group)
+            continue;
+        const auto group = live.find(text::lower(*s.group));
+        if (group == live.end() || !group->second)
+            return false;
+    }
+    IdTable<bool> deleted;
+    deleted.reserve(file.deleted.size());
+    const Tombstone* previous = nullptr;
+    for (const Tombstone& t : file.deleted) {
+        QString key = text::lower(t.id);
+        if (live.count(key) || !deleted.try_emplace(std::move(key), true).second)
+            return false;
+        if (now.seconds - t.modified.seconds >= tombstoneLifetime || (previous && t.modified < previous->modified))
+            return false;
+        previous = &t;
+    }
+    return true;
 }
 
 } // namespace zv::LibraryMerge

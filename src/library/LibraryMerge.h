@@ -15,5 +15,9 @@ SnippetLibrary merge(const SnippetLibrary& memory, const SnippetLibrary& file, D
                      const SnippetLibrary* base = nullptr);
 // Whether the file's content equals the merged library's, ignoring order, id case and top-level extras.
 bool sameContent(const SnippetLibrary& file, const SnippetLibrary& merged);
+// Whether merging `file` at time `now` into an empty library gives `file` back unchanged: one item per id, no
+// deletion of a present item, none expired, deletions in date order, no reference to a missing group. A file
+// this program wrote is settled, so the start-up can take it as it is.
+bool isSettled(const SnippetLibrary& file, Date now);
 
 } // namespace zv::LibraryMerge

@@ -6,6 +6,8 @@
 
 #include <QHashFunctions>
 
+#include <cmath>
+
 namespace zv {
 
 bool operator==(const Snippet& a, const Snippet& b)
@@ -352,7 +354,42 @@ LibraryDecoding SnippetLibrary::decode(const QByteArray& bytes)
     return result;
 }
 
-QByteArray SnippetLibrary::jsonData(bool includeDeleted) const
+namespace {
+
+// Exactly equal members: the same text unit for unit, the same number bits. Equality of snippets is canonical
+// equivalence, under which two texts that differ in their bytes can be equal.
+bool identicalExtras(const JsonObject& a, const JsonObject& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+               return x.first == y.first && identical(x.second, y.second);
+           });
+}
+
+// Dates are written in whole seconds.
+bool sameWrittenDate(Date a, Date b)
+{
+    return std::floor(a.seconds) == std::floor(b.seconds);
+}
+
+bool identicalSnippets(const Snippet& a, const Snippet& b)
+{
+    return !a.rich && !b.rich && a.id == b.id && a.name == b.name && a.abbreviation == b.abbreviation &&
+        a.text == b.text && a.group == b.group && sameWrittenDate(a.created, b.created) &&
+        sameWrittenDate(a.modified, b.modified) && identicalExtras(a.extra, b.extra);
+}
+
+} // namespace
+
+std::optional<QByteArrayView> SnippetEncoding::textOf(size_t index, const Snippet& snippet) const
+{
+    if (!zivadari || index >= zivadari->size() || index >= spans.size() ||
+        !identicalSnippets((*zivadari)[index], snippet))
+        return std::nullopt;
+    const auto [offset, length] = spans[index];
+    return QByteArrayView(bytes.constData() + offset, length);
+}
+
+QByteArray SnippetLibrary::jsonData(bool includeDeleted, SnippetEncoding* reuse) const
 {
     // Saved after every edit: written straight from the structs, in the layout JsonValue::toJson gives the
     // equivalent tree (jsonObject() of each item under the file's members).
@@ -378,10 +415,23 @@ QByteArray SnippetLibrary::jsonData(bool includeDeleted) const
         w.endArray();
     });
     root.field(kVersion, [&] { w.number(1); });
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
     root.field(kSnippets, [&] {
         w.beginArray();
-        for (const Snippet& s : zivadari)
-            writeSnippet(w, s);
+        if (reuse)
+            spans.reserve(zivadari.size());
+        for (size_t i = 0; i < zivadari.size(); ++i) {
+            const qsizetype start = w.position();
+            if (const auto text = reuse ? reuse->textOf(i, zivadari[i]) : std::nullopt)
+                w.encoded(*text);
+            else
+                writeSnippet(w, zivadari[i]);
+            if (reuse) {
+                // The object begins at its brace, after the separator the writer put before it.
+                const qsizetype open = start + w.written(start).indexOf('{');
+                spans.emplace_back(open, w.position() - open);
+            }
+        }
         for (const JsonValue& element : unreadZivadari)
             w.value(element);
         w.endArray();
@@ -389,6 +439,11 @@ QByteArray SnippetLibrary::jsonData(bool includeDeleted) const
     root.finish();
     QByteArray out = w.take();
     lastSize = out.size();
+    if (reuse) {
+        reuse->bytes = out;
+        reuse->spans = std::move(spans);
+        reuse->zivadari = &zivadari;
+    }
     return out;
 }
 

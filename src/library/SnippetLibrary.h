@@ -68,11 +68,18 @@ struct SnippetLibrary
     JsonArray unreadZivadari;
 
     friend bool operator==(const SnippetLibrary& a, const SnippetLibrary& b);
+    bool isEmpty() const
+    {
+        return groups.empty() && zivadari.empty() && deleted.empty() && extra.empty() && unreadGroups.empty() &&
+            unreadZivadari.empty();
+    }
 
     // Tolerant reading: bad elements are skipped, unusable members take defaults, unknown members are kept.
     static struct LibraryDecoding decode(const QByteArray& bytes);
-    // Pretty, sorted JSON. The store's own file includes the tombstones; exports leave them out.
-    QByteArray jsonData(bool includeDeleted) const;
+    // Pretty, sorted JSON. The store's own file includes the tombstones; exports leave them out. With `reuse`,
+    // the text of each snippet that is exactly as in the encoding it describes is copied from there, and the
+    // spans of this encoding are put into it, ready for the next one.
+    QByteArray jsonData(bool includeDeleted, struct SnippetEncoding* reuse = nullptr) const;
 
     // Combines this library (in memory) with the one read from the file at time `now`.
     // With `base`, the library the file held when this one last took it in: an item that the file changed
@@ -83,6 +90,19 @@ struct SnippetLibrary
 
     const Snippet* snippet(const QString& id) const;
     const SnippetGroup* group(const QString& id) const;
+};
+
+// Where each snippet's JSON text lies in an earlier encoding of a library (the store's last write), so that a
+// save after an edit of one snippet copies the text of all the others. `zivadari` must be the very snippets that
+// encoding was made from, in order.
+struct SnippetEncoding
+{
+    QByteArray bytes;
+    std::vector<std::pair<qsizetype, qsizetype>> spans; // offset and length of each snippet's object
+    const std::vector<Snippet>* zivadari = nullptr;
+
+    // The text of snippet `index` when `snippet` is exactly that one (no rich form, whose equality is lenient).
+    std::optional<QByteArrayView> textOf(size_t index, const Snippet& snippet) const;
 };
 
 enum class LibraryDecodeError { None, InvalidJson, NotALibrary };

@@ -1,6 +1,7 @@
 #include "ZivadarItore.h"
 
 #include "LibraryEditing.h"
+#include "LibraryMerge.h"
 #include "StarterSnippets.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -278,10 +279,14 @@ void ZivadarItore::read()
     if (!file || !file->ok())
         return;
     m_readTookNoLibrary = false;
-    SnippetLibrary merged = mergedWithFile(file->library);
+    // At start nothing is in memory yet, and a file as we write it merges into itself: taken as it is, which
+    // spares the merge and the comparison of every snippet with itself.
+    const bool settled = m_library.isEmpty() && LibraryMerge::isSettled(file->library, now());
+    SnippetLibrary merged = settled ? file->library : mergedWithFile(file->library);
     // Decided before the merge moves into place, which spares a copy of the whole library.
-    const bool fileIsCurrent = SnippetLibrary::sameContent(file->library, merged);
+    const bool fileIsCurrent = settled || SnippetLibrary::sameContent(file->library, merged);
     m_fileBase = std::move(file->library);
+    m_written = {};
     setLibrary(std::move(merged));
     setProblem(ProblemKind::None);
     if (!fileIsCurrent)
@@ -302,6 +307,7 @@ bool ZivadarItore::mergeChangedFile()
         return false;
     SnippetLibrary merged = mergedWithFile(file->library);
     m_fileBase = std::move(file->library);
+    m_written = {};
     setLibrary(std::move(merged));
     // The file was damaged when we last looked and reads as a library now: it was repaired or replaced.
     if (m_problemKind == ProblemKind::DamagedFile)
@@ -317,7 +323,9 @@ void ZivadarItore::save(bool mergeFirst)
         // Only a damaged file is protected from being overwritten; a failed save must not block the next one.
         if (m_problemKind == ProblemKind::DamagedFile && QFileInfo::exists(libraryPath()))
             return;
-        const QByteArray bytes = m_library.jsonData(true);
+        const QByteArray bytes = m_library.jsonData(true, &m_written);
+        // It describes the library in memory now, which changes in place: it serves again only once written.
+        m_written.zivadari = nullptr;
         const Result<files::WriteOutcome> outcome = writeLibrary(bytes);
         if (!outcome) {
             qCWarning(log::library).noquote() << "the snippets were not saved:" << outcome.error();
@@ -353,9 +361,43 @@ Result<files::WriteOutcome> ZivadarItore::writeLibrary(const QByteArray& bytes)
 void ZivadarItore::didWrite(const QByteArray& bytes)
 {
     remember(fileModificationDate(), bytes);
-    m_fileBase = m_library;
+    takeAsFileBase(m_library);
+    m_written.zivadari = &m_fileBase->zivadari;
     if (m_problemKind == ProblemKind::SaveFailure)
         setProblem(ProblemKind::None);
+}
+
+namespace {
+// The same values down to the same text buffers: a snippet that a save did not touch.
+bool sharesAll(const Snippet& a, const Snippet& b)
+{
+    const auto same = [](const QString& x, const QString& y) {
+        return x.constData() == y.constData() && x.size() == y.size();
+    };
+    return same(a.id, b.id) && same(a.name, b.name) && same(a.abbreviation, b.abbreviation) && same(a.text, b.text) &&
+        a.group.has_value() == b.group.has_value() && (!a.group || same(*a.group, *b.group)) &&
+        a.created == b.created && a.modified == b.modified && !a.rich && !b.rich && a.extra.empty() && b.extra.empty();
+}
+} // namespace
+
+// After each write the file's library is the one in memory. Copying it whole touched every text of every
+// snippet (their reference counts) on every keystroke; only the snippets that changed are copied.
+void ZivadarItore::takeAsFileBase(const SnippetLibrary& library)
+{
+    if (!m_fileBase || m_fileBase->zivadari.size() != library.zivadari.size()) {
+        m_fileBase = library;
+        return;
+    }
+    std::vector<Snippet>& base = m_fileBase->zivadari;
+    for (size_t i = 0; i < base.size(); ++i) {
+        if (!sharesAll(base[i], library.zivadari[i]))
+            base[i] = library.zivadari[i];
+    }
+    m_fileBase->groups = library.groups;
+    m_fileBase->deleted = library.deleted;
+    m_fileBase->extra = library.extra;
+    m_fileBase->unreadGroups = library.unreadGroups;
+    m_fileBase->unreadZivadari = library.unreadZivadari;
 }
 
 void ZivadarItore::reloadIfChanged()
@@ -438,9 +480,14 @@ void ZivadarItore::update(Snippet snippet)
         return;
     snippet.modified = std::max(now(), stored->modified.plus(1));
 
-    SnippetLibrary library = m_library;
-    library.zivadari[size_t(stored - m_library.zivadari.begin())] = std::move(snippet);
-    assignAndSave(std::move(library));
+    // Changed in place: the form saves on every keystroke, and a copy of a large library per keystroke, compared
+    // with the old one twice over, cost more than the file write. The snippet differs, so this is a change.
+    *stored = std::move(snippet);
+    ++m_generation;
+    Q_EMIT libraryChanged();
+    if (onChange)
+        onChange();
+    save(true);
 }
 
 std::vector<QString> ZivadarItore::duplicate(const QSet<QString>& ids)
@@ -525,6 +572,7 @@ void ZivadarItore::changeFolder(const std::optional<QString>& folder)
     m_lastSeen.reset();
     m_lastSeenBytes.clear();
     m_fileBase.reset();
+    m_written = {};
     setProblem(ProblemKind::None);
     save(true);
     startWatching();

@@ -144,6 +144,7 @@ private:
     bool mergeChangedFile();
     Result<files::WriteOutcome> writeLibrary(const QByteArray& bytes);
     void didWrite(const QByteArray& bytes);
+    void takeAsFileBase(const SnippetLibrary& library);
     static std::optional<QString> normalizedFolder(const QString& folder);
 
     Defaults& m_defaults;
@@ -163,6 +164,9 @@ private:
     // The library the file held when the library in memory last took it in (read, merged or written): the base
     // of the next merge, which tells a hand edit of the file from an old version.
     std::optional<SnippetLibrary> m_fileBase;
+    // Our last write of the file, by snippet, while m_fileBase is what it was written from: a save copies the
+    // text of every snippet that is unchanged since.
+    SnippetEncoding m_written;
     mutable QString m_lastReadError; // the last failure to read the file that was logged
     SnippetPictures m_pictures;
     bool m_readTookNoLibrary = false;

@@ -23,15 +23,15 @@ TEST(JsonValue, NumberTextFollowsTheIntegerRule)
         double value;
         const char* text;
     } cases[] = {
-        { 3.0, "3" },
-        { -0.0, "0" },
-        { 2.5, "2.5" },
-        { 999999999999999.0, "999999999999999" },
-        { 1e15, "1e+15" },
-        { -1e15, "-1e+15" },
-        { 0.1, "0.1" },
-        { 12345678901234567890.0, "1.2345678901234567e+19" },
-        { std::numeric_limits<double>::infinity(), "null" },
+        {3.0, "3"},
+        {-0.0, "0"},
+        {2.5, "2.5"},
+        {999999999999999.0, "999999999999999"},
+        {1e15, "1e+15"},
+        {-1e15, "-1e+15"},
+        {0.1, "0.1"},
+        {12345678901234567890.0, "1.2345678901234567e+19"},
+        {std::numeric_limits<double>::infinity(), "null"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(jsonNumberText(c.value), QByteArray(c.text)) << c.value;
@@ -70,7 +70,7 @@ TEST(JsonValue, ParsesAnyTopLevelValueAndRejectsGarbage)
     EXPECT_EQ(*parsed(" 42 ").number(), 42);
     EXPECT_TRUE(parsed("null").isNull());
     EXPECT_TRUE(parsed("\xEF\xBB\xBF{}").isObject());
-    for (const char* bad : { "", "   ", "{", "1,2", "1],[2", "{\"a\":}", "tru", "[1 2]" }) {
+    for (const char* bad : {"", "   ", "{", "1,2", "1],[2", "{\"a\":}", "tru", "[1 2]"}) {
         const Result<JsonValue> value = JsonValue::parse(QByteArray(bad));
         ASSERT_FALSE(value.ok()) << bad;
         EXPECT_FALSE(value.error().isEmpty()) << bad;
@@ -119,14 +119,38 @@ TEST(JsonValue, WritesTextAsQtEncodesIt)
     EXPECT_EQ(JsonValue(QStringLiteral("\u00e9\"\u001f\u007f")).toJson(), QByteArray("\"\xc3\xa9\\\"\\u001f\x7f\""));
 }
 
+// Plain text is copied in blocks of eight units: a character that needs escaping or encoding, at any place in or
+// across a block, must still come out as Qt's reader reads it back.
+TEST(JsonValue, TextRoundTripsWithEveryCharacterAtEveryPlace)
+{
+    const QString specials[] = {
+        QStringLiteral("\""),         QStringLiteral("\\"),   QStringLiteral("\n"),     QString(QChar(0x01)),
+        QString(QChar(0x7F)),         QString(QChar(0x1F)),   QStringLiteral("\u00e9"), QString(QChar(0xFEFF)),
+        QStringLiteral("\U0001F600"), QString(QChar(0x8000)), QString(QChar(0xFFFD)),
+    };
+    for (const QString& special : specials) {
+        for (int length = 0; length <= 26; ++length) {
+            for (int at = 0; at <= length; ++at) {
+                QString text(length, QLatin1Char('a'));
+                text.insert(at, special);
+                SCOPED_TRACE(text.toStdString());
+                const auto back = JsonValue::parseWithQt(JsonValue(JsonArray {text}).toJson(JsonLayout::Compact));
+                ASSERT_TRUE(back && back->array() && back->array()->size() == 1);
+                ASSERT_TRUE(back->array()->front().string());
+                EXPECT_EQ(*back->array()->front().string(), text);
+            }
+        }
+    }
+}
+
 // A text that begins with U+FEFF (or holds one anywhere) must read back unchanged, or every save and load would
 // strip one more mark from a value.
 TEST(JsonValue, ByteOrderMarkInsideTextSurvivesARoundTrip)
 {
     const QString mark(QChar(0xFEFF));
-    for (const QString& s : { mark + QStringLiteral("x"), mark, QStringLiteral("a") + mark + mark, mark + mark }) {
+    for (const QString& s : {mark + QStringLiteral("x"), mark, QStringLiteral("a") + mark + mark, mark + mark}) {
         SCOPED_TRACE(s.size());
-        const JsonValue value(JsonObject { { s, JsonArray { s } } });
+        const JsonValue value(JsonObject {{s, JsonArray {s}}});
         const auto back = JsonValue::parse(value.toJson());
         ASSERT_TRUE(back);
         EXPECT_TRUE(identical(*back, value));

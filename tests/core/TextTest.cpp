@@ -12,14 +12,14 @@ TEST(Text, CountsGraphemeClusters)
         QString text;
         int count;
     } cases[] = {
-        { QString(), 0 },
-        { QStringLiteral("abc"), 3 },
-        { QStringLiteral("a\r\nb"), 3 },
-        { QStringLiteral("a\n\rb"), 4 },
-        { QStringLiteral("cafe\u0301"), 4 },
-        { QStringLiteral("👍🏽"), 1 },
-        { QStringLiteral("👨‍👩‍👧"), 1 },
-        { QStringLiteral("🇩🇪🇫🇷"), 2 },
+        {QString(), 0},
+        {QStringLiteral("abc"), 3},
+        {QStringLiteral("a\r\nb"), 3},
+        {QStringLiteral("a\n\rb"), 4},
+        {QStringLiteral("cafe\u0301"), 4},
+        {QStringLiteral("👍🏽"), 1},
+        {QStringLiteral("👨‍👩‍👧"), 1},
+        {QStringLiteral("🇩🇪🇫🇷"), 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(text::graphemeCount(c.text), c.count) << c.text.toStdString();
@@ -80,12 +80,12 @@ TEST(Text, CaseMappingIgnoresTheLocale)
 TEST(Text, CaseMappingAgreesWithUnicodeForMixedText)
 {
     // Plain ASCII takes a shortcut; the result must be the one of the full Unicode mapping in every case.
-    const QString samples[] = { QString(),
-                                QStringLiteral("5E6F-ab-Z@[`{"),
-                                QStringLiteral("stra\u00dfe-Id"),
-                                QStringLiteral("\u0130stanbul-X"),
-                                QStringLiteral("\u00c9cole \u03a3\u03a3"),
-                                QStringLiteral("0123-_~") };
+    const QString samples[] = {QString(),
+                               QStringLiteral("5E6F-ab-Z@[`{"),
+                               QStringLiteral("stra\u00dfe-Id"),
+                               QStringLiteral("\u0130stanbul-X"),
+                               QStringLiteral("\u00c9cole \u03a3\u03a3"),
+                               QStringLiteral("0123-_~")};
     for (const QString& s : samples) {
         EXPECT_EQ(text::lower(s), s.toLower()) << s.toStdString();
         EXPECT_EQ(text::upper(s), s.toUpper()) << s.toStdString();
@@ -94,13 +94,33 @@ TEST(Text, CaseMappingAgreesWithUnicodeForMixedText)
     EXPECT_TRUE(text::lower(QString()).isNull());
 }
 
+TEST(Text, SameIdAgreesWithLowerCasingBothSides)
+{
+    // Plain ids compare letter by letter without case mapping; the answer must be the full mapping's.
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("5E6F-ab"), QStringLiteral("5e6f-AB")},
+        {QStringLiteral("5E6F-ab"), QStringLiteral("5E6F-ab-")},
+        {QStringLiteral("@[`{"), QStringLiteral("`{@[")},
+        {QStringLiteral("A-["), QStringLiteral("a-{")},
+        {QStringLiteral("\u212a-1"), QStringLiteral("k-1")}, // the Kelvin sign lower-cases to ASCII k
+        {QStringLiteral("\u0130d"), QStringLiteral("i\u0307D")},
+        {QStringLiteral("\u00c9-x"), QStringLiteral("\u00e9-X")},
+        {QString(), QStringLiteral("")},
+    };
+    for (const auto& [a, b] : cases) {
+        SCOPED_TRACE(a.toStdString() + " / " + b.toStdString());
+        EXPECT_EQ(text::sameId(a, b), a.toLower() == b.toLower());
+        EXPECT_EQ(text::sameId(b, a), a.toLower() == b.toLower());
+    }
+}
+
 TEST(Text, LineBreaksBecomeLfOnce)
 {
     const std::pair<QString, QString> cases[] = {
-        { QStringLiteral("a\r\nb"), QStringLiteral("a\nb") },
-        { QStringLiteral("a\r\r\nb\r\r\r\n"), QStringLiteral("a\nb\n") },
-        { QStringLiteral("\ra\rb\n\r"), QStringLiteral("\ra\rb\n\r") },
-        { QString(), QString() },
+        {QStringLiteral("a\r\nb"), QStringLiteral("a\nb")},
+        {QStringLiteral("a\r\r\nb\r\r\r\n"), QStringLiteral("a\nb\n")},
+        {QStringLiteral("\ra\rb\n\r"), QStringLiteral("\ra\rb\n\r")},
+        {QString(), QString()},
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(text::lfLineBreaks(text), expected) << text.toStdString();

@@ -1,3 +1,4 @@
+#include "library/LibraryMerge.h"
 #include "library/SnippetLibrary.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,12 @@ Snippet snippet(const char* id, double modified, const char* text = "text", cons
 
 SnippetGroup group(const char* id, double modified)
 {
-    return SnippetGroup { QString::fromLatin1(id), QStringLiteral("Group"), Date::fromSeconds(modified), {} };
+    return SnippetGroup {QString::fromLatin1(id), QStringLiteral("Group"), Date::fromSeconds(modified), {}};
 }
 
 Tombstone tombstone(const char* id, double modified)
 {
-    return Tombstone { QString::fromLatin1(id), Date::fromSeconds(modified) };
+    return Tombstone {QString::fromLatin1(id), Date::fromSeconds(modified)};
 }
 
 QStringList idsAndTexts(const SnippetLibrary& lib)
@@ -44,10 +45,10 @@ QStringList idsAndTexts(const SnippetLibrary& lib)
 TEST(LibraryMerge, AdditionsOnBothSidesSurviveInMemoryThenFileOrder)
 {
     SnippetLibrary memory, file;
-    memory.zivadari = { snippet("B", 10), snippet("M", 10) };
-    file.zivadari = { snippet("F", 10), snippet("B", 10) };
+    memory.zivadari = {snippet("B", 10), snippet("M", 10)};
+    file.zivadari = {snippet("F", 10), snippet("B", 10)};
     const SnippetLibrary merged = memory.merge(file, now);
-    EXPECT_EQ(idsAndTexts(merged), QStringList({ "B=text", "M=text", "F=text" }));
+    EXPECT_EQ(idsAndTexts(merged), QStringList({"B=text", "M=text", "F=text"}));
     EXPECT_FALSE(SnippetLibrary::sameContent(file, merged)); // M is new to the file
 }
 
@@ -62,16 +63,16 @@ TEST(LibraryMerge, NewerEditWinsAndTiesGoToTheGreaterEncoding)
         double memoryModified, fileModified;
         const char *memoryText, *fileText, *winner;
     } cases[] = {
-        { "file newer", "abc", "ABC", 100, 101, "memory", "file", "file" },
-        { "memory newer", "abc", "ABC", 101, 100, "memory", "file", "memory" },
-        { "tie, memory's encoding greater", "ABC", "ABC", 100, 100, "zzz", "aaa", "zzz" },
-        { "tie, file's encoding greater", "ABC", "ABC", 100, 100, "aaa", "zzz", "zzz" },
+        {"file newer", "abc", "ABC", 100, 101, "memory", "file", "file"},
+        {"memory newer", "abc", "ABC", 101, 100, "memory", "file", "memory"},
+        {"tie, memory's encoding greater", "ABC", "ABC", 100, 100, "zzz", "aaa", "zzz"},
+        {"tie, file's encoding greater", "ABC", "ABC", 100, 100, "aaa", "zzz", "zzz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SnippetLibrary memory, file;
-        memory.zivadari = { snippet(c.memoryId, c.memoryModified, c.memoryText) };
-        file.zivadari = { snippet(c.fileId, c.fileModified, c.fileText) };
+        memory.zivadari = {snippet(c.memoryId, c.memoryModified, c.memoryText)};
+        file.zivadari = {snippet(c.fileId, c.fileModified, c.fileText)};
         const SnippetLibrary merged = memory.merge(file, now);
         ASSERT_EQ(merged.zivadari.size(), 1u);
         EXPECT_EQ(merged.zivadari[0].text, QLatin1String(c.winner));
@@ -94,20 +95,20 @@ TEST(LibraryMerge, WithABaseTheOnlySideThatChangedWins)
         double fileModified;
         const char* winner;
     } cases[] = {
-        { "hand edit sorting before memory's text", "zz", 100, "zz", 100, "aa", 100, "aa" },
-        { "hand edit sorting after memory's text", "aa", 100, "aa", 100, "zz", 100, "zz" },
-        { "hand edit that set an older date", "text", 100, "text", 100, "older", 90, "older" },
-        { "edit in memory, file unchanged", "old", 100, "new", 100, "old", 100, "new" },
-        { "both changed: the later one", "old", 100, "mine", 105, "theirs", 101, "mine" },
-        { "both changed in the same second: the tie rule", "old", 100, "aaa", 101, "zzz", 101, "zzz" },
-        { "neither changed", "same", 100, "same", 100, "same", 100, "same" },
+        {"hand edit sorting before memory's text", "zz", 100, "zz", 100, "aa", 100, "aa"},
+        {"hand edit sorting after memory's text", "aa", 100, "aa", 100, "zz", 100, "zz"},
+        {"hand edit that set an older date", "text", 100, "text", 100, "older", 90, "older"},
+        {"edit in memory, file unchanged", "old", 100, "new", 100, "old", 100, "new"},
+        {"both changed: the later one", "old", 100, "mine", 105, "theirs", 101, "mine"},
+        {"both changed in the same second: the tie rule", "old", 100, "aaa", 101, "zzz", 101, "zzz"},
+        {"neither changed", "same", 100, "same", 100, "same", 100, "same"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SnippetLibrary base, memory, file;
-        base.zivadari = { snippet("abc", c.baseModified, c.base) };
-        memory.zivadari = { snippet("abc", c.memoryModified, c.memory) };
-        file.zivadari = { snippet("abc", c.fileModified, c.file) };
+        base.zivadari = {snippet("abc", c.baseModified, c.base)};
+        memory.zivadari = {snippet("abc", c.memoryModified, c.memory)};
+        file.zivadari = {snippet("abc", c.fileModified, c.file)};
         const SnippetLibrary merged = memory.merge(file, now, &base);
         ASSERT_EQ(merged.zivadari.size(), 1u);
         EXPECT_EQ(merged.zivadari[0].text, QLatin1String(c.winner));
@@ -118,9 +119,9 @@ TEST(LibraryMerge, WithABaseTheOnlySideThatChangedWins)
 
     // Groups follow the same rule; an item the base does not know is decided by date as before.
     SnippetLibrary base, memory, file;
-    base.groups = { group("g", 100) };
-    memory.groups = { group("g", 100), group("new", 100) };
-    file.groups = { group("g", 100), group("new", 100) };
+    base.groups = {group("g", 100)};
+    memory.groups = {group("g", 100), group("new", 100)};
+    file.groups = {group("g", 100), group("new", 100)};
     file.groups[0].name = QStringLiteral("Renamed by hand");
     file.groups[1].name = QStringLiteral("A");
     memory.groups[1].name = QStringLiteral("Z");
@@ -138,15 +139,15 @@ TEST(LibraryMerge, DeletionAgainstEdit)
         double snippetModified;
         bool survives;
     } cases[] = {
-        { "edited before the deletion", 999, false },
-        { "edited at the deletion", 1000, false },
-        { "edited after the deletion (resurrected)", 1001, true },
+        {"edited before the deletion", 999, false},
+        {"edited at the deletion", 1000, false},
+        {"edited after the deletion (resurrected)", 1001, true},
     };
     for (const Case& c : cases) {
-        for (bool tombstoneInMemory : { true, false }) {
+        for (bool tombstoneInMemory : {true, false}) {
             SnippetLibrary memory, file;
-            (tombstoneInMemory ? memory : file).deleted = { tombstone("X", 1000) };
-            (tombstoneInMemory ? file : memory).zivadari = { snippet("x", c.snippetModified) };
+            (tombstoneInMemory ? memory : file).deleted = {tombstone("X", 1000)};
+            (tombstoneInMemory ? file : memory).zivadari = {snippet("x", c.snippetModified)};
             const SnippetLibrary merged = memory.merge(file, Date::fromSeconds(2000));
             EXPECT_EQ(merged.zivadari.size(), c.survives ? 1u : 0u) << c.what;
             EXPECT_EQ(merged.deleted.size(), c.survives ? 0u : 1u) << c.what;
@@ -158,23 +159,23 @@ TEST(LibraryMerge, TombstonesExpireAfterNinetyDays)
 {
     const double t = now.seconds;
     SnippetLibrary memory, file;
-    memory.deleted = { tombstone("young", t - 89 * day), tombstone("future", t + day), tombstone("dup", t - day) };
-    file.deleted = { tombstone("old", t - 90 * day), tombstone("DUP", t - day), tombstone("newer", t - 2 * day) };
+    memory.deleted = {tombstone("young", t - 89 * day), tombstone("future", t + day), tombstone("dup", t - day)};
+    file.deleted = {tombstone("old", t - 90 * day), tombstone("DUP", t - day), tombstone("newer", t - 2 * day)};
     const SnippetLibrary merged = memory.merge(file, now);
     QStringList ids;
     for (const Tombstone& ts : merged.deleted)
         ids << ts.id;
-    EXPECT_EQ(ids, QStringList({ "young", "newer", "dup", "future" })); // sorted by date, earliest first
+    EXPECT_EQ(ids, QStringList({"young", "newer", "dup", "future"})); // sorted by date, earliest first
     EXPECT_FALSE(SnippetLibrary::sameContent(file, merged));
 }
 
 TEST(LibraryMerge, DeletedGroupClearsReferencesOfSurvivingSnippets)
 {
     SnippetLibrary memory, file;
-    memory.groups = { group("G", 100) };
-    memory.zivadari = { snippet("S", 100, "text", "g") };
-    file.deleted = { tombstone("G", 200) };
-    file.zivadari = { snippet("S", 300, "edited elsewhere", "G") };
+    memory.groups = {group("G", 100)};
+    memory.zivadari = {snippet("S", 100, "text", "g")};
+    file.deleted = {tombstone("G", 200)};
+    file.zivadari = {snippet("S", 300, "edited elsewhere", "G")};
     const SnippetLibrary merged = memory.merge(file, Date::fromSeconds(400));
     EXPECT_TRUE(merged.groups.empty());
     ASSERT_EQ(merged.zivadari.size(), 1u);
@@ -187,28 +188,28 @@ TEST(LibraryMerge, DeletedGroupClearsReferencesOfSurvivingSnippets)
 TEST(LibraryMerge, DuplicateIdsInOneFileKeepTheNewest)
 {
     SnippetLibrary memory, file;
-    file.zivadari = { snippet("D", 100, "old"), snippet("d", 200, "new"), snippet("D", 150, "middle") };
+    file.zivadari = {snippet("D", 100, "old"), snippet("d", 200, "new"), snippet("D", 150, "middle")};
     const SnippetLibrary merged = memory.merge(file, now);
-    EXPECT_EQ(idsAndTexts(merged), QStringList({ "d=new" }));
+    EXPECT_EQ(idsAndTexts(merged), QStringList({"d=new"}));
     EXPECT_FALSE(SnippetLibrary::sameContent(file, merged));
 }
 
 TEST(LibraryMerge, TopLevelExtrasPreferTheFile)
 {
     SnippetLibrary memory, file;
-    memory.extra = { { QStringLiteral("a"), 2 }, { QStringLiteral("b"), 3 } };
-    file.extra = { { QStringLiteral("a"), 1 } };
+    memory.extra = {{QStringLiteral("a"), 2}, {QStringLiteral("b"), 3}};
+    file.extra = {{QStringLiteral("a"), 1}};
     const SnippetLibrary merged = memory.merge(file, now);
-    EXPECT_EQ(merged.extra, (JsonObject { { QStringLiteral("a"), 1 }, { QStringLiteral("b"), 3 } }));
+    EXPECT_EQ(merged.extra, (JsonObject {{QStringLiteral("a"), 1}, {QStringLiteral("b"), 3}}));
     EXPECT_TRUE(SnippetLibrary::sameContent(file, merged)); // extras alone never force a rewrite
 }
 
 TEST(LibraryMerge, SameContentIgnoresOrderCaseAndDuplicateTombstones)
 {
     SnippetLibrary memory;
-    memory.groups = { group("G1", 10), group("G2", 10) };
-    memory.zivadari = { snippet("A", 10, "a", "G1"), snippet("B", 10, "b\nc") };
-    memory.deleted = { tombstone("T", 5) };
+    memory.groups = {group("G1", 10), group("G2", 10)};
+    memory.zivadari = {snippet("A", 10, "a", "G1"), snippet("B", 10, "b\nc")};
+    memory.deleted = {tombstone("T", 5)};
 
     // The same content as another computer may have written it: other order, lower-case ids, CR LF line breaks.
     const LibraryDecoding read = SnippetLibrary::decode(R"({"version": 1,
@@ -223,7 +224,7 @@ TEST(LibraryMerge, SameContentIgnoresOrderCaseAndDuplicateTombstones)
     for (SnippetGroup& g : memory.groups)
         g.modified = Date::fromIso(QStringLiteral("2001-09-09T01:46:50Z")).value();
     const SnippetLibrary merged = memory.merge(file, Date::fromSeconds(20));
-    EXPECT_EQ(idsAndTexts(merged), QStringList({ "A=a", "B=b\nc" })); // the memory's order
+    EXPECT_EQ(idsAndTexts(merged), QStringList({"A=a", "B=b\nc"})); // the memory's order
     EXPECT_EQ(merged.deleted.size(), 1u);
     EXPECT_TRUE(SnippetLibrary::sameContent(file, merged));
 }
@@ -232,8 +233,8 @@ TEST(LibraryMerge, ConcurrentEditsFromTwoComputersConverge)
 {
     // Both computers start from the same file, edit independently, and each merges the other's saved file.
     SnippetLibrary base;
-    base.zivadari = { snippet("KEEP", 100), snippet("EDIT1", 100), snippet("EDIT2", 100), snippet("GONE", 100),
-                      snippet("BOTH", 100) };
+    base.zivadari = {snippet("KEEP", 100), snippet("EDIT1", 100), snippet("EDIT2", 100), snippet("GONE", 100),
+                     snippet("BOTH", 100)};
     SnippetLibrary laptop = base, desktop = base;
     laptop.zivadari[1].text = QStringLiteral("laptop edit");
     laptop.zivadari[1].modified = Date::fromSeconds(200);
@@ -245,13 +246,59 @@ TEST(LibraryMerge, ConcurrentEditsFromTwoComputersConverge)
     desktop.zivadari[4].text = QStringLiteral("desktop earlier");
     desktop.zivadari[4].modified = Date::fromSeconds(250);
     desktop.zivadari.erase(desktop.zivadari.begin() + 3);
-    desktop.deleted = { tombstone("GONE", 230) };
+    desktop.deleted = {tombstone("GONE", 230)};
 
     const SnippetLibrary onLaptop = laptop.merge(desktop, Date::fromSeconds(300));
     const SnippetLibrary onDesktop = desktop.merge(laptop, Date::fromSeconds(300));
     EXPECT_TRUE(SnippetLibrary::sameContent(onLaptop, onDesktop));
-    EXPECT_EQ(idsAndTexts(onLaptop),
-              QStringList(
-                  { "KEEP=text", "EDIT1=laptop edit", "EDIT2=desktop edit", "BOTH=laptop later", "NEW-LAPTOP=text" }));
+    EXPECT_EQ(
+        idsAndTexts(onLaptop),
+        QStringList({"KEEP=text", "EDIT1=laptop edit", "EDIT2=desktop edit", "BOTH=laptop later", "NEW-LAPTOP=text"}));
     EXPECT_EQ(onLaptop.deleted.size(), 1u);
+}
+
+// A settled file is one that a merge into an empty library gives back unchanged: the start-up takes such a file
+// as it is. Each case is checked against the merge itself.
+TEST(LibraryMerge, SettledFileIsExactlyOneThatMergesIntoItself)
+{
+    const double t = now.seconds;
+    struct Case
+    {
+        const char* name;
+        SnippetLibrary file;
+        bool settled;
+    };
+    auto library = [](std::vector<SnippetGroup> groups, std::vector<Snippet> zivadari, std::vector<Tombstone> deleted) {
+        SnippetLibrary lib;
+        lib.groups = std::move(groups);
+        lib.zivadari = std::move(zivadari);
+        lib.deleted = std::move(deleted);
+        lib.extra = {{QStringLiteral("color"), "blue"}};
+        return lib;
+    };
+    const Case cases[] = {
+        {"empty", SnippetLibrary {}, true},
+        {"as written",
+         library({group("G", 10)}, {snippet("A", 10, "a", "G"), snippet("B", 10)},
+                 {tombstone("X", t - 2 * day), tombstone("Y", t - day)}),
+         true},
+        {"group named in other case", library({group("G", 10)}, {snippet("A", 10, "a", "g")}, {}), true},
+        {"snippet id twice", library({}, {snippet("A", 10), snippet("A", 10)}, {}), false},
+        {"snippet id twice in other case", library({}, {snippet("A", 10), snippet("a", 20)}, {}), false},
+        {"group id twice", library({group("G", 10), group("g", 10)}, {}, {}), false},
+        {"missing group", library({}, {snippet("A", 10, "a", "G")}, {}), false},
+        {"group that is a snippet id", library({}, {snippet("A", 10), snippet("B", 10, "b", "A")}, {}), false},
+        {"deleted and present", library({}, {snippet("A", t)}, {tombstone("a", t - day)}), false},
+        {"deleted group present", library({group("G", 10)}, {}, {tombstone("G", t - day)}), false},
+        {"tombstone twice", library({}, {}, {tombstone("X", t - day), tombstone("x", t - day)}), false},
+        {"tombstone expired", library({}, {}, {tombstone("X", t - 90 * day)}), false},
+        {"tombstone nearly expired", library({}, {}, {tombstone("X", t - 90 * day + 1)}), true},
+        {"tombstones out of date order", library({}, {}, {tombstone("X", t - day), tombstone("Y", t - 2 * day)}),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LibraryMerge::isSettled(c.file, now), c.settled);
+        EXPECT_EQ(SnippetLibrary {}.merge(c.file, now) == c.file, c.settled);
+    }
 }

@@ -108,6 +108,73 @@ TEST_F(Store, OwnSaveIsNotReadBack)
     EXPECT_FALSE(store->snippet(added.id));
 }
 
+// A save copies the text of every snippet unchanged since the last write: after each kind of change the file
+// must hold exactly what a full encoding of the library in memory gives.
+TEST_F(Store, EveryWriteHoldsExactlyTheLibraryInMemory)
+{
+    auto store = makeStore();
+    store->load(false);
+    for (int i = 0; i < 4; ++i)
+        store->addSnippet(std::nullopt);
+    const auto snippetAt = [&](size_t i) { return store->library().zivadari.at(i); };
+    const auto edit = [&](size_t i, const std::function<void(Snippet&)>& change) {
+        Snippet s = snippetAt(i);
+        change(s);
+        store->update(s);
+    };
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"rename", [&] { edit(0, [](Snippet& s) { s.name = QStringLiteral("Renamed"); }); }},
+        {"text beyond ASCII, with escapes",
+         [&] { edit(1, [](Snippet& s) { s.text = QStringLiteral("caf\u00e9 \"quoted\"\n\ttab \U0001F600 \\"); }); }},
+        {"a long plain text", [&] { edit(2, [](Snippet& s) { s.text = QString(100, QLatin1Char('x')); }); }},
+        {"rich form",
+         [&] {
+             edit(3, [](Snippet& s) {
+                 RichText rich;
+                 RichText::Run bold;
+                 bold.text = s.text;
+                 bold.bold = true;
+                 rich.paragraphs = {{std::nullopt, 0, {bold}}};
+                 s.rich = rich;
+             });
+         }},
+        {"rich form edited", [&] { edit(3, [](Snippet& s) { s.rich->paragraphs[0].runs[0].italic = true; }); }},
+        {"unknown member",
+         [&] {
+             SnippetLibrary library = store->library();
+             library.zivadari[2].extra[QStringLiteral("color")] = JsonValue(QStringLiteral("blue"));
+             store->setLibrary(library);
+             store->save(true);
+         }},
+        {"unknown member changed",
+         [&] {
+             SnippetLibrary library = store->library();
+             library.zivadari[2].extra[QStringLiteral("color")] = JsonValue(2.5);
+             store->setLibrary(library);
+             store->save(true);
+         }},
+        {"group", [&] { store->move({snippetAt(1).id}, store->addGroup(QStringLiteral("G")).id); }},
+        {"copy inserted in the middle", [&] { store->duplicate({snippetAt(0).id}); }},
+        {"first deleted", [&] { store->deleteZivadari({snippetAt(0).id}); }},
+        {"outside edit merged, then an edit",
+         [&] {
+             SnippetLibrary outside = decoded(fileBytes(libraryPath()));
+             outside.zivadari[0].name = QStringLiteral("Changed outside");
+             outside.zivadari[0].modified = scheduler.now().wholeSeconds().plus(5);
+             writeFile(libraryPath(), outside.jsonData(true));
+             store->reloadIfChanged();
+             edit(1, [](Snippet& s) { s.name = QStringLiteral("After the merge"); });
+         }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        scheduler.advance(1);
+        step();
+        EXPECT_EQ(fileBytes(libraryPath()), store->library().jsonData(true));
+    }
+    EXPECT_EQ(snippetAt(0).name, QStringLiteral("Changed outside"));
+}
+
 TEST_F(Store, EditMergesANewerFileBeforeWriting)
 {
     auto store = makeStore();
@@ -263,11 +330,11 @@ void editTextByHand(const QString& path, const QString& id, const QString& text)
 // Whichever way the new text sorts against the old one, the hand edit stays and reaches memory.
 TEST_F(Store, HandEditsOfTheFileAreKept)
 {
-    for (const char* handText : { "aaa written by hand", "zzz written by hand" }) {
+    for (const char* handText : {"aaa written by hand", "zzz written by hand"}) {
         SCOPED_TRACE(handText);
         QFile::remove(libraryPath());
         SnippetLibrary library;
-        library.zivadari = { makeSnippet("A", ";a", Date::fromSeconds(1'700'000'000), "mmm original") };
+        library.zivadari = {makeSnippet("A", ";a", Date::fromSeconds(1'700'000'000), "mmm original")};
         writeFile(libraryPath(), library.jsonData(true));
         auto store = makeStore();
         store->load(false);
@@ -293,8 +360,8 @@ TEST_F(Store, SpecialFileAtTheLibraryPathIsNeitherReadNorReplaced)
         std::function<void()> make;
     };
     const Case cases[] = {
-        { "FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(libraryPath()).constData(), 0600), 0); } },
-        { "link to /dev/zero", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), libraryPath())); } },
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(libraryPath()).constData(), 0600), 0); }},
+        {"link to /dev/zero", [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), libraryPath())); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
