@@ -2,6 +2,7 @@
 
 #include "BinaryPropertyList.h"
 #include "core/Files.h"
+#include "core/Log.h"
 #include "core/Text.h"
 
 #include <QDateTime>
@@ -76,7 +77,7 @@ QString ClipboardHistoryStore::filePath(const QString& name) const
     return m_folder + QLatin1Char('/') + name;
 }
 
-bool ClipboardHistoryStore::makeFolder(QString* error) const
+Result<void> ClipboardHistoryStore::makeFolder() const
 {
     // Each missing folder on the way is made owner-only; folders that exist keep their permissions.
     const QString path = QDir::cleanPath(QDir(m_folder).absolutePath());
@@ -85,32 +86,23 @@ bool ClipboardHistoryStore::makeFolder(QString* error) const
     for (const QString& part : parts) {
         current += QLatin1Char('/') + part;
         const QByteArray native = QFile::encodeName(current);
-        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
-            if (error)
-                *error = QStringLiteral("Could not create the folder %1: %2")
-                             .arg(current, QString::fromLocal8Bit(std::strerror(errno)));
-            return false;
-        }
+        if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+            return Failure {QStringLiteral("Could not create the folder %1: %2")
+                                .arg(current, QString::fromLocal8Bit(std::strerror(errno)))};
     }
-    if (!QFileInfo(path).isDir()) {
-        if (error)
-            *error = QStringLiteral("%1 is not a folder.").arg(path);
-        return false;
-    }
-    return true;
+    if (!QFileInfo(path).isDir())
+        return Failure {QStringLiteral("%1 is not a folder.").arg(path)};
+    return {};
 }
 
-bool ClipboardHistoryStore::writeFile(const QString& name, const QByteArray& bytes, QString* error) const
+Result<void> ClipboardHistoryStore::writeFile(const QString& name, const QByteArray& bytes) const
 {
     const QString path = filePath(name);
-    if (const Result<void> written = files::writeAtomically(path, bytes); !written) {
-        if (error)
-            *error = written.error();
-        return false;
-    }
+    if (Result<void> written = files::writeAtomically(path, bytes); !written)
+        return written;
     // The folder is owner-only already; the file is made so too, in case it is ever moved out.
     QFile::setPermissions(path, ownerOnly);
-    return true;
+    return {};
 }
 
 void ClipboardHistoryStore::load()
@@ -162,45 +154,41 @@ bool ClipboardHistoryStore::FolderListing::exists(const QString& name,
     return files.contains(name);
 }
 
-bool ClipboardHistoryStore::setAsideUnreadableIndex(QString* error)
+Result<void> ClipboardHistoryStore::setAsideUnreadableIndex()
 {
     if (!m_unreadableIndex)
-        return true;
+        return {};
     const QString index = filePath(indexName);
     if (!QFileInfo::exists(index)) {
         m_unreadableIndex = false;
-        return true;
+        return {};
     }
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString aside = filePath(indexName + QStringLiteral(" (unreadable ") + stamp + QLatin1Char(')'));
     for (int n = 2; QFileInfo::exists(aside); ++n)
         aside = filePath(indexName + QStringLiteral(" (unreadable %1 %2)").arg(stamp).arg(n));
-    if (!QFile::rename(index, aside)) {
-        if (error)
-            *error = QStringLiteral("The unreadable index could not be set aside.");
-        return false;
-    }
+    if (!QFile::rename(index, aside))
+        return Failure {QStringLiteral("The unreadable index could not be set aside.")};
     m_unreadableIndex = false;
-    return true;
+    return {};
 }
 
-bool ClipboardHistoryStore::saveIndex()
+Result<void> ClipboardHistoryStore::writeIndex()
 {
-    QString error;
-    std::optional<QByteArray> sealed;
-    bool saved = makeFolder(&error) && setAsideUnreadableIndex(&error);
-    if (saved) {
-        sealed = m_cipher->seal(ClipboardItem::encodeList(m_items));
-        if (!sealed)
-            error = QStringLiteral("The index could not be encrypted.");
-        saved = sealed && writeFile(indexName, *sealed, &error);
-    }
-    if (!saved) {
-        const QByteArray line =
-            QStringLiteral("Lumeno Zivadari: clipboard history index not saved: %1").arg(error).toUtf8();
-        qWarning("%s", line.constData());
-    }
-    return saved;
+    if (Result<void> made = makeFolder(); !made)
+        return made;
+    if (Result<void> setAside = setAsideUnreadableIndex(); !setAside)
+        return setAside;
+    const std::optional<QByteArray> sealed = m_cipher->seal(ClipboardItem::encodeList(m_items));
+    if (!sealed)
+        return Failure {QStringLiteral("The index could not be encrypted.")};
+    return writeFile(indexName, *sealed);
+}
+
+void ClipboardHistoryStore::saveIndex()
+{
+    if (const Result<void> saved = writeIndex(); !saved)
+        qCWarning(log::clipboard) << "clipboard history index not saved:" << saved.error();
 }
 
 std::optional<ClipboardItem> ClipboardHistoryStore::add(const ClipboardCapture& capture, Date date)
@@ -224,10 +212,10 @@ std::optional<ClipboardItem> ClipboardHistoryStore::add(const ClipboardCapture& 
     item.hash = capture.hash;
     item.byteSize = capture.byteSize;
     item.paths = capture.paths;
-    if (!makeFolder(nullptr))
+    if (!makeFolder())
         return std::nullopt;
     const std::optional<QByteArray> sealed = m_cipher->seal(bplist::write(capture.items));
-    if (!sealed || !writeFile(item.id, *sealed, nullptr))
+    if (!sealed || !writeFile(item.id, *sealed))
         return std::nullopt;
     m_items.insert(m_items.begin(), item);
     saveIndex();

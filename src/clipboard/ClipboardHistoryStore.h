@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Result.h"
+
 #include "ClipboardCapture.h"
 #include "ClipboardCipher.h"
 #include "ClipboardItem.h"
@@ -36,8 +38,8 @@ public:
     // Reads the index, keeping the items whose payload file exists. An index that exists but cannot be read
     // (damaged, another key, invalid) gives an empty history and is set aside before the next save.
     void load();
-    // False (and one log line) when the index could not be written; the items in memory stay as they are.
-    bool saveIndex();
+    // Writes the index; when it cannot, one log line says why and the items in memory stay as they are.
+    void saveIndex();
 
     // Records a capture, or moves the item of the same content to the top with the new date.
     std::optional<ClipboardItem> add(const ClipboardCapture& capture, Date date);
@@ -73,9 +75,10 @@ private:
     };
     FolderListing listFolder() const;
     QString filePath(const QString& name) const;
-    bool makeFolder(QString* error) const;
-    bool writeFile(const QString& name, const QByteArray& bytes, QString* error) const;
-    bool setAsideUnreadableIndex(QString* error);
+    Result<void> makeFolder() const;
+    Result<void> writeFile(const QString& name, const QByteArray& bytes) const;
+    Result<void> setAsideUnreadableIndex();
+    Result<void> writeIndex();
     const QString& foldedSearchText(const ClipboardItem& item) const;
 
     QString m_folder;
