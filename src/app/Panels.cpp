@@ -25,8 +25,8 @@ Panels::~Panels() = default;
 
 void Panels::start()
 {
-    m_hotKey->onPress = [this] { toggleSearch(); };
-    m_hotKey->onClipboardPress = [this] { toggleClipboardHistory(); };
+    connect(m_hotKey.get(), &SearchHotKey::pressed, this, &Panels::toggleSearch);
+    connect(m_hotKey.get(), &SearchHotKey::clipboardPressed, this, &Panels::toggleClipboardHistory);
     m_hotKey->installHandler();
     m_hotKey->registerShortcut(m_services.preferences.searchShortcut());
     m_hotKey->registerClipboard(m_services.preferences.activeClipboardShortcut());

@@ -75,9 +75,10 @@ void SearchHotKey::installHandler()
 
 void SearchHotKey::fire(int number)
 {
-    const std::function<void()>& action = number == clipboardId ? onClipboardPress : onPress;
-    if (action)
-        action();
+    if (number == clipboardId)
+        Q_EMIT clipboardPressed();
+    else
+        Q_EMIT pressed();
 }
 
 void SearchHotKey::suspend()

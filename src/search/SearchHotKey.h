@@ -40,7 +40,7 @@ public:
     void registerClipboard(const std::optional<KeyShortcut>& shortcut);
     // Start-up: from now on presses reach fire().
     void installHandler();
-    // Runs the action of a hot-key number: 2 the clipboard action, any other the search action.
+    // Announces the press of a hot-key number: 2 the clipboard's, any other the search's.
     void fire(int number);
 
     // A shortcut recording starts: both hot keys are given back, flags and stored shortcuts stay.
@@ -48,10 +48,10 @@ public:
     // A recording ends; after the last one both stored shortcuts are registered again and the flags set anew.
     void resume();
 
-    std::function<void()> onPress;
-    std::function<void()> onClipboardPress;
-
 Q_SIGNALS:
+    // The search hot key, and the clipboard history's, was pressed.
+    void pressed();
+    void clipboardPressed();
     void hasConflictChanged();
     void clipboardHasConflictChanged();
 

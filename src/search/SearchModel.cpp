@@ -73,8 +73,7 @@ void SearchModel::insertSelection()
     }
     // A copy: the action may change the library the results point into.
     const Snippet chosen = *found[index.value_or(0)];
-    if (onInsert)
-        onInsert(chosen);
+    Q_EMIT insertRequested(chosen);
 }
 
 void SearchModel::moveDown()

@@ -35,15 +35,15 @@ public:
     void setSelection(const std::optional<QString>& id);
     // Each showing of the panel: empty query, first snippet by name selected.
     void reset();
-    // Return: the selected result, or the first one, goes to onInsert; with no result at all the alert sounds.
+    // Return: the selected result, or the first one, is announced by insertRequested; with no result at all the
+    // alert sounds.
     void insertSelection();
     // The arrow keys: one result down or up, staying at the ends; from no selection both go to the first.
     void moveDown();
     void moveUp();
 
-    std::function<void(const Snippet&)> onInsert;
-
 Q_SIGNALS:
+    void insertRequested(const zv::Snippet& snippet);
     void queryChanged();
     void selectionChanged();
 

@@ -19,7 +19,7 @@ SearchPanel::SearchPanel(Services services, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    m_model.onInsert = [this](const Snippet& snippet) { insertSnippet(snippet); };
+    connect(&m_model, &SearchModel::insertRequested, this, &SearchPanel::insertSnippet);
     m_view->onInsert = [this](const Snippet& snippet) { insertSnippet(snippet); };
     m_view->onClose = [this] { dismiss(); };
     m_view->onOpenLibrary = [this] {

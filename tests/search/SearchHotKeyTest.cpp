@@ -18,8 +18,8 @@ struct HotKeyRig
 {
     HotKeyRig()
     {
-        hotKey.onPress = [this] { ++searchPresses; };
-        hotKey.onClipboardPress = [this] { ++clipboardPresses; };
+        QObject::connect(&hotKey, &SearchHotKey::pressed, [this] { ++searchPresses; });
+        QObject::connect(&hotKey, &SearchHotKey::clipboardPressed, [this] { ++clipboardPresses; });
         hotKey.installHandler();
     }
     void press(const KeyShortcut& s) { fake.press(int(s.keyCode), s.modifiers); }
@@ -127,7 +127,7 @@ TEST(SearchHotKey, PressBeforeTheActionsAreSetRunsNothing)
     hotKey.registerShortcut(optionSpace);
     fake.press(keys::Space, KeyShortcut::option); // must not crash
     int presses = 0;
-    hotKey.onPress = [&] { ++presses; };
+    QObject::connect(&hotKey, &SearchHotKey::pressed, [&] { ++presses; });
     hotKey.fire(7); // any number but the clipboard's is the search action
     EXPECT_EQ(presses, 1);
 }

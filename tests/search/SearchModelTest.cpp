@@ -28,7 +28,7 @@ struct ModelRig
     {
         library.snippets = {named("C", "Charlie", ";c"), named("A", "Alpha", ";a"), named("B", "Bravo", ";b")};
         ++library.changes;
-        model.onInsert = [this](const Snippet& s) { inserted << s.id; };
+        QObject::connect(&model, &SearchModel::insertRequested, [this](const Snippet& s) { inserted << s.id; });
     }
     FakeSnippetSource library;
     FakeSound sound;

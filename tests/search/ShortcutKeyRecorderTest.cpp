@@ -34,7 +34,7 @@ struct RecorderRig
 {
     RecorderRig()
     {
-        hotKey.onPress = [this] { ++panelOpened; };
+        QObject::connect(&hotKey, &SearchHotKey::pressed, [this] { ++panelOpened; });
         hotKey.installHandler();
         hotKey.registerShortcut(KeyShortcut {keys::Space, option});
         hotKey.registerClipboard(KeyShortcut {keys::Space, option | shift});
