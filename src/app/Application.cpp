@@ -117,7 +117,7 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
     makeShell();
     connectPanelPorts();
     connectLibraryPorts();
-    makeSettingsWindow();
+    wireSettingsWindow();
 }
 
 // The shell's menus and About window reach the update check, the installation count and the review here.
@@ -240,10 +240,28 @@ void Application::connectLibraryPorts()
 
 // One settings window for the whole run, made on its first showing; every "Settings…", "Open Zivadari", "New
 // Snippet" and "New Group" reaches it here.
-void Application::makeSettingsWindow()
+void Application::wireSettingsWindow()
 {
-    m_library = std::make_unique<LibraryModel>(*m_store, *m_dialogs);
     m_navigation = std::make_unique<SettingsNavigation>();
+    m_ports.showSettings = [this](const std::optional<QString>& section) {
+        settingsWindow().show(section ? settingsSections::fromId(*section) : std::nullopt);
+    };
+    m_ports.showLibrary = [this] { settingsWindow().showLibrary(); };
+    m_ports.newSnippet = [this] { libraryModel().newSnippet(); };
+    m_ports.newGroup = [this] { libraryModel().newGroup(); };
+}
+
+LibraryModel& Application::libraryModel()
+{
+    if (!m_library)
+        m_library = std::make_unique<LibraryModel>(*m_store, *m_dialogs);
+    return *m_library;
+}
+
+SettingsWindowController& Application::settingsWindow()
+{
+    if (m_settingsWindow)
+        return *m_settingsWindow;
     m_syncSwitch = std::make_unique<SyncSettingsSwitch>(*m_sync, m_scheduler,
                                                         SyncSettingsSwitch::defaultChooser(*m_dialogs, m_scheduler));
     SettingsWindowController::Foreground foreground;
@@ -251,24 +269,18 @@ void Application::makeSettingsWindow()
     foreground.leave = [this] { m_foreground->leaveForeground(); };
     foreground.showWindow = [this](QWidget* window) { m_foreground->showWindow(window); };
     m_settingsWindow = std::make_unique<SettingsWindowController>(SettingsWindowController::Parts {
-        *m_navigation, *m_library, *m_syncSwitch, m_defaults, std::move(foreground),
+        *m_navigation, libraryModel(), *m_syncSwitch, m_defaults, std::move(foreground),
         [this](std::function<void()> close) { return makeSettingsRoot(std::move(close)); },
         SettingsRoot::sidebarWidth(settingsShell()), LibrarySidebar::width(),
         [this](QMenuBar& bar) { m_menus->install(bar); }});
-
-    m_ports.showSettings = [this](const std::optional<QString>& section) {
-        m_settingsWindow->show(section ? settingsSections::fromId(*section) : std::nullopt);
-    };
-    m_ports.showLibrary = [this] { m_settingsWindow->showLibrary(); };
-    m_ports.newSnippet = [this] { m_library->newSnippet(); };
-    m_ports.newGroup = [this] { m_library->newGroup(); };
+    return *m_settingsWindow;
 }
 
 QWidget* Application::makeSettingsRoot(std::function<void()> close)
 {
     SettingsServices services {*m_preferences,
                                *m_store,
-                               *m_library,
+                               libraryModel(),
                                *m_sync,
                                *m_clipboardHistory,
                                *m_dialogs,
@@ -341,17 +353,15 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
     };
     // "Make Snippet…": the library opens, and the snippet the history adds right after this call is selected.
     ports.showLibrary = [this] {
-        if (!m_settingsWindow)
-            return;
         QSet<QString> before;
         for (const Snippet& snippet : m_store->library().zivadari)
             before.insert(snippet.id);
-        m_settingsWindow->show(SettingsSection::Zivadari);
+        settingsWindow().show(SettingsSection::Zivadari);
         m_scheduler.after(0, [this, before] {
             for (const Snippet& snippet : m_store->library().zivadari)
                 if (!before.contains(snippet.id)) {
-                    m_library->setSearch(QString());
-                    m_library->setSelection({snippet.id});
+                    libraryModel().setSearch(QString());
+                    libraryModel().setSelection({snippet.id});
                     return;
                 }
         });

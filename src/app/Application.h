@@ -107,16 +107,17 @@ public:
     // The search and clipboard history panels; none without hot keys.
     Panels* panels() { return m_panels.get(); }
     // The settings window and the shared state of its pages.
-    SettingsWindowController& settingsWindow() { return *m_settingsWindow; }
+    // Made on first use: a library of thousands of snippets costs the model memory the idle program need not hold.
+    SettingsWindowController& settingsWindow();
     SettingsNavigation& settingsNavigation() { return *m_navigation; }
-    LibraryModel& libraryModel() { return *m_library; }
+    LibraryModel& libraryModel();
 
 private:
     SnippetExpansion makeSnippetExpansion();
     void connectServicePorts();
     void connectPanelPorts();
     void connectLibraryPorts();
-    void makeSettingsWindow();
+    void wireSettingsWindow();
     QWidget* makeSettingsRoot(std::function<void()> close);
     SettingsShell settingsShell();
     Preferences::Ports preferencePorts();
