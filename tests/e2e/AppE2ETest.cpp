@@ -1348,9 +1348,9 @@ TEST_F(AppE2E, SnippetTypedIntoTheLibraryWindowExpandsAndKeepsAGroupSetFromOutsi
     const QJsonObject made = snippetWith(app, ";mtg");
     EXPECT_EQ(made.value("name").toString(), "Meeting reply");
     const QJsonArray runs = richRuns(made);
-    EXPECT_TRUE(runs.contains(QJsonObject {{"text", "See you "}})) << QJsonDocument(runs).toJson().toStdString();
+    EXPECT_TRUE(runs.contains(QJsonObject {{"text", "See you "}})) << QJsonDocument(made).toJson().toStdString();
     EXPECT_TRUE(runs.contains(QJsonObject {{"text", "tomorrow"}, {"bold", true}}))
-        << QJsonDocument(runs).toJson().toStdString();
+        << QJsonDocument(made).toJson().toStdString();
 
     // mousepad takes plain text only.
     focusEditor();
