@@ -487,8 +487,9 @@ bool Application::hasVisibleWindows()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        // Under an XEmbed tray the icon is a top-level widget of Qt's own; it is no window the user opened.
         return window->isVisible() && !qobject_cast<const QMenu*>(window) && window->windowType() != Qt::Popup &&
-            window->windowType() != Qt::ToolTip;
+            window->windowType() != Qt::ToolTip && !window->inherits("QSystemTrayIconSys");
     });
 }
 

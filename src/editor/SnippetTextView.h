@@ -54,6 +54,19 @@ public:
     // Bytes of the pictures in the text, each counted once; stand-ins do not count.
     qint64 pictureBytes() const;
 
+public Q_SLOTS:
+    // The Format menu's rows: the menu sends them by these names to the widget with the keyboard focus.
+    void toggleSnippetBold() { toggleBold(); }
+    void toggleSnippetItalic() { toggleItalic(); }
+    void toggleSnippetUnderline() { toggleUnderline(); }
+    void addSnippetLink() { showLinkSheet(); }
+    void removeSnippetLink() { removeLink(); }
+    void toggleSnippetBulletedList() { toggleBulletedList(); }
+    void toggleSnippetNumberedList() { toggleNumberedList(); }
+    void insertSnippetPicture() { choosePicture(); }
+    void makeSnippetPlainText() { confirmPlainText(); }
+
+public:
     // The Format actions.
     void toggleBold() { toggleTrait(true); }
     void toggleItalic() { toggleTrait(false); }

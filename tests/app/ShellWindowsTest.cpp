@@ -12,6 +12,7 @@
 #include "app/WebPage.h"
 #include "app/WelcomeView.h"
 #include "app/WindowForeground.h"
+#include "editor/SnippetTextView.h"
 #include "expansion/Expander.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXKit.h"
@@ -453,6 +454,33 @@ TEST(AppMenusTest, FormatRowsGoToTheFocusedEditorOrNowhere)
     format.actions()[0]->trigger();
     EXPECT_EQ(editor->bold, 1);
     EXPECT_FALSE(AppMenus::sendToFocus("toggleSnippetItalic"));
+}
+
+TEST(AppMenusTest, FormatRowsReachTheSnippetTextView)
+{
+    QWidget window;
+    auto* view = new SnippetTextView(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    view->setFocus();
+    QMenu format;
+    AppMenus::fillFormatMenu(format);
+
+    // Bold, italic and underline apply to what is typed next.
+    for (int row : {0, 1, 2})
+        format.actions()[row]->trigger();
+    view->insertPlainText(QStringLiteral("x"));
+    const QTextCharFormat typed = view->currentCharFormat();
+    EXPECT_TRUE(typed.font().bold());
+    EXPECT_TRUE(typed.font().italic());
+    EXPECT_TRUE(typed.fontUnderline());
+    // The rows that open a sheet or a chooser are answered too.
+    for (const char* slot : AppMenus::formatSlots) {
+        SCOPED_TRACE(slot);
+        EXPECT_GE(view->metaObject()->indexOfMethod(QByteArray(slot) + "()"), 0);
+    }
 }
 
 TEST(WebPageTest, SupportMailHasTheSubjectAndRefusesBrokenAddresses)

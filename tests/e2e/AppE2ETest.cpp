@@ -1256,6 +1256,138 @@ TEST_F(AppE2E, SettingsKeptInAFolderReachASecondProgramWithItsOwnHome)
     EXPECT_TRUE(waitUntil([&] { return effect() == "pop"; }, 10000)) << effect().toStdString();
 }
 
+// The snippet of the library file with `abbreviation`; empty when there is none.
+QJsonObject snippetWith(const RunningApp& app, const QString& abbreviation)
+{
+    for (const QJsonValue& snippet : app.library().value("zivadari").toArray())
+        if (snippet.toObject().value("abbreviation").toString() == abbreviation)
+            return snippet.toObject();
+    return {};
+}
+
+// The runs of the snippet's rich form, all paragraphs in a row.
+QJsonArray richRuns(const QJsonObject& snippet)
+{
+    QJsonArray runs;
+    for (const QJsonValue& paragraph : snippet.value("rich").toObject().value("paragraphs").toArray())
+        for (const QJsonValue& run : paragraph.toObject().value("runs").toArray())
+            runs.append(run);
+    return runs;
+}
+
+// The size of the X window `window`; empty when xdotool cannot tell.
+QSize windowSize(const QString& window)
+{
+    QProcess geometry;
+    geometry.start("xdotool", {"getwindowgeometry", "--shell", window});
+    if (!geometry.waitForFinished(3000))
+        return {};
+    const QString shell = QString::fromUtf8(geometry.readAllStandardOutput());
+    return {shell.section("WIDTH=", 1).section('\n', 0, 0).toInt(),
+            shell.section("HEIGHT=", 1).section('\n', 0, 0).toInt()};
+}
+
+// Clicks into the library window at a place of its snippet form. The form fills the window's right side, its
+// fields right-aligned below the menu bar and the toolbar, the text box down to the footer lines.
+void clickInForm(const QString& window, int fromRight, int fromTop, int fromBottom = 0)
+{
+    const QSize size = windowSize(window);
+    ASSERT_GT(size.width(), 600) << "library window " << window.toStdString();
+    const int y = fromBottom ? size.height() - fromBottom : fromTop;
+    xdotool(
+        {"mousemove", "--window", window, QString::number(size.width() - fromRight), QString::number(y), "click", "1"});
+}
+
+void focusNameField(const QString& window)
+{
+    clickInForm(window, 146, 100);
+}
+
+void focusTextField(const QString& window)
+{
+    clickInForm(window, 300, 0, 150);
+}
+
+// The library window as the user reaches it: starting the program again while it runs. Focused, on return.
+QString openLibraryBySecondLaunch(const RunningApp& app)
+{
+    const std::optional<int> status = app.launchAgain(10000);
+    EXPECT_EQ(status, 0) << "the second launch did not hand over and end";
+    QString window;
+    waitUntil([&] { return !(window = windowNamed(app.pid(), settingsTitle)).isEmpty(); }, 10000);
+    if (!window.isEmpty())
+        xdotool({"windowfocus", "--sync", window});
+    return window;
+}
+
+TEST_F(AppE2E, SnippetTypedIntoTheLibraryWindowExpandsAndKeepsAGroupSetFromOutside)
+{
+    RunningApp app;
+    app.start();
+    const QString window = openLibraryBySecondLaunch(app);
+    ASSERT_FALSE(window.isEmpty()) << "no library window after the second launch";
+
+    // File › New Snippet: a new row in the file, selected, its form shown.
+    const qsizetype before = app.abbreviations().size();
+    xdotool({"key", "--clearmodifiers", "ctrl+n"});
+    ASSERT_TRUE(waitUntil([&] { return app.abbreviations().size() == before + 1; }, 10000)) << "no new snippet";
+    focusNameField(window);
+    xdotool({"key", "--clearmodifiers", "ctrl+a"});
+    typeText("Meeting reply");
+    xdotool({"key", "Tab", "ctrl+a"});
+    typeText(";mtg");
+    ASSERT_TRUE(waitUntil([&] { return !snippetWith(app, ";mtg").isEmpty(); }, 10000))
+        << app.abbreviations().join(' ').toStdString();
+    focusTextField(window);
+    typeText("See you ");
+    xdotool({"key", "--clearmodifiers", "ctrl+b"});
+    typeText("tomorrow");
+    xdotool({"key", "--clearmodifiers", "ctrl+b"});
+    const auto written = [&] { return snippetWith(app, ";mtg").value("text").toString(); };
+    ASSERT_TRUE(waitUntil([&] { return written() == "See you tomorrow"; }, 10000)) << written().toStdString();
+    const QJsonObject made = snippetWith(app, ";mtg");
+    EXPECT_EQ(made.value("name").toString(), "Meeting reply");
+    const QJsonArray runs = richRuns(made);
+    EXPECT_TRUE(runs.contains(QJsonObject {{"text", "See you "}})) << QJsonDocument(made).toJson().toStdString();
+    EXPECT_TRUE(runs.contains(QJsonObject {{"text", "tomorrow"}, {"bold", true}}))
+        << QJsonDocument(made).toJson().toStdString();
+
+    // mousepad takes plain text only.
+    focusEditor();
+    typeText(";mtg");
+    EXPECT_TRUE(editor->becomes("See you tomorrow")) << editor->text().toStdString();
+
+    // Another computer moves the snippet into a new group while the form stays open; a snippet added in the same
+    // write shows when the program has taken the file.
+    QJsonObject root = app.library();
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    const QString group = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    QJsonArray groups = root.value("groups").toArray();
+    groups.append(QJsonObject {{"id", group}, {"name", "Replies"}, {"modified", now}});
+    root.insert("groups", groups);
+    QJsonArray snippets = root.value("zivadari").toArray();
+    for (QJsonValueRef entry : snippets) {
+        QJsonObject snippet = entry.toObject();
+        if (snippet.value("abbreviation").toString() == ";mtg") {
+            snippet.insert("group", group);
+            snippet.insert("modified", now);
+            entry = snippet;
+        }
+    }
+    snippets.append(snippetJson(";ext", "Taken"));
+    root.insert("zivadari", snippets);
+    ASSERT_TRUE(writeFile(app.libraryPath(), QJsonDocument(root).toJson()));
+    editor->clear();
+    ASSERT_TRUE(expandsOnceRead(";ext", "Taken")) << editor->text().toStdString();
+
+    // The next keystroke in the form saves the text and leaves the group as the other computer set it.
+    xdotool({"windowfocus", "--sync", window});
+    typeText("!");
+    ASSERT_TRUE(waitUntil([&] { return written() == "See you tomorrow!"; }, 10000)) << written().toStdString();
+    EXPECT_EQ(snippetWith(app, ";mtg").value("group").toString(), group);
+    focusEditor();
+}
+
 } // namespace
 
 int main(int argc, char** argv)

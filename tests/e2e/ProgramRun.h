@@ -100,6 +100,26 @@ public:
 
     qint64 pid() const { return m_process.processId(); }
 
+    // Starts the program once more with the same home while this run goes on, as a user starting it again does: the
+    // new copy hands over to the running one and ends. Its exit status within `ms`; nothing while it still runs.
+    std::optional<int> launchAgain(int ms) const
+    {
+        QProcess again;
+        again.setProcessEnvironment(m_env);
+        again.setProcessChannelMode(QProcess::ForwardedChannels);
+        again.start(path(), {});
+        if (!again.waitForStarted(5000))
+            return std::nullopt;
+        if (!waitUntil([&] { return again.state() == QProcess::NotRunning; }, ms)) {
+            again.kill();
+            again.waitForFinished(5000);
+            return std::nullopt;
+        }
+        if (again.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return again.exitCode();
+    }
+
     // The exit status once the program has ended by itself within `ms`; nothing while it still runs.
     std::optional<int> waitForExit(int ms)
     {
