@@ -236,6 +236,42 @@ QString windowName(const QString& window)
     return QString::fromUtf8(info.readAllStandardOutput()).trimmed();
 }
 
+// The window's X geometry: its size, for clicks placed relative to it.
+QSize windowSize(const QString& window)
+{
+    QProcess geometry;
+    geometry.start("xdotool", {"getwindowgeometry", "--shell", window});
+    if (!geometry.waitForFinished(3000))
+        return {};
+    const QString shell = QString::fromUtf8(geometry.readAllStandardOutput());
+    return {shell.section("WIDTH=", 1).section('\n', 0, 0).toInt(),
+            shell.section("HEIGHT=", 1).section('\n', 0, 0).toInt()};
+}
+
+// A visible window of process `pid` that is not among `before`, once one appears within `ms`; none otherwise.
+QString newWindow(qint64 pid, const QStringList& before, int ms = 10000)
+{
+    QString found;
+    waitUntil(
+        [&] {
+            for (const QString& window : visibleWindows(pid))
+                if (!before.contains(window))
+                    found = window;
+            return !found.isEmpty();
+        },
+        ms);
+    return found;
+}
+
+// The text of `key` in the JSON settings file at `path`; empty while the file or the key is missing.
+QString settingText(const QString& path, const QString& key)
+{
+    QFile settings(path);
+    if (!settings.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(settings.readAll()).object().value(key).toString();
+}
+
 // Those of them titled `name`.
 QStringList windowsNamed(qint64 pid, const QString& name)
 {
@@ -768,12 +804,8 @@ TEST_F(AppE2E, WelcomeGuideShowsOnTheFirstStartOnly)
     QString guide;
     ASSERT_TRUE(waitUntil([&] { return !(guide = windowNamed(app.pid(), "Welcome to Zivadari")).isEmpty(); }));
     // "Later", the button at the middle of its bottom edge; however the guide closes, it counts as seen.
-    QProcess geometry;
-    geometry.start("xdotool", {"getwindowgeometry", "--shell", guide});
-    ASSERT_TRUE(geometry.waitForFinished(3000));
-    const QString shell = QString::fromUtf8(geometry.readAllStandardOutput());
-    const int height = shell.section("HEIGHT=", 1).section('\n', 0, 0).toInt();
-    ASSERT_GT(height, 100) << shell.toStdString();
+    const int height = windowSize(guide).height();
+    ASSERT_GT(height, 100);
     xdotool({"mousemove", "--window", guide, "280", QString::number(height - 41), "click", "1"});
     ASSERT_TRUE(waitUntil([&] { return windowNamed(app.pid(), "Welcome to Zivadari").isEmpty(); }));
     chooseInTrayMenu(app.pid(), quitProgram);
@@ -1223,16 +1255,8 @@ TEST_F(AppE2E, SettingsKeptInAFolderReachASecondProgramWithItsOwnHome)
     const QStringList before = visibleWindows(first.pid());
     ASSERT_TRUE(pressNamed(first.pid(), QStringLiteral("Keep settings in a folder")));
     // The folder dialog: its path field has the focus.
-    QString dialog;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            for (const QString& window : visibleWindows(first.pid()))
-                if (!before.contains(window))
-                    dialog = window;
-            return !dialog.isEmpty();
-        },
-        10000))
-        << "no folder dialog";
+    const QString dialog = newWindow(first.pid(), before);
+    ASSERT_FALSE(dialog.isEmpty()) << "no folder dialog";
     xdotool({"windowfocus", "--sync", dialog});
     settle(300);
     xdotool({"key", "--clearmodifiers", "ctrl+a"});
@@ -1247,12 +1271,7 @@ TEST_F(AppE2E, SettingsKeptInAFolderReachASecondProgramWithItsOwnHome)
     second.writeSettings(
         {{"hasSeenWelcome", true}, {"settingsSync.enabled", true}, {"settingsSync.folderPath", folder}});
     second.start();
-    const auto effect = [&] {
-        QFile settings(second.settingsPath());
-        if (!settings.open(QIODevice::ReadOnly))
-            return QString();
-        return QJsonDocument::fromJson(settings.readAll()).object().value("expansionAnimation").toString();
-    };
+    const auto effect = [&] { return settingText(second.settingsPath(), "expansionAnimation"); };
     EXPECT_TRUE(waitUntil([&] { return effect() == "pop"; }, 10000)) << effect().toStdString();
 }
 
@@ -1273,18 +1292,6 @@ QJsonArray richRuns(const QJsonObject& snippet)
         for (const QJsonValue& run : paragraph.toObject().value("runs").toArray())
             runs.append(run);
     return runs;
-}
-
-// The size of the X window `window`; empty when xdotool cannot tell.
-QSize windowSize(const QString& window)
-{
-    QProcess geometry;
-    geometry.start("xdotool", {"getwindowgeometry", "--shell", window});
-    if (!geometry.waitForFinished(3000))
-        return {};
-    const QString shell = QString::fromUtf8(geometry.readAllStandardOutput());
-    return {shell.section("WIDTH=", 1).section('\n', 0, 0).toInt(),
-            shell.section("HEIGHT=", 1).section('\n', 0, 0).toInt()};
 }
 
 // Clicks into the library window at a place of its snippet form. The form fills the window's right side, its
@@ -1386,6 +1393,47 @@ TEST_F(AppE2E, SnippetTypedIntoTheLibraryWindowExpandsAndKeepsAGroupSetFromOutsi
     ASSERT_TRUE(waitUntil([&] { return written() == "See you tomorrow!"; }, 10000)) << written().toStdString();
     EXPECT_EQ(snippetWith(app, ";mtg").value("group").toString(), group);
     focusEditor();
+}
+
+// The settings window is worked with the keyboard only: its accessibility tree is not walked while sections open.
+TEST_F(AppE2E, PrefixChangedOnTheExpansionPageIsTheOneThatExpands)
+{
+    RunningApp app;
+    app.start();
+    const QString window = openSettingsFromTheTray(app);
+    ASSERT_FALSE(window.isEmpty()) << "no settings window";
+    xdotool({"windowfocus", "--sync", window});
+    // A click low in the sidebar, below its rows and above its footer, gives the section list the keyboard without
+    // choosing a section; Down goes from General, where a run's first opening starts, to Expansion.
+    const QSize size = windowSize(window);
+    ASSERT_GT(size.height(), 400) << "settings window of " << size.width() << "x" << size.height();
+    xdotool({"mousemove", "--window", window, "20", QString::number(size.height() - 180), "click", "1"});
+    xdotool({"key", "--delay", "80", "Down"});
+    // The Expansion page was made last, so its controls end the window's tab chain: backwards from the list come
+    // "Add App…", the sound switch, then the prefix picker. "!" chooses the "!" prefix there.
+    const QStringList before = visibleWindows(app.pid());
+    xdotool({"key", "--delay", "80", "shift+Tab", "shift+Tab", "shift+Tab", "exclam"});
+
+    // The starters start with ";": the question whether to change them too. Its default button is "Change".
+    const QString question = newWindow(app.pid(), before);
+    ASSERT_FALSE(question.isEmpty()) << "no question after choosing \"!\"";
+    xdotool({"windowfocus", "--sync", question});
+    xdotool({"key", "Return"});
+    const auto prefix = [&] { return settingText(app.settingsPath(), "abbreviationPrefix"); };
+    EXPECT_TRUE(waitUntil([&] { return prefix() == "!"; }, 10000)) << prefix().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return app.abbreviations().contains("!thx"); }, 10000))
+        << app.abbreviations().join(' ').toStdString();
+
+    focusEditor();
+    editor->clear();
+    typeText("!thx");
+    EXPECT_TRUE(editor->becomes(thanks)) << editor->text().toStdString();
+    settle(500);
+    editor->clear();
+    typeText(";thx");
+    ASSERT_TRUE(editor->becomes(";thx"));
+    settle(1000);
+    EXPECT_EQ(editor->text(), ";thx") << "the old prefix still expands";
 }
 
 } // namespace
