@@ -992,8 +992,9 @@ TEST_F(AppE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet)
         ASSERT_TRUE(panel);
         const QRect frame = x.geometry(*panel);
         EXPECT_EQ(frame.size(), QSize(520, 360));
-        if (checkLeftEdge)
+        if (checkLeftEdge) {
             EXPECT_NEAR(frame.left(), caret.left(), 1) << "left edge at the caret";
+        }
         EXPECT_NEAR(frame.top(), caret.top() + caret.height() + 8, 1) << "top 8 below the caret";
     };
     xdotool({"mousemove", "1000", "700"});
