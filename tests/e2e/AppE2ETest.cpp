@@ -731,12 +731,17 @@ void chooseInTrayMenu(qint64 pid, const QStringList& keys)
     xdotool({"mousemove", "640", "700"});
     settle(500);
     const QStringList before = visibleWindows(pid);
-    xdotool({"mousemove", "--window", icon, "11", "12", "click", "1"});
     const auto opened = [&] {
         const QStringList now = visibleWindows(pid);
         return std::any_of(now.begin(), now.end(), [&](const QString& window) { return !before.contains(window); });
     };
-    ASSERT_TRUE(waitUntil(opened)) << "the tray menu did not open";
+    // A click that lands while the tray is still placing the icon is lost (seen once in CI); a user clicks again.
+    bool shown = false;
+    for (int click = 0; click < 2 && !shown; ++click) {
+        xdotool({"mousemove", "--window", icon, "11", "12", "click", "1"});
+        shown = waitUntil(opened, 3000);
+    }
+    ASSERT_TRUE(shown) << "the tray menu did not open";
     xdotool(QStringList {"key", "--delay", "80"} + keys);
 }
 
