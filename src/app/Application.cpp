@@ -440,7 +440,7 @@ void Application::launch()
     if (m_hooks.isTestHost ? m_hooks.isTestHost() : isRunningTests())
         return;
 
-    m_store->onChange = [this] { m_expander->reloadAbbreviations(); };
+    connect(m_store.get(), &ZivadarItore::contentChanged, m_expander.get(), &Expander::reloadAbbreviations);
     m_store->load(true);
 
     ShellPorts::call(m_hooks.startUpdates);
