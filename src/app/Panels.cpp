@@ -37,11 +37,12 @@ SearchPanel& Panels::searchPanel()
     if (!m_searchPanel) {
         m_searchPanel = std::make_unique<SearchPanel>(SearchPanel::Services {
             m_services.library, m_services.sound, m_services.scheduler, m_services.queries, m_services.focus});
-        m_searchPanel->insert = [this](const Snippet& snippet) { m_insertion->insert(snippet); };
-        m_searchPanel->openLibrary = [this] {
+        connect(m_searchPanel.get(), &SearchPanel::snippetChosen, this,
+                [this](const Snippet& snippet) { m_insertion->insert(snippet); });
+        connect(m_searchPanel.get(), &SearchPanel::libraryRequested, this, [this] {
             if (showLibrary)
                 showLibrary();
-        };
+        });
     }
     return *m_searchPanel;
 }

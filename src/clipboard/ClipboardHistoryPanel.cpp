@@ -24,7 +24,7 @@ ClipboardHistoryPanel::ClipboardHistoryPanel(Services services, QWidget* parent)
     layout->addWidget(m_view);
     m_model.onPaste = [this](const ClipboardItem& item) { pasteAfterClose(item); };
     m_model.onClose = [this] { dismiss(); };
-    m_presenter->onPresented = [this] { m_view->field()->setFocus(); };
+    connect(m_presenter, &PanelPresenter::presented, this, [this] { m_view->field()->setFocus(); });
 }
 
 ClipboardHistoryPanel::~ClipboardHistoryPanel()
