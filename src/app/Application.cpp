@@ -329,8 +329,8 @@ void Application::connectPanelPorts()
         return;
     m_ports.showSearchPanel = [this] { m_panels->showSearch(); };
     m_ports.showClipboardPanel = [this] { m_panels->showClipboardHistory(); };
-    m_panels->showPermissionWindow = [this] { m_welcome->show(); };
-    m_panels->showLibrary = [this] { ShellPorts::call(m_ports.showLibrary); };
+    connect(m_panels.get(), &Panels::permissionWindowRequested, this, [this] { m_welcome->show(); });
+    connect(m_panels.get(), &Panels::libraryRequested, this, [this] { ShellPorts::call(m_ports.showLibrary); });
 }
 
 std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
