@@ -93,13 +93,16 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
     m_inserter = std::make_unique<TextInserter>(platform.pasteboard, platform.poster, scheduler, expansion);
     m_typewriter = std::make_unique<Typewriter>(platform.poster, *m_inserter, platform.pasteboard, scheduler, expansion,
                                                 *m_preferences);
-    m_pipeline = std::make_unique<ExpansionPipeline>(*m_inserter, *m_typewriter, platform.accessibility,
-                                                     platform.pasteboard, scheduler, expansion, *m_preferences);
+    ExpansionPipeline::Ports pipelinePorts;
+    pipelinePorts.showOverlay = m_hooks.showOverlay;
     if (DesktopSettings* desktop = platform.desktop)
-        m_pipeline->reduceMotion = [desktop] { return desktop->reduceMotion(); };
-    m_pipeline->showOverlay = m_hooks.showOverlay;
+        pipelinePorts.reduceMotion = [desktop] { return desktop->reduceMotion(); };
+    m_pipeline =
+        std::make_unique<ExpansionPipeline>(*m_inserter, *m_typewriter, platform.accessibility, platform.pasteboard,
+                                            scheduler, expansion, *m_preferences, std::move(pipelinePorts));
     m_expander = std::make_unique<Expander>(platform.tap, platform.workspace, platform.accessibility, platform.sound,
-                                            scheduler, clock, *m_snippets, *m_preferences, *m_pipeline, ownPid);
+                                            scheduler, clock, *m_snippets, *m_preferences, *m_pipeline, ownPid,
+                                            [this] { ShellPorts::call(m_hooks.openAccessibilitySettings); });
     m_sync = std::make_unique<SettingsSync>(scheduler, clock);
     m_clipboardHistory = makeClipboardHistory();
     m_services = Services::createForDesktop(defaults, scheduler, clock, platform.pasteboard);
@@ -180,14 +183,10 @@ void Application::makeShell()
             StatusItemController::Sources {*m_expander, *m_preferences, *m_clipboardHistory, m_platform.accessibility,
                                            m_clock, &m_platform.layout},
             m_ports, std::move(actions));
-        m_expander->refreshStatusIcon = [this] { m_statusItem->updateIcon(); };
+        connect(m_expander.get(), &Expander::resumed, m_statusItem.get(), &StatusItemController::updateIcon);
         connect(m_clipboardHistory.get(), &ClipboardHistory::isPausedChanged, m_statusItem.get(),
                 &StatusItemController::updateIcon);
     }
-    m_expander->showAccessibilitySettings = [this] {
-        if (m_hooks.openAccessibilitySettings)
-            m_hooks.openAccessibilitySettings();
-    };
 
     AppMenus::ShellActions menuActions;
     menuActions.showAbout = [this] { m_windows->showAbout(); };
@@ -330,8 +329,8 @@ void Application::connectPanelPorts()
         return;
     m_ports.showSearchPanel = [this] { m_panels->showSearch(); };
     m_ports.showClipboardPanel = [this] { m_panels->showClipboardHistory(); };
-    m_panels->showPermissionWindow = [this] { m_welcome->show(); };
-    m_panels->showLibrary = [this] { ShellPorts::call(m_ports.showLibrary); };
+    connect(m_panels.get(), &Panels::permissionWindowRequested, this, [this] { m_welcome->show(); });
+    connect(m_panels.get(), &Panels::libraryRequested, this, [this] { ShellPorts::call(m_ports.showLibrary); });
 }
 
 std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
@@ -349,7 +348,7 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
     ports.isTrusted = [this] { return m_platform.accessibility.isTrusted(); };
     ports.pasteItems = [this](const ClipboardPayload& items) { m_inserter->pasteItems(items); };
     ports.installOwnWriteHook = [this](std::function<void(qint64)> hook) {
-        m_inserter->onPasteboardWrite = std::move(hook);
+        connect(m_inserter.get(), &TextInserter::pasteboardWritten, m_inserter.get(), std::move(hook));
     };
     // "Make Snippet…": the library opens, and the snippet the history adds right after this call is selected.
     ports.showLibrary = [this] {
@@ -440,7 +439,7 @@ void Application::launch()
     if (m_hooks.isTestHost ? m_hooks.isTestHost() : isRunningTests())
         return;
 
-    m_store->onChange = [this] { m_expander->reloadAbbreviations(); };
+    connect(m_store.get(), &ZivadarItore::contentChanged, m_expander.get(), &Expander::reloadAbbreviations);
     m_store->load(true);
 
     ShellPorts::call(m_hooks.startUpdates);

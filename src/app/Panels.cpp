@@ -14,11 +14,9 @@ Panels::Panels(Services services, QObject* parent)
     , m_services(std::move(services))
     , m_hotKey(std::make_unique<SearchHotKey>(m_services.hotKeys))
 {
-    m_insertion = std::make_unique<SearchInsertion>(m_services.pipeline, m_services.accessibility,
-                                                    m_services.pasteboard, m_services.expansion, [this] {
-                                                        if (showPermissionWindow)
-                                                            showPermissionWindow();
-                                                    });
+    m_insertion =
+        std::make_unique<SearchInsertion>(m_services.pipeline, m_services.accessibility, m_services.pasteboard,
+                                          m_services.expansion, [this] { Q_EMIT permissionWindowRequested(); });
 }
 
 Panels::~Panels() = default;
@@ -37,11 +35,9 @@ SearchPanel& Panels::searchPanel()
     if (!m_searchPanel) {
         m_searchPanel = std::make_unique<SearchPanel>(SearchPanel::Services {
             m_services.library, m_services.sound, m_services.scheduler, m_services.queries, m_services.focus});
-        m_searchPanel->insert = [this](const Snippet& snippet) { m_insertion->insert(snippet); };
-        m_searchPanel->openLibrary = [this] {
-            if (showLibrary)
-                showLibrary();
-        };
+        connect(m_searchPanel.get(), &SearchPanel::snippetChosen, this,
+                [this](const Snippet& snippet) { m_insertion->insert(snippet); });
+        connect(m_searchPanel.get(), &SearchPanel::libraryRequested, this, &Panels::libraryRequested);
     }
     return *m_searchPanel;
 }

@@ -75,9 +75,10 @@ public:
     // The Clipboard History page, for the settings window to host.
     ClipboardHistorySettings* makeClipboardSettings(QWidget* parent = nullptr);
 
-    // Set by the application as the windows they open come to exist.
-    std::function<void()> showPermissionWindow;
-    std::function<void()> showLibrary;
+Q_SIGNALS:
+    // What the panels open: the welcome guide, which asks for the permission to paste, and the library window.
+    void permissionWindowRequested();
+    void libraryRequested();
 
 private:
     Services m_services;

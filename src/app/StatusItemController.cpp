@@ -56,10 +56,8 @@ StatusItemController::StatusItemController(StatusItem& item, Sources sources, co
 
 void StatusItemController::install()
 {
-    if (!m_item.isShown()) {
-        m_item.onMenuOpening = [this](QMenu& menu) { rebuildMenu(menu); };
-        m_item.install(QStringLiteral("Zivadari"), appDisplayName());
-    }
+    if (!m_item.isShown())
+        m_item.install(QStringLiteral("Zivadari"), appDisplayName(), [this](QMenu& menu) { rebuildMenu(menu); });
     updateIcon();
 }
 

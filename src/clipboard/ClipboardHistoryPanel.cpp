@@ -22,9 +22,9 @@ ClipboardHistoryPanel::ClipboardHistoryPanel(Services services, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    m_model.onPaste = [this](const ClipboardItem& item) { pasteAfterClose(item); };
-    m_model.onClose = [this] { dismiss(); };
-    m_presenter->onPresented = [this] { m_view->field()->setFocus(); };
+    connect(&m_model, &ClipboardPanelModel::pasteRequested, this, &ClipboardHistoryPanel::pasteAfterClose);
+    connect(&m_model, &ClipboardPanelModel::closeRequested, this, &ClipboardHistoryPanel::dismiss);
+    connect(m_presenter, &PanelPresenter::presented, this, [this] { m_view->field()->setFocus(); });
 }
 
 ClipboardHistoryPanel::~ClipboardHistoryPanel()

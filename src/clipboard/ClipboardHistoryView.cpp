@@ -43,13 +43,10 @@ ClipboardHistoryView::ClipboardHistoryView(ClipboardPanelModel& model, const Clo
     connect(this, &UXPanelView::queryEdited, &m_model, &ClipboardPanelModel::setQuery);
     connect(this, &UXPanelView::moveRequested, &m_model, &ClipboardPanelModel::moveSelection);
     connect(this, &UXPanelView::submitRequested, &m_model, &ClipboardPanelModel::pasteSelected);
-    connect(this, &UXPanelView::cancelRequested, this, [this] {
-        if (m_model.onClose)
-            m_model.onClose();
-    });
+    connect(this, &UXPanelView::cancelRequested, &m_model, &ClipboardPanelModel::close);
     connect(this, &UXPanelView::rowActivated, this, [this](int row) {
-        if (const auto item = itemAt(row); item && m_model.onPaste)
-            m_model.onPaste(*item);
+        if (const auto item = itemAt(row))
+            m_model.paste(*item);
     });
     connect(list(), &QListView::customContextMenuRequested, this, &ClipboardHistoryView::showContextMenu);
     connect(list()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
@@ -218,8 +215,7 @@ void ClipboardHistoryView::togglePin(const ClipboardItem& item)
 
 void ClipboardHistoryView::makeSnippet(const ClipboardItem& item)
 {
-    if (m_model.onClose)
-        m_model.onClose();
+    m_model.close();
     m_model.history().saveAsSnippet(item);
 }
 
@@ -227,10 +223,7 @@ QMenu* ClipboardHistoryView::itemMenu(const ClipboardItem& item)
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(tr("Paste", "Panel item action"), this, [this, item] {
-        if (m_model.onPaste)
-            m_model.onPaste(item);
-    });
+    menu->addAction(tr("Paste", "Panel item action"), this, [this, item] { m_model.paste(item); });
     menu->addAction(item.pinned ? tr("Unpin", "Panel item action") : tr("Pin", "Panel item action"), this,
                     [this, item] { togglePin(item); });
     QAction* make = menu->addAction(tr("Make Snippet…", "Panel item action: opens a new snippet with this item"), this,

@@ -98,8 +98,17 @@ void ClipboardPanelModel::pasteSelected()
         m_history.beep();
         return;
     }
-    if (onPaste)
-        onPaste(*item);
+    paste(*item);
+}
+
+void ClipboardPanelModel::paste(const ClipboardItem& item)
+{
+    Q_EMIT pasteRequested(item);
+}
+
+void ClipboardPanelModel::close()
+{
+    Q_EMIT closeRequested();
 }
 
 void ClipboardPanelModel::remove(const ClipboardItem& item)

@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -46,19 +45,21 @@ public:
     std::optional<ClipboardItem> selectedItem() const;
     // The arrow keys: clamped at both ends; from no selection both directions select the first item.
     void moveSelection(int offset);
-    // Return: the selected item, or the first, goes to onPaste; nothing to paste beeps.
+    // Return: the selected item, or the first, is pasted; nothing to paste beeps.
     void pasteSelected();
+    // Announces `item` to paste, and the panel to close; the panel does both.
+    void paste(const ClipboardItem& item);
+    void close();
     // Removes the item and selects its neighbour (the next one, else the one before).
     void remove(const ClipboardItem& item);
     // Removes every unpinned item and selects the first that is left.
     void clearHistory();
 
-    std::function<void(const ClipboardItem&)> onPaste;
-    std::function<void()> onClose;
-
 Q_SIGNALS:
     void queryChanged();
     void selectionChanged();
+    void pasteRequested(const zv::ClipboardItem& item);
+    void closeRequested();
 
 private:
     ClipboardHistory& m_history;

@@ -28,7 +28,8 @@ bool isResetKey(int keyCode)
 
 Expander::Expander(KeyEventTap& tap, Workspace& workspace, const Accessibility& accessibility, Sound& sound,
                    Scheduler& scheduler, const Clock& clock, const SnippetSource& snippets,
-                   const Preferences& preferences, ExpansionPipeline& pipeline, qint64 ownPid, QObject* parent)
+                   const Preferences& preferences, ExpansionPipeline& pipeline, qint64 ownPid,
+                   std::function<void()> showAccessibilitySettings, QObject* parent)
     : QObject(parent)
     , m_tap(tap)
     , m_workspace(workspace)
@@ -40,6 +41,7 @@ Expander::Expander(KeyEventTap& tap, Workspace& workspace, const Accessibility& 
     , m_preferences(preferences)
     , m_pipeline(pipeline)
     , m_ownPid(ownPid)
+    , m_showAccessibilitySettings(std::move(showAccessibilitySettings))
 { }
 
 Expander::~Expander()
@@ -237,14 +239,13 @@ void Expander::resume()
 {
     setPausedUntil(std::nullopt);
     cancelResumeTimer();
-    if (refreshStatusIcon)
-        refreshStatusIcon();
+    Q_EMIT resumed();
 }
 
 void Expander::openAccessibilitySettings()
 {
-    if (showAccessibilitySettings)
-        showAccessibilitySettings();
+    if (m_showAccessibilitySettings)
+        m_showAccessibilitySettings();
 }
 
 void Expander::cancelResumeTimer()

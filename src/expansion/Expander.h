@@ -35,7 +35,8 @@ public:
 
     Expander(KeyEventTap& tap, Workspace& workspace, const Accessibility& accessibility, Sound& sound,
              Scheduler& scheduler, const Clock& clock, const SnippetSource& snippets, const Preferences& preferences,
-             ExpansionPipeline& pipeline, qint64 ownPid, QObject* parent = nullptr);
+             ExpansionPipeline& pipeline, qint64 ownPid, std::function<void()> showAccessibilitySettings = {},
+             QObject* parent = nullptr);
     ~Expander() override;
 
     bool isRunning() const { return m_isRunning; }
@@ -57,14 +58,11 @@ public:
 
     const AbbreviationMatcher& matcher() const { return m_matcher; }
 
-    // Dims or undims the status icon after a resume.
-    std::function<void()> refreshStatusIcon;
-    // Shows the user where to grant the permission to watch and post keys.
-    std::function<void()> showAccessibilitySettings;
-
 Q_SIGNALS:
     void isRunningChanged(bool running);
     void pausedUntilChanged();
+    // A pause has ended, by its timer or by the user: the status icon shows it.
+    void resumed();
 
 private:
     void setIsRunning(bool running);
@@ -86,6 +84,8 @@ private:
     const Preferences& m_preferences;
     ExpansionPipeline& m_pipeline;
     const qint64 m_ownPid;
+    // Shows the user where to grant the permission to watch and post keys.
+    const std::function<void()> m_showAccessibilitySettings;
 
     bool m_isRunning = false;
     std::optional<Date> m_pausedUntil;

@@ -75,12 +75,12 @@ void ExpansionOverlay::present(ExpansionEffect effect, const QString& text, cons
     const auto geometry = OverlayLayout::panelGeometry(lineHeight, caret.lineStartX, caret.start.top(), scene.metrics);
 
     auto* panel = new OverlayPanel(m_scheduler, m_queries, effect, text, caret, ratio, scene, geometry, this);
-    panel->finished = [this](OverlayPanel* done) {
+    connect(panel, &OverlayPanel::finished, this, [this](OverlayPanel* done) {
         if (m_current == done)
             m_current = nullptr;
         // Finishing may run inside the panel's own frame tick.
         done->deleteLater();
-    };
+    });
     m_current = panel;
     panel->play();
     panel->scheduleRealignment();

@@ -6,7 +6,7 @@ namespace zv {
 
 ExpansionPipeline::ExpansionPipeline(TextInserter& inserter, Typewriter& typewriter, const Accessibility& accessibility,
                                      Pasteboard& pasteboard, Scheduler& scheduler, SnippetExpansion expansion,
-                                     const Preferences& preferences)
+                                     const Preferences& preferences, Ports ports)
     : m_inserter(inserter)
     , m_typewriter(typewriter)
     , m_accessibility(accessibility)
@@ -14,6 +14,7 @@ ExpansionPipeline::ExpansionPipeline(TextInserter& inserter, Typewriter& typewri
     , m_scheduler(scheduler)
     , m_expansion(std::move(expansion))
     , m_preferences(preferences)
+    , m_ports(std::move(ports))
 { }
 
 ExpansionPipeline::~ExpansionPipeline()
@@ -27,7 +28,7 @@ ExpansionEffect ExpansionPipeline::effectiveEffect() const
     if (m_accessibility.isSecureInput())
         return ExpansionEffect::Off;
     const ExpansionEffect chosen = m_preferences.expansionAnimation();
-    if (reduceMotion && reduceMotion() && chosen != ExpansionEffect::Typewriter)
+    if (m_ports.reduceMotion && m_ports.reduceMotion() && chosen != ExpansionEffect::Typewriter)
         return ExpansionEffect::Off;
     return chosen;
 }
@@ -55,9 +56,9 @@ void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& 
     // The wait has begun: the pasteboards' owners answer while the application takes the typed keys, not after.
     if (effect != ExpansionEffect::Typewriter)
         m_inserter.prepare(snippet);
-    if (isOverlayEffect(effect) && showOverlay) {
+    if (isOverlayEffect(effect) && m_ports.showOverlay) {
         const ExpandedText expanded = m_expansion.expandText(snippet.text, m_inserter.clipboardText(snippet));
-        showOverlay(effect, expanded.text, abbreviation);
+        m_ports.showOverlay(effect, expanded.text, abbreviation);
     }
 }
 

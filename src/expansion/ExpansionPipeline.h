@@ -28,9 +28,19 @@ public:
     static constexpr double readyCheckInterval = 0.001;
     static constexpr int maxReadyChecks = 200;
 
+    // What the pipeline asks of the windows above it, wired by the start-up.
+    struct Ports
+    {
+        // Shows an effect at the caret (effect, expanded plain text, abbreviation as typed); returns at once. The
+        // insertion never waits for it.
+        std::function<void(ExpansionEffect, const QString& text, const QString& abbreviation)> showOverlay;
+        // The desktop's "reduce animations" setting.
+        std::function<bool()> reduceMotion;
+    };
+
     ExpansionPipeline(TextInserter& inserter, Typewriter& typewriter, const Accessibility& accessibility,
                       Pasteboard& pasteboard, Scheduler& scheduler, SnippetExpansion expansion,
-                      const Preferences& preferences);
+                      const Preferences& preferences, Ports ports = {});
     ~ExpansionPipeline();
 
     // The chosen effect, or off while keyboard input is secret; with reduced motion only the typewriter stays.
@@ -44,12 +54,6 @@ public:
     void finishInsertion(ExpansionEffect effect, const Snippet& snippet, int deleteCount,
                          const std::function<void()>& completion, const TypedAfterQuery& typedAfter = {});
 
-    // Shows an effect at the caret (effect, expanded plain text, abbreviation as typed); returns at once. The
-    // insertion never waits for it.
-    std::function<void(ExpansionEffect, const QString& text, const QString& abbreviation)> showOverlay;
-    // The desktop's "reduce animations" setting.
-    std::function<bool()> reduceMotion;
-
 private:
     void whenPasteboardReady(std::function<void()> task, int checksLeft);
     TextInserter& m_inserter;
@@ -59,6 +63,7 @@ private:
     Scheduler& m_scheduler;
     SnippetExpansion m_expansion;
     const Preferences& m_preferences;
+    Ports m_ports;
     QSet<Scheduler::TimerId> m_pending;
 };
 

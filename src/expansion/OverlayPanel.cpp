@@ -74,8 +74,7 @@ void OverlayPanel::finish()
     m_scheduler.cancel(m_timer);
     m_timer = 0;
     m_view->hide();
-    if (finished)
-        finished(this);
+    Q_EMIT finished(this);
 }
 
 void OverlayPanel::scheduleRealignment()

@@ -32,9 +32,6 @@ public:
                  const OverlayLayout::PanelGeometry& geometry, QObject* parent = nullptr);
     ~OverlayPanel() override;
 
-    // Runs once when the panel has finished (ordered out, clock stopped).
-    std::function<void(OverlayPanel*)> finished;
-
     ExpansionEffect effect() const { return m_effect; }
     const QString& text() const { return m_text; }
     const CaretInfo& caret() const { return m_caret; }
@@ -53,6 +50,10 @@ public:
     void realign();
     // Moves the drawn lines onto the measured ones (accessibility coordinates), at most once.
     void align(const std::optional<QList<std::optional<QRectF>>>& rects);
+
+Q_SIGNALS:
+    // Once, when the panel has finished (ordered out, clock stopped).
+    void finished(zv::OverlayPanel* panel);
 
 private:
     Scheduler& m_scheduler;

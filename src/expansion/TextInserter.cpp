@@ -7,8 +7,10 @@
 
 namespace zv {
 
-TextInserter::TextInserter(Pasteboard& pasteboard, KeyPoster& poster, Scheduler& scheduler, SnippetExpansion expansion)
-    : m_pasteboard(pasteboard)
+TextInserter::TextInserter(Pasteboard& pasteboard, KeyPoster& poster, Scheduler& scheduler, SnippetExpansion expansion,
+                           QObject* parent)
+    : QObject(parent)
+    , m_pasteboard(pasteboard)
     , m_poster(poster)
     , m_scheduler(scheduler)
     , m_expansion(std::move(expansion))
@@ -197,8 +199,7 @@ void TextInserter::pasteItems(const QList<PasteboardItem>& items, std::function<
     for (const PasteboardItem& item : items)
         marked.append(makeTransientItem(item));
     QList<Written> written = writeForPaste(marked);
-    if (onPasteboardWrite)
-        onPasteboardWrite(written.first().changeCount);
+    Q_EMIT pasteboardWritten(written.first().changeCount);
     if (postPaste)
         postPaste();
     else
@@ -281,8 +282,8 @@ void TextInserter::restoreIfUnchanged()
         if (written.pasteboard->changeCount() != written.changeCount)
             continue;
         restoreItems(*written.pasteboard, written.snapshot);
-        if (written.pasteboard == &m_pasteboard && onPasteboardWrite)
-            onPasteboardWrite(m_pasteboard.changeCount());
+        if (written.pasteboard == &m_pasteboard)
+            Q_EMIT pasteboardWritten(m_pasteboard.changeCount());
     }
     // Keys still waiting for the paste follow the restore at the latest.
     postWaitingKeys();

@@ -7,6 +7,7 @@
 #include "platform/Pasteboard.h"
 
 #include <QList>
+#include <QObject>
 
 #include <functional>
 #include <memory>
@@ -31,8 +32,9 @@ using TypedAfterQuery = std::function<TypedAfter()>;
 // PRIMARY, which terminals paste), the content is offered there too and the selection restored by the same rules.
 // Every posted key carries the own-event mark (the key poster adds it); every item written for pasting carries the
 // transient marker, so clipboard history skips it.
-class TextInserter
+class TextInserter : public QObject
 {
+    Q_OBJECT
 public:
     static constexpr double restoreDelay = 0.35;
     // An application slower than the restore delay (a busy machine) must not paste what the pasteboard held
@@ -41,8 +43,9 @@ public:
     static constexpr double longestRestoreWait = 2.0;
     static constexpr double restoreAfterTaken = 0.1;
 
-    TextInserter(Pasteboard& pasteboard, KeyPoster& poster, Scheduler& scheduler, SnippetExpansion expansion);
-    ~TextInserter();
+    TextInserter(Pasteboard& pasteboard, KeyPoster& poster, Scheduler& scheduler, SnippetExpansion expansion,
+                 QObject* parent = nullptr);
+    ~TextInserter() override;
 
     // Reads what an insertion of `snippet` needs of the pasteboards (their content, to restore it, and the text
     // for "{clipboard}") ahead of time, while the expansion waits for the application to take the typed keys.
@@ -59,7 +62,7 @@ public:
     // Pastes one item (the transient marker is added) and restores the pasteboard later.
     void paste(PasteboardItem item);
     // Clipboard history's paste: writes `items` (each marked transient), reports the write through
-    // onPasteboardWrite, and posts the paste keystroke, or calls `postPaste` instead when given.
+    // pasteboardWritten, and posts the paste keystroke, or calls `postPaste` instead when given.
     void pasteItems(const QList<PasteboardItem>& items, std::function<void()> postPaste = {});
 
     // Posting anything new first posts the keys still waiting for the previous paste to be taken.
@@ -68,11 +71,12 @@ public:
     // Caret moves, then `thenType`, after a paste: posted once the application has taken the pasted content.
     void moveCaretOnceTaken(int count, const QString& thenType = {});
 
-    // Told the pasteboard's change count after a restore and after pasteItems wrote; clipboard history uses it to
-    // skip those changes. Never called for a snippet's own paste, which the transient marker covers.
-    std::function<void(qint64 changeCount)> onPasteboardWrite;
-
     static PasteboardItem makeTransientItem(PasteboardItem item);
+
+Q_SIGNALS:
+    // The pasteboard's change count after a restore and after pasteItems wrote; clipboard history uses it to skip
+    // those changes. Never sent for a snippet's own paste, which the transient marker covers.
+    void pasteboardWritten(qint64 changeCount);
 
 private:
     // One pasteboard written for a paste: what it held before and its change count after our write.

@@ -146,8 +146,7 @@ void ZivadarItore::didSetLibrary(const SnippetLibrary& previous)
     if (previous.groups == m_library.groups && previous.zivadari == m_library.zivadari &&
         previous.deleted == m_library.deleted && previous.extra == m_library.extra)
         return;
-    if (onChange)
-        onChange();
+    Q_EMIT contentChanged();
 }
 
 void ZivadarItore::setProblem(ProblemKind kind)
@@ -485,8 +484,7 @@ void ZivadarItore::update(Snippet snippet)
     *stored = std::move(snippet);
     ++m_generation;
     Q_EMIT libraryChanged();
-    if (onChange)
-        onChange();
+    Q_EMIT contentChanged();
     save(true);
 }
 

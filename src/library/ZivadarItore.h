@@ -77,9 +77,6 @@ public:
     QString folder() const { return m_folder; }
     void setLibrary(SnippetLibrary library);
 
-    // Called after every real change of the library (the expander reloads its abbreviations).
-    std::function<void()> onChange;
-
     Date now() const;
     QString prefix() const;
     QString libraryPath() const;
@@ -124,6 +121,9 @@ public:
 
 Q_SIGNALS:
     void libraryChanged();
+    // After every real change of the groups, snippets, deleted ones or extra members (the expander reloads its
+    // abbreviations); libraryChanged also comes when only the unread elements changed.
+    void contentChanged();
     void folderChanged();
     void problemChanged();
 

@@ -62,8 +62,7 @@ void PanelPresenter::present(const std::optional<QRectF>& caret)
         m_fallbackTimer = 0;
     }
     m_panel.present(PanelAnchor::topLeftOnDesktop(m_panel.size(), caret));
-    if (onPresented)
-        onPresented();
+    Q_EMIT presented();
 }
 
 } // namespace zv

@@ -27,8 +27,10 @@ public:
     ~PanelPresenter() override;
 
     void open();
-    // Runs once the panel is up, to give the keyboard to its field.
-    std::function<void()> onPresented;
+
+Q_SIGNALS:
+    // The panel is up: its owner gives the keyboard to its field.
+    void presented();
 
 private:
     void present(const std::optional<QRectF>& caret);

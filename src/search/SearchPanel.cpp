@@ -20,13 +20,10 @@ SearchPanel::SearchPanel(Services services, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     connect(&m_model, &SearchModel::insertRequested, this, &SearchPanel::insertSnippet);
-    m_view->onInsert = [this](const Snippet& snippet) { insertSnippet(snippet); };
-    m_view->onClose = [this] { dismiss(); };
-    m_view->onOpenLibrary = [this] {
-        if (openLibrary)
-            openLibrary();
-    };
-    m_presenter->onPresented = [this] { m_view->field()->setFocus(); };
+    connect(m_view, &SearchView::insertRequested, this, &SearchPanel::insertSnippet);
+    connect(m_view, &SearchView::closeRequested, this, &SearchPanel::dismiss);
+    connect(m_view, &SearchView::libraryRequested, this, &SearchPanel::libraryRequested);
+    connect(m_presenter, &PanelPresenter::presented, this, [this] { m_view->field()->setFocus(); });
 }
 
 void SearchPanel::reset()
@@ -53,8 +50,7 @@ void SearchPanel::insertSnippet(const Snippet& snippet)
 {
     const Snippet chosen = snippet; // the reference may point into the library that the insertion changes
     dismiss();
-    if (insert)
-        insert(chosen);
+    Q_EMIT snippetChosen(chosen);
 }
 
 } // namespace zv

@@ -40,11 +40,15 @@ public:
     void showPanel();
     // The hot key: hides the panel when it is visible, else shows it.
     void toggle();
-    // The chosen snippet: the panel is dismissed (keyboard back to the previous window), then `insert` runs.
+    // The chosen snippet: the panel is dismissed (keyboard back to the previous window), then snippetChosen
+    // announces it.
     void insertSnippet(const Snippet& snippet);
 
-    std::function<void(const Snippet&)> insert;
-    std::function<void()> openLibrary;
+Q_SIGNALS:
+    // A snippet to insert, after the panel is gone.
+    void snippetChosen(const zv::Snippet& snippet);
+    // The footer's way to the library window; the panel is hidden already.
+    void libraryRequested();
 
 private:
     SearchModel m_model;

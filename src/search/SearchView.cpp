@@ -96,10 +96,7 @@ SearchView::SearchView(SearchModel& model, const SnippetSource& library, QWidget
             m_model.moveUp();
     });
     connect(this, &UXPanelView::submitRequested, &m_model, &SearchModel::insertSelection);
-    connect(this, &UXPanelView::cancelRequested, this, [this] {
-        if (onClose)
-            onClose();
-    });
+    connect(this, &UXPanelView::cancelRequested, this, &SearchView::closeRequested);
     connect(this, &UXPanelView::rowActivated, this, &SearchView::insertRow);
     connect(&m_model, &SearchModel::queryChanged, this, &SearchView::refresh);
     connect(&m_model, &SearchModel::selectionChanged, this, &SearchView::showSelection);
@@ -172,8 +169,7 @@ void SearchView::insertRow(int row)
     for (const Snippet* snippet : m_model.results()) {
         if (snippet->id == id) {
             const Snippet chosen = *snippet; // the action may change the library
-            if (onInsert)
-                onInsert(chosen);
+            Q_EMIT insertRequested(chosen);
             return;
         }
     }
@@ -181,10 +177,8 @@ void SearchView::insertRow(int row)
 
 void SearchView::openLibrary()
 {
-    if (onClose)
-        onClose();
-    if (onOpenLibrary)
-        onOpenLibrary();
+    Q_EMIT closeRequested();
+    Q_EMIT libraryRequested();
 }
 
 } // namespace zv

@@ -1,15 +1,13 @@
 #pragma once
 
+#include "library/SnippetLibrary.h"
 #include "uikit/UXPanelView.h"
-
-#include <functional>
 
 namespace zv {
 
 class SearchModel;
 class SearchResultRows;
 class SnippetSource;
-struct Snippet;
 
 // The search panel's content: the query field, the ranked snippets as two-line rows (title, one-line preview,
 // abbreviation tag), or a message when there is nothing to show, and a footer with a hint and a way to the
@@ -22,11 +20,6 @@ public:
 
     SearchView(SearchModel& model, const SnippetSource& library, QWidget* parent = nullptr);
 
-    // Inserts a snippet (a double-click on its row); hides the panel; opens the library window.
-    std::function<void(const Snippet&)> onInsert;
-    std::function<void()> onClose;
-    std::function<void()> onOpenLibrary;
-
     // Shows the model as it is now: the query, the results for it and the selection.
     void refresh();
 
@@ -35,6 +28,12 @@ public:
     // A result row's lines: the name, or the abbreviation for a nameless snippet; the text on one line.
     static QString titleOf(const Snippet& snippet);
     static QString previewOf(const Snippet& snippet);
+
+Q_SIGNALS:
+    // A snippet to insert (a double-click on its row); the panel to hide; the library window to open.
+    void insertRequested(const zv::Snippet& snippet);
+    void closeRequested();
+    void libraryRequested();
 
 private:
     void showSelection();

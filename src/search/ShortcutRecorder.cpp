@@ -6,6 +6,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -160,8 +161,8 @@ void ShortcutRecorder::toggleRecording()
 void ShortcutRecorder::edit(const std::optional<KeyShortcut>& value)
 {
     // The owner's setting comes back through setShortcut(); without an owner the control keeps it itself.
-    if (onEdited)
-        onEdited(value);
+    if (isSignalConnected(QMetaMethod::fromSignal(&ShortcutRecorder::edited)))
+        Q_EMIT edited(value);
     else
         setShortcut(value);
 }

@@ -72,11 +72,13 @@ public:
     {
         setShortcut((source->*read)());
         QObject::connect(source, changed, this, [this, source, read] { setShortcut((source->*read)()); });
-        onEdited = [source, write](const std::optional<KeyShortcut>& value) { (source->*write)(value); };
+        QObject::connect(this, &ShortcutRecorder::edited, source,
+                         [source, write](const std::optional<KeyShortcut>& value) { (source->*write)(value); });
     }
 
-    // Runs with the recorded shortcut, or none when the user removed it.
-    std::function<void(const std::optional<KeyShortcut>&)> onEdited;
+Q_SIGNALS:
+    // The recorded shortcut, or none when the user removed it.
+    void edited(const std::optional<zv::KeyShortcut>& shortcut);
 
 protected:
     void hideEvent(QHideEvent* event) override;

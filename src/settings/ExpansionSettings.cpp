@@ -53,12 +53,13 @@ ExpansionSettings::ExpansionSettings(Services services, QWidget* parent)
     , m_trusted(m_services.accessibility.isTrusted())
 {
     setObjectName(QStringLiteral("expansionSettings"));
-    chooseApplications = [this](QWidget* owner) -> std::optional<QStringList> {
-        AppPicker picker(m_services.catalog.applications(), owner ? owner->window() : nullptr);
-        if (picker.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return picker.chosenIdentifiers();
-    };
+    if (!m_services.chooseApplications)
+        m_services.chooseApplications = [this](QWidget* owner) -> std::optional<QStringList> {
+            AppPicker picker(m_services.catalog.applications(), owner ? owner->window() : nullptr);
+            if (picker.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return picker.chosenIdentifiers();
+        };
     addExpansionGroup();
     addPrefixGroup();
     addExcludedGroup();
@@ -263,7 +264,7 @@ void ExpansionSettings::removeExcludedApp(const QString& identifier)
 
 void ExpansionSettings::addExcludedApps()
 {
-    const std::optional<QStringList> chosen = chooseApplications ? chooseApplications(this) : std::nullopt;
+    const std::optional<QStringList> chosen = m_services.chooseApplications(this);
     if (!chosen)
         return;
     for (const QString& identifier : *chosen) {

@@ -42,14 +42,13 @@ public:
         const ApplicationCatalog& catalog;
         // Opens the welcome guide, which asks for the permission.
         std::function<void()> showPermissionWindow;
+        // Asks which applications to add: their identifiers, or nothing when cancelled. The application picker
+        // when empty; tests answer themselves.
+        std::function<std::optional<QStringList>(QWidget* parent)> chooseApplications = {};
     };
 
     explicit ExpansionSettings(Services services, QWidget* parent = nullptr);
     ~ExpansionSettings() override;
-
-    // Asks which applications to add: their identifiers, or nothing when cancelled. The application picker by
-    // default; tests answer themselves.
-    std::function<std::optional<QStringList>(QWidget* parent)> chooseApplications;
 
     void refreshTrusted();
     void changePrefix(const QString& prefix);

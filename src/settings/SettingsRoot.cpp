@@ -77,14 +77,15 @@ SettingsRoot::SettingsRoot(SettingsNavigation& navigation, const SettingsService
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     //: Settings: the button at the top right that closes Settings (Esc too)
-    m_shell = new UXShell(chrome, tr("Close", "Settings: the button at the top right that closes Settings (Esc too)"),
-                          QStringLiteral("Zivadari"), footer(shell));
-    m_shell->page = [this](const UXSection& section) {
+    UXShell::Pages pages;
+    pages.page = [this](const UXSection& section) {
         return content(settingsSections::fromId(section.id).value_or(SettingsSection::General));
     };
-    m_shell->accessory = [this](const UXSection& section) {
+    pages.accessory = [this](const UXSection& section) {
         return toolbar(settingsSections::fromId(section.id).value_or(SettingsSection::General));
     };
+    m_shell = new UXShell(chrome, tr("Close", "Settings: the button at the top right that closes Settings (Esc too)"),
+                          QStringLiteral("Zivadari"), footer(shell), std::move(pages));
     std::vector<UXSection> sections;
     for (SettingsSection section : settingsSections::all)
         sections.push_back(settingsSections::uxSection(section));

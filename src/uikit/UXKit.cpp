@@ -10,10 +10,22 @@ namespace zv {
 namespace {
 
 Scheduler* g_scheduler = nullptr;
+std::function<void(const QUrl&)> g_urlOpener;
 
 } // namespace
 
-std::function<void(const QUrl&)> UXKit::openUrl = [](const QUrl& url) { UXKit::openWebAddress(url); };
+void UXKit::openUrl(const QUrl& url)
+{
+    if (g_urlOpener)
+        g_urlOpener(url);
+    else
+        openWebAddress(url);
+}
+
+void UXKit::setUrlOpener(std::function<void(const QUrl&)> opener)
+{
+    g_urlOpener = std::move(opener);
+}
 
 Scheduler& UXKit::scheduler()
 {

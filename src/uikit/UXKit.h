@@ -21,8 +21,10 @@ public:
 
     // Opens a web or mail address with the desktop's handler; other schemes are refused.
     static bool openWebAddress(const QUrl& url);
-    // What the kit's links call; tests replace it.
-    static std::function<void(const QUrl&)> openUrl;
+    // What the kit's links call: openWebAddress, or the opener set last.
+    static void openUrl(const QUrl& url);
+    // Tests see the addresses instead of opening them; an empty opener brings back openWebAddress.
+    static void setUrlOpener(std::function<void(const QUrl&)> opener);
 
     // The first of the user's preferred languages ("de-CH"), or empty when the system names none.
     static QString preferredLanguage();

@@ -13,9 +13,10 @@
 namespace zv {
 
 UXShell::UXShell(UXChrome chrome, const QString& closeTitle, const QString& sidebarLabel, const UXFooter& footer,
-                 QWidget* parent)
+                 Pages pages, QWidget* parent)
     : QWidget(parent)
     , m_footer(footer)
+    , m_make(std::move(pages))
     , m_sidebar(new UXSidebar(chrome, sidebarLabel, footer))
     , m_header(new UXHeader(QString(), chrome, closeTitle))
     , m_pages(new QStackedWidget)
@@ -73,9 +74,9 @@ QWidget* UXShell::pageFor(const UXSection& section)
 {
     if (QWidget* built = m_builtPages.value(section.id))
         return built;
-    if (!page)
+    if (!m_make.page)
         return nullptr;
-    QWidget* made = page(section);
+    QWidget* made = m_make.page(section);
     if (!made)
         return nullptr;
     m_pages->addWidget(made);
@@ -88,9 +89,9 @@ QWidget* UXShell::accessoryFor(const UXSection& section)
 {
     if (QWidget* built = m_builtAccessories.value(section.id))
         return built;
-    if (!accessory)
+    if (!m_make.accessory)
         return nullptr;
-    QWidget* made = accessory(section);
+    QWidget* made = m_make.accessory(section);
     if (!made)
         return nullptr;
     made->setParent(this);

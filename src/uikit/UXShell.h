@@ -21,21 +21,25 @@ class UXSidebar;
 // right the selected section's header (title, accessory, close button) above its page. The shell knows nothing
 // of the sections: the caller hands in the sections and builds each page and accessory on request.
 //
-//   UXShell shell(UXChrome::Window, tr("Close"), tr("Settings"), footer);
-//   shell.page = [](const UXSection& s) { return makePage(s); };
+//   UXShell::Pages pages;
+//   pages.page = [](const UXSection& s) { return makePage(s); };
+//   UXShell shell(UXChrome::Window, tr("Close"), tr("Settings"), footer, pages);
 //   shell.setSections(sections);
 //   shell.setSelection(sections.front());
 class UXShell : public QWidget
 {
     Q_OBJECT
 public:
-    UXShell(UXChrome chrome, const QString& closeTitle, const QString& sidebarLabel, const UXFooter& footer,
-            QWidget* parent = nullptr);
-
     // Build a section's page and header accessory; each is asked once per section and kept. Without `accessory`
     // the header has none.
-    std::function<QWidget*(const UXSection&)> page;
-    std::function<QWidget*(const UXSection&)> accessory;
+    struct Pages
+    {
+        std::function<QWidget*(const UXSection&)> page;
+        std::function<QWidget*(const UXSection&)> accessory;
+    };
+
+    UXShell(UXChrome chrome, const QString& closeTitle, const QString& sidebarLabel, const UXFooter& footer,
+            Pages pages = {}, QWidget* parent = nullptr);
 
     void setSections(std::vector<UXSection> sections);
     const std::vector<UXSection>& sections() const { return m_sections; }
@@ -63,6 +67,7 @@ private:
     QWidget* accessoryFor(const UXSection& section);
 
     UXFooter m_footer;
+    Pages m_make;
     UXSidebar* m_sidebar;
     UXHeader* m_header;
     QStackedWidget* m_pages;

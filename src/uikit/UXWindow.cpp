@@ -6,8 +6,9 @@
 
 namespace zv {
 
-UXWindow::UXWindow(QWidget* parent)
+UXWindow::UXWindow(std::function<bool()> shouldClose, QWidget* parent)
     : QWidget(parent, Qt::Window)
+    , m_shouldClose(std::move(shouldClose))
 {
     setAutoFillBackground(true);
     UXTheme::shared().follow(this, [this](const UXColors& colors) {
@@ -25,7 +26,7 @@ void UXWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     event->accept();
-    if (shouldClose && !shouldClose())
+    if (m_shouldClose && !m_shouldClose())
         return;
     close();
 }

@@ -12,12 +12,13 @@ class UXWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit UXWindow(QWidget* parent = nullptr);
-
-    std::function<bool()> shouldClose;
+    explicit UXWindow(std::function<bool()> shouldClose = {}, QWidget* parent = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::function<bool()> m_shouldClose;
 };
 
 } // namespace zv

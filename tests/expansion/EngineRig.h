@@ -15,18 +15,21 @@ namespace zv::test {
 
 // The inserter, typewriter and pipeline wired to fakes the way the application wires the real parts. Timers run
 // on the rig's own scheduler, or on one the test already drives (given to the constructor, it must outlive the
-// rig).
+// rig). `ports` are the pipeline's calls into the windows.
 struct EngineRig
 {
-    EngineRig()
+    explicit EngineRig(ExpansionPipeline::Ports ports = {})
         : scheduler(ownScheduler)
+        , pipelinePorts(std::move(ports))
     { }
-    explicit EngineRig(ManualScheduler& sharedScheduler)
+    explicit EngineRig(ManualScheduler& sharedScheduler, ExpansionPipeline::Ports ports = {})
         : scheduler(sharedScheduler)
+        , pipelinePorts(std::move(ports))
     { }
 
     ManualScheduler ownScheduler;
     ManualScheduler& scheduler;
+    ExpansionPipeline::Ports pipelinePorts;
     FakePasteboard pasteboard;
     FakeKeyPoster poster;
     FakeAccessibility accessibility;
@@ -35,7 +38,7 @@ struct EngineRig
     TextInserter inserter { pasteboard, poster, scheduler, fakeExpansion() };
     Typewriter typewriter { poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences };
     ExpansionPipeline pipeline { inserter,  typewriter,      accessibility, pasteboard,
-                                 scheduler, fakeExpansion(), preferences };
+                                 scheduler, fakeExpansion(), preferences,   pipelinePorts };
 };
 
 } // namespace zv::test

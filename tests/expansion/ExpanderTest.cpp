@@ -22,7 +22,7 @@ struct ExpanderRig : EngineRig
     {
         snippets.snippets = {plainSnippet("ab", "AB", "1"), plainSnippet(";sig", "Kind regards,{cursor} Ada", "2")};
         preferences.setPlaySound(true);
-        expander.refreshStatusIcon = [this] { ++iconRefreshes; };
+        QObject::connect(&expander, &Expander::resumed, &expander, [this] { ++iconRefreshes; });
         expander.refresh();
     }
 

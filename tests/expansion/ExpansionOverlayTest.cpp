@@ -333,8 +333,9 @@ TEST_F(ExpansionOverlayTest, FadesTheWindowAsAWhole)
 
 TEST_F(ExpansionOverlayTest, TheExpansionPipelineStartsItAndPastesWithoutWaiting)
 {
-    test::EngineRig engine(scheduler);
-    engine.pipeline.showOverlay = std::bind_front(&ExpansionOverlay::show, &overlay); // as the application wires it
+    ExpansionPipeline::Ports ports;
+    ports.showOverlay = std::bind_front(&ExpansionOverlay::show, &overlay); // as the application wires it
+    test::EngineRig engine(scheduler, std::move(ports));
     engine.preferences.setExpansionAnimation(ExpansionEffect::Glide);
 
     engine.pipeline.performExpansion(test::plainSnippet(abbreviation, snippet + "{cursor}"), abbreviation, {},

@@ -22,12 +22,12 @@ struct Overlay
 struct Engine : EngineRig
 {
     Engine()
-    {
-        pipeline.showOverlay = [this](ExpansionEffect e, const QString& t, const QString& a) {
-            overlays.append({e, t, a});
-        };
-        pipeline.reduceMotion = [this] { return reduceMotion; };
-    }
+        : EngineRig({.showOverlay =
+                         [this](ExpansionEffect e, const QString& t, const QString& a) {
+                             overlays.append({e, t, a});
+                         },
+                     .reduceMotion = [this] { return reduceMotion; }})
+    { }
 
     bool pasted() const { return poster.posted.contains(FakeKeyPoster::paste()); }
     bool typed() const

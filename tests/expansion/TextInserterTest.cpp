@@ -34,7 +34,8 @@ struct TextInserterTest : ::testing::Test
 {
     TextInserterTest()
     {
-        inserter.onPasteboardWrite = [this](qint64 count) { reported.append(count); };
+        QObject::connect(&inserter, &TextInserter::pasteboardWritten, &inserter,
+                         [this](qint64 count) { reported.append(count); });
     }
 
     FakePasteboard pasteboard;
@@ -169,7 +170,7 @@ TEST_F(TextInserterTest, RestoreRules)
         ManualScheduler clock;
         TextInserter ins(board, keys, clock, fakeExpansion());
         int reports = 0;
-        ins.onPasteboardWrite = [&](qint64) { ++reports; };
+        QObject::connect(&ins, &TextInserter::pasteboardWritten, &ins, [&](qint64) { ++reports; });
         if (!c.startEmpty)
             board.copyTextFromElsewhere("mine");
         ins.insert(plainSnippet("ab", "snippet"), 2);

@@ -28,7 +28,7 @@ protected:
     {
         auto store = std::make_unique<ZivadarItore>(defaults, scheduler, scheduler, path.isEmpty() ? folder() : path,
                                                     statePath(), [this] { return prefix; });
-        store->onChange = [this] { ++changes; };
+        QObject::connect(store.get(), &ZivadarItore::contentChanged, store.get(), [this] { ++changes; });
         return store;
     }
 

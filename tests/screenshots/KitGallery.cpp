@@ -157,19 +157,21 @@ UXWindow* settingsWindow(const QString& selected)
     auto* window = new UXWindow;
     auto* layout = new QHBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* shell = new UXShell(UXChrome::Window, QStringLiteral("Done"), QStringLiteral("Settings"), footer());
-    shell->page = [](const UXSection& section) -> QWidget* {
+    UXShell::Pages pages;
+    pages.page = [](const UXSection& section) -> QWidget* {
         if (section.id == QLatin1String("about"))
             return aboutPage();
         return rowsPage();
     };
-    shell->accessory = [](const UXSection& section) -> QWidget* {
+    pages.accessory = [](const UXSection& section) -> QWidget* {
         if (section.id != QLatin1String("general"))
             return nullptr;
         auto* search = new UXSearchField(QStringLiteral("Search"));
         search->setFixedWidth(180);
         return search;
     };
+    auto* shell =
+        new UXShell(UXChrome::Window, QStringLiteral("Done"), QStringLiteral("Settings"), footer(), std::move(pages));
     const auto sections = settingsSections();
     shell->setSections(sections);
     for (const UXSection& s : sections)
@@ -196,8 +198,8 @@ QWidget* makeKitPanel()
     auto* window = new UXWindow;
     auto* layout = new QHBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* shell = new UXShell(UXChrome::Panel, QStringLiteral("Close"), QStringLiteral("Sections"), footer());
-    shell->page = [](const UXSection&) -> QWidget* {
+    UXShell::Pages pages;
+    pages.page = [](const UXSection&) -> QWidget* {
         auto* page = new UXPage;
         UXGroup* group = page->addGroup(QStringLiteral("Panel chrome"));
         group->add(new UXToggleRow(QStringLiteral("Header 51 points high")))->toggle()->setChecked(true);
@@ -205,6 +207,8 @@ QWidget* makeKitPanel()
                              new UXButton(QStringLiteral("Choose Folder…"))));
         return page;
     };
+    auto* shell =
+        new UXShell(UXChrome::Panel, QStringLiteral("Close"), QStringLiteral("Sections"), footer(), std::move(pages));
     std::vector<UXSection> sections = {
         {QStringLiteral("a"), QStringLiteral("Clipboard History"), QStringLiteral("list.clipboard"), std::nullopt},
         {QStringLiteral("b"), QStringLiteral("Search"), QStringLiteral("magnifyingglass"), std::nullopt}};

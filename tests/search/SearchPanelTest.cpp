@@ -96,11 +96,11 @@ struct SearchPanelRig
         library.snippets = {snippet("B", "Bravo", ";b", "line one\nline two"), snippet("A", "", ";a", "alpha text"),
                             snippet("C", "Charlie", "", "charlie text")};
         ++library.changes;
-        panel.insert = [this](const Snippet& s) {
+        QObject::connect(&panel, &SearchPanel::snippetChosen, &panel, [this](const Snippet& s) {
             // The keyboard is already back with the other window when the insertion starts.
             activatedBeforeInsert = !focus.activated.empty();
             inserted << s.id;
-        };
+        });
     }
     FakeSnippetSource library;
     FakeSound sound;

@@ -26,11 +26,12 @@ struct ControlRig
         hotKey.installHandler();
         hotKey.registerShortcut(KeyShortcut {keys::Space, option});
         // The owner as the preferences are: stores, registers, and shows the stored value.
-        control.onEdited = [this](const std::optional<KeyShortcut>& value) {
-            stored = value;
-            hotKey.registerShortcut(value);
-            control.setShortcut(value);
-        };
+        QObject::connect(&control, &ShortcutRecorder::edited, &control,
+                         [this](const std::optional<KeyShortcut>& value) {
+                             stored = value;
+                             hotKey.registerShortcut(value);
+                             control.setShortcut(value);
+                         });
         control.setShortcut(KeyShortcut {keys::Space, option});
     }
     FakeHotKeys fake;

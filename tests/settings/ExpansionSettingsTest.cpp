@@ -32,14 +32,14 @@ protected:
     ExpansionSettings& page()
     {
         if (!m_page) {
-            m_page.reset(shown(new ExpansionSettings(
-                {preferences, store, dialogs, accessibility, scheduler, catalog, [this] { ++permissionWindows; }})));
-            m_page->chooseApplications = [this](QWidget*) {
+            auto choose = [this](QWidget*) {
                 std::optional<QStringList> answer = answers.empty() ? std::nullopt : answers.front();
                 if (!answers.empty())
                     answers.pop_front();
                 return answer;
             };
+            m_page.reset(shown(new ExpansionSettings({preferences, store, dialogs, accessibility, scheduler, catalog,
+                                                      [this] { ++permissionWindows; }, choose})));
         }
         return *m_page;
     }

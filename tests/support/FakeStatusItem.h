@@ -11,8 +11,9 @@ namespace zv::test {
 class FakeStatusItem final : public StatusItem
 {
 public:
-    void install(const QString& tip, const QString& name) override
+    void install(const QString& tip, const QString& name, MenuFiller fill) override
     {
+        fillMenu = std::move(fill);
         if (journal)
             journal->append(QStringLiteral("tray icon"));
         ++installs;
@@ -32,13 +33,14 @@ public:
     QMenu& openMenu()
     {
         menu.clear();
-        if (onMenuOpening)
-            onMenuOpening(menu);
+        if (fillMenu)
+            fillMenu(menu);
         return menu;
     }
 
     // Where the calls are written down, in order, when set.
     QStringList* journal = nullptr;
+    MenuFiller fillMenu;
     int installs = 0;
     QString toolTip;
     QString accessibleName;

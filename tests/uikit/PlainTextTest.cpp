@@ -26,8 +26,8 @@ const QString markup = QStringLiteral("<b>x</b>");
 // Names and texts from outside (a snippet named "<b>x</b>", a file's content) show as they are, brackets and all.
 TEST_F(PlainText, EveryLabelThatCanHoldOutsideTextShowsMarkupAsText)
 {
-    UXShell shell(UXChrome::Window, markup, markup, footer(markup, markup));
-    shell.page = [](const UXSection& section) {
+    UXShell::Pages pages;
+    pages.page = [](const UXSection& section) {
         auto* page = new UXPage;
         UXGroup* group = page->addGroup(section.title);
         group->add(new UXRow(section.title, section.title));
@@ -35,6 +35,7 @@ TEST_F(PlainText, EveryLabelThatCanHoldOutsideTextShowsMarkupAsText)
         group->addFooterText(section.title);
         return page;
     };
+    UXShell shell(UXChrome::Window, markup, markup, footer(markup, markup), pages);
     const UXSection section {QStringLiteral("s"), markup, QStringLiteral("gearshape"), std::nullopt};
     shell.setSections({section});
     shell.setSelection(section);

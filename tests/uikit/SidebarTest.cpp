@@ -85,8 +85,9 @@ TEST_F(Sidebar, WidthMeasuresTitlesSemiboldAt14TheLinkAt12AndTheAppLineAt11)
 
 TEST_F(Sidebar, ShellGivesTheSidebarTheWidthLessOneAndThePageColumnStartsThere)
 {
-    UXShell shell(UXChrome::Window, QStringLiteral("Close"), QStringLiteral("Settings"), footer());
-    shell.page = [](const UXSection&) { return new QWidget; };
+    UXShell::Pages pages;
+    pages.page = [](const UXSection&) { return new QWidget; };
+    UXShell shell(UXChrome::Window, QStringLiteral("Close"), QStringLiteral("Settings"), footer(), pages);
     const auto list =
         sections({QStringLiteral("Zivadari"), QStringLiteral("General"), QStringLiteral("Expansion"),
                   QStringLiteral("Animation"), QStringLiteral("Clipboard History"), QStringLiteral("About")});
@@ -157,12 +158,13 @@ TEST_F(Sidebar, ListWithFocusTakesTheArrowKeys)
 
 TEST_F(Sidebar, ChoiceThroughTheSidebarShowsTheSectionAndOnlyItsRowLooksSelected)
 {
-    UXShell shell(UXChrome::Window, QStringLiteral("Close"), QStringLiteral("Settings"), footer());
     int built = 0;
-    shell.page = [&](const UXSection&) {
+    UXShell::Pages pages;
+    pages.page = [&](const UXSection&) {
         ++built;
         return new QWidget;
     };
+    UXShell shell(UXChrome::Window, QStringLiteral("Close"), QStringLiteral("Settings"), footer(), pages);
     const auto list = sections({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     shell.setSections(list);
     shell.setSelection(list[0]);

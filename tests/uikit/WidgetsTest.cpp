@@ -55,9 +55,10 @@ TEST_F(Widgets, EscapeClosesTheWindowUnlessItRefuses)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UXWindow window;
+        std::function<bool()> shouldClose;
         if (c.answer)
-            window.shouldClose = [answer = *c.answer] { return answer; };
+            shouldClose = [answer = *c.answer] { return answer; };
+        UXWindow window(shouldClose);
         laidOut(&window, {200, 100});
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, c.modifiers);
         QCoreApplication::sendEvent(&window, &escape);
@@ -107,13 +108,12 @@ TEST_F(Widgets, LinkRowUnderlinesUnderThePointerAndRunsOnAClickInItsPadding)
 TEST_F(Widgets, CoffeeLinkOpensItsAddressAndShowsItAsTooltip)
 {
     QUrl opened;
-    const auto restore = UXKit::openUrl;
-    UXKit::openUrl = [&](const QUrl& url) { opened = url; };
+    UXKit::setUrlOpener([&](const QUrl& url) { opened = url; });
     UXCoffeeLink coffee(footer(), 12);
     EXPECT_EQ(coffee.toolTip(), QStringLiteral("https://lumeno.example/#coffee"));
     coffee.click();
     EXPECT_EQ(opened, QUrl(QStringLiteral("https://lumeno.example/#coffee")));
-    UXKit::openUrl = restore;
+    UXKit::setUrlOpener({});
     EXPECT_FALSE(UXKit::openWebAddress(QUrl(QStringLiteral("file:///etc/passwd"))));
 }
 

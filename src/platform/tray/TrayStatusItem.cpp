@@ -49,10 +49,11 @@ QIcon TrayStatusItem::symbol(bool dimmed)
     return icon;
 }
 
-void TrayStatusItem::install(const QString& toolTip, const QString& accessibleName)
+void TrayStatusItem::install(const QString& toolTip, const QString& accessibleName, MenuFiller fillMenu)
 {
     if (m_tray)
         return;
+    m_fillMenu = std::move(fillMenu);
     m_menu = std::make_unique<QMenu>();
     m_menu->setObjectName(QStringLiteral("statusMenu"));
     m_menu->setAccessibleName(accessibleName);
@@ -86,8 +87,8 @@ void TrayStatusItem::setDimmed(bool dimmed)
 void TrayStatusItem::fillMenu()
 {
     m_menu->clear();
-    if (onMenuOpening)
-        onMenuOpening(*m_menu);
+    if (m_fillMenu)
+        m_fillMenu(*m_menu);
 }
 
 void TrayStatusItem::showMenuAtPointer()

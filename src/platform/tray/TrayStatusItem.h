@@ -21,7 +21,7 @@ public:
     explicit TrayStatusItem(QObject* parent = nullptr);
     ~TrayStatusItem() override;
 
-    void install(const QString& toolTip, const QString& accessibleName) override;
+    void install(const QString& toolTip, const QString& accessibleName, MenuFiller fillMenu) override;
     bool isShown() const override;
     void setDimmed(bool dimmed) override;
     bool isDimmed() const override { return m_dimmed; }
@@ -33,6 +33,7 @@ private:
     void fillMenu();
     void showMenuAtPointer();
 
+    MenuFiller m_fillMenu;
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon* m_tray = nullptr;
     bool m_dimmed = false;
