@@ -46,11 +46,22 @@ void PanelPresenter::open()
         qCDebug(lcPanels) << "no caret within" << caretWait << "s: the panel opens at the mouse";
         present(std::nullopt);
     });
-    PanelAnchor::locateCaret(*m_queries, this, [this, opening, asked](std::optional<QRectF> caret) {
+    askForCaret(opening, asked, true);
+}
+
+void PanelPresenter::askForCaret(quint64 opening, std::shared_ptr<QElapsedTimer> asked, bool again)
+{
+    PanelAnchor::locateCaret(*m_queries, this, [this, opening, asked, again](std::optional<QRectF> caret) {
         qCDebug(lcPanels) << (caret ? "caret" : "no caret") << "after" << asked->elapsed() << "ms"
                           << (opening == m_opening ? "" : "(too late for its showing)");
-        if (opening == m_opening)
-            present(caret);
+        if (opening != m_opening)
+            return;
+        // An application busy for a moment lets one call time out and answers the next; the wait bounds both asks.
+        if (!caret && again) {
+            askForCaret(opening, asked, false);
+            return;
+        }
+        present(caret);
     });
 }
 

@@ -4,7 +4,10 @@
 #include <QRectF>
 
 #include <functional>
+#include <memory>
 #include <optional>
+
+class QElapsedTimer;
 
 namespace zv {
 
@@ -33,6 +36,8 @@ Q_SIGNALS:
     void presented();
 
 private:
+    // Asks for the caret; when the answer is none and `again`, asks once more while the wait lasts.
+    void askForCaret(quint64 opening, std::shared_ptr<QElapsedTimer> asked, bool again);
     void present(const std::optional<QRectF>& caret);
 
     FloatingPanel& m_panel;

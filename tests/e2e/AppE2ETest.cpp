@@ -986,9 +986,7 @@ TEST_F(AppE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet)
     typeText("Start ");
     ASSERT_TRUE(editor->becomes("Start "));
     // Each showing opens 8 px below mousepad's caret, left edges aligned; the mouse stays where it is, far from it.
-    // On later showings only the line is checked: once in CI the left edge came at the screen's margin while the
-    // top was right below the caret (the caret's x read as the line's start); not understood yet.
-    auto openBelowTheCaret = [&](const char* showing, bool checkLeftEdge = true) {
+    auto openBelowTheCaret = [&](const char* showing) {
         SCOPED_TRACE(showing);
         const QRect caret = editor->caretRect();
         ASSERT_GT(caret.height(), 0) << "mousepad reports no caret";
@@ -997,9 +995,7 @@ TEST_F(AppE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet)
         ASSERT_TRUE(panel);
         const QRect frame = x.geometry(*panel);
         EXPECT_EQ(frame.size(), QSize(520, 360));
-        if (checkLeftEdge) {
-            EXPECT_NEAR(frame.left(), caret.left(), 1) << "left edge at the caret";
-        }
+        EXPECT_NEAR(frame.left(), caret.left(), 1) << "left edge at the caret";
         EXPECT_NEAR(frame.top(), caret.top() + caret.height() + 8, 1) << "top 8 below the caret";
     };
     xdotool({"mousemove", "1000", "700"});
@@ -1014,14 +1010,14 @@ TEST_F(AppE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet)
 
     // The next showing finds the caret again; Escape closes the panel and gives the keyboard back to mousepad:
     // typing goes on there.
-    openBelowTheCaret("after an insertion", false);
+    openBelowTheCaret("after an insertion");
     ASSERT_FALSE(HasFatalFailure());
     xdotool({"key", "Escape"});
     EXPECT_TRUE(panelGone(x, searchTitle));
     typeText("!");
     EXPECT_TRUE(editor->becomes("Start Inserted from the search panel!")) << editor->text().toStdString();
 
-    openBelowTheCaret("after Escape", false);
+    openBelowTheCaret("after Escape");
     ASSERT_FALSE(HasFatalFailure());
     xdotool({"key", "Escape"});
     EXPECT_TRUE(panelGone(x, searchTitle));

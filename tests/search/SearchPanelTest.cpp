@@ -16,6 +16,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "uikit/UXLabel.h"
 
 using namespace zv;
@@ -223,4 +225,36 @@ TEST(SearchPanel, OpensBelowTheCaretOrAtTheMouseWhenTheCaretTakesTooLong)
         job();
     QCoreApplication::processEvents();
     EXPECT_EQ(panel.pos(), atMouse);
+}
+
+// An application busy for a moment lets a call time out: the caret is asked for once more before the panel settles
+// for the mouse.
+TEST(SearchPanel, AsksForTheCaretOnceMoreBeforeOpeningAtTheMouse)
+{
+    SearchPanelRig rig;
+    FakeAccessibilityQueries queries;
+    queries.text = QStringLiteral("hello");
+    queries.selection = TextRange {2, 0};
+    queries.deferJobs = true;
+    SearchPanel panel {{rig.library, rig.sound, rig.scheduler, &queries, &rig.focus}};
+    const auto answer = [&](bool focused) {
+        queries.hasFocus = focused;
+        for (auto& job : std::exchange(queries.deferred, {}))
+            job();
+        QCoreApplication::processEvents();
+    };
+
+    panel.showPanel();
+    answer(false);
+    EXPECT_FALSE(panel.isVisible()) << "no caret on the first ask: asked again";
+    answer(true);
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.pos(), QPoint(100 + 2 * 8, 200 + 16 + 8));
+
+    panel.dismiss();
+    panel.showPanel();
+    answer(false);
+    answer(false);
+    EXPECT_TRUE(panel.isVisible()) << "none twice: at the mouse, without waiting out the time";
+    EXPECT_NE(panel.pos(), QPoint(100 + 2 * 8, 200 + 16 + 8));
 }

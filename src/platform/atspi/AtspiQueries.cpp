@@ -1,6 +1,7 @@
 #include "platform/atspi/AtspiQueries.h"
 
 #include "platform/atspi/AccessibilityBus.h"
+#include "platform/atspi/TextOffsets.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,7 +25,7 @@ struct AtspiQueries::Worker
     GMainLoop* loop = nullptr;
     std::thread thread;
     std::atomic<std::thread::id> id;
-    std::atomic<bool> running { false };
+    std::atomic<bool> running {false};
     std::atomic<bool>* passwordFocused = nullptr;
     // Worker thread only:
     AtspiEventListener* listener = nullptr;
@@ -99,16 +100,15 @@ AtspiElement* asElement(const AccessibleElementRef& element)
     return e && e->text ? e : nullptr;
 }
 
+// The whole text, read once per element for the offset conversions. It is read by GetText to the end, whose failure
+// libatspi reports; the CharacterCount property is not asked: when the application does not answer it in time,
+// libatspi gives 0 without an error, and the text would read as empty.
 const QString* contentOf(AtspiElement& element)
 {
     if (!element.content) {
         Error error;
-        const int count = atspi_text_get_character_count(element.text, &error);
-        if (error || count < 0)
-            return nullptr;
-        Error textError;
-        gchar* text = atspi_text_get_text(element.text, 0, count, &textError);
-        if (textError || !text) {
+        gchar* text = atspi_text_get_text(element.text, 0, -1, &error);
+        if (error || !text) {
             g_free(text);
             return nullptr;
         }
@@ -118,23 +118,23 @@ const QString* contentOf(AtspiElement& element)
     return &*element.content;
 }
 
-// AT-SPI counts characters (code points); the rest of the system counts UTF-16 units.
-int toCodePoints(const QString& text, int utf16)
+// The range between two of the application's offsets in UTF-16 units. An offset past the end of the text read
+// before means that text is out of date (typed into since, or an error reply read as an empty text): it is read
+// once more.
+std::optional<TextRange> rangeInText(AtspiElement& element, int startPoints, int endPoints)
 {
-    int points = 0;
-    for (int i = 0; i < utf16 && i < text.size(); ++i) {
-        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
-            ++points;
+    for (int read = 0; read < 2; ++read) {
+        const QString* content = contentOf(element);
+        if (!content)
+            return std::nullopt;
+        const auto start = TextOffsets::toUtf16(*content, startPoints);
+        const auto end = TextOffsets::toUtf16(*content, endPoints);
+        if (start && end)
+            return TextRange {*start, *end - *start};
+        qCDebug(lcAtspi) << "an offset past the end of the text read: reading it again";
+        element.content.reset();
     }
-    return points;
-}
-
-int toUtf16(const QString& text, int points)
-{
-    int i = 0;
-    for (int p = 0; p < points && i < text.size(); ++p)
-        i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-    return i;
+    return std::nullopt;
 }
 
 std::optional<QRectF> rectOf(AtspiRect* rect)
@@ -411,8 +411,7 @@ std::optional<TextRange> AtspiQueries::selectedTextRange(const AccessibleElement
     return onWorker<std::optional<TextRange>>(
         [ref]() -> std::optional<TextRange> {
             AtspiElement* element = asElement(ref);
-            const QString* content = element ? contentOf(*element) : nullptr;
-            if (!content)
+            if (!element)
                 return std::nullopt;
             Error error;
             const int selections = atspi_text_get_n_selections(element->text, &error);
@@ -420,18 +419,18 @@ std::optional<TextRange> AtspiQueries::selectedTextRange(const AccessibleElement
                 Error selectionError;
                 AtspiRange* range = atspi_text_get_selection(element->text, 0, &selectionError);
                 if (range) {
-                    const int start = toUtf16(*content, std::min(range->start_offset, range->end_offset));
-                    const int end = toUtf16(*content, std::max(range->start_offset, range->end_offset));
+                    const int start = std::min(range->start_offset, range->end_offset);
+                    const int end = std::max(range->start_offset, range->end_offset);
                     g_free(range);
                     if (end > start)
-                        return TextRange { start, end - start };
+                        return rangeInText(*element, start, end);
                 }
             }
             Error caretError;
             const int caret = atspi_text_get_caret_offset(element->text, &caretError);
             if (caretError || caret < 0)
                 return std::nullopt;
-            return TextRange { toUtf16(*content, caret), 0 };
+            return rangeInText(*element, caret, caret);
         },
         std::nullopt);
 }
@@ -444,7 +443,7 @@ std::optional<QRectF> AtspiQueries::boundsForRange(const AccessibleElementRef& r
             const QString* content = element ? contentOf(*element) : nullptr;
             if (!content || range.location < 0 || range.length < 0 || range.location + range.length > content->size())
                 return std::nullopt;
-            const int start = toCodePoints(*content, range.location);
+            const int start = TextOffsets::toCodePoints(*content, range.location);
             if (range.length == 0) {
                 // The caret: the left edge of the character after it, or the right edge of the one before it.
                 if (const auto after = characterExtents(element->text, start); after && start < content->size())
@@ -458,7 +457,7 @@ std::optional<QRectF> AtspiQueries::boundsForRange(const AccessibleElementRef& r
                     at->setWidth(0);
                 return at;
             }
-            const int end = toCodePoints(*content, range.location + range.length);
+            const int end = TextOffsets::toCodePoints(*content, range.location + range.length);
             Error error;
             auto rect =
                 rectOf(atspi_text_get_range_extents(element->text, start, end, ATSPI_COORD_TYPE_SCREEN, &error));
@@ -489,17 +488,17 @@ std::optional<TextRange> AtspiQueries::lineRangeForIndex(const AccessibleElement
             if (!content || index < 0 || index > content->size())
                 return std::nullopt;
             Error error;
-            AtspiTextRange* line = atspi_text_get_string_at_offset(element->text, toCodePoints(*content, index),
-                                                                   ATSPI_TEXT_GRANULARITY_LINE, &error);
+            AtspiTextRange* line = atspi_text_get_string_at_offset(
+                element->text, TextOffsets::toCodePoints(*content, index), ATSPI_TEXT_GRANULARITY_LINE, &error);
             if (error || !line)
                 return std::nullopt;
-            const int start = toUtf16(*content, line->start_offset);
-            const int end = toUtf16(*content, line->end_offset);
+            const auto start = TextOffsets::toUtf16(*content, line->start_offset);
+            const auto end = TextOffsets::toUtf16(*content, line->end_offset);
             g_free(line->content);
             g_free(line);
-            if (end < start)
+            if (!start || !end || *end < *start)
                 return std::nullopt;
-            return TextRange { start, end - start };
+            return TextRange {*start, *end - *start};
         },
         std::nullopt);
 }
@@ -514,8 +513,8 @@ std::optional<FontAttributes> AtspiQueries::fontAtIndex(const AccessibleElementR
                 return std::nullopt;
             Error error;
             gint start = 0, end = 0;
-            GHashTable* attributes =
-                atspi_text_get_attribute_run(element->text, toCodePoints(*content, index), TRUE, &start, &end, &error);
+            GHashTable* attributes = atspi_text_get_attribute_run(
+                element->text, TextOffsets::toCodePoints(*content, index), TRUE, &start, &end, &error);
             if (error || !attributes)
                 return std::nullopt;
             FontAttributes font;
