@@ -13,6 +13,7 @@
 #include "platform/x11platform/X11Platform.h"
 #include "platform/xdg/XdgApplicationCatalog.h"
 #include "platform/xdg/XdgLoginItem.h"
+#include "uikit/ScrollAreaAccessible.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Lumeno Zivadari"));
     QApplication::setApplicationVersion(QStringLiteral(ZV_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("lumeno-zivadari"));
+    zv::ScrollAreaAccessible::install();
 
     // Started by an update: the instance it replaces ends first, so that only one copy ever holds the keyboard.
     zv::Services::awaitReplacedInstance(QCoreApplication::arguments());

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
@@ -65,6 +66,23 @@ QString clipboardText(const QString& selection = QStringLiteral("clipboard"))
     return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
+// The application of process `pid` on the accessibility bus (a reference the caller drops), or none.
+AtspiAccessible* accessibleApplication(qint64 pid)
+{
+    AtspiAccessible* found = nullptr;
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    const int apps = atspi_accessible_get_child_count(desktop, nullptr);
+    for (int i = 0; i < apps && !found; ++i) {
+        AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+        if (app && atspi_accessible_get_process_id(app, nullptr) == pid)
+            found = app;
+        else if (app)
+            g_object_unref(app);
+    }
+    g_object_unref(desktop);
+    return found;
+}
+
 // mousepad's text view over AT-SPI. libatspi runs on this thread's GLib main context, which Qt's event loop
 // drives, so its events arrive while waitUntil runs.
 class Editor
@@ -80,21 +98,15 @@ public:
     // The text view of the application with process id `pid`, mousepad's by default.
     bool find(qint64 pid = qEnvironmentVariable("E2E_EDITOR_PID").toLongLong())
     {
-        AtspiAccessible* desktop = atspi_get_desktop(0);
-        const int apps = atspi_accessible_get_child_count(desktop, nullptr);
-        for (int i = 0; i < apps && !m_text; ++i) {
-            AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
-            if (app && atspi_accessible_get_process_id(app, nullptr) == pid) {
-                int budget = 3000;
-                if (AtspiAccessible* view = findTextView(app, 0, budget)) {
-                    m_text = atspi_accessible_get_text_iface(view);
-                    g_object_unref(view);
-                }
-            }
-            if (app)
-                g_object_unref(app);
+        AtspiAccessible* app = accessibleApplication(pid);
+        if (!app)
+            return false;
+        int budget = 3000;
+        if (AtspiAccessible* view = findTextView(app, 0, budget)) {
+            m_text = atspi_accessible_get_text_iface(view);
+            g_object_unref(view);
         }
-        g_object_unref(desktop);
+        g_object_unref(app);
         return m_text;
     }
 
@@ -1143,19 +1155,12 @@ AtspiAccessible* findNamed(AtspiAccessible* node, const QString& name, int depth
 
 AtspiAccessible* accessibleNamed(qint64 pid, const QString& name)
 {
-    AtspiAccessible* found = nullptr;
-    AtspiAccessible* desktop = atspi_get_desktop(0);
-    const int apps = atspi_accessible_get_child_count(desktop, nullptr);
-    for (int i = 0; i < apps && !found; ++i) {
-        AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, i, nullptr);
-        if (app && atspi_accessible_get_process_id(app, nullptr) == pid) {
-            int budget = 5000;
-            found = findNamed(app, name, 0, budget);
-        }
-        if (app)
-            g_object_unref(app);
-    }
-    g_object_unref(desktop);
+    AtspiAccessible* app = accessibleApplication(pid);
+    if (!app)
+        return nullptr;
+    int budget = 5000;
+    AtspiAccessible* found = findNamed(app, name, 0, budget);
+    g_object_unref(app);
     return found;
 }
 
@@ -1400,7 +1405,7 @@ TEST_F(AppE2E, SnippetTypedIntoTheLibraryWindowExpandsAndKeepsAGroupSetFromOutsi
     focusEditor();
 }
 
-// The settings window is worked with the keyboard only: its accessibility tree is not walked while sections open.
+// The settings window is worked with the keyboard, as a user without a screen reader does.
 TEST_F(AppE2E, PrefixChangedOnTheExpansionPageIsTheOneThatExpands)
 {
     RunningApp app;
@@ -1439,6 +1444,100 @@ TEST_F(AppE2E, PrefixChangedOnTheExpansionPageIsTheOneThatExpands)
     ASSERT_TRUE(editor->becomes(";thx"));
     settle(1000);
     EXPECT_EQ(editor->text(), ";thx") << "the old prefix still expands";
+}
+
+// A screen reader's walk over the program's accessibility tree: each node's name, role, states and children, each
+// in a call of its own with the cache off, so the program changes between the calls as it does under a reader.
+// Each node is also asked for the child just past the last one counted, as a reader does whose count was read
+// before a change.
+class TreeWalk
+{
+public:
+    explicit TreeWalk(qint64 pid)
+        : m_pid(pid)
+    { }
+
+    // One walk of the whole tree; false when the program is not on the bus.
+    bool run()
+    {
+        AtspiAccessible* app = accessibleApplication(m_pid);
+        if (!app)
+            return false;
+        atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
+        int budget = 5000;
+        visit(app, 0, budget);
+        g_object_unref(app);
+        ++m_walks;
+        return true;
+    }
+
+    int walks() const { return m_walks; }
+    bool saw(const QString& name) const { return m_names.contains(name); }
+
+private:
+    void visit(AtspiAccessible* node, int depth, int& budget)
+    {
+        if (--budget < 0 || depth > 40)
+            return;
+        if (gchar* name = atspi_accessible_get_name(node, nullptr)) {
+            m_names.insert(QString::fromUtf8(name));
+            g_free(name);
+        }
+        atspi_accessible_get_role(node, nullptr);
+        if (AtspiStateSet* states = atspi_accessible_get_state_set(node))
+            g_object_unref(states);
+        const int count = atspi_accessible_get_child_count(node, nullptr);
+        for (int i = 0; i <= count; ++i) {
+            AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
+            if (!child)
+                continue;
+            if (i < count)
+                visit(child, depth + 1, budget);
+            g_object_unref(child);
+        }
+    }
+
+    qint64 m_pid;
+    int m_walks = 0;
+    QSet<QString> m_names;
+};
+
+// The program's accessibility tree walked over and over, as a screen reader does, while the user goes through the
+// settings window's sections with the keyboard: each section is made on its first showing and the one before it
+// hides, scroll bars and all.
+TEST_F(AppE2E, SettingsSectionsOpenWhileAScreenReaderWalksTheTree)
+{
+    RunningApp app;
+    app.start();
+    const QString window = openLibraryBySecondLaunch(app);
+    ASSERT_FALSE(window.isEmpty()) << "no settings window after the second launch";
+    TreeWalk walk(app.pid());
+    ASSERT_TRUE(walk.run()) << accessibleApplications(app.pid()).toStdString();
+    settle(300);
+    ASSERT_TRUE(app.running()) << "the program ended while its tree was walked";
+
+    // The section list gets the keyboard as in the prefix test; from Zivadari down to About and back, twice.
+    const QSize size = windowSize(window);
+    ASSERT_GT(size.height(), 400) << "settings window of " << size.width() << "x" << size.height();
+    xdotool({"mousemove", "--window", window, "20", QString::number(size.height() - 180), "click", "1"});
+    QStringList keys {"key", "--delay", "250"};
+    for (int round = 0; round < 2; ++round)
+        keys << QStringList(5, QStringLiteral("Down")) << QStringList(5, QStringLiteral("Up"));
+    QProcess user;
+    user.start(QStringLiteral("xdotool"), keys);
+    ASSERT_TRUE(user.waitForStarted(5000));
+    QDeadlineTimer deadline(60000);
+    while (user.state() != QProcess::NotRunning && !deadline.hasExpired() && walk.run())
+        QCoreApplication::processEvents();
+    const bool keysDone = user.state() == QProcess::NotRunning || user.waitForFinished(5000);
+    settle(300);
+
+    ASSERT_TRUE(app.running()) << "the program ended while its tree was walked";
+    EXPECT_TRUE(keysDone && user.exitCode() == 0) << "xdotool did not finish its keys";
+    EXPECT_TRUE(walk.run()) << "the program left the accessibility bus";
+    // The walk before the keys, at least one while they were pressed, and the one after them.
+    EXPECT_GE(walk.walks(), 3) << "the tree was not walked while the sections changed";
+    EXPECT_TRUE(walk.saw(QStringLiteral("Expand abbreviations while typing"))) << "the Expansion page was not seen";
 }
 
 } // namespace
