@@ -175,7 +175,8 @@ Result<void> writeAtomically(const QString& path, const QByteArray& bytes)
     return {};
 }
 
-Result<WriteOutcome> writeAtomically(const QString& path, const QByteArray& bytes, const WriteChecks& checks)
+Result<WriteOutcome> writeAtomically(const QString& path, const QByteArray& bytes, const WriteChecks& checks,
+                                     std::optional<struct stat>* written)
 {
     auto fail = [](const QString& text) { return Failure {text}; };
     const QString target = resolvedTarget(path);
@@ -201,14 +202,23 @@ Result<WriteOutcome> writeAtomically(const QString& path, const QByteArray& byte
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    const bool written = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
+    const bool writtenOut = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
     const int writeError = errno;
-    if (!written || !file.close()) {
-        const int closeError = written ? errno : writeError;
+    // Kept open (for reading) until it has taken its place, so that its attributes then are its own even when
+    // another file takes the path right after.
+    OpenFile ours(writtenOut ? ::open(tempName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1);
+    if (!writtenOut || !file.close()) {
+        const int closeError = writtenOut ? errno : writeError;
         file.reset();
         ::unlink(tempName.constData());
         return fail(QStringLiteral("Could not write %1: %2").arg(target, systemError(closeError)));
     }
+    const auto took = [&] {
+        if (written)
+            *written = ours.status();
+        syncFolder(QFile::encodeName(folder));
+        return WriteOutcome::Written;
+    };
     if (checks.stillCurrent && !checks.stillCurrent()) {
         ::unlink(tempName.constData());
         return WriteOutcome::Superseded;
@@ -216,22 +226,21 @@ Result<WriteOutcome> writeAtomically(const QString& path, const QByteArray& byte
     if (checks.replacedAsExpected &&
         ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_EXCHANGE) == 0) {
         // The temporary name now holds the replaced file.
-        const auto replaced =
-            readRegularFile(QFile::decodeName(tempName), std::numeric_limits<qint64>::max(), false).bytes;
-        WriteOutcome outcome = WriteOutcome::Written;
-        if (!checks.replacedAsExpected(replaced) &&
-            ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_EXCHANGE) == 0)
-            outcome = WriteOutcome::Superseded;
+        const OpenFile replaced = OpenFile::open(QFile::decodeName(tempName), false);
+        const bool expected = checks.replacedAsExpected(replaced);
+        if (!expected &&
+            ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_EXCHANGE) == 0) {
+            ::unlink(tempName.constData());
+            syncFolder(QFile::encodeName(folder));
+            return WriteOutcome::Superseded;
+        }
         ::unlink(tempName.constData());
-        syncFolder(QFile::encodeName(folder));
-        return outcome;
+        return took();
     }
     if (checks.replacedAsExpected && errno == ENOENT) {
         // There was no file: take the place only while it is still free.
-        if (::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_NOREPLACE) == 0) {
-            syncFolder(QFile::encodeName(folder));
-            return WriteOutcome::Written;
-        }
+        if (::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_NOREPLACE) == 0)
+            return took();
         if (errno == EEXIST) {
             ::unlink(tempName.constData());
             return WriteOutcome::Superseded;
@@ -243,8 +252,7 @@ Result<WriteOutcome> writeAtomically(const QString& path, const QByteArray& byte
         ::unlink(tempName.constData());
         return fail(QStringLiteral("Could not replace %1: %2").arg(target, systemError(renameError)));
     }
-    syncFolder(QFile::encodeName(folder));
-    return WriteOutcome::Written;
+    return took();
 }
 
 ReadResult readRegularFile(const QString& path, qint64 maxBytes, bool followLinks)
@@ -255,6 +263,11 @@ ReadResult readRegularFile(const QString& path, qint64 maxBytes, bool followLink
     if (!fd.valid())
         return failedOpen(errno);
     return readOpened(fd.get(), maxBytes);
+}
+
+ReadResult readOpenedFile(int fd, qint64 maxBytes)
+{
+    return readOpened(fd, maxBytes);
 }
 
 ReadResult readRegularFileAt(int folderFd, const QString& name, qint64 maxBytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpenFile.h"
 #include "Result.h"
 
 #include <QByteArray>
@@ -22,14 +23,19 @@ struct WriteChecks
 {
     // Asked just before the new file takes the old one's place; false: keep the old file (Superseded).
     std::function<bool()> stillCurrent;
-    // With this, the new file and the old one trade places in one step, and the old one's bytes (nothing when
-    // there was none) are shown to it; false puts the old file back at once (Superseded). This closes the gap
-    // between stillCurrent and the rename, in which another writer's file could be replaced unseen.
-    std::function<bool(const std::optional<QByteArray>& replaced)> replacedAsExpected;
+    // With this, the new file and the old one trade places in one step, and the old one, open at its temporary
+    // name (closed when it cannot be opened), is shown to it; false puts the old file back at once (Superseded).
+    // This closes the gap between stillCurrent and the rename, in which another writer's file could be replaced
+    // unseen.
+    std::function<bool(const OpenFile& replaced)> replacedAsExpected;
 };
 
-// The same with checks; Superseded when a check said no and the old file stays (or is back) in place.
-Result<WriteOutcome> writeAtomically(const QString& path, const QByteArray& bytes, const WriteChecks& checks);
+// The same with checks; Superseded when a check said no and the old file stays (or is back) in place. With
+// `written`, a Written outcome leaves there the attributes of the new file as it took its place (nothing when
+// they could not be read): the caller can tell its own file from a later one without reading it back, while the
+// path may name another file by then.
+Result<WriteOutcome> writeAtomically(const QString& path, const QByteArray& bytes, const WriteChecks& checks,
+                                     std::optional<struct stat>* written = nullptr);
 
 // What reading a file gave: the bytes, or nothing and a text saying why.
 struct ReadResult
@@ -41,6 +47,8 @@ struct ReadResult
     bool ok() const { return bytes.has_value(); }
 };
 
+// Reads the rest of an open regular file, at most `maxBytes` (refused as in readRegularFile).
+ReadResult readOpenedFile(int fd, qint64 maxBytes);
 // Reads a regular file of at most `maxBytes`. A FIFO, a device, a folder or a socket is refused without
 // blocking (the open does not wait for a writer), and so is a larger file, before anything is read. Links are
 // followed unless `followLinks` is false.

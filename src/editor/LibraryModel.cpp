@@ -85,13 +85,14 @@ const std::vector<int>& LibraryModel::sortedIndices() const
     if (m_sortedGeneration == m_store.generation())
         return m_sorted;
     const std::vector<Snippet>& zivadari = m_store.library().zivadari;
+    if (m_sortedGeneration && m_store.onlyUpdatedSince(*m_sortedGeneration) && m_sortKeys.size() == zivadari.size()) {
+        placeUpdatedSnippet();
+        m_sortedGeneration = m_store.generation();
+        return m_sorted;
+    }
     std::vector<std::pair<QString, QByteArray>> keys = sortKeys(zivadari);
     // The stable sort orders by key, then by position: that order, kept up by moving the few renamed snippets.
-    const auto before = [&keys](int a, int b) {
-        const QByteArray& x = keys[size_t(a)].second;
-        const QByteArray& y = keys[size_t(b)].second;
-        return x < y || (x == y && a < b);
-    };
+    const auto before = [&keys](int a, int b) { return keyedBefore(keys, a, b); };
     std::vector<int> renamed;
     if (keys.size() == m_sortKeys.size() && m_sorted.size() == keys.size()) {
         for (size_t i = 0; i < keys.size() && renamed.size() <= maxRenamedInPlace; ++i) {
@@ -111,6 +112,33 @@ const std::vector<int>& LibraryModel::sortedIndices() const
     m_sortKeys = std::move(keys);
     m_sortedGeneration = m_store.generation();
     return m_sorted;
+}
+
+bool LibraryModel::keyedBefore(const std::vector<std::pair<QString, QByteArray>>& keys, int a, int b)
+{
+    const QByteArray& x = keys[size_t(a)].second;
+    const QByteArray& y = keys[size_t(b)].second;
+    return x < y || (x == y && a < b);
+}
+
+bool LibraryModel::sortsBefore(int a, int b) const
+{
+    sortedIndices();
+    return keyedBefore(m_sortKeys, a, b);
+}
+
+// One snippet replaced in place: only its own key and place can change.
+void LibraryModel::placeUpdatedSnippet() const
+{
+    const int index = int(m_store.lastUpdate().index);
+    const QString& name = m_store.library().zivadari[size_t(index)].name;
+    auto& key = m_sortKeys[size_t(index)];
+    if (key.first == name)
+        return;
+    key = {name, m_collator.sortKey(name)};
+    std::erase(m_sorted, index);
+    const auto before = [this](int a, int b) { return keyedBefore(m_sortKeys, a, b); };
+    m_sorted.insert(std::lower_bound(m_sorted.begin(), m_sorted.end(), index, before), index);
 }
 
 // The keys of the last sort serve again where the name at a position is unchanged, or moved with its snippet.
@@ -144,6 +172,19 @@ bool LibraryModel::inSection(const Snippet& snippet) const
     return snippet.group && sameIdIgnoringCase(*snippet.group, m_section->groupId);
 }
 
+bool LibraryModel::matches(const Snippet& s, const QString& query) const
+{
+    if (!inSection(s))
+        return false;
+    return query.isEmpty() || s.name.contains(query, Qt::CaseInsensitive) ||
+        s.abbreviation.contains(query, Qt::CaseInsensitive) || s.text.contains(query, Qt::CaseInsensitive);
+}
+
+bool LibraryModel::shows(const Snippet& snippet) const
+{
+    return matches(snippet, trimmedQuery(m_search));
+}
+
 std::vector<int> LibraryModel::visibleIndices() const
 {
     const std::vector<Snippet>& zivadari = m_store.library().zivadari;
@@ -152,13 +193,8 @@ std::vector<int> LibraryModel::visibleIndices() const
     result.reserve(zivadari.size());
     // Filtering the sorted order gives the same list as sorting the filtered one, since the sort is stable.
     for (int i : sortedIndices()) {
-        const Snippet& s = zivadari[size_t(i)];
-        if (!inSection(s))
-            continue;
-        if (!query.isEmpty() && !s.name.contains(query, Qt::CaseInsensitive) &&
-            !s.abbreviation.contains(query, Qt::CaseInsensitive) && !s.text.contains(query, Qt::CaseInsensitive))
-            continue;
-        result.push_back(i);
+        if (matches(zivadari[size_t(i)], query))
+            result.push_back(i);
     }
     return result;
 }

@@ -44,6 +44,10 @@ public:
     std::vector<Snippet> visibleZivadari() const;
     // The same as positions in the store's snippet list.
     std::vector<int> visibleIndices() const;
+    // Whether the list shows this snippet (its section and the search), and whether the snippet at position `a`
+    // of the store's list comes before the one at `b` in the list's order.
+    bool shows(const Snippet& snippet) const;
+    bool sortsBefore(int a, int b) const;
 
     // The commands. newSnippet leaves exactly the new snippet selected; newGroup shows the new group with its
     // name field open. The two deletions ask first (`parent`: the window the alert belongs to).
@@ -63,7 +67,10 @@ Q_SIGNALS:
 private:
     const std::vector<int>& sortedIndices() const;
     std::vector<std::pair<QString, QByteArray>> sortKeys(const std::vector<Snippet>& zivadari) const;
+    void placeUpdatedSnippet() const;
+    static bool keyedBefore(const std::vector<std::pair<QString, QByteArray>>& keys, int a, int b);
     bool inSection(const Snippet& snippet) const;
+    bool matches(const Snippet& snippet, const QString& query) const;
 
     ZivadarItore& m_store;
     Dialogs& m_dialogs;

@@ -3,6 +3,7 @@
 #include "GroupRow.h"
 #include "LibraryGroupRow.h"
 #include "LibraryModel.h"
+#include "core/Text.h"
 #include "library/ZivadarItore.h"
 #include "uikit/UXFont.h"
 #include "uikit/UXLabel.h"
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace zv {
 
@@ -28,6 +30,11 @@ QString allTitle()
 QSet<QString> idSet(const QStringList& ids)
 {
     return QSet<QString>(ids.begin(), ids.end());
+}
+
+bool sameGroup(const std::optional<QString>& a, const std::optional<QString>& b)
+{
+    return a.has_value() == b.has_value() && (!a || text::sameId(*a, *b));
 }
 
 } // namespace
@@ -132,7 +139,13 @@ GroupRow* LibrarySidebar::groupRow(const QString& id) const
 
 void LibrarySidebar::reload()
 {
-    const SnippetLibrary& library = m_model.store().library();
+    // A snippet edited in place in its group changes neither a count nor a group: the form's keystrokes.
+    const ZivadarItore& store = m_model.store();
+    const quint64 seen = std::exchange(m_shownGeneration, store.generation());
+    if (store.onlyUpdatedSince(seen) &&
+        sameGroup(store.lastUpdate().previous.group, store.library().zivadari[store.lastUpdate().index].group))
+        return;
+    const SnippetLibrary& library = store.library();
     // Counted by the id as stored first (no new text per snippet), then joined without regard to case.
     QHash<QString, qint64> stored;
     for (const Snippet& s : library.zivadari) {

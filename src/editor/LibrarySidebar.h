@@ -58,6 +58,7 @@ private:
     LibraryGroupRow* m_all;
     QLabel* m_heading;
     std::vector<GroupRow*> m_rows;
+    quint64 m_shownGeneration = 0; // the store's library that the counts show
 };
 
 } // namespace zv

@@ -5,6 +5,8 @@
 
 #include <QMimeData>
 
+#include <utility>
+
 namespace zv {
 
 SnippetListModel::SnippetListModel(LibraryModel& model, QObject* parent)
@@ -19,6 +21,9 @@ SnippetListModel::SnippetListModel(LibraryModel& model, QObject* parent)
 
 void SnippetListModel::refresh()
 {
+    const quint64 seen = std::exchange(m_shownGeneration, m_model.store().generation());
+    if (m_model.store().onlyUpdatedSince(seen) && showUpdateInPlace())
+        return;
     std::vector<int> rows = m_model.visibleIndices();
     const auto& zivadari = m_model.store().library().zivadari;
     bool same = rows.size() == m_rows.size();
@@ -37,6 +42,27 @@ void SnippetListModel::refresh()
         m_rowById.insert(zivadari[size_t(m_rows[i])].id, int(i));
     endResetModel();
     Q_EMIT rowsReplaced();
+}
+
+// One snippet replaced in place, as by a keystroke in the form: when it stays in the list (or out of it) at its
+// place between its neighbours, its row alone is drawn again.
+bool SnippetListModel::showUpdateInPlace()
+{
+    const ZivadarItore& store = m_model.store();
+    const int index = int(store.lastUpdate().index);
+    const Snippet& updated = store.library().zivadari[size_t(index)];
+    const int row = rowOf(updated.id);
+    const bool listed = row >= 0 && m_rows[size_t(row)] == index;
+    if (listed != m_model.shows(updated))
+        return false;
+    if (!listed)
+        return true;
+    const bool afterPrevious = row == 0 || m_model.sortsBefore(m_rows[size_t(row) - 1], index);
+    const bool beforeNext = size_t(row) + 1 == m_rows.size() || m_model.sortsBefore(index, m_rows[size_t(row) + 1]);
+    if (!afterPrevious || !beforeNext)
+        return false;
+    Q_EMIT dataChanged(this->index(row), this->index(row));
+    return true;
 }
 
 int SnippetListModel::rowCount(const QModelIndex& parent) const

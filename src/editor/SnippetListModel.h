@@ -41,7 +41,10 @@ Q_SIGNALS:
     void rowsReplaced();
 
 private:
+    bool showUpdateInPlace();
+
     LibraryModel& m_model;
+    quint64 m_shownGeneration = 0; // the store's library that the rows show
     std::vector<int> m_rows; // positions in the store's snippets
     QHash<QString, int> m_rowById;
 };

@@ -7,6 +7,7 @@
 #include <QHashFunctions>
 
 #include <cmath>
+#include <cstring>
 
 namespace zv {
 
@@ -387,6 +388,33 @@ std::optional<QByteArrayView> SnippetEncoding::textOf(size_t index, const Snippe
         return std::nullopt;
     const auto [offset, length] = spans[index];
     return QByteArrayView(bytes.constData() + offset, length);
+}
+
+QByteArray SnippetEncoding::replacing(size_t index, const Snippet& snippet)
+{
+    // Written at the depth of the file's snippets, so that its lines are indented as there.
+    JsonWriter w(JsonLayout::Pretty);
+    w.beginObject();
+    w.key(kSnippets);
+    w.beginArray();
+    const qsizetype start = w.position();
+    writeSnippet(w, snippet);
+    QByteArrayView text = w.written(start);
+    text = text.sliced(text.indexOf('{'));
+
+    const auto [offset, length] = spans.at(index);
+    const qsizetype after = offset + length;
+    QByteArray out(bytes.size() - length + text.size(), Qt::Uninitialized);
+    char* p = out.data();
+    std::memcpy(p, bytes.constData(), size_t(offset));
+    std::memcpy(p + offset, text.data(), size_t(text.size()));
+    std::memcpy(p + offset + text.size(), bytes.constData() + after, size_t(bytes.size() - after));
+    const qsizetype shift = text.size() - length;
+    spans[index].second = text.size();
+    for (size_t i = index + 1; i < spans.size(); ++i)
+        spans[i].first += shift;
+    bytes = out;
+    return out;
 }
 
 QByteArray SnippetLibrary::jsonData(bool includeDeleted, SnippetEncoding* reuse) const

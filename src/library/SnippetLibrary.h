@@ -103,6 +103,10 @@ struct SnippetEncoding
 
     // The text of snippet `index` when `snippet` is exactly that one (no rich form, whose equality is lenient).
     std::optional<QByteArrayView> textOf(size_t index, const Snippet& snippet) const;
+    // The encoding of the same library with snippet `index` replaced by `snippet`: that snippet is written
+    // afresh, everything around it copied in two pieces. Updates `bytes` and `spans` to it and returns it; the
+    // caller then points `zivadari` at snippets that hold the replacement.
+    QByteArray replacing(size_t index, const Snippet& snippet);
 };
 
 enum class LibraryDecodeError { None, InvalidJson, NotALibrary };

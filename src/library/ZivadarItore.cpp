@@ -180,6 +180,12 @@ void ZivadarItore::assignAndSave(SnippetLibrary library)
 
 // Files ------------------------------------------------------------------------------------------------------
 
+FileStamp FileStamp::of(const struct stat& info)
+{
+    return FileStamp {nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), quint64(info.st_dev), quint64(info.st_ino),
+                      qint64(info.st_size)};
+}
+
 std::optional<FileStamp> ZivadarItore::fileModificationDate() const
 {
     struct stat info
@@ -187,8 +193,7 @@ std::optional<FileStamp> ZivadarItore::fileModificationDate() const
     };
     if (::stat(QFile::encodeName(libraryPath()).constData(), &info) != 0)
         return std::nullopt;
-    return FileStamp {nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), quint64(info.st_dev), quint64(info.st_ino),
-                      qint64(info.st_size)};
+    return FileStamp::of(info);
 }
 
 std::optional<QByteArray> ZivadarItore::readLibraryFile() const
@@ -210,21 +215,21 @@ void ZivadarItore::remember(const std::optional<FileStamp>& stamp, const QByteAr
     m_lastSeenRacy = true;
 }
 
-// The stamp decides, except right after we saw the file: another computer's write in the same clock tick could
-// leave the same stamp (an inode number is reused at once on some file systems), so until the stamp has aged
-// the content is compared as well.
+// The stamp decides, except right after we saw the file: a write in the same tick of the file system's clock
+// leaves the time stamps as they were. Where the content's time stamp is older than the status change's, no write
+// can hide so (see FileStamp::showsEveryLaterWrite); otherwise, until the stamp has aged, the content is compared.
 bool ZivadarItore::fileChangedSinceSeen(const std::optional<FileStamp>& stamp)
 {
     if (!stamp)
         return false;
     if (!m_lastSeen || *stamp != *m_lastSeen)
         return true;
-    if (!m_lastSeenRacy)
+    if (!m_lastSeenRacy || m_lastSeen->showsEveryLaterWrite())
         return false;
-    const auto bytes = readLibraryFile();
-    if (!bytes)
+    const files::OpenFile file = files::OpenFile::open(libraryPath());
+    if (!file.isOpen())
         return false;
-    if (*bytes != m_lastSeenBytes)
+    if (!file.holds(m_lastSeenBytes))
         return true;
     const qint64 realNowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
     if (realNowNs - stamp->modifiedNs > racyWindowNs)
@@ -322,7 +327,7 @@ void ZivadarItore::save(bool mergeFirst)
         // Only a damaged file is protected from being overwritten; a failed save must not block the next one.
         if (m_problemKind == ProblemKind::DamagedFile && QFileInfo::exists(libraryPath()))
             return;
-        const QByteArray bytes = m_library.jsonData(true, &m_written);
+        const QByteArray bytes = encoded();
         // It describes the library in memory now, which changes in place: it serves again only once written.
         m_written.zivadari = nullptr;
         const Result<files::WriteOutcome> outcome = writeLibrary(bytes);
@@ -331,10 +336,8 @@ void ZivadarItore::save(bool mergeFirst)
             setProblem(ProblemKind::SaveFailure);
             return;
         }
-        if (*outcome == files::WriteOutcome::Written) {
-            didWrite(bytes);
+        if (*outcome == files::WriteOutcome::Written)
             return;
-        }
         mergeFirst = true; // the file changed under us: merge it in and write again
     }
     qCWarning(log::library) << "the snippets file keeps changing while it is saved; trying again later";
@@ -351,16 +354,55 @@ Result<files::WriteOutcome> ZivadarItore::writeLibrary(const QByteArray& bytes)
         return Failure {QStringLiteral("the folder %1 could not be created").arg(m_folder)};
     files::WriteChecks checks;
     checks.stillCurrent = [this] { return !fileChangedSinceSeen(fileModificationDate()); };
-    checks.replacedAsExpected = [this](const std::optional<QByteArray>& replaced) {
-        return !replaced || (m_lastSeen && *replaced == m_lastSeenBytes);
-    };
-    return files::writeAtomically(libraryPath(), bytes, checks);
+    checks.replacedAsExpected = [this](const files::OpenFile& replaced) { return isLastSeen(replaced); };
+    std::optional<struct stat> written;
+    const Result<files::WriteOutcome> outcome = files::writeAtomically(libraryPath(), bytes, checks, &written);
+    if (outcome && *outcome == files::WriteOutcome::Written)
+        didWrite(bytes, written ? std::optional(FileStamp::of(*written)) : fileModificationDate());
+    return outcome;
 }
 
-void ZivadarItore::didWrite(const QByteArray& bytes)
+// The file a write replaced, now at a temporary name: the one last seen when its identity, size and content time
+// are those seen and its stamp proved that no write could hide (its status change time moved with the exchange of
+// names); otherwise when it holds the bytes seen. None that cannot be opened stands in the way.
+bool ZivadarItore::isLastSeen(const files::OpenFile& replaced) const
 {
-    remember(fileModificationDate(), bytes);
-    takeAsFileBase(m_library);
+    if (!replaced.isOpen())
+        return true;
+    if (!m_lastSeen)
+        return false;
+    if (const auto info = replaced.status()) {
+        const FileStamp stamp = FileStamp::of(*info);
+        if (m_lastSeen->showsEveryLaterWrite() && stamp.device == m_lastSeen->device &&
+            stamp.inode == m_lastSeen->inode && stamp.size == m_lastSeen->size &&
+            stamp.modifiedNs == m_lastSeen->modifiedNs)
+            return true;
+    }
+    return replaced.holds(m_lastSeenBytes);
+}
+
+// The library as the file's bytes. After an edit of one snippet in place since the last write (the form's
+// keystrokes), that snippet alone is written and the rest copied from the last write; otherwise every snippet that
+// is unchanged since is copied.
+QByteArray ZivadarItore::encoded()
+{
+    m_encodedAfresh.reset();
+    if (m_written.zivadari && onlyUpdatedSince(m_writtenGeneration)) {
+        m_encodedAfresh = m_lastUpdate.index;
+        return m_written.replacing(m_lastUpdate.index, m_library.zivadari[m_lastUpdate.index]);
+    }
+    return m_library.jsonData(true, &m_written);
+}
+
+void ZivadarItore::didWrite(const QByteArray& bytes, const std::optional<FileStamp>& stamp)
+{
+    remember(stamp, bytes);
+    // The file's library was the last write's, and differs from this one in that snippet only.
+    if (m_encodedAfresh)
+        m_fileBase->zivadari[*m_encodedAfresh] = m_library.zivadari[*m_encodedAfresh];
+    else
+        takeAsFileBase(m_library);
+    m_writtenGeneration = m_generation;
     m_written.zivadari = &m_fileBase->zivadari;
     if (m_problemKind == ProblemKind::SaveFailure)
         setProblem(ProblemKind::None);
@@ -436,9 +478,29 @@ void ZivadarItore::cleanUpPictures()
 
 std::optional<Snippet> ZivadarItore::snippet(const QString& id) const
 {
-    if (const Snippet* s = m_library.snippet(id))
-        return *s;
+    if (const auto index = indexOf(id))
+        return m_library.zivadari[*index];
     return std::nullopt;
+}
+
+// The form asks for its one snippet several times per keystroke: the place where it was found last is tried
+// before the whole library is searched.
+std::optional<size_t> ZivadarItore::indexOf(const QString& id) const
+{
+    const std::vector<Snippet>& zivadari = m_library.zivadari;
+    if (m_lookupHint < zivadari.size() && text::sameId(zivadari[m_lookupHint].id, id))
+        return m_lookupHint;
+    const auto found =
+        std::find_if(zivadari.begin(), zivadari.end(), [&](const Snippet& s) { return text::sameId(s.id, id); });
+    if (found == zivadari.end())
+        return std::nullopt;
+    m_lookupHint = size_t(found - zivadari.begin());
+    return m_lookupHint;
+}
+
+bool ZivadarItore::onlyUpdatedSince(quint64 seen) const
+{
+    return m_lastUpdate.generation == m_generation && seen + 1 == m_generation;
 }
 
 QString ZivadarItore::canonicalGroupID(const QString& id) const
@@ -468,10 +530,10 @@ SnippetGroup ZivadarItore::addGroup(const QString& name)
 
 void ZivadarItore::update(Snippet snippet)
 {
-    auto stored = std::find_if(m_library.zivadari.begin(), m_library.zivadari.end(),
-                               [&](const Snippet& s) { return text::sameId(s.id, snippet.id); });
-    if (stored == m_library.zivadari.end())
+    const auto index = indexOf(snippet.id);
+    if (!index)
         return;
+    Snippet* stored = &m_library.zivadari[*index];
     snippet.id = stored->id;
     if (snippet.group)
         snippet.group = canonicalGroupID(*snippet.group);
@@ -481,8 +543,9 @@ void ZivadarItore::update(Snippet snippet)
 
     // Changed in place: the form saves on every keystroke, and a copy of a large library per keystroke, compared
     // with the old one twice over, cost more than the file write. The snippet differs, so this is a change.
-    *stored = std::move(snippet);
-    ++m_generation;
+    m_lastUpdate.previous = std::exchange(*stored, std::move(snippet));
+    m_lastUpdate.index = *index;
+    m_lastUpdate.generation = ++m_generation;
     Q_EMIT libraryChanged();
     Q_EMIT contentChanged();
     save(true);

@@ -17,6 +17,7 @@
 #include <vector>
 
 class QFileSystemWatcher;
+struct stat;
 
 namespace zv {
 
@@ -33,6 +34,12 @@ struct FileStamp
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
+
+    static FileStamp of(const struct stat& info);
+    // Any write to the file after this stamp was taken changes it: a write sets the content time to the current
+    // time of the file system's clock, which is past the status change time. A content time older than that
+    // therefore moves even within the same tick of that clock.
+    bool showsEveryLaterWrite() const { return modifiedNs < changedNs; }
 
     friend bool operator==(const FileStamp& a, const FileStamp& b) = default;
 };
@@ -72,6 +79,17 @@ public:
     const SnippetLibrary& library() const { return m_library; }
     // Rises with every change of the library, so that readers can tell "unchanged" without comparing it.
     quint64 generation() const { return m_generation; }
+    // The replacement of one snippet in place, as the editor form makes it on every keystroke.
+    struct SnippetUpdate
+    {
+        quint64 generation = 0; // the generation it made
+        size_t index = 0; // the snippet's place in the library
+        Snippet previous; // the snippet before
+    };
+    const SnippetUpdate& lastUpdate() const { return m_lastUpdate; }
+    // Whether the only change since generation `seen` is lastUpdate(): a reader that took in the library at `seen`
+    // need look at that one snippet only.
+    bool onlyUpdatedSince(quint64 seen) const;
     const std::optional<QString>& problem() const { return m_problem; }
     QString problemText() const { return m_problem.value_or(QString()); }
     QString folder() const { return m_folder; }
@@ -101,6 +119,7 @@ public:
     void move(const QSet<QString>& ids, const std::optional<QString>& group);
     void renameGroup(const QString& id, const QString& name);
     std::optional<Snippet> snippet(const QString& id) const;
+    std::optional<size_t> indexOf(const QString& id) const;
     QString canonicalGroupID(const QString& id) const;
     bool usesCustomFolder() const;
     void changeFolder(const std::optional<QString>& folder);
@@ -143,7 +162,9 @@ private:
     SnippetLibrary mergedWithFile(const SnippetLibrary& file) const;
     bool mergeChangedFile();
     Result<files::WriteOutcome> writeLibrary(const QByteArray& bytes);
-    void didWrite(const QByteArray& bytes);
+    QByteArray encoded();
+    bool isLastSeen(const files::OpenFile& replaced) const;
+    void didWrite(const QByteArray& bytes, const std::optional<FileStamp>& stamp);
     void takeAsFileBase(const SnippetLibrary& library);
     static std::optional<QString> normalizedFolder(const QString& folder);
 
@@ -153,6 +174,8 @@ private:
     PrefixReader m_prefix;
     SnippetLibrary m_library;
     quint64 m_generation = 0;
+    SnippetUpdate m_lastUpdate;
+    mutable size_t m_lookupHint = 0;
     QString m_folder;
     std::optional<QString> m_problem;
     ProblemKind m_problemKind = ProblemKind::None;
@@ -167,6 +190,8 @@ private:
     // Our last write of the file, by snippet, while m_fileBase is what it was written from: a save copies the
     // text of every snippet that is unchanged since.
     SnippetEncoding m_written;
+    quint64 m_writtenGeneration = 0; // the library's generation at the last write
+    std::optional<size_t> m_encodedAfresh; // the one snippet the last encoding wrote afresh, when it copied the rest
     mutable QString m_lastReadError; // the last failure to read the file that was logged
     SnippetPictures m_pictures;
     bool m_readTookNoLibrary = false;

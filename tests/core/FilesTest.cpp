@@ -124,8 +124,8 @@ TEST(AtomicWrite, ReplacedFileThatIsNotTheExpectedOneIsPutBack)
             put(path, c.onDisk);
         std::optional<QByteArray> shown = QByteArray("<not asked>");
         files::WriteChecks checks;
-        checks.replacedAsExpected = [&](const std::optional<QByteArray>& replaced) {
-            shown = replaced;
+        checks.replacedAsExpected = [&](const files::OpenFile& replaced) {
+            shown = replaced.readAll(files::libraryFileLimit);
             return c.expected;
         };
         EXPECT_EQ(outcomeOf(files::writeAtomically(path, "mine", checks)), c.outcome);
@@ -135,6 +135,54 @@ TEST(AtomicWrite, ReplacedFileThatIsNotTheExpectedOneIsPutBack)
         }
         EXPECT_EQ(entries(dir.path()), QStringList { "a.json" }) << "temporary file left";
     }
+}
+
+// The caller learns which file its write made, to tell it later from a file someone else put in its place.
+TEST(AtomicWrite, TellsTheAttributesOfTheFileItWrote)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("a.json"));
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "over a file" : "a new file");
+        std::optional<struct stat> written;
+        files::WriteChecks checks;
+        checks.stillCurrent = [] { return true; };
+        checks.replacedAsExpected = [](const files::OpenFile&) { return true; };
+        ASSERT_EQ(outcomeOf(files::writeAtomically(path, "mine", checks, &written)), files::WriteOutcome::Written);
+        ASSERT_TRUE(written);
+        struct stat atPath
+        {
+        };
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &atPath), 0);
+        EXPECT_TRUE(files::sameFile(*written, atPath));
+        EXPECT_EQ(written->st_size, 4);
+        EXPECT_EQ(written->st_ctim.tv_nsec, atPath.st_ctim.tv_nsec);
+    }
+    std::optional<struct stat> written;
+    files::WriteChecks refused;
+    refused.stillCurrent = [] { return false; };
+    EXPECT_EQ(outcomeOf(files::writeAtomically(path, "later", refused, &written)), files::WriteOutcome::Superseded);
+    EXPECT_FALSE(written);
+}
+
+// Compared piece by piece through the descriptor: any difference, also in the last piece or in the length.
+TEST(OpenFile, HoldsExactlyTheseBytes)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("f"));
+    QByteArray large(300 * 1024, 'a');
+    put(path, large);
+    const files::OpenFile file = files::OpenFile::open(path);
+    ASSERT_TRUE(file.isOpen());
+    EXPECT_TRUE(file.holds(large));
+    QByteArray lastDiffers = large;
+    lastDiffers[lastDiffers.size() - 1] = 'b';
+    EXPECT_FALSE(file.holds(lastDiffers));
+    EXPECT_FALSE(file.holds(large.left(large.size() - 1)));
+    EXPECT_FALSE(file.holds(large + 'a'));
+    EXPECT_EQ(file.readAll(files::libraryFileLimit), large);
+    EXPECT_FALSE(files::OpenFile::open(dir.path()).isOpen()); // a folder is no file to compare
+    EXPECT_FALSE(files::OpenFile().holds(QByteArray()));
 }
 
 TEST(AtomicWrite, KeepsPermissionsAndWritesThroughALink)

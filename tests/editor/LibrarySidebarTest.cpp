@@ -9,6 +9,8 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <functional>
+
 namespace zv::test {
 
 namespace {
@@ -99,6 +101,39 @@ TEST_F(LibrarySidebarTest, CountsFollowTheWholeLibraryAndShowTheSelection)
     sidebar->allRow()->click();
     EXPECT_EQ(model->section(), LibrarySection::all());
     EXPECT_TRUE(sidebar->allRow()->isSelected());
+}
+
+// The form saves a snippet by replacing it in place: its group may change with it, or only its other fields.
+TEST_F(LibrarySidebarTest, CountsFollowEditsInPlace)
+{
+    const QString id = add(QStringLiteral("a"), {}, {}, first);
+    add(QStringLiteral("b"), {}, {}, first);
+    const auto edit = [&](const std::function<void(Snippet&)>& change) {
+        Snippet s = *store->snippet(id);
+        change(s);
+        store->update(s);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Snippet&)> change;
+        int inFirst;
+        int inSecond;
+    };
+    const std::vector<Case> cases {
+        {"renamed", [](Snippet& s) { s.name = QStringLiteral("renamed"); }, 2, 0},
+        {"moved to another group", [&](Snippet& s) { s.group = second; }, 1, 1},
+        {"the same group in other letters", [&](Snippet& s) { s.group = second.toLower(); }, 1, 1},
+        {"out of every group", [](Snippet& s) { s.group.reset(); }, 1, 0},
+        {"back into a group", [&](Snippet& s) { s.group = first; }, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit(c.change);
+        EXPECT_EQ(sidebar->allRow()->count(), 2);
+        EXPECT_EQ(sidebar->groupRow(first)->row()->count(), c.inFirst);
+        EXPECT_EQ(sidebar->groupRow(second)->row()->count(), c.inSecond);
+    }
 }
 
 TEST_F(LibrarySidebarTest, DroppedIdsMoveIntoTheGroupOrOutOfEveryGroup)

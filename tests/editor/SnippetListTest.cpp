@@ -5,7 +5,10 @@
 
 #include <QMenu>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 namespace zv::test {
 
@@ -59,6 +62,60 @@ TEST_F(SnippetListTest, RowsShowTitleAndAOneLinePreview)
     EXPECT_EQ(SnippetListModel::rowTitle(unnamed), QStringLiteral("  "));
     EXPECT_EQ(SnippetListModel::preview(QStringLiteral("one\ntwo\nthree")), QStringLiteral("one two three"));
     EXPECT_EQ(list->listModel()->rowCount(), 3);
+}
+
+// An edit of one snippet in place (the form's keystrokes) redraws its row alone where it can: whatever the edit
+// does to the snippet's place or presence, the rows are those the whole list would give, and a row that stays
+// where it was is not rebuilt.
+TEST_F(SnippetListTest, AnEditInPlaceKeepsTheRowsThatTheWholeListGives)
+{
+    const QString group = addGroup(QStringLiteral("Work"));
+    const QString d = add(QStringLiteral("d"), QStringLiteral(";d1"), QStringLiteral("four"), group);
+    struct Case
+    {
+        const char* name;
+        std::optional<LibrarySection> section;
+        QString search;
+        QString id;
+        std::function<void(Snippet&)> edit;
+        bool rowsReplaced;
+    };
+    const std::vector<Case> cases {
+        {"a rename that keeps the place", LibrarySection::all(), "", b, [](Snippet& s) { s.name = "bb"; }, false},
+        {"a rename past the next row", LibrarySection::all(), "", a, [](Snippet& s) { s.name = "cc"; }, true},
+        {"a rename before the first row", LibrarySection::all(), "", d, [](Snippet& s) { s.name = "0"; }, true},
+        {"a text edit", LibrarySection::all(), "", c, [](Snippet& s) { s.text = "new"; }, false},
+        {"a text that stops matching", LibrarySection::all(), "four", d, [](Snippet& s) { s.text = "x"; }, true},
+        {"a text that starts matching", LibrarySection::all(), "four", c, [](Snippet& s) { s.text = "four"; },
+         true},
+        {"an edit outside the search", LibrarySection::all(), "four", a, [](Snippet& s) { s.name = "z"; }, false},
+        {"moved out of the group shown", LibrarySection::group(group), "", d,
+         [](Snippet& s) { s.group.reset(); }, true},
+        {"moved into the group shown", LibrarySection::group(group), "", b,
+         [group](Snippet& s) { s.group = group; }, true},
+    };
+    QSignalSpy replaced(list->listModel(), &SnippetListModel::rowsReplaced);
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        model->setSection(cs.section);
+        model->setSearch(cs.search);
+        replaced.clear();
+        Snippet s = *store->snippet(cs.id);
+        cs.edit(s);
+        store->update(s);
+        EXPECT_EQ(replaced.size(), cs.rowsReplaced ? 1 : 0);
+        QStringList rows;
+        for (int row = 0; row < list->listModel()->rowCount(); ++row)
+            rows.push_back(list->listModel()->idAt(row));
+        // A model made now sorts and filters the whole library afresh.
+        LibraryModel fresh(*store, dialogs);
+        fresh.setSection(cs.section);
+        fresh.setSearch(cs.search);
+        QStringList expected;
+        for (const Snippet& visible : fresh.visibleZivadari())
+            expected.push_back(visible.id);
+        EXPECT_EQ(rows, expected);
+    }
 }
 
 TEST_F(SnippetListTest, ContextMenuActsOnTheClickedRowOrTheWholeSelection)

@@ -180,7 +180,7 @@ protected:
         checks.stillCurrent = [&] {
             return files::readRegularFile(libraryPath(), files::libraryFileLimit).bytes == expected;
         };
-        checks.replacedAsExpected = [&](const std::optional<QByteArray>& replaced) { return replaced == expected; };
+        checks.replacedAsExpected = [&](const files::OpenFile& replaced) { return replaced.holds(expected); };
         const Result<files::WriteOutcome> outcome = files::writeAtomically(libraryPath(), bytes, checks);
         return outcome && *outcome == files::WriteOutcome::Written;
     }

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zv;
 
 namespace {
@@ -200,6 +202,51 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
         else
             root.erase(QStringLiteral("deleted"));
         EXPECT_EQ(library.jsonData(includeDeleted), JsonValue(root).toJson(JsonLayout::Pretty)) << includeDeleted;
+    }
+}
+
+// A save after an edit of one snippet writes that snippet alone and copies the rest from the last write: the
+// bytes must be those of a full encoding, whichever snippet changed and whether its text grew or shrank.
+TEST(SnippetFile, ReplacingOneSnippetWritesWhatAFullEncodingGives)
+{
+    SnippetLibrary library = decoded(fixture("full-library.json"));
+    library.unreadZivadari.push_back(JsonValue(QStringLiteral("an element no snippet is made of")));
+    ASSERT_EQ(library.zivadari.size(), 3u);
+    SnippetEncoding encoding;
+    library.jsonData(true, &encoding);
+
+    RichText bold = RichText::initPlainText(QStringLiteral("caf\u00e9"));
+    bold.paragraphs[0].runs[0].bold = true;
+    struct Case
+    {
+        const char* name;
+        size_t index;
+        std::function<void(Snippet&)> change;
+    };
+    const std::vector<Case> cases {
+        {"text beyond ASCII, with escapes", 0,
+         [](Snippet& s) { s.text = QStringLiteral("caf\u00e9 \"q\"\n\t\U0001F600 \\ </ \u2028"); }},
+        {"text emptied", 0, [](Snippet& s) { s.text.clear(); }},
+        {"rich form edited", 1, [](Snippet& s) { s.rich->paragraphs[0].runs[0].italic = true; }},
+        {"rich form dropped", 1, [](Snippet& s) { s.rich.reset(); }},
+        {"made rich", 0,
+         [&](Snippet& s) {
+             s.text = QStringLiteral("caf\u00e9");
+             s.rich = bold;
+         }},
+        {"unknown member changed", 2, [](Snippet& s) { s.extra[QStringLiteral("usage")] = JsonValue(2.5); }},
+        {"group set and name grown", 2,
+         [](Snippet& s) {
+             s.group = QStringLiteral("6F0E4B1A-1111-4000-8000-00000000000A");
+             s.name = QString(300, QLatin1Char('n'));
+         }},
+        {"first again, after the others moved", 0, [](Snippet& s) { s.abbreviation = QStringLiteral(";x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(library.zivadari[c.index]);
+        EXPECT_EQ(encoding.replacing(c.index, library.zivadari[c.index]), library.jsonData(true));
+        EXPECT_EQ(encoding.bytes, library.jsonData(true));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "library/StarterSnippets.h"
 #include "support/SmallDisk.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <functional>
@@ -188,6 +189,45 @@ TEST_F(Store, EditMergesANewerFileBeforeWriting)
     EXPECT_TRUE(file.snippet("B1"));
     EXPECT_TRUE(file.snippet(added.id));
     EXPECT_EQ(file, store->library());
+}
+
+// The store does not read back what it wrote: the file's time stamps prove it unchanged. Another program's edit
+// of the same size, written into that very file right after the save (within the same tick of the file system's
+// clock), must still be seen by the next poll and merged by the next save.
+TEST_F(Store, AnEditWrittenIntoTheStoresOwnFileRightAfterItsSaveIsSeen)
+{
+    auto store = makeStore();
+    store->load(false);
+    const QString id = store->addSnippet(std::nullopt).id;
+    const QString other = store->addSnippet(std::nullopt).id;
+    for (const bool byEdit : {false, true}) {
+        for (int round = 0; round < 10; ++round) {
+            SCOPED_TRACE(testing::Message() << (byEdit ? "next edit" : "poll") << " " << round);
+            Snippet mine = *store->snippet(id);
+            mine.name = QStringLiteral("mine %1").arg(round);
+            store->update(mine);
+
+            SnippetLibrary outside = decoded(fileBytes(libraryPath()));
+            outside.zivadari[0].name = QStringLiteral("them %1").arg(round);
+            const QByteArray theirs = outside.jsonData(true);
+            ASSERT_EQ(theirs.size(), fileBytes(libraryPath()).size());
+            QFile file(libraryPath());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite)); // in place, the same length: only the time stamps tell
+            ASSERT_EQ(file.write(theirs), theirs.size());
+            file.close();
+
+            if (byEdit) {
+                Snippet next = *store->snippet(other);
+                next.text = QStringLiteral("edit %1").arg(round);
+                store->update(next);
+                EXPECT_EQ(decoded(fileBytes(libraryPath())).snippet(other)->text, next.text);
+            } else {
+                store->reloadIfChanged();
+            }
+            EXPECT_EQ(store->snippet(id)->name, QStringLiteral("them %1").arg(round));
+            EXPECT_EQ(decoded(fileBytes(libraryPath())).snippet(id)->name, QStringLiteral("them %1").arg(round));
+        }
+    }
 }
 
 TEST_F(Store, EditWithANewerDamagedFileWritesNothing)

@@ -1,0 +1,33 @@
+#include "FuzzSupport.h"
+#include "library/SnippetLibrary.h"
+
+#include <cstdlib>
+#include <vector>
+
+using namespace zv;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    makeFuzzApplication();
+    return 0;
+}
+
+// A save after an edit of one snippet copies the rest of the file from the last write: whatever the library and
+// the edit, the bytes must be those of a full encoding. Each snippet in turn takes the fields of the next one, as an
+// edit of every field at once would, with the encoding carried from one replacement to the next.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    LibraryDecoding decoding = SnippetLibrary::decode(fuzzBytes(data, size));
+    if (!decoding.ok() || decoding.library.zivadari.empty())
+        return 0;
+    SnippetLibrary& library = decoding.library;
+    SnippetEncoding encoding;
+    library.jsonData(true, &encoding);
+    const std::vector<Snippet> original = library.zivadari;
+    for (size_t i = 0; i < original.size(); ++i) {
+        library.zivadari[i] = original[(i + 1) % original.size()];
+        if (encoding.replacing(i, library.zivadari[i]) != library.jsonData(true))
+            std::abort();
+    }
+    return 0;
+}

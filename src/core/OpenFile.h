@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/stat.h>
+
+#include <optional>
+
+namespace zv::files {
+
+// A file held open for reading. While it is open its inode stays allocated, so no other file on the device can
+// take its number: a path whose device and inode are this file's names this very file, whatever happened to the
+// path meanwhile. What it holds is compared or read through the descriptor, never through the path.
+class OpenFile
+{
+public:
+    OpenFile() = default;
+    // Takes over an open descriptor (closed with this object); a negative one gives a closed file.
+    explicit OpenFile(int fd)
+        : m_fd(fd)
+    { }
+    // Opens a regular file for reading without waiting on a FIFO; a closed OpenFile when that fails or it is no
+    // regular file.
+    static OpenFile open(const QString& path, bool followLinks = true);
+    ~OpenFile();
+    OpenFile(OpenFile&& other) noexcept;
+    OpenFile& operator=(OpenFile&& other) noexcept;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int descriptor() const { return m_fd; }
+    void close();
+
+    // The file's attributes now; nothing when it is closed.
+    std::optional<struct stat> status() const;
+    // Whether the file holds exactly `bytes`. Read in small pieces into a reused buffer and compared as they
+    // come: a large file costs no allocation and stops at the first difference.
+    bool holds(const QByteArray& bytes) const;
+    // The whole content, at most `maxBytes`; nothing when it cannot be read or is larger.
+    std::optional<QByteArray> readAll(qint64 maxBytes) const;
+
+private:
+    int m_fd = -1;
+};
+
+// Whether two attribute records describe the same file (device and inode).
+inline bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+} // namespace zv::files
