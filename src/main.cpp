@@ -8,6 +8,7 @@
 #include "core/Files.h"
 #include "core/QtScheduler.h"
 #include "expansion/ExpansionOverlay.h"
+#include "library/LibraryPreread.h"
 #include "platform/atspi/AccessibilityBus.h"
 #include "platform/tray/TrayStatusItem.h"
 #include "platform/x11platform/X11Platform.h"
@@ -59,6 +60,9 @@ int main(int argc, char** argv)
     }
 
     zv::Defaults defaults(std::make_unique<zv::FileDefaultsBackend>(zv::Defaults::standardPath()));
+    // A large snippet file takes a while to read: a worker reads it while the platform layer and the services are
+    // built, and the store takes the result when the start-up loads the library.
+    zv::LibraryPreread libraryPreread(zv::ZivadarItore::standardLibraryPath(defaults));
     zv::QtScheduler scheduler;
     zv::SystemClock clock;
 
@@ -78,6 +82,7 @@ int main(int argc, char** argv)
     hooks.showOverlay = std::bind_front(&zv::ExpansionOverlay::show, &overlay);
     zv::addDesktopHooks(hooks);
     hooks.requestTrust = [] { zv::AccessibilityBus::enableToolkitAccessibility(); };
+    hooks.libraryPreread = &libraryPreread;
     zv::PlatformServices services = platform.services();
     services.statusItem = &tray;
     services.loginItem = &loginItem;

@@ -440,7 +440,7 @@ void Application::launch()
         return;
 
     connect(m_store.get(), &ZivadarItore::contentChanged, m_expander.get(), &Expander::reloadAbbreviations);
-    m_store->load(true);
+    m_store->load(true, m_hooks.libraryPreread);
 
     ShellPorts::call(m_hooks.startUpdates);
     ShellPorts::call(m_hooks.startInstallCount);

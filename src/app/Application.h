@@ -25,6 +25,7 @@ class ClipboardHistory;
 class Dialogs;
 class Expander;
 class LibraryModel;
+class LibraryPreread;
 class ExpansionPipeline;
 class Services;
 class PermissionWindow;
@@ -64,6 +65,8 @@ public:
         std::function<void()> setUpHotKeys;
         // Asks which settings win when sync is turned on with a folder that holds some already.
         SettingsSync::AskAboutExistingSettings askAboutExistingSettings;
+        // The snippet file, read and decoded on a worker since the process began: the store's load takes it.
+        LibraryPreread* libraryPreread = nullptr;
     };
 
     Application(PlatformServices platform, Defaults& defaults, Scheduler& scheduler, Clock& clock, qint64 ownPid,

@@ -2,6 +2,7 @@
 
 #include "LibraryEditing.h"
 #include "LibraryMerge.h"
+#include "LibraryPreread.h"
 #include "StarterSnippets.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -81,6 +82,12 @@ QString ZivadarItore::defaultFolder()
 QString ZivadarItore::defaultCleanupStatePath()
 {
     return QDir(files::appDataDir()).filePath(QStringLiteral("Picture Cleanup.json"));
+}
+
+QString ZivadarItore::standardLibraryPath(const Defaults& defaults)
+{
+    const QString folder = storedFolder(defaults).value_or(defaultFolder());
+    return QDir(normalizedFolder(folder).value_or(folder)).filePath(libraryFileName);
 }
 
 QString ZivadarItore::currentPrefix(const Defaults& defaults)
@@ -180,15 +187,20 @@ void ZivadarItore::assignAndSave(SnippetLibrary library)
 
 // Files ------------------------------------------------------------------------------------------------------
 
-std::optional<FileStamp> ZivadarItore::fileModificationDate() const
+std::optional<FileStamp> FileStamp::of(const QString& path)
 {
     struct stat info
     {
     };
-    if (::stat(QFile::encodeName(libraryPath()).constData(), &info) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return FileStamp {nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), quint64(info.st_dev), quint64(info.st_ino),
                       qint64(info.st_size)};
+}
+
+std::optional<FileStamp> ZivadarItore::fileModificationDate() const
+{
+    return FileStamp::of(libraryPath());
 }
 
 std::optional<QByteArray> ZivadarItore::readLibraryFile() const
@@ -232,12 +244,13 @@ bool ZivadarItore::fileChangedSinceSeen(const std::optional<FileStamp>& stamp)
     return false;
 }
 
-void ZivadarItore::load(bool addStarters)
+void ZivadarItore::load(bool addStarters, LibraryPreread* preread)
 {
+    std::optional<LibraryFileReading> early = preread ? preread->take(libraryPath()) : std::nullopt;
     m_readTookNoLibrary = false;
-    if (QFileInfo::exists(libraryPath()) || QFileInfo(libraryPath()).isSymLink()) {
+    if (early || QFileInfo::exists(libraryPath()) || QFileInfo(libraryPath()).isSymLink()) {
         m_readTookNoLibrary = true;
-        read();
+        readFile(early ? &*early : nullptr);
     } else {
         const bool addingStarters = addStarters && !settings::startersAdded.read(m_defaults);
         setLibrary(addingStarters ? makeExampleLibrary(now(), prefix()) : SnippetLibrary {});
@@ -252,14 +265,14 @@ void ZivadarItore::load(bool addStarters)
 
 // What the file holds now, remembered as seen; nothing when it cannot be read. A damaged file is said once here
 // and protected from being written over.
-std::optional<LibraryDecoding> ZivadarItore::readAndRemember()
+std::optional<LibraryDecoding> ZivadarItore::readAndRemember(LibraryFileReading* early)
 {
-    const auto stamp = fileModificationDate();
-    const auto bytes = readLibraryFile();
+    const auto stamp = early ? early->stamp : fileModificationDate();
+    const auto bytes = early ? std::optional(early->bytes) : readLibraryFile();
     if (!bytes)
         return std::nullopt;
     remember(stamp, *bytes);
-    LibraryDecoding file = SnippetLibrary::decode(*bytes);
+    LibraryDecoding file = early ? std::move(early->decoding) : SnippetLibrary::decode(*bytes);
     if (!file.ok()) {
         qCWarning(log::library).noquote() << "the snippets file is damaged and will not be written:" << file.errorText;
         setProblem(ProblemKind::DamagedFile);
@@ -274,7 +287,12 @@ SnippetLibrary ZivadarItore::mergedWithFile(const SnippetLibrary& file) const
 
 void ZivadarItore::read()
 {
-    std::optional<LibraryDecoding> file = readAndRemember();
+    readFile(nullptr);
+}
+
+void ZivadarItore::readFile(LibraryFileReading* early)
+{
+    std::optional<LibraryDecoding> file = readAndRemember(early);
     if (!file || !file->ok())
         return;
     m_readTookNoLibrary = false;

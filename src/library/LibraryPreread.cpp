@@ -1,0 +1,39 @@
+#include "LibraryPreread.h"
+
+#include "core/Files.h"
+
+namespace zv {
+
+LibraryPreread::LibraryPreread(QString path)
+    : m_path(std::move(path))
+    , m_worker([this] { run(); })
+{ }
+
+LibraryPreread::~LibraryPreread()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void LibraryPreread::run()
+{
+    LibraryFileReading reading;
+    reading.stamp = FileStamp::of(m_path);
+    files::ReadResult read = files::readRegularFile(m_path, files::libraryFileLimit);
+    if (!read.ok())
+        return;
+    reading.bytes = std::move(*read.bytes);
+    reading.decoding = SnippetLibrary::decode(reading.bytes);
+    m_reading = std::move(reading);
+}
+
+std::optional<LibraryFileReading> LibraryPreread::take(const QString& path)
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    if (path != m_path)
+        return std::nullopt;
+    return std::exchange(m_reading, std::nullopt);
+}
+
+} // namespace zv
