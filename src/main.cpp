@@ -82,7 +82,6 @@ int main(int argc, char** argv)
     hooks.showOverlay = std::bind_front(&zv::ExpansionOverlay::show, &overlay);
     zv::addDesktopHooks(hooks);
     hooks.requestTrust = [] { zv::AccessibilityBus::enableToolkitAccessibility(); };
-    hooks.libraryPreread = &libraryPreread;
     zv::PlatformServices services = platform.services();
     services.statusItem = &tray;
     services.loginItem = &loginItem;
@@ -95,6 +94,6 @@ int main(int argc, char** argv)
     // "Follow the system" follows the desktop while the application runs, not only at start.
     QObject::connect(&platform.desktop(), &zv::PortalDesktopSettings::changed, &application,
                      [&application] { application.preferences().applyAppearance(); });
-    application.launch();
+    application.launch(&libraryPreread);
     return app.exec();
 }

@@ -65,8 +65,6 @@ public:
         std::function<void()> setUpHotKeys;
         // Asks which settings win when sync is turned on with a folder that holds some already.
         SettingsSync::AskAboutExistingSettings askAboutExistingSettings;
-        // The snippet file, read and decoded on a worker since the process began: the store's load takes it.
-        LibraryPreread* libraryPreread = nullptr;
     };
 
     Application(PlatformServices platform, Defaults& defaults, Scheduler& scheduler, Clock& clock, qint64 ownPid,
@@ -76,8 +74,9 @@ public:
     // Starts everything in a fixed order: the accent and appearance (and nothing more inside a test host), the
     // snippet store (its change callback first, then loaded with the starter snippets on a first launch), the
     // update loop, the installation count, the tray icon, the hot keys, the clipboard history, the expander, the
-    // tray icon's look, the settings sync, the two-second refresh, and the welcome guide when it is due.
-    void launch();
+    // tray icon's look, the settings sync, the two-second refresh, and the welcome guide when it is due. With
+    // `preread`, the snippet file read and decoded early, which the store's load takes.
+    void launch(LibraryPreread* preread = nullptr);
     // The refresh timer's body: takes up a permission granted meanwhile and a pause that has ended.
     void refreshTick();
     // Another launch asked this copy to show itself: the snippet library, unless a window is showing already.
