@@ -43,6 +43,9 @@ int main(int argc, char** argv)
     }
     // Before Qt or any library touches D-Bus: without a session bus, start none.
     zv::SessionBus::preventAutolaunch();
+    // A large snippet file takes a while to read: a worker reads it while the toolkit, the platform layer and the
+    // services are set up, and the store takes the result when the start-up loads the library.
+    zv::LibraryPreread libraryPreread(zv::LibraryPreread::standardLibraryPath());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumeno Zivadari"));
     QApplication::setApplicationVersion(QStringLiteral(ZV_VERSION));
@@ -60,9 +63,6 @@ int main(int argc, char** argv)
     }
 
     zv::Defaults defaults(std::make_unique<zv::FileDefaultsBackend>(zv::Defaults::standardPath()));
-    // A large snippet file takes a while to read: a worker reads it while the platform layer and the services are
-    // built, and the store takes the result when the start-up loads the library.
-    zv::LibraryPreread libraryPreread(zv::ZivadarItore::standardLibraryPath(defaults));
     zv::QtScheduler scheduler;
     zv::SystemClock clock;
 

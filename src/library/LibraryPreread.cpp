@@ -1,5 +1,6 @@
 #include "LibraryPreread.h"
 
+#include "core/Defaults.h"
 #include "core/Files.h"
 
 namespace zv {
@@ -25,6 +26,13 @@ void LibraryPreread::run()
     reading.bytes = std::move(*read.bytes);
     reading.decoding = SnippetLibrary::decode(reading.bytes);
     m_reading = std::move(reading);
+}
+
+QString LibraryPreread::standardLibraryPath()
+{
+    const files::ReadResult read = files::readRegularFile(Defaults::standardPath(), files::settingsFileLimit);
+    const std::optional<DefaultsMap> values = read.ok() ? FileDefaultsBackend::decode(*read.bytes) : std::nullopt;
+    return ZivadarItore::standardLibraryPath(values.value_or(DefaultsMap {}));
 }
 
 std::optional<LibraryFileReading> LibraryPreread::take(const QString& path)

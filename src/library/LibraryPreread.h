@@ -35,6 +35,11 @@ public:
     // store reads the file itself, with its own messages.
     std::optional<LibraryFileReading> take(const QString& path);
 
+    // The production store's file, in the folder that the settings file on disk names. Read from the file as it is:
+    // this runs before the defaults are loaded (which may set a damaged file aside); a path that turns out to be
+    // another one than the store's only gives a reading that the store does not take.
+    static QString standardLibraryPath();
+
 private:
     void run();
 

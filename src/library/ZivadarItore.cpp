@@ -68,10 +68,14 @@ std::unique_ptr<ZivadarItore> ZivadarItore::create(Defaults& defaults, Scheduler
 
 std::optional<QString> ZivadarItore::storedFolder(const Defaults& defaults)
 {
-    const auto path = settings::zivadariFolder.stored(defaults);
-    if (!path || path->isEmpty())
+    return folderSetting(settings::zivadariFolder.stored(defaults));
+}
+
+std::optional<QString> ZivadarItore::folderSetting(const std::optional<QString>& stored)
+{
+    if (!stored || stored->isEmpty())
         return std::nullopt;
-    return normalizedFolder(*path);
+    return normalizedFolder(*stored);
 }
 
 QString ZivadarItore::defaultFolder()
@@ -84,9 +88,9 @@ QString ZivadarItore::defaultCleanupStatePath()
     return QDir(files::appDataDir()).filePath(QStringLiteral("Picture Cleanup.json"));
 }
 
-QString ZivadarItore::standardLibraryPath(const Defaults& defaults)
+QString ZivadarItore::standardLibraryPath(const DefaultsMap& values)
 {
-    const QString folder = storedFolder(defaults).value_or(defaultFolder());
+    const QString folder = folderSetting(settings::zivadariFolder.stored(values)).value_or(defaultFolder());
     return QDir(normalizedFolder(folder).value_or(folder)).filePath(libraryFileName);
 }
 

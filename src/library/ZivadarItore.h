@@ -3,6 +3,7 @@
 #include "SnippetImportExport.h"
 #include "SnippetLibrary.h"
 #include "SnippetPictures.h"
+#include "core/Defaults.h"
 #include "core/Files.h"
 #include "core/Result.h"
 
@@ -21,7 +22,6 @@ class QFileSystemWatcher;
 namespace zv {
 
 class Clock;
-class Defaults;
 class LibraryPreread;
 class Scheduler;
 struct LibraryFileReading;
@@ -72,8 +72,8 @@ public:
     static QString defaultFolder();
     static QString defaultCleanupStatePath();
     static QString currentPrefix(const Defaults& defaults);
-    // The library file of the production store, which create() makes.
-    static QString standardLibraryPath(const Defaults& defaults);
+    // The library file of the production store, which create() makes for defaults holding `values`.
+    static QString standardLibraryPath(const DefaultsMap& values);
 
     // Observable state.
     const SnippetLibrary& library() const { return m_library; }
@@ -156,6 +156,7 @@ private:
     void didWrite(const QByteArray& bytes);
     void takeAsFileBase(const SnippetLibrary& library);
     static std::optional<QString> normalizedFolder(const QString& folder);
+    static std::optional<QString> folderSetting(const std::optional<QString>& stored);
 
     Defaults& m_defaults;
     Scheduler& m_scheduler;
