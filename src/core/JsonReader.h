@@ -47,6 +47,8 @@ public:
         return false;
     }
     const char* position() const { return m_p; }
+    // The text from the current position to the end.
+    QByteArrayView rest() const { return QByteArrayView(m_p, m_end - m_p); }
     // Back to an earlier position, to read a part of the text again in another way.
     void rewind(const char* position) { m_p = position; }
 

@@ -3,6 +3,8 @@
 #include "core/JsonReader.h"
 #include "core/Text.h"
 
+#include <algorithm>
+
 namespace zv {
 
 namespace {
@@ -123,6 +125,7 @@ private:
         m_json.take('[');
         if (!m_json.enterNested())
             return false;
+        reading.zivadari.reserve(estimatedSnippetCount());
         m_json.skipSpace();
         if (!m_json.take(']')) {
             do {
@@ -136,6 +139,15 @@ private:
         }
         m_json.leaveNested();
         return true;
+    }
+
+    // At most one snippet per opening brace in the rest of the file, and no snippet object is shorter than a few
+    // bytes: room for that many spares growing the array of ten thousand snippets step by step, each step a
+    // copy of the snippets so far into fresh memory.
+    size_t estimatedSnippetCount() const
+    {
+        const QByteArrayView rest = m_json.rest();
+        return size_t(std::min<qsizetype>(std::count(rest.begin(), rest.end(), '{'), rest.size() / 32));
     }
 
     // An object with a text id is a snippet; any other element is kept as the value it is.
