@@ -94,8 +94,9 @@ TEST_F(Preread, FileChangedAfterTheReadingIsNotLost)
 
         auto store = makeStore();
         store->load(false, &preread);
-        if (!loadWrites)
+        if (!loadWrites) {
             EXPECT_FALSE(store->snippet(QStringLiteral("OUTSIDE"))); // the early reading, until the poll
+        }
         scheduler.advance(ZivadarItore::pollInterval);
         EXPECT_TRUE(store->snippet(QStringLiteral("OUTSIDE")));
         EXPECT_TRUE(decoded(fileBytes(libraryPath())).snippet(QStringLiteral("OUTSIDE")));
