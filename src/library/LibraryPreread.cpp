@@ -25,6 +25,8 @@ void LibraryPreread::run()
         return;
     reading.bytes = std::move(*read.bytes);
     reading.decoding = SnippetLibrary::decode(reading.bytes);
+    if (reading.decoding.ok())
+        reading.copy = reading.decoding.library;
     m_reading = std::move(reading);
 }
 

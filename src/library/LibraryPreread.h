@@ -17,6 +17,9 @@ struct LibraryFileReading
     std::optional<FileStamp> stamp;
     QByteArray bytes;
     LibraryDecoding decoding;
+    // A copy of the decoded library, made while the main thread is still busy: the store holds a file it takes as
+    // it is twice, as its library and as the base of later merges.
+    std::optional<SnippetLibrary> copy;
 };
 
 // Reads and decodes the snippet file on a worker thread while the program starts, so that the decoding of a

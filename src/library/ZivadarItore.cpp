@@ -37,6 +37,14 @@ qint64 nanoseconds(const timespec& t)
 {
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
+
+// A copy of the library read; an early reading brings one made on its worker.
+SnippetLibrary copyOf(const SnippetLibrary& library, LibraryFileReading* early)
+{
+    if (early && early->copy)
+        return *std::exchange(early->copy, std::nullopt);
+    return library;
+}
 } // namespace
 
 ZivadarItore::ZivadarItore(Defaults& defaults, Scheduler& scheduler, Clock& clock, QString folder,
@@ -303,7 +311,7 @@ void ZivadarItore::readFile(LibraryFileReading* early)
     // At start nothing is in memory yet, and a file as we write it merges into itself: taken as it is, which
     // spares the merge and the comparison of every snippet with itself.
     const bool settled = m_library.isEmpty() && LibraryMerge::isSettled(file->library, now());
-    SnippetLibrary merged = settled ? file->library : mergedWithFile(file->library);
+    SnippetLibrary merged = settled ? copyOf(file->library, early) : mergedWithFile(file->library);
     // Decided before the merge moves into place, which spares a copy of the whole library.
     const bool fileIsCurrent = settled || SnippetLibrary::sameContent(file->library, merged);
     m_fileBase = std::move(file->library);
