@@ -1,18 +1,18 @@
 #include "Files.h"
 
+#include "Memory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <stdio.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,20 +104,6 @@ void syncFolder(const QByteArray& folder)
         ::fsync(dir.get()); // makes the rename itself durable; a failure here loses nothing already written
 }
 
-// The pages of a fresh buffer are mapped one fault at a time as the kernel fills them, each a trip through the
-// kernel (and, in a virtual machine, the hypervisor): a large file's buffer is mapped in one call instead. Only
-// a hint: without it the pages fault in as before.
-void mapPagesAhead(char* data, qsizetype size)
-{
-#ifdef MADV_POPULATE_WRITE
-    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
-    const uintptr_t begin = (uintptr_t(data) + page - 1) & ~(page - 1);
-    const uintptr_t end = (uintptr_t(data) + uintptr_t(size)) & ~(page - 1);
-    if (end >= begin + 16 * page)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#endif
-}
-
 ReadResult readOpened(int fd, qint64 maxBytes)
 {
     ReadResult result;
@@ -139,7 +125,7 @@ ReadResult readOpened(int fd, qint64 maxBytes)
     // Read straight into the result, with room for one byte more than the size said, so that a file that has
     // grown meanwhile shows at once. A large library is read several times per save: no copy through a buffer.
     QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
-    mapPagesAhead(bytes.data(), bytes.size());
+    memory::mapAhead(bytes.data(), size_t(bytes.size()));
     qsizetype used = 0;
     for (;;) {
         if (used == bytes.size()) {

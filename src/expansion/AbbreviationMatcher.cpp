@@ -1,5 +1,6 @@
 #include "AbbreviationMatcher.h"
 
+#include "core/Memory.h"
 #include "core/Text.h"
 
 #include <QSet>
@@ -47,6 +48,8 @@ void AbbreviationMatcher::setAbbreviations(const QStringList& abbreviations)
         size_t count;
     };
     std::vector<Symbol> characters;
+    characters.reserve(std::accumulate(abbreviations.begin(), abbreviations.end(), size_t(0),
+                                       [](size_t sum, const QString& a) { return sum + size_t(a.size()); }));
     std::vector<Entry> entries;
     entries.reserve(size_t(abbreviations.size()));
     m_multiUnitSymbols.clear();
@@ -69,6 +72,7 @@ void AbbreviationMatcher::setAbbreviations(const QStringList& abbreviations)
     // Each entry once, the first of canonically equal ones: the same characters end at the same node of the trie.
     // Longer ones can never match (the typed text holds at most maxTyped characters) and stay out of it.
     m_terminal.assign(1, -1);
+    m_terminal.reserve(matchable + 1);
     m_edges.reset(matchable);
     std::vector<const Entry*> kept;
     kept.reserve(entries.size());
@@ -268,7 +272,10 @@ void AbbreviationMatcher::EdgeTable::reset(size_t expected)
         capacity <<= 1;
         --shift;
     }
-    m_slots.assign(capacity, Slot {});
+    m_slots.clear();
+    m_slots.reserve(capacity);
+    memory::mapAhead(m_slots.data(), capacity * sizeof(Slot));
+    m_slots.resize(capacity);
     m_mask = capacity - 1;
     m_shift = shift;
     m_size = 0;
