@@ -102,3 +102,33 @@ TEST_F(Preread, FileChangedAfterTheReadingIsNotLost)
         EXPECT_TRUE(decoded(fileBytes(libraryPath())).snippet(QStringLiteral("OUTSIDE")));
     }
 }
+
+// The early reading starts before the defaults are loaded: the path it finds in the settings file is the file of
+// the store that the start-up makes from those defaults.
+TEST_F(Preread, StandardPathIsTheProductionStoresFile)
+{
+    qputenv("XDG_CONFIG_HOME", dir.file("config").toUtf8());
+    qputenv("XDG_DATA_HOME", dir.file("data").toUtf8());
+    struct Case
+    {
+        const char* name;
+        std::optional<QByteArray> settings;
+    } cases[] = {
+        {"no settings file", std::nullopt},
+        {"a chosen folder", "{\"zivadariFolder\": \"" + folder().toUtf8() + "/./\"}"},
+        {"an empty folder setting", R"({"zivadariFolder": ""})"},
+        {"a damaged settings file", "not json"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(Defaults::standardPath());
+        if (c.settings)
+            writeFile(Defaults::standardPath(), *c.settings);
+        const QString early = LibraryPreread::standardLibraryPath();
+        Defaults loaded(std::make_unique<FileDefaultsBackend>(Defaults::standardPath()));
+        EXPECT_EQ(early, ZivadarItore::create(loaded, scheduler, scheduler)->libraryPath());
+    }
+    EXPECT_EQ(LibraryPreread::standardLibraryPath(), dir.file("data/Lumeno Zivadari/zivadari.json"));
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+}
