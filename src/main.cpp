@@ -8,6 +8,7 @@
 #include "core/Files.h"
 #include "core/QtScheduler.h"
 #include "expansion/ExpansionOverlay.h"
+#include "library/LibraryPreread.h"
 #include "platform/atspi/AccessibilityBus.h"
 #include "platform/tray/TrayStatusItem.h"
 #include "platform/x11platform/X11Platform.h"
@@ -43,6 +44,9 @@ int main(int argc, char** argv)
     }
     // Before Qt or any library touches D-Bus: without a session bus, start none.
     zv::SessionBus::preventAutolaunch();
+    // A large snippet file takes a while to read: a worker reads it while the toolkit, the platform layer and the
+    // services are set up, and the store takes the result when the start-up loads the library.
+    zv::LibraryPreread libraryPreread(zv::LibraryPreread::standardLibraryPath());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumeno Zivadari"));
     QApplication::setApplicationVersion(QStringLiteral(ZV_VERSION));
@@ -92,6 +96,6 @@ int main(int argc, char** argv)
     // "Follow the system" follows the desktop while the application runs, not only at start.
     QObject::connect(&platform.desktop(), &zv::PortalDesktopSettings::changed, &application,
                      [&application] { application.preferences().applyAppearance(); });
-    application.launch();
+    application.launch(&libraryPreread);
     return app.exec();
 }

@@ -427,7 +427,7 @@ SnippetExpansion Application::makeSnippetExpansion()
     return expansion;
 }
 
-void Application::launch()
+void Application::launch(LibraryPreread* preread)
 {
     // Before any window or colour exists: the kit's accent becomes the application's purple.
     useApplicationAccent();
@@ -440,7 +440,7 @@ void Application::launch()
         return;
 
     connect(m_store.get(), &ZivadarItore::contentChanged, m_expander.get(), &Expander::reloadAbbreviations);
-    m_store->load(true);
+    m_store->load(true, preread);
 
     ShellPorts::call(m_hooks.startUpdates);
     ShellPorts::call(m_hooks.startInstallCount);

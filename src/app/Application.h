@@ -25,6 +25,7 @@ class ClipboardHistory;
 class Dialogs;
 class Expander;
 class LibraryModel;
+class LibraryPreread;
 class ExpansionPipeline;
 class Services;
 class PermissionWindow;
@@ -73,8 +74,9 @@ public:
     // Starts everything in a fixed order: the accent and appearance (and nothing more inside a test host), the
     // snippet store (its change callback first, then loaded with the starter snippets on a first launch), the
     // update loop, the installation count, the tray icon, the hot keys, the clipboard history, the expander, the
-    // tray icon's look, the settings sync, the two-second refresh, and the welcome guide when it is due.
-    void launch();
+    // tray icon's look, the settings sync, the two-second refresh, and the welcome guide when it is due. With
+    // `preread`, the snippet file read and decoded early, which the store's load takes.
+    void launch(LibraryPreread* preread = nullptr);
     // The refresh timer's body: takes up a permission granted meanwhile and a pause that has ended.
     void refreshTick();
     // Another launch asked this copy to show itself: the snippet library, unless a window is showing already.

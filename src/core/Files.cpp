@@ -1,5 +1,7 @@
 #include "Files.h"
 
+#include "Memory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -123,6 +125,7 @@ ReadResult readOpened(int fd, qint64 maxBytes)
     // Read straight into the result, with room for one byte more than the size said, so that a file that has
     // grown meanwhile shows at once. A large library is read several times per save: no copy through a buffer.
     QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    memory::mapAhead(bytes.data(), size_t(bytes.size()));
     qsizetype used = 0;
     for (;;) {
         if (used == bytes.size()) {

@@ -1,10 +1,12 @@
 #include "AbbreviationMatcher.h"
 
+#include "core/Memory.h"
 #include "core/Text.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 namespace zv {
 
@@ -37,68 +39,103 @@ void AbbreviationMatcher::setAbbreviations(const QStringList& abbreviations)
         return;
     m_given = abbreviations;
 
+    // The characters of all entries in one array, and an entry as its place in it: a library of thousands of
+    // snippets would otherwise allocate as many small arrays.
     struct Entry
     {
-        QString text;
-        std::vector<Symbol> characters;
+        qsizetype given;
+        size_t first;
+        size_t count;
     };
-    std::vector<Entry> kept;
-    kept.reserve(size_t(abbreviations.size()));
-    QSet<QString> seen;
-    seen.reserve(abbreviations.size());
+    std::vector<Symbol> characters;
+    characters.reserve(std::accumulate(abbreviations.begin(), abbreviations.end(), size_t(0),
+                                       [](size_t sum, const QString& a) { return sum + size_t(a.size()); }));
+    std::vector<Entry> entries;
+    entries.reserve(size_t(abbreviations.size()));
     m_multiUnitSymbols.clear();
-    for (const QString& abbreviation : abbreviations) {
-        if (abbreviation.size() < 2)
+    size_t matchable = 0;
+    for (qsizetype i = 0; i < abbreviations.size(); ++i) {
+        if (abbreviations[i].size() < 2)
             continue;
-        const bool simple =
-            std::all_of(abbreviation.begin(), abbreviation.end(), [](QChar c) { return isSimpleUnit(c.unicode()); });
-        const QString canonical = simple ? abbreviation : text::nfc(abbreviation);
-        if (seen.contains(canonical))
+        const size_t first = characters.size();
+        appendCharacters(abbreviations[i], characters);
+        const size_t count = characters.size() - first;
+        if (count < 2) {
+            characters.resize(first);
             continue;
-        std::vector<Symbol> characters;
-        if (simple) {
-            characters.reserve(size_t(canonical.size()));
-            for (QChar c : canonical)
-                characters.push_back(c.unicode());
-        } else {
-            for (const QString& character : text::graphemes(canonical))
-                characters.push_back(internSymbol(character));
         }
-        if (characters.size() < 2)
-            continue;
-        seen.insert(canonical);
-        kept.push_back({ abbreviation, std::move(characters) });
+        entries.push_back({i, first, count});
+        if (count <= size_t(maxTyped))
+            matchable += count;
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const Entry& a, const Entry& b) { return a.characters.size() > b.characters.size(); });
 
+    // Each entry once, the first of canonically equal ones: the same characters end at the same node of the trie.
+    // Longer ones can never match (the typed text holds at most maxTyped characters) and stay out of it.
+    m_terminal.assign(1, -1);
+    m_terminal.reserve(matchable + 1);
+    m_edges.reset(matchable);
+    std::vector<const Entry*> kept;
+    kept.reserve(entries.size());
+    QSet<QString> unmatchable;
+    for (const Entry& entry : entries) {
+        const bool fresh = entry.count <= size_t(maxTyped)
+            ? addToTrie(characters.data() + entry.first, entry.count, int(kept.size()))
+            : addUnmatchable(abbreviations[entry.given], unmatchable);
+        if (fresh)
+            kept.push_back(&entry);
+    }
+
+    // Longest first, ties in the given order; the trie names the entries by their place in that order.
+    std::vector<int> order(kept.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return kept[a]->count > kept[b]->count; });
+    std::vector<int> place(kept.size());
     m_abbreviations.clear();
     m_abbreviations.reserve(qsizetype(kept.size()));
-    m_terminal.assign(1, -1);
-    size_t edges = 0;
-    for (const Entry& entry : kept)
-        edges += entry.characters.size();
-    m_edges.reset(edges);
-    for (const Entry& entry : kept) {
-        const int index = int(m_abbreviations.size());
-        m_abbreviations.append(entry.text);
-        // Longer ones can never match: the typed text holds at most maxTyped characters.
-        if (entry.characters.size() <= size_t(maxTyped))
-            addToTrie(entry.characters, index);
+    for (size_t i = 0; i < order.size(); ++i) {
+        place[size_t(order[i])] = int(i);
+        m_abbreviations.append(abbreviations[kept[size_t(order[i])]->given]);
+    }
+    for (int& terminal : m_terminal) {
+        if (terminal >= 0)
+            terminal = place[size_t(terminal)];
     }
     recomputeSymbols();
 }
 
-void AbbreviationMatcher::addToTrie(const std::vector<Symbol>& characters, int index)
+// The characters of an abbreviation in canonical form.
+void AbbreviationMatcher::appendCharacters(const QString& abbreviation, std::vector<Symbol>& out)
+{
+    if (std::all_of(abbreviation.begin(), abbreviation.end(), [](QChar c) { return isSimpleUnit(c.unicode()); })) {
+        for (QChar c : abbreviation)
+            out.push_back(c.unicode());
+        return;
+    }
+    for (const QString& character : text::graphemes(text::nfc(abbreviation)))
+        out.push_back(internSymbol(character));
+}
+
+// False when the same characters were added before.
+bool AbbreviationMatcher::addToTrie(const Symbol* characters, size_t count, int index)
 {
     int node = 0;
-    for (auto symbol = characters.rbegin(); symbol != characters.rend(); ++symbol) {
+    for (size_t i = count; i-- > 0;) {
         const int added = int(m_terminal.size());
-        node = m_edges.findOrAdd(edgeKey(node, *symbol), added);
+        node = m_edges.findOrAdd(edgeKey(node, characters[i]), added);
         if (node == added)
             m_terminal.push_back(-1);
     }
+    if (m_terminal[size_t(node)] >= 0)
+        return false;
     m_terminal[size_t(node)] = index;
+    return true;
+}
+
+bool AbbreviationMatcher::addUnmatchable(const QString& abbreviation, QSet<QString>& seen)
+{
+    const qsizetype before = seen.size();
+    seen.insert(text::nfc(abbreviation));
+    return seen.size() > before;
 }
 
 AbbreviationMatcher::Symbol AbbreviationMatcher::internSymbol(const QString& grapheme)
@@ -235,7 +272,10 @@ void AbbreviationMatcher::EdgeTable::reset(size_t expected)
         capacity <<= 1;
         --shift;
     }
-    m_slots.assign(capacity, Slot {});
+    m_slots.clear();
+    m_slots.reserve(capacity);
+    memory::mapAhead(m_slots.data(), capacity * sizeof(Slot));
+    m_slots.resize(capacity);
     m_mask = capacity - 1;
     m_shift = shift;
     m_size = 0;
@@ -250,7 +290,7 @@ int AbbreviationMatcher::EdgeTable::findOrAdd(quint64 key, int node)
         if (m_slots[i].key == key)
             return m_slots[i].node;
     }
-    m_slots[i] = { key, node };
+    m_slots[i] = {key, node};
     ++m_size;
     return node;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -76,7 +77,9 @@ private:
     Symbol symbolOf(const QString& grapheme) const;
     Symbol internSymbol(const QString& grapheme);
     std::optional<int> longestMatch() const;
-    void addToTrie(const std::vector<Symbol>& characters, int index);
+    void appendCharacters(const QString& abbreviation, std::vector<Symbol>& out);
+    bool addToTrie(const Symbol* characters, size_t count, int index);
+    static bool addUnmatchable(const QString& abbreviation, QSet<QString>& seen);
     static quint64 edgeKey(int node, Symbol symbol) { return (quint64(quint32(node)) << 32) | symbol; }
 
     QStringList m_given;

@@ -27,6 +27,29 @@ struct IdHash
 };
 template <typename V> using IdTable = std::unordered_map<QString, V, IdHash>;
 
+// The hash of the lower-cased id, without making the lower-cased text for a plain one: the check at start-up goes
+// through every id of the library. Equal under text::sameId, equal hash.
+struct LowerIdHash
+{
+    size_t operator()(const QString* id) const noexcept
+    {
+        const bool plain = std::all_of(id->begin(), id->end(), [](QChar c) { return c.unicode() < 0x80; });
+        const QString lowered = plain ? QString() : text::lower(*id);
+        size_t h = 14695981039346656037ULL;
+        for (QChar c : plain ? *id : lowered) {
+            const char16_t u = c.unicode();
+            h = (h ^ (plain && u >= u'A' && u <= u'Z' ? char16_t(u | 0x20) : u)) * 1099511628211ULL;
+        }
+        return h;
+    }
+};
+struct SameId
+{
+    bool operator()(const QString* a, const QString* b) const { return text::sameId(*a, *b); }
+};
+// Keyed by the ids of items that outlive the table.
+template <typename V> using LowerIdTable = std::unordered_map<const QString*, V, LowerIdHash, SameId>;
+
 // Two different versions changed in the same second on two computers: each computer would keep its own, and
 // both would write the file back after every poll without ever agreeing. The version with the greater
 // encoding wins instead, the same choice on every computer. Equal versions keep the first seen.
@@ -254,29 +277,28 @@ bool sameContent(const SnippetLibrary& file, const SnippetLibrary& merged)
 
 bool isSettled(const SnippetLibrary& file, Date now)
 {
-    IdTable<bool> live; // lower-cased ids of the groups and snippets; true for a group
+    LowerIdTable<bool> live; // the groups and snippets; true for a group
     live.reserve(file.groups.size() + file.zivadari.size());
     for (const SnippetGroup& g : file.groups) {
-        if (!live.try_emplace(text::lower(g.id), true).second)
+        if (!live.try_emplace(&g.id, true).second)
             return false;
     }
     for (const Snippet& s : file.zivadari) {
-        if (!live.try_emplace(text::lower(s.id), false).second)
+        if (!live.try_emplace(&s.id, false).second)
             return false;
     }
     for (const Snippet& s : file.zivadari) {
         if (!s.group)
             continue;
-        const auto group = live.find(text::lower(*s.group));
+        const auto group = live.find(&*s.group);
         if (group == live.end() || !group->second)
             return false;
     }
-    IdTable<bool> deleted;
+    LowerIdTable<bool> deleted;
     deleted.reserve(file.deleted.size());
     const Tombstone* previous = nullptr;
     for (const Tombstone& t : file.deleted) {
-        QString key = text::lower(t.id);
-        if (live.count(key) || !deleted.try_emplace(std::move(key), true).second)
+        if (live.count(&t.id) || !deleted.try_emplace(&t.id, true).second)
             return false;
         if (now.seconds - t.modified.seconds >= tombstoneLifetime || (previous && t.modified < previous->modified))
             return false;

@@ -1,6 +1,7 @@
 #include "SnippetLibrary.h"
 
 #include "LibraryMerge.h"
+#include "SnippetFileReader.h"
 #include "core/JsonWriter.h"
 #include "core/Text.h"
 
@@ -256,6 +257,17 @@ std::optional<QString> takeElement(JsonValue value, JsonObject& object)
     return *id->string();
 }
 
+// Everything of the file's top level but its snippets: the groups, the tombstones and the members this version
+// does not know.
+void takeRootMembers(JsonObject& root, SnippetLibrary& lib)
+{
+    lib.groups = readArray<SnippetGroup>(root, kGroups, SnippetGroup::fromJson, &lib.unreadGroups);
+    lib.deleted = readArray<Tombstone>(root, kDeleted, readTombstone);
+    for (const QString& key : {kVersion, kGroups, kSnippets, kDeleted})
+        root.erase(key);
+    lib.extra = std::move(root);
+}
+
 } // namespace
 
 std::optional<SnippetGroup> SnippetGroup::fromJson(JsonValue value)
@@ -287,31 +299,18 @@ std::optional<Snippet> Snippet::fromJson(JsonValue value)
     const auto id = takeElement(std::move(value), object);
     if (!id)
         return std::nullopt;
-    Snippet s;
-    s.created = takeDate(object, kCreated).value_or(Date::distantPast());
-    s.id = text::upper(*id);
-    s.name = takeText(object, kName);
-    s.abbreviation = takeText(object, kAbbreviation);
-    s.text = text::lfLineBreaks(takeText(object, kText));
+    SnippetFileReader::SnippetMembers members;
+    members.id = *id;
+    members.name = takeText(object, kName);
+    members.abbreviation = takeText(object, kAbbreviation);
+    members.text = takeText(object, kText);
     if (const auto group = take(object, kGroup); group && group->string())
-        s.group = text::upper(*group->string());
-    s.modified = takeDate(object, kModified).value_or(s.created);
-    if (auto rich = object.find(kRich); rich != object.end()) {
-        RichTextJsonReading reading = RichText::fromJson(rich->second, s.text);
-        switch (reading.outcome) {
-        case RichTextJsonOutcome::Rich:
-            s.rich = std::move(reading.rich);
-            object.erase(rich);
-            break;
-        case RichTextJsonOutcome::Stale:
-            object.erase(rich); // made for another text: dropped at the next write
-            break;
-        case RichTextJsonOutcome::Unrecognised:
-            break; // a newer format: kept and written back as it came
-        }
-    }
-    s.extra = std::move(object);
-    return s;
+        members.group = *group->string();
+    members.created = takeDate(object, kCreated);
+    members.modified = takeDate(object, kModified);
+    members.rich = take(object, kRich);
+    members.extra = std::move(object);
+    return SnippetFileReader::snippet(std::move(members));
 }
 
 JsonValue Snippet::jsonObject() const
@@ -331,6 +330,19 @@ JsonValue Snippet::jsonObject() const
 
 LibraryDecoding SnippetLibrary::decode(const QByteArray& bytes)
 {
+    // Nearly every file: the snippets straight from the bytes, without a tree of them in between.
+    if (std::optional<SnippetFileReader::Reading> reading = SnippetFileReader::read(bytes)) {
+        LibraryDecoding result;
+        result.library.zivadari = std::move(reading->zivadari);
+        result.library.unreadZivadari = std::move(reading->unreadZivadari);
+        takeRootMembers(reading->root, result.library);
+        return result;
+    }
+    return decodeThroughTree(bytes);
+}
+
+LibraryDecoding SnippetLibrary::decodeThroughTree(const QByteArray& bytes)
+{
     LibraryDecoding result;
     Result<JsonValue> parsed = JsonValue::parse(bytes);
     if (!parsed) {
@@ -346,12 +358,8 @@ LibraryDecoding SnippetLibrary::decode(const QByteArray& bytes)
         return result;
     }
     SnippetLibrary& lib = result.library;
-    lib.groups = readArray<SnippetGroup>(*root, kGroups, SnippetGroup::fromJson, &lib.unreadGroups);
     lib.zivadari = readArray<Snippet>(*root, kSnippets, Snippet::fromJson, &lib.unreadZivadari);
-    lib.deleted = readArray<Tombstone>(*root, kDeleted, readTombstone);
-    for (const QString& key : {kVersion, kGroups, kSnippets, kDeleted})
-        root->erase(key);
-    lib.extra = std::move(*root);
+    takeRootMembers(*root, lib);
     return result;
 }
 

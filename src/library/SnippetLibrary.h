@@ -76,6 +76,9 @@ struct SnippetLibrary
 
     // Tolerant reading: bad elements are skipped, unusable members take defaults, unknown members are kept.
     static struct LibraryDecoding decode(const QByteArray& bytes);
+    // The same reading through a JSON tree of the whole file: what decode does where its direct reader of the
+    // bytes (SnippetFileReader) does not answer, and the reference that reader is fuzzed against.
+    static struct LibraryDecoding decodeThroughTree(const QByteArray& bytes);
     // Pretty, sorted JSON. The store's own file includes the tombstones; exports leave them out. With `reuse`,
     // the text of each snippet that is exactly as in the encoding it describes is copied from there, and the
     // spans of this encoding are put into it, ready for the next one.

@@ -2,6 +2,7 @@
 
 #include "LibraryEditing.h"
 #include "LibraryMerge.h"
+#include "LibraryPreread.h"
 #include "StarterSnippets.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -36,6 +37,14 @@ qint64 nanoseconds(const timespec& t)
 {
     return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
+
+// A copy of the library read; an early reading brings one made on its worker.
+SnippetLibrary copyOf(const SnippetLibrary& library, LibraryFileReading* early)
+{
+    if (early && early->copy)
+        return *std::exchange(early->copy, std::nullopt);
+    return library;
+}
 } // namespace
 
 ZivadarItore::ZivadarItore(Defaults& defaults, Scheduler& scheduler, Clock& clock, QString folder,
@@ -67,10 +76,14 @@ std::unique_ptr<ZivadarItore> ZivadarItore::create(Defaults& defaults, Scheduler
 
 std::optional<QString> ZivadarItore::storedFolder(const Defaults& defaults)
 {
-    const auto path = settings::zivadariFolder.stored(defaults);
-    if (!path || path->isEmpty())
+    return folderSetting(settings::zivadariFolder.stored(defaults));
+}
+
+std::optional<QString> ZivadarItore::folderSetting(const std::optional<QString>& stored)
+{
+    if (!stored || stored->isEmpty())
         return std::nullopt;
-    return normalizedFolder(*path);
+    return normalizedFolder(*stored);
 }
 
 QString ZivadarItore::defaultFolder()
@@ -81,6 +94,12 @@ QString ZivadarItore::defaultFolder()
 QString ZivadarItore::defaultCleanupStatePath()
 {
     return QDir(files::appDataDir()).filePath(QStringLiteral("Picture Cleanup.json"));
+}
+
+QString ZivadarItore::standardLibraryPath(const DefaultsMap& values)
+{
+    const QString folder = folderSetting(settings::zivadariFolder.stored(values)).value_or(defaultFolder());
+    return QDir(normalizedFolder(folder).value_or(folder)).filePath(libraryFileName);
 }
 
 QString ZivadarItore::currentPrefix(const Defaults& defaults)
@@ -186,14 +205,19 @@ FileStamp FileStamp::of(const struct stat& info)
                       qint64(info.st_size)};
 }
 
-std::optional<FileStamp> ZivadarItore::fileModificationDate() const
+std::optional<FileStamp> FileStamp::of(const QString& path)
 {
     struct stat info
     {
     };
-    if (::stat(QFile::encodeName(libraryPath()).constData(), &info) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return FileStamp::of(info);
+}
+
+std::optional<FileStamp> ZivadarItore::fileModificationDate() const
+{
+    return FileStamp::of(libraryPath());
 }
 
 std::optional<QByteArray> ZivadarItore::readLibraryFile() const
@@ -237,12 +261,13 @@ bool ZivadarItore::fileChangedSinceSeen(const std::optional<FileStamp>& stamp)
     return false;
 }
 
-void ZivadarItore::load(bool addStarters)
+void ZivadarItore::load(bool addStarters, LibraryPreread* preread)
 {
+    std::optional<LibraryFileReading> early = preread ? preread->take(libraryPath()) : std::nullopt;
     m_readTookNoLibrary = false;
-    if (QFileInfo::exists(libraryPath()) || QFileInfo(libraryPath()).isSymLink()) {
+    if (early || QFileInfo::exists(libraryPath()) || QFileInfo(libraryPath()).isSymLink()) {
         m_readTookNoLibrary = true;
-        read();
+        readFile(early ? &*early : nullptr);
     } else {
         const bool addingStarters = addStarters && !settings::startersAdded.read(m_defaults);
         setLibrary(addingStarters ? makeExampleLibrary(now(), prefix()) : SnippetLibrary {});
@@ -257,14 +282,14 @@ void ZivadarItore::load(bool addStarters)
 
 // What the file holds now, remembered as seen; nothing when it cannot be read. A damaged file is said once here
 // and protected from being written over.
-std::optional<LibraryDecoding> ZivadarItore::readAndRemember()
+std::optional<LibraryDecoding> ZivadarItore::readAndRemember(LibraryFileReading* early)
 {
-    const auto stamp = fileModificationDate();
-    const auto bytes = readLibraryFile();
+    const auto stamp = early ? early->stamp : fileModificationDate();
+    const auto bytes = early ? std::optional(early->bytes) : readLibraryFile();
     if (!bytes)
         return std::nullopt;
     remember(stamp, *bytes);
-    LibraryDecoding file = SnippetLibrary::decode(*bytes);
+    LibraryDecoding file = early ? std::move(early->decoding) : SnippetLibrary::decode(*bytes);
     if (!file.ok()) {
         qCWarning(log::library).noquote() << "the snippets file is damaged and will not be written:" << file.errorText;
         setProblem(ProblemKind::DamagedFile);
@@ -279,14 +304,19 @@ SnippetLibrary ZivadarItore::mergedWithFile(const SnippetLibrary& file) const
 
 void ZivadarItore::read()
 {
-    std::optional<LibraryDecoding> file = readAndRemember();
+    readFile(nullptr);
+}
+
+void ZivadarItore::readFile(LibraryFileReading* early)
+{
+    std::optional<LibraryDecoding> file = readAndRemember(early);
     if (!file || !file->ok())
         return;
     m_readTookNoLibrary = false;
     // At start nothing is in memory yet, and a file as we write it merges into itself: taken as it is, which
     // spares the merge and the comparison of every snippet with itself.
     const bool settled = m_library.isEmpty() && LibraryMerge::isSettled(file->library, now());
-    SnippetLibrary merged = settled ? file->library : mergedWithFile(file->library);
+    SnippetLibrary merged = settled ? copyOf(file->library, early) : mergedWithFile(file->library);
     // Decided before the merge moves into place, which spares a copy of the whole library.
     const bool fileIsCurrent = settled || SnippetLibrary::sameContent(file->library, merged);
     m_fileBase = std::move(file->library);

@@ -3,6 +3,7 @@
 #include "SnippetImportExport.h"
 #include "SnippetLibrary.h"
 #include "SnippetPictures.h"
+#include "core/Defaults.h"
 #include "core/Files.h"
 #include "core/Result.h"
 
@@ -22,8 +23,9 @@ struct stat;
 namespace zv {
 
 class Clock;
-class Defaults;
+class LibraryPreread;
 class Scheduler;
+struct LibraryFileReading;
 
 // What zivadari.json looked like when the store last read or wrote it. The modification time alone misses a
 // second write within the same file-system clock tick, so the identity and size of the file count too.
@@ -42,6 +44,9 @@ struct FileStamp
     bool showsEveryLaterWrite() const { return modifiedNs < changedNs; }
 
     friend bool operator==(const FileStamp& a, const FileStamp& b) = default;
+
+    // The stamp of the file at `path`; nothing when there is none.
+    static std::optional<FileStamp> of(const QString& path);
 };
 
 // The one owner of the snippet library in memory and of zivadari.json in the snippets folder: loads it, writes
@@ -74,6 +79,8 @@ public:
     static QString defaultFolder();
     static QString defaultCleanupStatePath();
     static QString currentPrefix(const Defaults& defaults);
+    // The library file of the production store, which create() makes for defaults holding `values`.
+    static QString standardLibraryPath(const DefaultsMap& values);
 
     // Observable state.
     const SnippetLibrary& library() const { return m_library; }
@@ -101,8 +108,9 @@ public:
     // The pictures of rich snippets, in "Snippet Pictures" beside the library file.
     const SnippetPictures& pictures() const { return m_pictures; }
 
-    // Loading, saving, watching.
-    void load(bool addStarters);
+    // Loading, saving, watching. With `preread`, the load takes the reading of the file begun early when it is of
+    // this store's file, instead of reading the file itself.
+    void load(bool addStarters, LibraryPreread* preread = nullptr);
     void read();
     void save(bool mergeFirst);
     void reloadIfChanged();
@@ -158,7 +166,9 @@ private:
     void remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes);
     bool fileChangedSinceSeen(const std::optional<FileStamp>& stamp);
     std::optional<QByteArray> readLibraryFile() const;
-    std::optional<LibraryDecoding> readAndRemember();
+    // With `early`, what the file held a moment ago, read and decoded already (taken apart here).
+    std::optional<LibraryDecoding> readAndRemember(LibraryFileReading* early = nullptr);
+    void readFile(LibraryFileReading* early);
     SnippetLibrary mergedWithFile(const SnippetLibrary& file) const;
     bool mergeChangedFile();
     Result<files::WriteOutcome> writeLibrary(const QByteArray& bytes);
@@ -167,6 +177,7 @@ private:
     void didWrite(const QByteArray& bytes, const std::optional<FileStamp>& stamp);
     void takeAsFileBase(const SnippetLibrary& library);
     static std::optional<QString> normalizedFolder(const QString& folder);
+    static std::optional<QString> folderSetting(const std::optional<QString>& stored);
 
     Defaults& m_defaults;
     Scheduler& m_scheduler;

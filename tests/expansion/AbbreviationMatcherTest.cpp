@@ -29,13 +29,33 @@ AbbreviationMatcher matcherWith(const QStringList& abbreviations)
 TEST(AbbreviationMatcher, CleansTheListLongestFirst)
 {
     AbbreviationMatcher m;
-    m.setAbbreviations({ "", "a", "ab", "ab", "abc" });
-    EXPECT_EQ(m.abbreviations(), QStringList({ "abc", "ab" }));
+    m.setAbbreviations({"", "a", "ab", "ab", "abc"});
+    EXPECT_EQ(m.abbreviations(), QStringList({"abc", "ab"}));
 
     // Canonically equal entries count once; a one-character emoji is too short.
     m.setAbbreviations(
-        { QString::fromUtf8("caf\u00e9"), QString::fromUtf8("cafe\u0301"), QString::fromUtf8("👍🏽") });
-    EXPECT_EQ(m.abbreviations(), QStringList({ QString::fromUtf8("caf\u00e9") }));
+        {QString::fromUtf8("caf\u00e9"), QString::fromUtf8("cafe\u0301"), QString::fromUtf8("👍🏽")});
+    EXPECT_EQ(m.abbreviations(), QStringList({QString::fromUtf8("caf\u00e9")}));
+
+    const QString longComposed = QString::fromUtf8("\u00e9").repeated(33);
+    const QString longDecomposed = QString::fromUtf8("e\u0301").repeated(33);
+    struct Case
+    {
+        const char* name;
+        QStringList given;
+        QStringList cleaned;
+    } cases[] = {
+        {"ties keep the given order", {"bc", "ab", "bc", "abc", "x", "ca"}, {"abc", "bc", "ab", "ca"}},
+        {"the first of equal ones stays in its place",
+         {"ab", QString::fromUtf8("e\u0301b"), "cd", QString::fromUtf8("\u00e9b")},
+         {"ab", QString::fromUtf8("e\u0301b"), "cd"}},
+        {"long ones once, longest first", {"ab", longDecomposed, longComposed, "ab"}, {longDecomposed, "ab"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.setAbbreviations(c.given);
+        EXPECT_EQ(m.abbreviations(), c.cleaned);
+    }
 }
 
 TEST(AbbreviationMatcher, MatchesAsTheUserTypes)
@@ -48,28 +68,28 @@ TEST(AbbreviationMatcher, MatchesAsTheUserTypes)
         QStringList answers;
     };
     const Case cases[] = {
-        { "longer wins", { "ab", "xab" }, { "z", "x", "a", "b" }, { "", "", "", "xab" } },
-        { "matches again after a match", { "ab" }, { "a", "b", "a", "b" }, { "", "ab", "", "ab" } },
-        { "several characters in one press", { "ab" }, { "xa", "b" }, { "", "ab" } },
-        { "ending inside one press is missed", { "ab" }, { "a", "ba" }, { "", "" } },
-        { "a match consumes its characters", { "ab", "bc" }, { "a", "b", "c" }, { "", "ab", "" } },
-        { "decomposed accent typed on its own",
-          { QString::fromUtf8("caf\u00e9") },
-          { "c", "a", "f", "e", "\u0301" },
-          { "", "", "", "", QString::fromUtf8("caf\u00e9") } },
-        { "emoji of several code points",
-          { QString::fromUtf8(";👍🏽x") },
-          { ";", QString::fromUtf8("👍"), QString::fromUtf8("🏽"), "x" },
-          { "", "", "", QString::fromUtf8(";👍🏽x") } },
-        { "modifier makes another character",
-          { QString::fromUtf8(";👍") },
-          { ";", QString::fromUtf8("👍"), QString::fromUtf8("🏽") },
-          { "", QString::fromUtf8(";👍"), "" } },
-        { "accented letter is another letter", { "ab" }, { "a", "b\u0301" }, { "", "" } },
-        { "non-Latin letters",
-          { QString::fromUtf8("дд") },
-          { QString::fromUtf8("д"), QString::fromUtf8("д") },
-          { "", QString::fromUtf8("дд") } },
+        {"longer wins", {"ab", "xab"}, {"z", "x", "a", "b"}, {"", "", "", "xab"}},
+        {"matches again after a match", {"ab"}, {"a", "b", "a", "b"}, {"", "ab", "", "ab"}},
+        {"several characters in one press", {"ab"}, {"xa", "b"}, {"", "ab"}},
+        {"ending inside one press is missed", {"ab"}, {"a", "ba"}, {"", ""}},
+        {"a match consumes its characters", {"ab", "bc"}, {"a", "b", "c"}, {"", "ab", ""}},
+        {"decomposed accent typed on its own",
+         {QString::fromUtf8("caf\u00e9")},
+         {"c", "a", "f", "e", "\u0301"},
+         {"", "", "", "", QString::fromUtf8("caf\u00e9")}},
+        {"emoji of several code points",
+         {QString::fromUtf8(";👍🏽x")},
+         {";", QString::fromUtf8("👍"), QString::fromUtf8("🏽"), "x"},
+         {"", "", "", QString::fromUtf8(";👍🏽x")}},
+        {"modifier makes another character",
+         {QString::fromUtf8(";👍")},
+         {";", QString::fromUtf8("👍"), QString::fromUtf8("🏽")},
+         {"", QString::fromUtf8(";👍"), ""}},
+        {"accented letter is another letter", {"ab"}, {"a", "b\u0301"}, {"", ""}},
+        {"non-Latin letters",
+         {QString::fromUtf8("дд")},
+         {QString::fromUtf8("д"), QString::fromUtf8("д")},
+         {"", QString::fromUtf8("дд")}},
     };
     for (const Case& c : cases) {
         AbbreviationMatcher m = matcherWith(c.abbreviations);
@@ -79,7 +99,7 @@ TEST(AbbreviationMatcher, MatchesAsTheUserTypes)
 
 TEST(AbbreviationMatcher, EmptyTextChangesNothing)
 {
-    AbbreviationMatcher m = matcherWith({ "ab" });
+    AbbreviationMatcher m = matcherWith({"ab"});
     m.feed("x");
     EXPECT_EQ(m.feed(""), std::nullopt);
     EXPECT_EQ(m.typed(), "x");
@@ -87,9 +107,9 @@ TEST(AbbreviationMatcher, EmptyTextChangesNothing)
 
 TEST(AbbreviationMatcher, LineBreaksTabsAndControlsReset)
 {
-    for (const QString& breaker : { QString("x\ny"), QString("\r"), QString("\t"), QString(QChar(0x2028)),
-                                    QString(QChar(0x1b)), QString(QChar(0x85)) }) {
-        AbbreviationMatcher m = matcherWith({ "ab" });
+    for (const QString& breaker : {QString("x\ny"), QString("\r"), QString("\t"), QString(QChar(0x2028)),
+                                   QString(QChar(0x1b)), QString(QChar(0x85))}) {
+        AbbreviationMatcher m = matcherWith({"ab"});
         m.feed("a");
         EXPECT_EQ(m.feed(breaker), std::nullopt);
         EXPECT_EQ(m.typed(), "");
@@ -99,7 +119,7 @@ TEST(AbbreviationMatcher, LineBreaksTabsAndControlsReset)
 
 TEST(AbbreviationMatcher, KeepsTheLast32Characters)
 {
-    AbbreviationMatcher m = matcherWith({ "zz" });
+    AbbreviationMatcher m = matcherWith({"zz"});
     QString all;
     for (int i = 0; i < 40; ++i) {
         const QString c(QChar(u'a' + i % 26));
@@ -109,7 +129,7 @@ TEST(AbbreviationMatcher, KeepsTheLast32Characters)
     EXPECT_EQ(m.typed(), all.right(32));
 
     // The same through the path for characters of several units.
-    AbbreviationMatcher emoji = matcherWith({ "zz" });
+    AbbreviationMatcher emoji = matcherWith({"zz"});
     for (int i = 0; i < 40; ++i)
         emoji.feed(QString::fromUtf8("👍"));
     EXPECT_EQ(emoji.typed(), QString::fromUtf8("👍").repeated(32));
@@ -119,7 +139,7 @@ TEST(AbbreviationMatcher, AbbreviationsBeyond32CharactersNeverMatch)
 {
     const QString of32 = QString("b").repeated(31) + "!";
     const QString of33 = "a" + of32;
-    AbbreviationMatcher m = matcherWith({ of33, of32 });
+    AbbreviationMatcher m = matcherWith({of33, of32});
     QStringList fed;
     for (QChar c : of33)
         fed.append(QString(c));
@@ -128,8 +148,8 @@ TEST(AbbreviationMatcher, AbbreviationsBeyond32CharactersNeverMatch)
 
 TEST(AbbreviationMatcher, RemoveLast)
 {
-    AbbreviationMatcher m = matcherWith({ "ab" });
-    EXPECT_EQ(feedAll(m, { "a" }), QStringList({ "" }));
+    AbbreviationMatcher m = matcherWith({"ab"});
+    EXPECT_EQ(feedAll(m, {"a"}), QStringList({""}));
     m.removeLast();
     EXPECT_EQ(m.feed("b"), std::nullopt);
 
@@ -140,7 +160,7 @@ TEST(AbbreviationMatcher, RemoveLast)
     EXPECT_EQ(m.feed("b"), "ab");
 
     // One removal takes a whole character, however many units it has.
-    AbbreviationMatcher e = matcherWith({ "ab" });
+    AbbreviationMatcher e = matcherWith({"ab"});
     e.feed("a");
     e.feed(QString::fromUtf8("👍🏽"));
     e.removeLast();
@@ -150,10 +170,10 @@ TEST(AbbreviationMatcher, RemoveLast)
 
 TEST(AbbreviationMatcher, NewListKeepsTheTypedText)
 {
-    AbbreviationMatcher m = matcherWith({ "xy" });
+    AbbreviationMatcher m = matcherWith({"xy"});
     m.feed(";");
     m.feed(QString::fromUtf8("👍🏽"));
-    m.setAbbreviations({ QString::fromUtf8(";👍🏽!") });
+    m.setAbbreviations({QString::fromUtf8(";👍🏽!")});
     EXPECT_EQ(m.typed(), QString::fromUtf8(";👍🏽"));
     EXPECT_EQ(m.feed("!"), QString::fromUtf8(";👍🏽!"));
 }
@@ -194,32 +214,32 @@ struct PlainMatcher
 
 TEST(AbbreviationMatcher, AgreesWithThePlainRuleOnRandomTyping)
 {
-    const QStringList pieces { "a",
-                               "b",
-                               "e",
-                               QString::fromUtf8("\u00e9"),
-                               "\u0301",
-                               QString::fromUtf8("👍"),
-                               QString::fromUtf8("🏽"),
-                               QString::fromUtf8("\u1100"),
-                               QString::fromUtf8("\u1161"),
-                               "ab",
-                               "\t",
-                               "<del>" };
-    const QStringList abbreviations { "ab",
-                                      "ba",
-                                      "aab",
-                                      QString::fromUtf8("\u00e9b"),
-                                      QString::fromUtf8("e\u0301a"),
-                                      QString::fromUtf8("👍🏽a"),
-                                      QString::fromUtf8("a👍"),
-                                      QString::fromUtf8("\u1100\u1161b"),
-                                      QString::fromUtf8("\uac00a"),
-                                      QString("ab").repeated(16),
-                                      QString("b").repeated(32) };
+    const QStringList pieces {"a",
+                              "b",
+                              "e",
+                              QString::fromUtf8("\u00e9"),
+                              "\u0301",
+                              QString::fromUtf8("👍"),
+                              QString::fromUtf8("🏽"),
+                              QString::fromUtf8("\u1100"),
+                              QString::fromUtf8("\u1161"),
+                              "ab",
+                              "\t",
+                              "<del>"};
+    const QStringList abbreviations {"ab",
+                                     "ba",
+                                     "aab",
+                                     QString::fromUtf8("\u00e9b"),
+                                     QString::fromUtf8("e\u0301a"),
+                                     QString::fromUtf8("👍🏽a"),
+                                     QString::fromUtf8("a👍"),
+                                     QString::fromUtf8("\u1100\u1161b"),
+                                     QString::fromUtf8("\uac00a"),
+                                     QString("ab").repeated(16),
+                                     QString("b").repeated(32)};
     AbbreviationMatcher matcher;
     matcher.setAbbreviations(abbreviations);
-    PlainMatcher plain { matcher.abbreviations(), {} };
+    PlainMatcher plain {matcher.abbreviations(), {}};
 
     quint32 seed = 12345;
     for (int step = 0; step < 20000; ++step) {

@@ -276,6 +276,8 @@ TEST(LibraryMerge, SettledFileIsExactlyOneThatMergesIntoItself)
         lib.extra = {{QStringLiteral("color"), "blue"}};
         return lib;
     };
+    Snippet kelvinSnippet = snippet("K1", 10);
+    kelvinSnippet.id = QStringLiteral("\u212A1"); // lower-cases to "k1"
     const Case cases[] = {
         {"empty", SnippetLibrary {}, true},
         {"as written",
@@ -291,6 +293,11 @@ TEST(LibraryMerge, SettledFileIsExactlyOneThatMergesIntoItself)
         {"deleted and present", library({}, {snippet("A", t)}, {tombstone("a", t - day)}), false},
         {"deleted group present", library({group("G", 10)}, {}, {tombstone("G", t - day)}), false},
         {"tombstone twice", library({}, {}, {tombstone("X", t - day), tombstone("x", t - day)}), false},
+        {"ids beyond ASCII that differ", library({}, {snippet("1\xC9", 10), snippet("2\xC9", 10)}, {}), true},
+        {"ids beyond ASCII in other case", library({}, {snippet("1\xC9", 10), snippet("1\xE9", 20)}, {}), false},
+        {"the Kelvin sign and k", library({}, {kelvinSnippet, snippet("k1", 20)}, {}), false},
+        {"group beyond ASCII named in other case", library({group("\xC9", 10)}, {snippet("A", 10, "a", "\xE9")}, {}),
+         true},
         {"tombstone expired", library({}, {}, {tombstone("X", t - 90 * day)}), false},
         {"tombstone nearly expired", library({}, {}, {tombstone("X", t - 90 * day + 1)}), true},
         {"tombstones out of date order", library({}, {}, {tombstone("X", t - day), tombstone("Y", t - 2 * day)}),

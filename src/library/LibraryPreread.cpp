@@ -1,0 +1,49 @@
+#include "LibraryPreread.h"
+
+#include "core/Defaults.h"
+#include "core/Files.h"
+
+namespace zv {
+
+LibraryPreread::LibraryPreread(QString path)
+    : m_path(std::move(path))
+    , m_worker([this] { run(); })
+{ }
+
+LibraryPreread::~LibraryPreread()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void LibraryPreread::run()
+{
+    LibraryFileReading reading;
+    reading.stamp = FileStamp::of(m_path);
+    files::ReadResult read = files::readRegularFile(m_path, files::libraryFileLimit);
+    if (!read.ok())
+        return;
+    reading.bytes = std::move(*read.bytes);
+    reading.decoding = SnippetLibrary::decode(reading.bytes);
+    if (reading.decoding.ok())
+        reading.copy = reading.decoding.library;
+    m_reading = std::move(reading);
+}
+
+QString LibraryPreread::standardLibraryPath()
+{
+    const files::ReadResult read = files::readRegularFile(Defaults::standardPath(), files::settingsFileLimit);
+    const std::optional<DefaultsMap> values = read.ok() ? FileDefaultsBackend::decode(*read.bytes) : std::nullopt;
+    return ZivadarItore::standardLibraryPath(values.value_or(DefaultsMap {}));
+}
+
+std::optional<LibraryFileReading> LibraryPreread::take(const QString& path)
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    if (path != m_path)
+        return std::nullopt;
+    return std::exchange(m_reading, std::nullopt);
+}
+
+} // namespace zv

@@ -1,0 +1,303 @@
+#include "SnippetFileReader.h"
+
+#include "core/JsonReader.h"
+#include "core/Text.h"
+
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+
+// The members of a snippet that are read into its fields; each bit once per snippet.
+enum Member : unsigned {
+    OtherMember = 0,
+    IdMember = 1 << 0,
+    NameMember = 1 << 1,
+    AbbreviationMember = 1 << 2,
+    TextMember = 1 << 3,
+    GroupMember = 1 << 4,
+    CreatedMember = 1 << 5,
+    ModifiedMember = 1 << 6,
+    RichMember = 1 << 7,
+};
+
+Member memberNamed(const QString& key)
+{
+    switch (key.size()) {
+    case 2:
+        return key == QLatin1StringView("id") ? IdMember : OtherMember;
+    case 4:
+        if (key == QLatin1StringView("name"))
+            return NameMember;
+        if (key == QLatin1StringView("text"))
+            return TextMember;
+        return key == QLatin1StringView("rich") ? RichMember : OtherMember;
+    case 5:
+        return key == QLatin1StringView("group") ? GroupMember : OtherMember;
+    case 7:
+        return key == QLatin1StringView("created") ? CreatedMember : OtherMember;
+    case 8:
+        return key == QLatin1StringView("modified") ? ModifiedMember : OtherMember;
+    case 12:
+        return key == QLatin1StringView("abbreviation") ? AbbreviationMember : OtherMember;
+    default:
+        return OtherMember;
+    }
+}
+
+// A date in plain ASCII is read without a text of its own: two for every snippet.
+std::optional<Date> isoDate(QByteArrayView latin1)
+{
+    char16_t units[40];
+    if (latin1.size() > qsizetype(std::size(units)))
+        return Date::fromIso(QString::fromLatin1(latin1));
+    for (qsizetype i = 0; i < latin1.size(); ++i)
+        units[i] = char16_t(static_cast<unsigned char>(latin1[i]));
+    return Date::fromIso(QStringView(units, latin1.size()));
+}
+
+class Reader
+{
+public:
+    explicit Reader(QByteArrayView bytes)
+        : m_json(bytes)
+    { }
+
+    std::optional<SnippetFileReader::Reading> file()
+    {
+        SnippetFileReader::Reading reading;
+        bool hasSnippets = false;
+        m_json.skipSpace();
+        if (!m_json.take('{') || !m_json.enterNested())
+            return std::nullopt;
+        m_json.skipSpace();
+        if (!m_json.take('}')) {
+            do {
+                m_json.skipSpace();
+                QString key;
+                if (!memberStart(key))
+                    return std::nullopt;
+                if (key == QLatin1StringView("zivadari")) {
+                    if (std::exchange(hasSnippets, true) || !snippetsMember(reading))
+                        return std::nullopt;
+                } else {
+                    JsonValue value;
+                    if (!m_json.value(value) || !reading.root.emplace(std::move(key), std::move(value)).second)
+                        return std::nullopt;
+                }
+                m_json.skipSpace();
+            } while (m_json.take(','));
+            if (!m_json.take('}'))
+                return std::nullopt;
+        }
+        m_json.leaveNested();
+        m_json.skipSpace();
+        if (!m_json.atEnd())
+            return std::nullopt;
+        // No library: the tree reading says so, in its words.
+        if (!hasSnippets && !reading.root.count(QStringLiteral("groups")) &&
+            !reading.root.count(QStringLiteral("version")))
+            return std::nullopt;
+        return reading;
+    }
+
+private:
+    // A member's key and the colon after it; the reader stands at the value.
+    bool memberStart(QString& key)
+    {
+        if (!m_json.memberKey(key))
+            return false;
+        m_json.skipSpace();
+        if (!m_json.take(':'))
+            return false;
+        m_json.skipSpace();
+        return true;
+    }
+
+    // Any value that is not an array gives no snippets.
+    bool snippetsMember(SnippetFileReader::Reading& reading)
+    {
+        if (m_json.peek() != '[') {
+            JsonValue ignored;
+            return m_json.value(ignored);
+        }
+        m_json.take('[');
+        if (!m_json.enterNested())
+            return false;
+        reading.zivadari.reserve(estimatedSnippetCount());
+        m_json.skipSpace();
+        if (!m_json.take(']')) {
+            do {
+                m_json.skipSpace();
+                if (!snippetElement(reading))
+                    return false;
+                m_json.skipSpace();
+            } while (m_json.take(','));
+            if (!m_json.take(']'))
+                return false;
+        }
+        m_json.leaveNested();
+        return true;
+    }
+
+    // At most one snippet per opening brace in the rest of the file, and no snippet object is shorter than a few
+    // bytes: room for that many spares growing the array of ten thousand snippets step by step, each step a
+    // copy of the snippets so far into fresh memory.
+    size_t estimatedSnippetCount() const
+    {
+        const QByteArrayView rest = m_json.rest();
+        return size_t(std::min<qsizetype>(std::count(rest.begin(), rest.end(), '{'), rest.size() / 32));
+    }
+
+    // An object with a text id is a snippet; any other element is kept as the value it is.
+    bool snippetElement(SnippetFileReader::Reading& reading)
+    {
+        const char* start = m_json.position();
+        if (m_json.peek() == '{') {
+            SnippetFileReader::SnippetMembers members;
+            std::optional<QString> id;
+            if (!snippetObject(id, members))
+                return false;
+            if (id) {
+                members.id = std::move(*id);
+                reading.zivadari.push_back(SnippetFileReader::snippet(std::move(members)));
+                return true;
+            }
+            m_json.rewind(start);
+        }
+        JsonValue element;
+        if (!m_json.value(element))
+            return false;
+        reading.unreadZivadari.push_back(std::move(element));
+        return true;
+    }
+
+    bool snippetObject(std::optional<QString>& id, SnippetFileReader::SnippetMembers& members)
+    {
+        m_json.take('{');
+        if (!m_json.enterNested())
+            return false;
+        unsigned seen = 0;
+        m_json.skipSpace();
+        if (!m_json.take('}')) {
+            do {
+                m_json.skipSpace();
+                QString key;
+                if (!memberStart(key))
+                    return false;
+                const Member member = memberNamed(key);
+                if (member != OtherMember && (std::exchange(seen, seen | member) & member))
+                    return false; // a repeated key: the tree reading decides
+                if (!snippetMember(member, std::move(key), id, members))
+                    return false;
+                m_json.skipSpace();
+            } while (m_json.take(','));
+            if (!m_json.take('}'))
+                return false;
+        }
+        m_json.leaveNested();
+        return true;
+    }
+
+    bool snippetMember(Member member, QString key, std::optional<QString>& id,
+                       SnippetFileReader::SnippetMembers& members)
+    {
+        switch (member) {
+        case IdMember:
+            return optionalText(id);
+        case NameMember:
+            return text(members.name);
+        case AbbreviationMember:
+            return text(members.abbreviation);
+        case TextMember:
+            return text(members.text);
+        case GroupMember:
+            return optionalText(members.group);
+        case CreatedMember:
+            return date(members.created);
+        case ModifiedMember:
+            return date(members.modified);
+        case RichMember:
+            return m_json.value(members.rich.emplace());
+        case OtherMember:
+            break;
+        }
+        JsonValue value;
+        return m_json.value(value) && members.extra.emplace(std::move(key), std::move(value)).second;
+    }
+
+    // A text member; any other value reads as no text.
+    bool optionalText(std::optional<QString>& out)
+    {
+        if (m_json.peek() == '"')
+            return m_json.string(out.emplace());
+        JsonValue ignored;
+        return m_json.value(ignored);
+    }
+
+    bool text(QString& out)
+    {
+        std::optional<QString> read;
+        if (!optionalText(read))
+            return false;
+        out = read.value_or(QString());
+        return true;
+    }
+
+    // A date member; a value that is no text or no date reads as none.
+    bool date(std::optional<Date>& out)
+    {
+        if (const auto plain = m_json.plainString()) {
+            out = isoDate(*plain);
+            return true;
+        }
+        std::optional<QString> read;
+        if (!optionalText(read))
+            return false;
+        if (read)
+            out = Date::fromIso(*read);
+        return true;
+    }
+
+    JsonReader m_json;
+};
+
+} // namespace
+
+std::optional<SnippetFileReader::Reading> SnippetFileReader::read(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    return Reader(bytes).file();
+}
+
+Snippet SnippetFileReader::snippet(SnippetMembers members)
+{
+    Snippet s;
+    s.id = text::upper(members.id);
+    s.name = std::move(members.name);
+    s.abbreviation = std::move(members.abbreviation);
+    s.text = text::lfLineBreaks(std::move(members.text));
+    if (members.group)
+        s.group = text::upper(*members.group);
+    s.created = members.created.value_or(Date::distantPast());
+    s.modified = members.modified.value_or(s.created);
+    if (members.rich) {
+        RichTextJsonReading reading = RichText::fromJson(*members.rich, s.text);
+        switch (reading.outcome) {
+        case RichTextJsonOutcome::Rich:
+            s.rich = std::move(reading.rich);
+            break;
+        case RichTextJsonOutcome::Stale:
+            break; // made for another text: dropped at the next write
+        case RichTextJsonOutcome::Unrecognised:
+            members.extra.emplace(QStringLiteral("rich"), std::move(*members.rich));
+            break; // a newer format: kept and written back as it came
+        }
+    }
+    s.extra = std::move(members.extra);
+    return s;
+}
+
+} // namespace zv
