@@ -82,60 +82,31 @@ bool JsonReader::value(JsonValue& out)
 
 bool JsonReader::object(JsonValue& out)
 {
-    ++m_p;
-    if (!enterNested())
-        return false;
     JsonObject members;
-    skipSpace();
-    if (!take('}')) {
-        do {
-            skipSpace();
-            QString key;
-            JsonValue member;
-            if (!memberKey(key))
-                return false;
-            skipSpace();
-            if (!take(':'))
-                return false;
-            skipSpace();
-            if (!value(member))
-                return false;
-            const size_t before = members.size();
-            // Our files list keys in order, so the hint is right and insertion costs nothing extra.
-            members.emplace_hint(members.end(), std::move(key), std::move(member));
-            if (members.size() == before)
-                return false; // a repeated key: Qt decides which one counts
-            skipSpace();
-        } while (take(','));
-        if (!take('}'))
+    const bool read = this->members([&](QString key) {
+        JsonValue member;
+        if (!value(member))
             return false;
-    }
-    leaveNested();
-    out = JsonValue(std::move(members));
-    return true;
+        const size_t before = members.size();
+        // Our files list keys in order, so the hint is right and insertion costs nothing extra.
+        members.emplace_hint(members.end(), std::move(key), std::move(member));
+        return members.size() != before; // a repeated key: Qt decides which one counts
+    });
+    if (read)
+        out = JsonValue(std::move(members));
+    return read;
 }
 
 bool JsonReader::array(JsonValue& out)
 {
-    ++m_p;
-    if (!enterNested())
-        return false;
-    JsonArray elements;
-    skipSpace();
-    if (!take(']')) {
-        do {
-            skipSpace();
-            elements.emplace_back();
-            if (!value(elements.back()))
-                return false;
-            skipSpace();
-        } while (take(','));
-        if (!take(']'))
-            return false;
-    }
-    leaveNested();
-    out = JsonValue(std::move(elements));
-    return true;
+    JsonArray array;
+    const bool read = elements([&] {
+        array.emplace_back();
+        return value(array.back());
+    });
+    if (read)
+        out = JsonValue(std::move(array));
+    return read;
 }
 
 // number = [ "-" ] ( "0" / digit1-9 *digit ) [ "." 1*digit ] [ ( "e" / "E" ) [ "+" / "-" ] 1*digit ]

@@ -60,11 +60,48 @@ public:
     // A string of printable ASCII without escapes: its bytes, the reader moved past it. Nothing, the reader left
     // where it was, for any other string or value.
     std::optional<QByteArrayView> plainString();
+    // An array from "[" to "]": `element()` is called with the reader at each element and reads it. False on bad
+    // syntax, too deep a nesting, or an element that `element` refuses.
+    template <typename Element> bool elements(Element&& element) { return container('[', ']', element); }
+    // An object from "{" to "}": `member(key)` is called with the reader at each member's value and reads it.
+    template <typename Member> bool members(Member&& member)
+    {
+        return container('{', '}', [&] {
+            QString key;
+            if (!memberKey(key))
+                return false;
+            skipSpace();
+            if (!take(':'))
+                return false;
+            skipSpace();
+            return member(std::move(key));
+        });
+    }
+
+private:
     // Into an object or array, and out of it: false when that goes deeper than the reader reads.
     bool enterNested() { return ++m_depth <= maxDepth; }
     void leaveNested() { --m_depth; }
 
-private:
+    template <typename Item> bool container(char open, char close, Item&& item)
+    {
+        if (!take(open) || !enterNested())
+            return false;
+        skipSpace();
+        if (!take(close)) {
+            do {
+                skipSpace();
+                if (!item())
+                    return false;
+                skipSpace();
+            } while (take(','));
+            if (!take(close))
+                return false;
+        }
+        leaveNested();
+        return true;
+    }
+
     // Far below Qt's limit, so that deep documents always get Qt's verdict.
     static constexpr int maxDepth = 256;
     static constexpr qsizetype maxSharedKey = 32;

@@ -69,29 +69,14 @@ public:
         SnippetFileReader::Reading reading;
         bool hasSnippets = false;
         m_json.skipSpace();
-        if (!m_json.take('{') || !m_json.enterNested())
+        const bool read = m_json.members([&](QString key) {
+            if (key == QLatin1StringView("zivadari"))
+                return !std::exchange(hasSnippets, true) && snippetsMember(reading);
+            JsonValue value;
+            return m_json.value(value) && reading.root.emplace(std::move(key), std::move(value)).second;
+        });
+        if (!read)
             return std::nullopt;
-        m_json.skipSpace();
-        if (!m_json.take('}')) {
-            do {
-                m_json.skipSpace();
-                QString key;
-                if (!memberStart(key))
-                    return std::nullopt;
-                if (key == QLatin1StringView("zivadari")) {
-                    if (std::exchange(hasSnippets, true) || !snippetsMember(reading))
-                        return std::nullopt;
-                } else {
-                    JsonValue value;
-                    if (!m_json.value(value) || !reading.root.emplace(std::move(key), std::move(value)).second)
-                        return std::nullopt;
-                }
-                m_json.skipSpace();
-            } while (m_json.take(','));
-            if (!m_json.take('}'))
-                return std::nullopt;
-        }
-        m_json.leaveNested();
         m_json.skipSpace();
         if (!m_json.atEnd())
             return std::nullopt;
@@ -103,18 +88,6 @@ public:
     }
 
 private:
-    // A member's key and the colon after it; the reader stands at the value.
-    bool memberStart(QString& key)
-    {
-        if (!m_json.memberKey(key))
-            return false;
-        m_json.skipSpace();
-        if (!m_json.take(':'))
-            return false;
-        m_json.skipSpace();
-        return true;
-    }
-
     // Any value that is not an array gives no snippets.
     bool snippetsMember(SnippetFileReader::Reading& reading)
     {
@@ -122,23 +95,8 @@ private:
             JsonValue ignored;
             return m_json.value(ignored);
         }
-        m_json.take('[');
-        if (!m_json.enterNested())
-            return false;
         reading.zivadari.reserve(estimatedSnippetCount());
-        m_json.skipSpace();
-        if (!m_json.take(']')) {
-            do {
-                m_json.skipSpace();
-                if (!snippetElement(reading))
-                    return false;
-                m_json.skipSpace();
-            } while (m_json.take(','));
-            if (!m_json.take(']'))
-                return false;
-        }
-        m_json.leaveNested();
-        return true;
+        return m_json.elements([&] { return snippetElement(reading); });
     }
 
     // At most one snippet per opening brace in the rest of the file, and no snippet object is shorter than a few
@@ -175,29 +133,13 @@ private:
 
     bool snippetObject(std::optional<QString>& id, SnippetFileReader::SnippetMembers& members)
     {
-        m_json.take('{');
-        if (!m_json.enterNested())
-            return false;
         unsigned seen = 0;
-        m_json.skipSpace();
-        if (!m_json.take('}')) {
-            do {
-                m_json.skipSpace();
-                QString key;
-                if (!memberStart(key))
-                    return false;
-                const Member member = memberNamed(key);
-                if (member != OtherMember && (std::exchange(seen, seen | member) & member))
-                    return false; // a repeated key: the tree reading decides
-                if (!snippetMember(member, std::move(key), id, members))
-                    return false;
-                m_json.skipSpace();
-            } while (m_json.take(','));
-            if (!m_json.take('}'))
-                return false;
-        }
-        m_json.leaveNested();
-        return true;
+        return m_json.members([&](QString key) {
+            const Member member = memberNamed(key);
+            if (member != OtherMember && (std::exchange(seen, seen | member) & member))
+                return false; // a repeated key: the tree reading decides
+            return snippetMember(member, std::move(key), id, members);
+        });
     }
 
     bool snippetMember(Member member, QString key, std::optional<QString>& id,
