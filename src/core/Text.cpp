@@ -12,7 +12,6 @@
 
 namespace zv::text {
 
-namespace {
 bool isAscii(const QString& s)
 {
     for (QChar c : s) {
@@ -21,6 +20,8 @@ bool isAscii(const QString& s)
     }
     return true;
 }
+
+namespace {
 
 // ASCII letters map to ASCII letters under the Unicode default case mapping, so plain ids (all of them, in
 // practice) skip Qt's table-driven conversion, which dominated merging large libraries.

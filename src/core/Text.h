@@ -29,6 +29,9 @@ QString firstGraphemes(const QString& s, int count);
 // become a new pair, and a stored text would lose one CR at every save and load.
 QString lfLineBreaks(QString s);
 
+// Only characters below U+0080.
+bool isAscii(const QString& s);
+
 // Unicode default case mapping, independent of the locale (ids are compared this way).
 QString lower(const QString& s);
 QString upper(const QString& s);

@@ -33,7 +33,7 @@ struct LowerIdHash
 {
     size_t operator()(const QString* id) const noexcept
     {
-        const bool plain = std::all_of(id->begin(), id->end(), [](QChar c) { return c.unicode() < 0x80; });
+        const bool plain = text::isAscii(*id);
         const QString lowered = plain ? QString() : text::lower(*id);
         size_t h = 14695981039346656037ULL;
         for (QChar c : plain ? *id : lowered) {

@@ -212,7 +212,7 @@ void GeneralPage::chooseZivadariFolder()
 
 void GeneralPage::showZivadariFileInFileManager()
 {
-    m_services.workspace.revealFile(QDir(m_services.store.folder()).filePath(QStringLiteral("zivadari.json")));
+    m_services.workspace.revealFile(m_services.store.libraryPath());
 }
 
 void GeneralPage::showFolder()

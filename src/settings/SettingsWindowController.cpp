@@ -5,6 +5,7 @@
 
 #include "core/Defaults.h"
 #include "editor/LibraryModel.h"
+#include "library/ZivadarItore.h"
 #include "uikit/UXWindow.h"
 
 #include <QCloseEvent>
@@ -59,9 +60,9 @@ void SettingsWindowController::showLibrary()
 {
     LibraryModel& library = m_parts.library;
     if (library.selection().isEmpty()) {
-        const std::vector<Snippet> visible = library.visibleZivadari();
+        const std::vector<int> visible = library.visibleIndices();
         if (!visible.empty())
-            library.setSelection({visible.front().id});
+            library.setSelection({library.store().library().zivadari[size_t(visible.front())].id});
     }
     show(SettingsSection::Zivadari);
 }

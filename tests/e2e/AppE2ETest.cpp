@@ -3,6 +3,7 @@
 // and its menu is worked with the keyboard, as a user would.
 //
 //   e2e_app PATH-TO-lumeno-zivadari
+#include "core/Text.h"
 #include "library/ZivadarItore.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUuid>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -218,7 +218,7 @@ private:
 QJsonObject snippetJson(const QString& abbreviation, const QString& text)
 {
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    return {{"id", QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()},
+    return {{"id", text::newUuid()},
             {"name", abbreviation},
             {"abbreviation", abbreviation},
             {"text", text},
@@ -1378,7 +1378,7 @@ TEST_F(AppE2E, SnippetTypedIntoTheLibraryWindowExpandsAndKeepsAGroupSetFromOutsi
     // write shows when the program has taken the file.
     QJsonObject root = app.library();
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    const QString group = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString group = text::newUuid();
     QJsonArray groups = root.value("groups").toArray();
     groups.append(QJsonObject {{"id", group}, {"name", "Replies"}, {"modified", now}});
     root.insert("groups", groups);

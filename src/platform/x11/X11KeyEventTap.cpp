@@ -21,10 +21,6 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcX11)
 
-// The CompareCursor and FakeInput requests of XTEST (xtestproto.h needs the server-side protocol types).
-constexpr int X_XTestCompareCursor = 1;
-constexpr int X_XTestFakeInput = 2;
-
 namespace zv {
 
 namespace {
@@ -84,8 +80,8 @@ bool X11KeyEventTap::start(Handler handler)
     events->device_events.last = ButtonPress;
     requests->ext_requests.ext_major.first = m_xtestOpcode;
     requests->ext_requests.ext_major.last = m_xtestOpcode;
-    requests->ext_requests.ext_minor.first = X_XTestCompareCursor;
-    requests->ext_requests.ext_minor.last = X_XTestFakeInput;
+    requests->ext_requests.ext_minor.first = X11RecordDecoder::compareCursorRequest;
+    requests->ext_requests.ext_minor.last = X11RecordDecoder::fakeInputRequest;
     XRecordRange* ranges[] = {events, requests};
     XRecordClientSpec clients = XRecordAllClients;
     m_context = XRecordCreateContext(control, 0, &clients, 1, ranges, 2);

@@ -10,9 +10,6 @@ namespace zv {
 
 namespace {
 
-constexpr int CompareCursorRequest = 1; // X_XTestCompareCursor
-constexpr int FakeInputRequest = 2; // X_XTestFakeInput
-
 bool isClick(int button)
 {
     // Buttons 4 to 7 are the scroll wheel's steps, not clicks.
@@ -41,10 +38,10 @@ std::optional<X11RecordDecoder::Press> X11RecordDecoder::decode(Category categor
     if (category == Category::FromClient) {
         if (length < 4 || data[0] != m_xtestOpcode || idBase != m_ownIdBase)
             return std::nullopt;
-        if (data[1] == CompareCursorRequest)
+        if (data[1] == compareCursorRequest)
             return Press {Press::Kind::Mark, 0, 0, true};
         // xXTestFakeInputReq: opcode, minor opcode, length, then the event type and the key code.
-        if (length >= 8 && data[1] == FakeInputRequest && data[4] == KeyPress)
+        if (length >= 8 && data[1] == fakeInputRequest && data[4] == KeyPress)
             ++m_ownPending[data[5]];
         return std::nullopt;
     }

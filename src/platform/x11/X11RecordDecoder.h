@@ -13,6 +13,10 @@ namespace zv {
 class X11RecordDecoder
 {
 public:
+    // The XTEST requests the recording takes in (xtestproto.h needs the server-side protocol types).
+    static constexpr int compareCursorRequest = 1;
+    static constexpr int fakeInputRequest = 2;
+
     // The categories of XRecordInterceptData that carry protocol data.
     enum class Category { FromServer, FromClient };
 
