@@ -24,7 +24,7 @@ inline SnippetLibrary plainLibrary(int count, int groups = 0)
         if (groups > 0)
             s.group = lib.groups[size_t(i % groups)].id;
         s.created = s.modified = base;
-        lib.zivadari.push_back(std::move(s));
+        lib.snippets.push_back(std::move(s));
     }
     return lib;
 }

@@ -11,7 +11,7 @@
 #include "editor/QtDialogs.h"
 #include "editor/SnippetEditor.h"
 #include "editor/SnippetList.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "uikit/UXSearchField.h"
 
 #include <benchmark/benchmark.h>
@@ -33,7 +33,7 @@ struct Page
     QtScheduler scheduler;
     SystemClock clock;
     QtDialogs dialogs;
-    std::unique_ptr<ZivadarItore> store;
+    std::unique_ptr<SnippetStore> store;
     std::unique_ptr<LibraryModel> model;
     std::unique_ptr<QWidget> window;
     LibraryToolbar* toolbar = nullptr;
@@ -47,7 +47,7 @@ struct Page
         file.open(QIODevice::WriteOnly);
         file.write(bench::plainLibrary(count, 20).jsonData(true));
         file.close();
-        store = std::make_unique<ZivadarItore>(defaults, scheduler, clock, folder,
+        store = std::make_unique<SnippetStore>(defaults, scheduler, clock, folder,
                                                QDir(dir.path()).filePath(QStringLiteral("state.json")),
                                                [] { return QStringLiteral(";"); });
         store->load(false);
@@ -93,7 +93,7 @@ BENCHMARK(typeIntoSearch)->Arg(10'000)->Unit(benchmark::kMillisecond);
 void typeIntoForm(benchmark::State& state)
 {
     Page page(int(state.range(0)));
-    page.model->setSelection({page.store->library().zivadari[5000].id});
+    page.model->setSelection({page.store->library().snippets[5000].id});
     QApplication::processEvents();
     QLineEdit* name = page.view->editor()->nameField();
     int i = 0;

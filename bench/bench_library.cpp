@@ -41,7 +41,7 @@ SnippetLibrary makeLibrary(int count, int seed)
             s.rich = rich;
             s.text = RichText::plainText(rich.paragraphs);
         }
-        lib.zivadari.push_back(std::move(s));
+        lib.snippets.push_back(std::move(s));
     }
     for (int t = 0; t < 500; ++t)
         lib.deleted.push_back({QStringLiteral("DEAD-%1").arg(t), base.plus(t)});

@@ -5,7 +5,7 @@
 #include "core/Defaults.h"
 #include "core/QtScheduler.h"
 #include "library/CsvImport.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@ struct StoreSetup
     Defaults defaults;
     QtScheduler scheduler;
     SystemClock clock;
-    std::unique_ptr<ZivadarItore> store;
+    std::unique_ptr<SnippetStore> store;
 
     explicit StoreSetup(int count)
     {
@@ -32,7 +32,7 @@ struct StoreSetup
         file.open(QIODevice::WriteOnly);
         file.write(bench::plainLibrary(count).jsonData(true));
         file.close();
-        store = std::make_unique<ZivadarItore>(defaults, scheduler, clock, folder,
+        store = std::make_unique<SnippetStore>(defaults, scheduler, clock, folder,
                                                QDir(dir.path()).filePath(QStringLiteral("state.json")),
                                                [] { return QStringLiteral(";"); });
     }
@@ -45,7 +45,7 @@ void load(benchmark::State& state)
         StoreSetup setup(int(state.range(0)));
         state.ResumeTiming();
         setup.store->load(true);
-        benchmark::DoNotOptimize(setup.store->library().zivadari.size());
+        benchmark::DoNotOptimize(setup.store->library().snippets.size());
     }
 }
 
@@ -53,7 +53,7 @@ void edit(benchmark::State& state)
 {
     StoreSetup setup(int(state.range(0)));
     setup.store->load(true);
-    Snippet snippet = setup.store->library().zivadari.front();
+    Snippet snippet = setup.store->library().snippets.front();
     int n = 0;
     for (auto _ : state) {
         snippet.text = QStringLiteral("edit %1").arg(++n);

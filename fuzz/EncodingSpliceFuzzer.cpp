@@ -18,15 +18,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     LibraryDecoding decoding = SnippetLibrary::decode(fuzzBytes(data, size));
-    if (!decoding.ok() || decoding.library.zivadari.empty())
+    if (!decoding.ok() || decoding.library.snippets.empty())
         return 0;
     SnippetLibrary& library = decoding.library;
     SnippetEncoding encoding;
     library.jsonData(true, &encoding);
-    const std::vector<Snippet> original = library.zivadari;
+    const std::vector<Snippet> original = library.snippets;
     for (size_t i = 0; i < original.size(); ++i) {
-        library.zivadari[i] = original[(i + 1) % original.size()];
-        if (encoding.replacing(i, library.zivadari[i]) != library.jsonData(true))
+        library.snippets[i] = original[(i + 1) % original.size()];
+        if (encoding.replacing(i, library.snippets[i]) != library.jsonData(true))
             std::abort();
     }
     return 0;

@@ -46,14 +46,14 @@ template <typename T> bool uniqueIds(const std::vector<T>& items)
 bool nothingVanished(const SnippetLibrary& memory, const SnippetLibrary& file, const SnippetLibrary& merged)
 {
     QSet<QString> present, deleted;
-    for (const Snippet& s : merged.zivadari)
+    for (const Snippet& s : merged.snippets)
         present.insert(text::lower(s.id));
     for (const auto* side : { &memory, &file }) {
         for (const Tombstone& t : side->deleted)
             deleted.insert(text::lower(t.id));
     }
     for (const auto* side : { &memory, &file }) {
-        for (const Snippet& s : side->zivadari) {
+        for (const Snippet& s : side->snippets) {
             const QString key = text::lower(s.id);
             if (!present.contains(key) && !deleted.contains(key))
                 return false;
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const SnippetLibrary& memory = libs[1];
     const SnippetLibrary* base = libs.size() > 2 ? &libs[2] : nullptr;
     const SnippetLibrary merged = memory.merge(file, now, base);
-    if (!uniqueIds(merged.zivadari) || !uniqueIds(merged.groups) || !nothingVanished(memory, file, merged))
+    if (!uniqueIds(merged.snippets) || !uniqueIds(merged.groups) || !nothingVanished(memory, file, merged))
         std::abort();
 
     const LibraryDecoding written = SnippetLibrary::decode(merged.jsonData(true));

@@ -38,12 +38,12 @@ bool identicalSnippets(const Snippet& a, const Snippet& b)
 
 bool identicalLibraries(const SnippetLibrary& a, const SnippetLibrary& b)
 {
-    if (a.zivadari.size() != b.zivadari.size() || !(a.groups == b.groups) || !(a.deleted == b.deleted) ||
+    if (a.snippets.size() != b.snippets.size() || !(a.groups == b.groups) || !(a.deleted == b.deleted) ||
         !identicalObjects(a.extra, b.extra) || !identicalArrays(a.unreadGroups, b.unreadGroups) ||
-        !identicalArrays(a.unreadZivadari, b.unreadZivadari))
+        !identicalArrays(a.unreadSnippets, b.unreadSnippets))
         return false;
-    for (size_t i = 0; i < a.zivadari.size(); ++i) {
-        if (!identicalSnippets(a.zivadari[i], b.zivadari[i]))
+    for (size_t i = 0; i < a.snippets.size(); ++i) {
+        if (!identicalSnippets(a.snippets[i], b.snippets[i]))
             return false;
     }
     return a.jsonData(true) == b.jsonData(true);

@@ -110,9 +110,9 @@ void AppMenus::fillFileMenu(QMenu& menu)
     addItem(menu, tr("Clipboard History…"), m_ports.showClipboardPanel);
     menu.addSeparator();
     //: File menu
-    addItem(menu, tr("Import Zivadari…"), m_ports.importZivadari);
+    addItem(menu, tr("Import Zivadari…"), m_ports.importSnippets);
     //: File menu; exports the whole library
-    addItem(menu, tr("Export Zivadari…"), m_ports.exportZivadari);
+    addItem(menu, tr("Export Zivadari…"), m_ports.exportSnippets);
 }
 
 void AppMenus::fillFormatMenu(QMenu& menu)

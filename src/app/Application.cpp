@@ -27,7 +27,7 @@
 #include "library/Placeholders.h"
 #include "library/RichTextPasteboard.h"
 #include "library/RichTextPlaceholders.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "platform/Accessibility.h"
 #include "platform/DesktopSettings.h"
 #include "platform/Pasteboard.h"
@@ -64,14 +64,14 @@ namespace {
 class StoreSnippets final : public SnippetSource
 {
 public:
-    explicit StoreSnippets(const ZivadarItore& store)
+    explicit StoreSnippets(const SnippetStore& store)
         : m_store(store)
     { }
-    const std::vector<Snippet>& zivadari() const override { return m_store.library().zivadari; }
+    const std::vector<Snippet>& snippets() const override { return m_store.library().snippets; }
     quint64 generation() const override { return m_store.generation(); }
 
 private:
-    const ZivadarItore& m_store;
+    const SnippetStore& m_store;
 };
 
 } // namespace
@@ -86,7 +86,7 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
     , m_hooks(std::move(hooks))
 {
     m_preferences = std::make_unique<Preferences>(defaults, preferencePorts());
-    m_store = ZivadarItore::create(defaults, scheduler, clock, [this] { return m_preferences->prefix(); });
+    m_store = SnippetStore::create(defaults, scheduler, clock, [this] { return m_preferences->prefix(); });
     m_snippets = std::make_unique<StoreSnippets>(*m_store);
 
     const SnippetExpansion expansion = makeSnippetExpansion();
@@ -233,8 +233,8 @@ std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansio
 void Application::connectLibraryPorts()
 {
     m_dialogs = std::make_unique<QtDialogs>();
-    m_ports.importZivadari = [this] { LibraryFiles::importZivadari(*m_store, *m_dialogs); };
-    m_ports.exportZivadari = [this] { LibraryFiles::exportZivadari(*m_store, *m_dialogs, std::nullopt); };
+    m_ports.importSnippets = [this] { LibraryFiles::importSnippets(*m_store, *m_dialogs); };
+    m_ports.exportSnippets = [this] { LibraryFiles::exportSnippets(*m_store, *m_dialogs, std::nullopt); };
 }
 
 // One settings window for the whole run, made on its first showing; every "Settings…", "Open Zivadari", "New
@@ -353,11 +353,11 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
     // "Make Snippet…": the library opens, and the snippet the history adds right after this call is selected.
     ports.showLibrary = [this] {
         QSet<QString> before;
-        for (const Snippet& snippet : m_store->library().zivadari)
+        for (const Snippet& snippet : m_store->library().snippets)
             before.insert(snippet.id);
-        settingsWindow().show(SettingsSection::Zivadari);
+        settingsWindow().show(SettingsSection::Snippets);
         m_scheduler.after(0, [this, before] {
-            for (const Snippet& snippet : m_store->library().zivadari)
+            for (const Snippet& snippet : m_store->library().snippets)
                 if (!before.contains(snippet.id)) {
                     libraryModel().setSearch(QString());
                     libraryModel().setSelection({snippet.id});
@@ -439,7 +439,7 @@ void Application::launch(LibraryPreread* preread)
     if (m_hooks.isTestHost ? m_hooks.isTestHost() : isRunningTests())
         return;
 
-    connect(m_store.get(), &ZivadarItore::contentChanged, m_expander.get(), &Expander::reloadAbbreviations);
+    connect(m_store.get(), &SnippetStore::contentChanged, m_expander.get(), &Expander::reloadAbbreviations);
     m_store->load(true, preread);
 
     ShellPorts::call(m_hooks.startUpdates);

@@ -37,7 +37,7 @@ class StatusItemController;
 class TextInserter;
 class Typewriter;
 class WindowForeground;
-class ZivadarItore;
+class SnippetStore;
 
 // The composition root: builds the one instance of each service, wires the calls that run against the
 // subsystem order, and starts everything in the fixed launch order.
@@ -90,7 +90,7 @@ public:
     static constexpr double refreshInterval = 2.0;
 
     Preferences& preferences() { return *m_preferences; }
-    ZivadarItore& store() { return *m_store; }
+    SnippetStore& store() { return *m_store; }
     Expander& expander() { return *m_expander; }
     ExpansionPipeline& pipeline() { return *m_pipeline; }
     TextInserter& textInserter() { return *m_inserter; }
@@ -137,7 +137,7 @@ private:
     Hooks m_hooks;
 
     std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<ZivadarItore> m_store;
+    std::unique_ptr<SnippetStore> m_store;
     std::unique_ptr<SnippetSource> m_snippets;
     std::unique_ptr<TextInserter> m_inserter;
     std::unique_ptr<Typewriter> m_typewriter;

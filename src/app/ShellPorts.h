@@ -12,7 +12,7 @@ namespace zv {
 
 // The settings window's sections, as the shell names them when it opens the window on one.
 namespace settingsSection {
-inline const QString zivadari = QStringLiteral("zivadari");
+inline const QString snippets = QStringLiteral("zivadari");
 inline const QString general = QStringLiteral("general");
 } // namespace settingsSection
 
@@ -28,8 +28,8 @@ struct ShellPorts
     std::function<void()> newSnippet;
     std::function<void()> newGroup;
     // Import a snippet or CSV file; export the whole library.
-    std::function<void()> importZivadari;
-    std::function<void()> exportZivadari;
+    std::function<void()> importSnippets;
+    std::function<void()> exportSnippets;
     // The floating panels: show (never toggle).
     std::function<void()> showSearchPanel;
     std::function<void()> showClipboardPanel;

@@ -1,6 +1,6 @@
 #include "ClipboardHistory.h"
 
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -11,7 +11,7 @@
 namespace zv {
 
 ClipboardHistory::ClipboardHistory(Pasteboard& pasteboard, Scheduler& scheduler, Clock& clock, Defaults& defaults,
-                                   StoreFactory makeStore, Ports ports, ZivadarItore* snippets, QObject* parent)
+                                   StoreFactory makeStore, Ports ports, SnippetStore* snippets, QObject* parent)
     : QObject(parent)
     , m_pasteboard(pasteboard)
     , m_scheduler(scheduler)

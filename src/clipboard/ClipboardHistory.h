@@ -17,7 +17,7 @@
 
 namespace zv {
 
-class ZivadarItore;
+class SnippetStore;
 
 // The clipboard history's controller: follows the pasteboard's change count, records each new copy into the
 // encrypted store under the capture rules, prunes by the keep rule, honours the pause switch, leaves this
@@ -50,7 +50,7 @@ public:
     static inline const QString pausedKey = QStringLiteral("clipboardHistoryPaused");
 
     ClipboardHistory(Pasteboard& pasteboard, Scheduler& scheduler, Clock& clock, Defaults& defaults,
-                     StoreFactory makeStore, Ports ports, ZivadarItore* snippets = nullptr, QObject* parent = nullptr);
+                     StoreFactory makeStore, Ports ports, SnippetStore* snippets = nullptr, QObject* parent = nullptr);
     ~ClipboardHistory() override;
 
     // The production store: the key from the keychain, the default folder, the index loaded; none without a key.
@@ -112,7 +112,7 @@ private:
     Defaults& m_defaults;
     StoreFactory m_makeStore;
     Ports m_ports;
-    ZivadarItore* m_snippets;
+    SnippetStore* m_snippets;
 
     std::unique_ptr<ClipboardHistoryStore> m_store;
     qint64 m_revision = 0;

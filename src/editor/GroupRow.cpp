@@ -2,7 +2,7 @@
 
 #include "LibraryGroupRow.h"
 #include "LibraryModel.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "uikit/UXFont.h"
 
 #include <QFocusEvent>

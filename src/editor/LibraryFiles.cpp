@@ -2,13 +2,13 @@
 
 #include "Dialogs.h"
 #include "library/SnippetImportExport.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 
 #include <QCoreApplication>
 
 namespace zv {
 
-void LibraryFiles::importZivadari(ZivadarItore& store, Dialogs& dialogs, QWidget* parent)
+void LibraryFiles::importSnippets(SnippetStore& store, Dialogs& dialogs, QWidget* parent)
 {
     const QStringList filters {QCoreApplication::translate("LibraryFiles", "Snippet files (*.json *.csv *.txt)"),
                                QCoreApplication::translate("LibraryFiles", "All files (*)")};
@@ -30,7 +30,7 @@ void LibraryFiles::showImportResult(Dialogs& dialogs, QWidget* parent, int impor
                    skipped > 0 ? SnippetImportExport::importSkippedText(skipped) : QString());
 }
 
-void LibraryFiles::exportZivadari(ZivadarItore& store, Dialogs& dialogs, const std::optional<QSet<QString>>& ids,
+void LibraryFiles::exportSnippets(SnippetStore& store, Dialogs& dialogs, const std::optional<QSet<QString>>& ids,
                                   QWidget* parent)
 {
     const QStringList filters {QCoreApplication::translate("LibraryFiles", "JSON (*.json)")};

@@ -10,7 +10,7 @@ class QWidget;
 namespace zv {
 
 class Dialogs;
-class ZivadarItore;
+class SnippetStore;
 
 // The user's side of importing and exporting snippet files: the open panel, the result alert and the save
 // panel around the store's own import and export. The page's "Export Selected…" and the window's Import and
@@ -19,10 +19,10 @@ class LibraryFiles
 {
 public:
     // Asks for a JSON or CSV file, imports it and tells the result (or that the file was no snippets file).
-    static void importZivadari(ZivadarItore& store, Dialogs& dialogs, QWidget* parent = nullptr);
+    static void importSnippets(SnippetStore& store, Dialogs& dialogs, QWidget* parent = nullptr);
     static void showImportResult(Dialogs& dialogs, QWidget* parent, int imported, int skipped);
     // Asks where to save and writes the snippets with these ids (none: all of them); a failure is shown.
-    static void exportZivadari(ZivadarItore& store, Dialogs& dialogs, const std::optional<QSet<QString>>& ids,
+    static void exportSnippets(SnippetStore& store, Dialogs& dialogs, const std::optional<QSet<QString>>& ids,
                                QWidget* parent = nullptr);
 };
 

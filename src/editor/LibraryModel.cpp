@@ -1,7 +1,7 @@
 #include "LibraryModel.h"
 
 #include "Dialogs.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 
 #include <QHash>
 
@@ -29,7 +29,7 @@ QString cantBeUndone()
 
 } // namespace
 
-LibraryModel::LibraryModel(ZivadarItore& store, Dialogs& dialogs, QObject* parent)
+LibraryModel::LibraryModel(SnippetStore& store, Dialogs& dialogs, QObject* parent)
     : QObject(parent)
     , m_store(store)
     , m_dialogs(dialogs)
@@ -84,13 +84,13 @@ const std::vector<int>& LibraryModel::sortedIndices() const
 {
     if (m_sortedGeneration == m_store.generation())
         return m_sorted;
-    const std::vector<Snippet>& zivadari = m_store.library().zivadari;
-    if (m_sortedGeneration && m_store.onlyUpdatedSince(*m_sortedGeneration) && m_sortKeys.size() == zivadari.size()) {
+    const std::vector<Snippet>& snippets = m_store.library().snippets;
+    if (m_sortedGeneration && m_store.onlyUpdatedSince(*m_sortedGeneration) && m_sortKeys.size() == snippets.size()) {
         placeUpdatedSnippet();
         m_sortedGeneration = m_store.generation();
         return m_sorted;
     }
-    std::vector<std::pair<QString, QByteArray>> keys = sortKeys(zivadari);
+    std::vector<std::pair<QString, QByteArray>> keys = sortKeys(snippets);
     // The stable sort orders by key, then by position: that order, kept up by moving the few renamed snippets.
     const auto before = [&keys](int a, int b) { return keyedBefore(keys, a, b); };
     std::vector<int> renamed;
@@ -105,7 +105,7 @@ const std::vector<int>& LibraryModel::sortedIndices() const
         for (int i : renamed)
             m_sorted.insert(std::lower_bound(m_sorted.begin(), m_sorted.end(), i, before), i);
     } else {
-        m_sorted.resize(zivadari.size());
+        m_sorted.resize(snippets.size());
         std::iota(m_sorted.begin(), m_sorted.end(), 0);
         std::sort(m_sorted.begin(), m_sorted.end(), before);
     }
@@ -131,7 +131,7 @@ bool LibraryModel::sortsBefore(int a, int b) const
 void LibraryModel::placeUpdatedSnippet() const
 {
     const int index = int(m_store.lastUpdate().index);
-    const QString& name = m_store.library().zivadari[size_t(index)].name;
+    const QString& name = m_store.library().snippets[size_t(index)].name;
     auto& key = m_sortKeys[size_t(index)];
     if (key.first == name)
         return;
@@ -142,19 +142,19 @@ void LibraryModel::placeUpdatedSnippet() const
 }
 
 // The keys of the last sort serve again where the name at a position is unchanged, or moved with its snippet.
-std::vector<std::pair<QString, QByteArray>> LibraryModel::sortKeys(const std::vector<Snippet>& zivadari) const
+std::vector<std::pair<QString, QByteArray>> LibraryModel::sortKeys(const std::vector<Snippet>& snippets) const
 {
     std::vector<std::pair<QString, QByteArray>> keys;
-    keys.reserve(zivadari.size());
+    keys.reserve(snippets.size());
     // Snippets added or removed shift the positions: then the old keys are found by name.
     QHash<QString, QByteArray> byName;
-    if (zivadari.size() != m_sortKeys.size()) {
+    if (snippets.size() != m_sortKeys.size()) {
         byName.reserve(qsizetype(m_sortKeys.size()));
         for (const auto& [name, key] : m_sortKeys)
             byName.insert(name, key);
     }
-    for (size_t i = 0; i < zivadari.size(); ++i) {
-        const QString& name = zivadari[i].name;
+    for (size_t i = 0; i < snippets.size(); ++i) {
+        const QString& name = snippets[i].name;
         if (i < m_sortKeys.size() && m_sortKeys[i].first == name) {
             keys.emplace_back(name, m_sortKeys[i].second);
             continue;
@@ -187,24 +187,24 @@ bool LibraryModel::shows(const Snippet& snippet) const
 
 std::vector<int> LibraryModel::visibleIndices() const
 {
-    const std::vector<Snippet>& zivadari = m_store.library().zivadari;
+    const std::vector<Snippet>& snippets = m_store.library().snippets;
     const QString query = trimmedQuery(m_search);
     std::vector<int> result;
-    result.reserve(zivadari.size());
+    result.reserve(snippets.size());
     // Filtering the sorted order gives the same list as sorting the filtered one, since the sort is stable.
     for (int i : sortedIndices()) {
-        if (matches(zivadari[size_t(i)], query))
+        if (matches(snippets[size_t(i)], query))
             result.push_back(i);
     }
     return result;
 }
 
-std::vector<Snippet> LibraryModel::visibleZivadari() const
+std::vector<Snippet> LibraryModel::visibleSnippets() const
 {
-    const std::vector<Snippet>& zivadari = m_store.library().zivadari;
+    const std::vector<Snippet>& snippets = m_store.library().snippets;
     std::vector<Snippet> result;
     for (int i : visibleIndices())
-        result.push_back(zivadari[size_t(i)]);
+        result.push_back(snippets[size_t(i)]);
     return result;
 }
 
@@ -238,7 +238,7 @@ void LibraryModel::deleteSelected(QWidget* parent)
     question.destructive = true;
     if (!m_dialogs.confirm(parent, question))
         return;
-    m_store.deleteZivadari(m_selection);
+    m_store.deleteSnippets(m_selection);
     setSelection({});
 }
 
@@ -250,7 +250,7 @@ void LibraryModel::deleteGroup(const QString& id, QWidget* parent)
                                     [&](const SnippetGroup& g) { return sameIdIgnoringCase(g.id, id); });
     if (group != library.groups.end())
         name = group->name;
-    const auto count = std::count_if(library.zivadari.begin(), library.zivadari.end(),
+    const auto count = std::count_if(library.snippets.begin(), library.snippets.end(),
                                      [&](const Snippet& s) { return s.group && sameIdIgnoringCase(*s.group, id); });
 
     Confirmation question;

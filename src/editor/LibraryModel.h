@@ -14,7 +14,7 @@
 namespace zv {
 
 class Dialogs;
-class ZivadarItore;
+class SnippetStore;
 
 // The state of the snippet library page: the sidebar entry shown, the selected snippets, the search text and
 // the group whose name is being edited, with the list the page shows and the page's editing commands. It keeps
@@ -23,9 +23,9 @@ class LibraryModel final : public QObject
 {
     Q_OBJECT
 public:
-    LibraryModel(ZivadarItore& store, Dialogs& dialogs, QObject* parent = nullptr);
+    LibraryModel(SnippetStore& store, Dialogs& dialogs, QObject* parent = nullptr);
 
-    ZivadarItore& store() const { return m_store; }
+    SnippetStore& store() const { return m_store; }
     Dialogs& dialogs() const { return m_dialogs; }
 
     const std::optional<LibrarySection>& section() const { return m_section; }
@@ -41,7 +41,7 @@ public:
 
     // The snippets the list shows, in display order: the section's snippets whose name, abbreviation or text
     // holds the trimmed search, sorted by name as file managers sort file names (stable).
-    std::vector<Snippet> visibleZivadari() const;
+    std::vector<Snippet> visibleSnippets() const;
     // The same as positions in the store's snippet list.
     std::vector<int> visibleIndices() const;
     // Whether the list shows this snippet (its section and the search), and whether the snippet at position `a`
@@ -66,13 +66,13 @@ Q_SIGNALS:
 
 private:
     const std::vector<int>& sortedIndices() const;
-    std::vector<std::pair<QString, QByteArray>> sortKeys(const std::vector<Snippet>& zivadari) const;
+    std::vector<std::pair<QString, QByteArray>> sortKeys(const std::vector<Snippet>& snippets) const;
     void placeUpdatedSnippet() const;
     static bool keyedBefore(const std::vector<std::pair<QString, QByteArray>>& keys, int a, int b);
     bool inSection(const Snippet& snippet) const;
     bool matches(const Snippet& snippet, const QString& query) const;
 
-    ZivadarItore& m_store;
+    SnippetStore& m_store;
     Dialogs& m_dialogs;
     std::optional<LibrarySection> m_section = LibrarySection::all();
     QSet<QString> m_selection;

@@ -4,7 +4,7 @@
 #include "LibraryGroupRow.h"
 #include "LibraryModel.h"
 #include "core/Text.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "uikit/UXFont.h"
 #include "uikit/UXLabel.h"
 
@@ -68,7 +68,7 @@ LibrarySidebar::LibrarySidebar(LibraryModel& model, QWidget* parent)
     connect(m_all, &QAbstractButton::clicked, this, [this] { m_model.setSection(LibrarySection::all()); });
     connect(m_all, &LibraryGroupRow::idsDropped, this,
             [this](const QStringList& ids) { m_model.store().move(idSet(ids), std::nullopt); });
-    connect(&m_model.store(), &ZivadarItore::libraryChanged, this, &LibrarySidebar::reload);
+    connect(&m_model.store(), &SnippetStore::libraryChanged, this, &LibrarySidebar::reload);
     connect(&m_model, &LibraryModel::sectionChanged, this, &LibrarySidebar::showSection);
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this](int min, int max) { setScrollBarsTakeRoom(max > min); });
@@ -140,22 +140,22 @@ GroupRow* LibrarySidebar::groupRow(const QString& id) const
 void LibrarySidebar::reload()
 {
     // A snippet edited in place in its group changes neither a count nor a group: the form's keystrokes.
-    const ZivadarItore& store = m_model.store();
+    const SnippetStore& store = m_model.store();
     const quint64 seen = std::exchange(m_shownGeneration, store.generation());
     if (store.onlyUpdatedSince(seen) &&
-        sameGroup(store.lastUpdate().previous.group, store.library().zivadari[store.lastUpdate().index].group))
+        sameGroup(store.lastUpdate().previous.group, store.library().snippets[store.lastUpdate().index].group))
         return;
     const SnippetLibrary& library = store.library();
     // Counted by the id as stored first (no new text per snippet), then joined without regard to case.
     QHash<QString, qint64> stored;
-    for (const Snippet& s : library.zivadari) {
+    for (const Snippet& s : library.snippets) {
         if (s.group)
             ++stored[*s.group];
     }
     QHash<QString, qint64> counts;
     for (auto it = stored.cbegin(); it != stored.cend(); ++it)
         counts[it.key().toLower()] += it.value();
-    m_all->setCount(qint64(library.zivadari.size()));
+    m_all->setCount(qint64(library.snippets.size()));
 
     // Rows are kept by group id, so that an open name field survives changes around it.
     std::vector<GroupRow*> rows;

@@ -5,7 +5,7 @@
 #include "LibrarySidebar.h"
 #include "SnippetEditor.h"
 #include "SnippetList.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXSymbols.h"
@@ -110,8 +110,8 @@ LibraryView::LibraryView(LibraryModel& model, QWidget* parent)
     bannerLayout->addWidget(m_bannerText);
 
     connect(&model, &LibraryModel::selectionChanged, this, &LibraryView::showDetail);
-    connect(&model.store(), &ZivadarItore::libraryChanged, this, &LibraryView::showDetail);
-    connect(&model.store(), &ZivadarItore::problemChanged, this, &LibraryView::showProblem);
+    connect(&model.store(), &SnippetStore::libraryChanged, this, &LibraryView::showDetail);
+    connect(&model.store(), &SnippetStore::problemChanged, this, &LibraryView::showProblem);
     showDetail();
     showProblem();
 }

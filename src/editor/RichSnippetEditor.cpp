@@ -3,7 +3,7 @@
 #include "RichEditorController.h"
 #include "library/RichTextQt.h"
 #include "library/SnippetPictures.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -12,7 +12,7 @@
 
 namespace zv {
 
-InitialText initialAttributedText(const Snippet& snippet, const ZivadarItore& store)
+InitialText initialAttributedText(const Snippet& snippet, const SnippetStore& store)
 {
     InitialText initial;
     if (!snippet.rich) {

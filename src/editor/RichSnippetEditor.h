@@ -14,7 +14,7 @@ namespace zv {
 
 class Dialogs;
 class RichEditorController;
-class ZivadarItore;
+class SnippetStore;
 
 // The start text of the editor for a snippet: its rich form with the pictures the store has, or its plain text.
 // Pictures the store cannot supply now are kept as stand-ins.
@@ -23,7 +23,7 @@ struct InitialText
     std::shared_ptr<QTextDocument> document;
     std::vector<MissingPicture> missing;
 };
-InitialText initialAttributedText(const Snippet& snippet, const ZivadarItore& store);
+InitialText initialAttributedText(const Snippet& snippet, const SnippetStore& store);
 
 // The snippet's text editor: one SnippetTextView filled with the start text, which reports every change as the
 // plain text, the rich form (none without formatting) and the pictures' bytes by file name.

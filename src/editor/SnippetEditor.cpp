@@ -55,7 +55,7 @@ void showText(QLineEdit* field, const QString& text)
 
 } // namespace
 
-SnippetEditor::SnippetEditor(const Snippet& snippet, ZivadarItore& store, Dialogs& dialogs, QWidget* parent)
+SnippetEditor::SnippetEditor(const Snippet& snippet, SnippetStore& store, Dialogs& dialogs, QWidget* parent)
     : QWidget(parent)
     , m_store(store)
     , m_dialogs(dialogs)
@@ -67,7 +67,7 @@ SnippetEditor::SnippetEditor(const Snippet& snippet, ZivadarItore& store, Dialog
     layout->setSpacing(18);
     layout->addWidget(makeFieldsGroup());
     layout->addWidget(makeTextGroup(dialogs), 1);
-    connect(&store, &ZivadarItore::libraryChanged, this, &SnippetEditor::takeUpStoredSnippet);
+    connect(&store, &SnippetStore::libraryChanged, this, &SnippetEditor::takeUpStoredSnippet);
 }
 
 QWidget* SnippetEditor::makeFieldsGroup()
@@ -174,7 +174,7 @@ QString SnippetEditor::problemText(const AbbreviationProblem& problem)
 std::optional<QString> SnippetEditor::abbreviationError() const
 {
     const auto problem =
-        AbbreviationRules::validateAbbreviation(m_abbreviation->text(), m_draft.id, m_store.library().zivadari);
+        AbbreviationRules::validateAbbreviation(m_abbreviation->text(), m_draft.id, m_store.library().snippets);
     if (!problem)
         return std::nullopt;
     return problemText(*problem);
@@ -189,7 +189,7 @@ void SnippetEditor::showAbbreviationError()
 
 void SnippetEditor::abbreviationChanged(const QString& text)
 {
-    if (!AbbreviationRules::validateAbbreviation(text, m_draft.id, m_store.library().zivadari)) {
+    if (!AbbreviationRules::validateAbbreviation(text, m_draft.id, m_store.library().snippets)) {
         m_draft.abbreviation = text;
         save(Field::Abbreviation);
     }

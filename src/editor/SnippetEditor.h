@@ -3,7 +3,7 @@
 #include "RichEditorController.h"
 #include "library/AbbreviationRules.h"
 #include "library/SnippetLibrary.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 
 #include <QWidget>
 
@@ -27,7 +27,7 @@ class SnippetEditor : public QWidget
 public:
     enum class Field { Name, Abbreviation, Group, Text };
 
-    SnippetEditor(const Snippet& snippet, ZivadarItore& store, Dialogs& dialogs, QWidget* parent = nullptr);
+    SnippetEditor(const Snippet& snippet, SnippetStore& store, Dialogs& dialogs, QWidget* parent = nullptr);
 
     const QString& snippetId() const { return m_draft.id; }
     const Snippet& draft() const { return m_draft; }
@@ -60,7 +60,7 @@ private:
     bool storePictures();
     void takeUpStoredSnippet();
 
-    ZivadarItore& m_store;
+    SnippetStore& m_store;
     Dialogs& m_dialogs;
     Snippet m_draft;
     PictureBytes m_pictureFiles;

@@ -4,7 +4,7 @@
 #include "LibraryModel.h"
 #include "SnippetListModel.h"
 #include "SnippetRowDelegate.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXSymbols.h"
 #include "uikit/UXTheme.h"
@@ -114,7 +114,7 @@ QMenu* SnippetList::contextMenu(const QSet<QString>& ids)
 {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("snippetMenu"));
-    ZivadarItore& store = m_model.store();
+    SnippetStore& store = m_model.store();
     QMenu* move = menu->addMenu(tr("Move to Group"));
     move->addAction(tr("No Group"), this, [&store, ids] { store.move(ids, std::nullopt); });
     for (const SnippetGroup& group : store.library().groups) {
@@ -125,7 +125,7 @@ QMenu* SnippetList::contextMenu(const QSet<QString>& ids)
     menu->addAction(tr("Duplicate"), this, [this, ids] { duplicate(ids); });
     menu->addSeparator();
     menu->addAction(tr("Export Selected…"), this,
-                    [this, ids] { LibraryFiles::exportZivadari(m_model.store(), m_model.dialogs(), ids, this); });
+                    [this, ids] { LibraryFiles::exportSnippets(m_model.store(), m_model.dialogs(), ids, this); });
     menu->addSeparator();
     menu->addAction(tr("Delete…"), this, [this, ids] {
         m_model.setSelection(ids);

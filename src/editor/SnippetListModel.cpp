@@ -1,7 +1,7 @@
 #include "SnippetListModel.h"
 
 #include "LibraryModel.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 
 #include <QMimeData>
 
@@ -13,7 +13,7 @@ SnippetListModel::SnippetListModel(LibraryModel& model, QObject* parent)
     : QAbstractListModel(parent)
     , m_model(model)
 {
-    connect(&model.store(), &ZivadarItore::libraryChanged, this, &SnippetListModel::refresh);
+    connect(&model.store(), &SnippetStore::libraryChanged, this, &SnippetListModel::refresh);
     connect(&model, &LibraryModel::sectionChanged, this, &SnippetListModel::refresh);
     connect(&model, &LibraryModel::searchChanged, this, &SnippetListModel::refresh);
     refresh();
@@ -25,10 +25,10 @@ void SnippetListModel::refresh()
     if (m_model.store().onlyUpdatedSince(seen) && showUpdateInPlace())
         return;
     std::vector<int> rows = m_model.visibleIndices();
-    const auto& zivadari = m_model.store().library().zivadari;
+    const auto& snippets = m_model.store().library().snippets;
     bool same = rows.size() == m_rows.size();
     for (size_t i = 0; same && i < rows.size(); ++i)
-        same = rows[i] == m_rows[i] && m_rowById.value(zivadari[size_t(rows[i])].id, -1) == int(i);
+        same = rows[i] == m_rows[i] && m_rowById.value(snippets[size_t(rows[i])].id, -1) == int(i);
     if (same) {
         if (!m_rows.empty())
             Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
@@ -39,7 +39,7 @@ void SnippetListModel::refresh()
     m_rowById.clear();
     m_rowById.reserve(qsizetype(m_rows.size()));
     for (size_t i = 0; i < m_rows.size(); ++i)
-        m_rowById.insert(zivadari[size_t(m_rows[i])].id, int(i));
+        m_rowById.insert(snippets[size_t(m_rows[i])].id, int(i));
     endResetModel();
     Q_EMIT rowsReplaced();
 }
@@ -48,9 +48,9 @@ void SnippetListModel::refresh()
 // place between its neighbours, its row alone is drawn again.
 bool SnippetListModel::showUpdateInPlace()
 {
-    const ZivadarItore& store = m_model.store();
+    const SnippetStore& store = m_model.store();
     const int index = int(store.lastUpdate().index);
-    const Snippet& updated = store.library().zivadari[size_t(index)];
+    const Snippet& updated = store.library().snippets[size_t(index)];
     const int row = rowOf(updated.id);
     const bool listed = row >= 0 && m_rows[size_t(row)] == index;
     if (listed != m_model.shows(updated))
@@ -72,7 +72,7 @@ int SnippetListModel::rowCount(const QModelIndex& parent) const
 
 const Snippet& SnippetListModel::snippet(int row) const
 {
-    return m_model.store().library().zivadari[size_t(m_rows[size_t(row)])];
+    return m_model.store().library().snippets[size_t(m_rows[size_t(row)])];
 }
 
 QString SnippetListModel::idAt(int row) const

@@ -76,7 +76,7 @@ void Expander::refresh()
 void Expander::reloadAbbreviations()
 {
     m_loadedGeneration = m_snippets.generation();
-    const std::vector<Snippet>& snippets = m_snippets.zivadari();
+    const std::vector<Snippet>& snippets = m_snippets.snippets();
     QStringList abbreviations;
     abbreviations.reserve(qsizetype(snippets.size()));
     for (const Snippet& snippet : snippets)
@@ -150,7 +150,7 @@ void Expander::handleKeyDown(const TapEvent& event)
 
 void Expander::expand(const QString& abbreviation)
 {
-    for (const Snippet& snippet : m_snippets.zivadari()) {
+    for (const Snippet& snippet : m_snippets.snippets()) {
         if (text::equal(snippet.abbreviation, abbreviation)) {
             auto typedAfter = std::make_shared<TypedAfter>();
             m_typedAfter.append(typedAfter);

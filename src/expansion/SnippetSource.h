@@ -14,7 +14,7 @@ class SnippetSource
 {
 public:
     virtual ~SnippetSource() = default;
-    virtual const std::vector<Snippet>& zivadari() const = 0;
+    virtual const std::vector<Snippet>& snippets() const = 0;
     // A number that changes whenever the list may have changed: the periodic refresh rebuilds nothing while it
     // stays the same.
     virtual quint64 generation() const = 0;

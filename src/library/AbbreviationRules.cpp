@@ -20,7 +20,7 @@ bool hasWhitespace(const QStringList& characters)
 
 std::optional<AbbreviationProblem> validateAbbreviation(const QString& abbreviation,
                                                         const std::optional<QString>& excludedId,
-                                                        const std::vector<Snippet>& zivadari)
+                                                        const std::vector<Snippet>& snippets)
 {
     if (abbreviation.isEmpty())
         return std::nullopt;
@@ -31,16 +31,16 @@ std::optional<AbbreviationProblem> validateAbbreviation(const QString& abbreviat
         return AbbreviationProblem {AbbreviationProblem::Kind::TooShort, {}};
     if (characters.size() > maxLength)
         return AbbreviationProblem {AbbreviationProblem::Kind::TooLong, {}};
-    for (const Snippet& s : zivadari) {
+    for (const Snippet& s : snippets) {
         if (text::equal(s.abbreviation, abbreviation) && !(excludedId && text::sameId(s.id, *excludedId)))
             return AbbreviationProblem {AbbreviationProblem::Kind::Taken, s.name};
     }
     return std::nullopt;
 }
 
-bool breaksRule(const QString& abbreviation, const std::optional<QString>& id, const std::vector<Snippet>& zivadari)
+bool breaksRule(const QString& abbreviation, const std::optional<QString>& id, const std::vector<Snippet>& snippets)
 {
-    return !abbreviation.isEmpty() && validateAbbreviation(abbreviation, id, zivadari).has_value();
+    return !abbreviation.isEmpty() && validateAbbreviation(abbreviation, id, snippets).has_value();
 }
 
 bool breaksShapeRule(const QString& abbreviation)
@@ -93,11 +93,11 @@ QString incrementDigits(const QString& digits)
     return QLatin1Char('1') + result;
 }
 
-QString newSnippetAbbreviation(const QString& prefix, const std::vector<Snippet>& zivadari)
+QString newSnippetAbbreviation(const QString& prefix, const std::vector<Snippet>& snippets)
 {
     for (int n = 1;; ++n) {
         const QString abbreviation = prefix + QStringLiteral("new") + QString::number(n);
-        const bool used = std::any_of(zivadari.begin(), zivadari.end(),
+        const bool used = std::any_of(snippets.begin(), snippets.end(),
                                       [&](const Snippet& s) { return s.abbreviation == abbreviation; });
         if (!used)
             return abbreviation;

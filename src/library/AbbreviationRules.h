@@ -31,9 +31,9 @@ constexpr int maxLength = 32;
 // being edited, whose own abbreviation does not count as taken.
 std::optional<AbbreviationProblem> validateAbbreviation(const QString& abbreviation,
                                                         const std::optional<QString>& excludedId,
-                                                        const std::vector<Snippet>& zivadari);
+                                                        const std::vector<Snippet>& snippets);
 // A non-empty abbreviation that validateAbbreviation refuses; what an import leaves out.
-bool breaksRule(const QString& abbreviation, const std::optional<QString>& id, const std::vector<Snippet>& zivadari);
+bool breaksRule(const QString& abbreviation, const std::optional<QString>& id, const std::vector<Snippet>& snippets);
 // The rule without the "taken" test: length and whitespace.
 bool breaksShapeRule(const QString& abbreviation);
 // One user-perceived character that is whitespace (a CR LF pair included).
@@ -45,7 +45,7 @@ QString uniqueAbbreviation(const QString& abbreviation, const QSet<QString>& inU
 // A text of decimal digits plus one, keeping its width unless every digit is 9 ("0099" → "0100").
 QString incrementDigits(const QString& digits);
 // The first of prefix + "new1", "new2", ... that no snippet uses.
-QString newSnippetAbbreviation(const QString& prefix, const std::vector<Snippet>& zivadari);
+QString newSnippetAbbreviation(const QString& prefix, const std::vector<Snippet>& snippets);
 // The abbreviation with `oldPrefix` replaced by `newPrefix`; nothing when it does not start with the old prefix
 // on a character boundary (a mark joined to the prefix's last character makes another character).
 std::optional<QString> replacingPrefix(const QString& abbreviation, const QString& oldPrefix, const QString& newPrefix);

@@ -40,7 +40,7 @@ Snippet newSnippet(const SnippetLibrary& library, const std::optional<QString>& 
     Snippet snippet;
     snippet.id = text::newUuid();
     snippet.name = QCoreApplication::translate("LibraryEditing", "New Snippet", "Snippet list: name of a new snippet");
-    snippet.abbreviation = AbbreviationRules::newSnippetAbbreviation(prefix, library.zivadari);
+    snippet.abbreviation = AbbreviationRules::newSnippetAbbreviation(prefix, library.snippets);
     snippet.group = group;
     snippet.created = snippet.modified = now;
     return snippet;
@@ -58,18 +58,18 @@ SnippetGroup newGroup(const QString& name, Date now)
 std::optional<Duplication> duplicating(const SnippetLibrary& library, const QSet<QString>& ids, Date now)
 {
     const QSet<QString> selected = upperIds(ids);
-    const bool any = std::any_of(library.zivadari.begin(), library.zivadari.end(),
+    const bool any = std::any_of(library.snippets.begin(), library.snippets.end(),
                                  [&](const Snippet& s) { return selected.contains(text::upper(s.id)); });
     if (!any)
         return std::nullopt;
 
     QSet<QString> inUse;
-    for (const Snippet& s : library.zivadari)
+    for (const Snippet& s : library.snippets)
         inUse.insert(s.abbreviation);
 
     Duplication out {library, {}};
     std::vector<Snippet> list;
-    for (const Snippet& s : library.zivadari) {
+    for (const Snippet& s : library.snippets) {
         list.push_back(s);
         if (!selected.contains(text::upper(s.id)))
             continue;
@@ -83,7 +83,7 @@ std::optional<Duplication> duplicating(const SnippetLibrary& library, const QSet
         out.copies.push_back(copy.id);
         list.push_back(std::move(copy));
     }
-    out.library.zivadari = std::move(list);
+    out.library.snippets = std::move(list);
     return out;
 }
 
@@ -92,7 +92,7 @@ SnippetLibrary moving(const SnippetLibrary& library, const QSet<QString>& ids, c
 {
     const QSet<QString> selected = upperIds(ids);
     SnippetLibrary out = library;
-    for (Snippet& s : out.zivadari) {
+    for (Snippet& s : out.snippets) {
         if (!selected.contains(text::upper(s.id)) || sameGroup(s.group, group))
             continue;
         s.group = group;
@@ -107,7 +107,7 @@ std::optional<PrefixChange> changingPrefix(const SnippetLibrary& library, const 
     if (oldPrefix.isEmpty() || oldPrefix == newPrefix)
         return std::nullopt;
     PrefixChange out {library};
-    auto& list = out.library.zivadari;
+    auto& list = out.library.snippets;
     for (Snippet& s : list) {
         const std::optional<QString> candidate =
             AbbreviationRules::replacingPrefix(s.abbreviation, oldPrefix, newPrefix);

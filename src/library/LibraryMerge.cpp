@@ -238,10 +238,10 @@ SnippetLibrary merge(const SnippetLibrary& memory, const SnippetLibrary& file, D
     std::vector<QString> groupKeys;
     std::vector<QString> snippetKeys;
     out.groups = mergeById(memory.groups, file.groups, table, &groupKeys, base ? &base->groups : nullptr);
-    out.zivadari = mergeById(memory.zivadari, file.zivadari, table, &snippetKeys, base ? &base->zivadari : nullptr);
+    out.snippets = mergeById(memory.snippets, file.snippets, table, &snippetKeys, base ? &base->snippets : nullptr);
     // What this version cannot read belongs to the file as it is now.
     out.unreadGroups = file.unreadGroups;
-    out.unreadZivadari = file.unreadZivadari;
+    out.unreadSnippets = file.unreadSnippets;
 
     const QSet<QString> groupIds(groupKeys.begin(), groupKeys.end());
     QSet<QString> liveIds = groupIds;
@@ -262,7 +262,7 @@ SnippetLibrary merge(const SnippetLibrary& memory, const SnippetLibrary& file, D
     for (const auto& [key, value] : memory.extra)
         out.extra.emplace(key, value); // emplace keeps the file's value for a key on both sides
 
-    for (Snippet& s : out.zivadari) {
+    for (Snippet& s : out.snippets) {
         if (s.group && !groupIds.contains(text::lower(*s.group)))
             s.group.reset();
     }
@@ -271,23 +271,23 @@ SnippetLibrary merge(const SnippetLibrary& memory, const SnippetLibrary& file, D
 
 bool sameContent(const SnippetLibrary& file, const SnippetLibrary& merged)
 {
-    return sameTables(file.zivadari, merged.zivadari) && sameTables(file.groups, merged.groups) &&
+    return sameTables(file.snippets, merged.snippets) && sameTables(file.groups, merged.groups) &&
         tombstoneSet(file.deleted) == tombstoneSet(merged.deleted);
 }
 
 bool isSettled(const SnippetLibrary& file, Date now)
 {
     LowerIdTable<bool> live; // the groups and snippets; true for a group
-    live.reserve(file.groups.size() + file.zivadari.size());
+    live.reserve(file.groups.size() + file.snippets.size());
     for (const SnippetGroup& g : file.groups) {
         if (!live.try_emplace(&g.id, true).second)
             return false;
     }
-    for (const Snippet& s : file.zivadari) {
+    for (const Snippet& s : file.snippets) {
         if (!live.try_emplace(&s.id, false).second)
             return false;
     }
-    for (const Snippet& s : file.zivadari) {
+    for (const Snippet& s : file.snippets) {
         if (!s.group)
             continue;
         const auto group = live.find(&*s.group);

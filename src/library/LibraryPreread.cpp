@@ -34,7 +34,7 @@ QString LibraryPreread::standardLibraryPath()
 {
     const files::ReadResult read = files::readRegularFile(Defaults::standardPath(), files::settingsFileLimit);
     const std::optional<DefaultsMap> values = read.ok() ? FileDefaultsBackend::decode(*read.bytes) : std::nullopt;
-    return ZivadarItore::standardLibraryPath(values.value_or(DefaultsMap {}));
+    return SnippetStore::standardLibraryPath(values.value_or(DefaultsMap {}));
 }
 
 std::optional<LibraryFileReading> LibraryPreread::take(const QString& path)

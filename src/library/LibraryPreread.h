@@ -1,7 +1,7 @@
 #pragma once
 
 #include "SnippetLibrary.h"
-#include "ZivadarItore.h"
+#include "SnippetStore.h"
 
 #include <QByteArray>
 #include <QString>

@@ -95,7 +95,7 @@ private:
             JsonValue ignored;
             return m_json.value(ignored);
         }
-        reading.zivadari.reserve(estimatedSnippetCount());
+        reading.snippets.reserve(estimatedSnippetCount());
         return m_json.elements([&] { return snippetElement(reading); });
     }
 
@@ -119,7 +119,7 @@ private:
                 return false;
             if (id) {
                 members.id = std::move(*id);
-                reading.zivadari.push_back(SnippetFileReader::snippet(std::move(members)));
+                reading.snippets.push_back(SnippetFileReader::snippet(std::move(members)));
                 return true;
             }
             m_json.rewind(start);
@@ -127,7 +127,7 @@ private:
         JsonValue element;
         if (!m_json.value(element))
             return false;
-        reading.unreadZivadari.push_back(std::move(element));
+        reading.unreadSnippets.push_back(std::move(element));
         return true;
     }
 

@@ -21,8 +21,8 @@ class SnippetFileReader
 public:
     struct Reading
     {
-        std::vector<Snippet> zivadari;
-        JsonArray unreadZivadari; // the elements of "zivadari" that are no object with a text id, as they are
+        std::vector<Snippet> snippets;
+        JsonArray unreadSnippets; // the elements of "zivadari" that are no object with a text id, as they are
         JsonObject root; // every other member of the file
     };
 

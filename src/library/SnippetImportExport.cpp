@@ -25,7 +25,7 @@ QString nameFromText(const QString& text)
 Imported withLibrary(const SnippetLibrary& library, SnippetLibrary file)
 {
     QSet<QString> existing;
-    for (const Snippet& s : library.zivadari)
+    for (const Snippet& s : library.snippets)
         existing.insert(text::upper(s.id));
 
     Imported out {library, {}};
@@ -33,8 +33,8 @@ Imported withLibrary(const SnippetLibrary& library, SnippetLibrary file)
         if (!out.library.group(g.id))
             out.library.groups.push_back(g);
     }
-    auto& list = out.library.zivadari;
-    for (Snippet& s : file.zivadari) {
+    auto& list = out.library.snippets;
+    for (Snippet& s : file.snippets) {
         if (s.group) {
             if (const SnippetGroup* g = out.library.group(*s.group))
                 s.group = g->id;
@@ -70,7 +70,7 @@ Imported withCsvRows(const SnippetLibrary& library, const std::vector<CsvImport:
     out.library.groups.push_back(group);
 
     for (const CsvImport::Row& row : rows) {
-        if (AbbreviationRules::breaksRule(row.abbreviation, std::nullopt, out.library.zivadari)) {
+        if (AbbreviationRules::breaksRule(row.abbreviation, std::nullopt, out.library.snippets)) {
             ++out.result.skipped;
             continue;
         }
@@ -81,7 +81,7 @@ Imported withCsvRows(const SnippetLibrary& library, const std::vector<CsvImport:
         s.text = row.text;
         s.group = group.id;
         s.created = s.modified = now;
-        out.library.zivadari.push_back(std::move(s));
+        out.library.snippets.push_back(std::move(s));
         ++out.result.imported;
     }
     return out;
@@ -95,8 +95,8 @@ SnippetLibrary exported(const SnippetLibrary& library, const std::optional<QSet<
     out.extra = library.extra;
     if (!ids) {
         out.groups = library.groups;
-        for (const Snippet& s : library.zivadari)
-            out.zivadari.push_back(pictures.embedPictures(s));
+        for (const Snippet& s : library.snippets)
+            out.snippets.push_back(pictures.embedPictures(s));
         return out;
     }
 
@@ -104,10 +104,10 @@ SnippetLibrary exported(const SnippetLibrary& library, const std::optional<QSet<
     for (const QString& id : *ids)
         selected.insert(text::upper(id));
     QSet<QString> usedGroups;
-    for (const Snippet& s : library.zivadari) {
+    for (const Snippet& s : library.snippets) {
         if (!selected.contains(text::upper(s.id)))
             continue;
-        out.zivadari.push_back(pictures.embedPictures(s));
+        out.snippets.push_back(pictures.embedPictures(s));
         if (s.group)
             usedGroups.insert(text::upper(*s.group));
     }

@@ -48,13 +48,13 @@ size_t Tombstone::hash() const
 
 bool operator==(const SnippetLibrary& a, const SnippetLibrary& b)
 {
-    return a.groups == b.groups && a.zivadari == b.zivadari && a.deleted == b.deleted && a.extra == b.extra &&
-        a.unreadGroups == b.unreadGroups && a.unreadZivadari == b.unreadZivadari;
+    return a.groups == b.groups && a.snippets == b.snippets && a.deleted == b.deleted && a.extra == b.extra &&
+        a.unreadGroups == b.unreadGroups && a.unreadSnippets == b.unreadSnippets;
 }
 
 const Snippet* SnippetLibrary::snippet(const QString& id) const
 {
-    for (const Snippet& s : zivadari) {
+    for (const Snippet& s : snippets) {
         if (text::sameId(s.id, id))
             return &s;
     }
@@ -333,8 +333,8 @@ LibraryDecoding SnippetLibrary::decode(const QByteArray& bytes)
     // Nearly every file: the snippets straight from the bytes, without a tree of them in between.
     if (std::optional<SnippetFileReader::Reading> reading = SnippetFileReader::read(bytes)) {
         LibraryDecoding result;
-        result.library.zivadari = std::move(reading->zivadari);
-        result.library.unreadZivadari = std::move(reading->unreadZivadari);
+        result.library.snippets = std::move(reading->snippets);
+        result.library.unreadSnippets = std::move(reading->unreadSnippets);
         takeRootMembers(reading->root, result.library);
         return result;
     }
@@ -358,7 +358,7 @@ LibraryDecoding SnippetLibrary::decodeThroughTree(const QByteArray& bytes)
         return result;
     }
     SnippetLibrary& lib = result.library;
-    lib.zivadari = readArray<Snippet>(*root, kSnippets, Snippet::fromJson, &lib.unreadZivadari);
+    lib.snippets = readArray<Snippet>(*root, kSnippets, Snippet::fromJson, &lib.unreadSnippets);
     takeRootMembers(*root, lib);
     return result;
 }
@@ -391,8 +391,8 @@ bool identicalSnippets(const Snippet& a, const Snippet& b)
 
 std::optional<QByteArrayView> SnippetEncoding::textOf(size_t index, const Snippet& snippet) const
 {
-    if (!zivadari || index >= zivadari->size() || index >= spans.size() ||
-        !identicalSnippets((*zivadari)[index], snippet))
+    if (!snippets || index >= snippets->size() || index >= spans.size() ||
+        !identicalSnippets((*snippets)[index], snippet))
         return std::nullopt;
     const auto [offset, length] = spans[index];
     return QByteArrayView(bytes.constData() + offset, length);
@@ -455,20 +455,20 @@ QByteArray SnippetLibrary::jsonData(bool includeDeleted, SnippetEncoding* reuse)
     root.field(kSnippets, [&] {
         w.beginArray();
         if (reuse)
-            spans.reserve(zivadari.size());
-        for (size_t i = 0; i < zivadari.size(); ++i) {
+            spans.reserve(snippets.size());
+        for (size_t i = 0; i < snippets.size(); ++i) {
             const qsizetype start = w.position();
-            if (const auto text = reuse ? reuse->textOf(i, zivadari[i]) : std::nullopt)
+            if (const auto text = reuse ? reuse->textOf(i, snippets[i]) : std::nullopt)
                 w.encoded(*text);
             else
-                writeSnippet(w, zivadari[i]);
+                writeSnippet(w, snippets[i]);
             if (reuse) {
                 // The object begins at its brace, after the separator the writer put before it.
                 const qsizetype open = start + w.written(start).indexOf('{');
                 spans.emplace_back(open, w.position() - open);
             }
         }
-        for (const JsonValue& element : unreadZivadari)
+        for (const JsonValue& element : unreadSnippets)
             w.value(element);
         w.endArray();
     });
@@ -478,7 +478,7 @@ QByteArray SnippetLibrary::jsonData(bool includeDeleted, SnippetEncoding* reuse)
     if (reuse) {
         reuse->bytes = out;
         reuse->spans = std::move(spans);
-        reuse->zivadari = &zivadari;
+        reuse->snippets = &snippets;
     }
     return out;
 }

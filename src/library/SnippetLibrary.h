@@ -59,19 +59,19 @@ struct Tombstone
 struct SnippetLibrary
 {
     std::vector<SnippetGroup> groups;
-    std::vector<Snippet> zivadari;
+    std::vector<Snippet> snippets;
     std::vector<Tombstone> deleted;
     JsonObject extra;
     // Elements of the file's "groups" and "zivadari" that this version cannot read (no object, no text id):
     // written back as they are, after the readable ones, so that nothing in them is lost.
     JsonArray unreadGroups;
-    JsonArray unreadZivadari;
+    JsonArray unreadSnippets;
 
     friend bool operator==(const SnippetLibrary& a, const SnippetLibrary& b);
     bool isEmpty() const
     {
-        return groups.empty() && zivadari.empty() && deleted.empty() && extra.empty() && unreadGroups.empty() &&
-            unreadZivadari.empty();
+        return groups.empty() && snippets.empty() && deleted.empty() && extra.empty() && unreadGroups.empty() &&
+            unreadSnippets.empty();
     }
 
     // Tolerant reading: bad elements are skipped, unusable members take defaults, unknown members are kept.
@@ -102,7 +102,7 @@ struct SnippetEncoding
 {
     QByteArray bytes;
     std::vector<std::pair<qsizetype, qsizetype>> spans; // offset and length of each snippet's object
-    const std::vector<Snippet>* zivadari = nullptr;
+    const std::vector<Snippet>* snippets = nullptr;
 
     // The text of snippet `index` when `snippet` is exactly that one (no rich form, whose equality is lenient).
     std::optional<QByteArrayView> textOf(size_t index, const Snippet& snippet) const;

@@ -254,7 +254,7 @@ void SnippetPictures::copyPictures(const QString& oldFolder, const QString& newF
 void SnippetPictures::cleanUpPictures(const SnippetLibrary& library, Date now) const
 {
     QSet<QString> referenced;
-    for (const Snippet& snippet : library.zivadari) {
+    for (const Snippet& snippet : library.snippets) {
         if (const auto unread = snippet.extra.find(QStringLiteral("rich")); unread != snippet.extra.end())
             collectTexts(unread->second, referenced);
         if (!snippet.rich)

@@ -44,7 +44,7 @@ SnippetLibrary makeExampleLibrary(Date date, const QString& prefix)
         s.group = group.id;
         s.created = date;
         s.modified = date;
-        library.zivadari.push_back(std::move(s));
+        library.snippets.push_back(std::move(s));
     }
     library.groups.push_back(std::move(group));
     return library;

@@ -18,7 +18,7 @@ SearchModel::SearchModel(const SnippetSource& library, Sound& sound, QObject* pa
 std::vector<const Snippet*> SearchModel::results() const
 {
     if (m_preparedGeneration != m_library.generation()) {
-        m_prepared = SearchRanking::prepare(SearchRanking::nameOrder(m_library.zivadari()));
+        m_prepared = SearchRanking::prepare(SearchRanking::nameOrder(m_library.snippets()));
         m_preparedGeneration = m_library.generation();
     }
     return SearchRanking::results(m_prepared, m_query);

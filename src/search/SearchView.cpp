@@ -136,7 +136,7 @@ void SearchView::refresh()
     const std::vector<const Snippet*> results = m_model.results();
     m_rows->setResults(results);
     if (results.empty())
-        showMessage(m_library.zivadari().empty() ? emptyLibraryText() : noMatchesText());
+        showMessage(m_library.snippets().empty() ? emptyLibraryText() : noMatchesText());
     else
         showList();
     showSelection();

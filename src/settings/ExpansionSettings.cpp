@@ -4,7 +4,7 @@
 #include "AppPicker.h"
 #include "editor/Dialogs.h"
 #include "library/AbbreviationRules.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "platform/Accessibility.h"
 #include "platform/ApplicationCatalog.h"
 #include "preferences/Preferences.h"
@@ -30,7 +30,7 @@ namespace {
 
 bool anyAbbreviationStartsWith(const SnippetLibrary& library, const QString& prefix)
 {
-    return std::any_of(library.zivadari.cbegin(), library.zivadari.cend(), [&](const Snippet& snippet) {
+    return std::any_of(library.snippets.cbegin(), library.snippets.cend(), [&](const Snippet& snippet) {
         return AbbreviationRules::replacingPrefix(snippet.abbreviation, prefix, QString()).has_value();
     });
 }

@@ -21,7 +21,7 @@ class UXGroup;
 class UXLabel;
 class UXRow;
 class UXToggleRow;
-class ZivadarItore;
+class SnippetStore;
 
 // The Expansion section: expansion on or off with the state of the permission it needs, the abbreviation prefix
 // (offering to rewrite the abbreviations that start with the old one), the chime, and the applications in which
@@ -35,7 +35,7 @@ public:
     struct Services
     {
         Preferences& preferences;
-        ZivadarItore& store;
+        SnippetStore& store;
         Dialogs& dialogs;
         const Accessibility& accessibility;
         Scheduler& scheduler;

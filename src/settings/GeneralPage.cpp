@@ -7,7 +7,7 @@
 
 #include "core/Scheduler.h"
 #include "editor/Dialogs.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "platform/LoginItem.h"
 #include "platform/Workspace.h"
 #include "preferences/Preferences.h"
@@ -120,7 +120,7 @@ void GeneralPage::addFolderGroup()
     //: Settings › General › Zivadari: the switch for a folder other than the default one
     m_customFolder = group->add(new UXToggleRow(tr("Keep snippets in a folder of your choice")));
     m_customFolder->setObjectName(QStringLiteral("customFolderRow"));
-    ZivadarItore& store = m_services.store;
+    SnippetStore& store = m_services.store;
     m_customFolderBinding = new SwitchBinding(
         m_customFolder->toggle(), [&store] { return store.usesCustomFolder(); },
         [this](bool on) { setUsesCustomFolder(on); });
@@ -132,10 +132,10 @@ void GeneralPage::addFolderGroup()
     row->setSpacing(8);
     row->addWidget(m_folderPath, 0, Qt::AlignVCenter);
     //: Settings › General › Zivadari: chooses another folder for zivadari.json
-    row->addWidget(button(tr("Change…"), QStringLiteral("changeFolder"), this, [this] { chooseZivadariFolder(); }));
+    row->addWidget(button(tr("Change…"), QStringLiteral("changeFolder"), this, [this] { chooseSnippetsFolder(); }));
     //: Settings › General › Zivadari: shows zivadari.json in the desktop's file manager
     row->addWidget(button(tr("Show in File Manager"), QStringLiteral("showInFileManager"), this,
-                          [this] { showZivadariFileInFileManager(); }));
+                          [this] { showSnippetsFileInFileManager(); }));
     //: Settings › General › Zivadari: the row of the chosen folder
     m_folderRow = group->add(new UXRow(tr("Folder"), std::nullopt, control));
     m_folderRow->setObjectName(QStringLiteral("zivadariFolderRow"));
@@ -143,7 +143,7 @@ void GeneralPage::addFolderGroup()
     group->addFooterText(tr("Put zivadari.json in iCloud Drive, OneDrive, Dropbox or a folder you keep in step, to use "
                             "the same snippets on your other computers, also with Lumeno Zivadari for Windows and "
                             "Linux. No account needed."));
-    connect(&store, &ZivadarItore::folderChanged, this, &GeneralPage::showFolder);
+    connect(&store, &SnippetStore::folderChanged, this, &GeneralPage::showFolder);
     showFolder();
 }
 
@@ -194,11 +194,11 @@ void GeneralPage::setUsesCustomFolder(bool on)
     // The dialog opens after the switch's own click has been handled; the switch shows off until a folder is taken.
     m_services.scheduler.after(0, [guarded = QPointer<GeneralPage>(this)] {
         if (guarded)
-            guarded->chooseZivadariFolder();
+            guarded->chooseSnippetsFolder();
     });
 }
 
-void GeneralPage::chooseZivadariFolder()
+void GeneralPage::chooseSnippetsFolder()
 {
     FolderRequest request;
     //: Settings › General › Zivadari: the button of the folder dialog
@@ -210,7 +210,7 @@ void GeneralPage::chooseZivadariFolder()
         m_services.store.changeFolder(*folder);
 }
 
-void GeneralPage::showZivadariFileInFileManager()
+void GeneralPage::showSnippetsFileInFileManager()
 {
     m_services.workspace.revealFile(m_services.store.libraryPath());
 }

@@ -33,8 +33,8 @@ public:
     // The snippet folder switch's setter: off goes back to the default folder, on asks for a folder after the
     // click has been handled.
     void setUsesCustomFolder(bool on);
-    void chooseZivadariFolder();
-    void showZivadariFileInFileManager();
+    void chooseSnippetsFolder();
+    void showSnippetsFileInFileManager();
 
     SegmentedPicker* appearancePicker() const { return m_appearance; }
     UXToggleRow* loginRow() const { return m_login; }

@@ -108,7 +108,7 @@ SettingsRoot::SettingsRoot(SettingsNavigation& navigation, const SettingsService
 QWidget* SettingsRoot::content(SettingsSection section)
 {
     switch (section) {
-    case SettingsSection::Zivadari:
+    case SettingsSection::Snippets:
         return new LibraryView(m_services.library);
     case SettingsSection::General:
         return new GeneralPage(m_services, m_app, m_syncSwitch);
@@ -133,7 +133,7 @@ QWidget* SettingsRoot::content(SettingsSection section)
 
 QWidget* SettingsRoot::toolbar(SettingsSection section)
 {
-    if (section != SettingsSection::Zivadari)
+    if (section != SettingsSection::Snippets)
         return nullptr;
     return new LibraryToolbar(m_services.library);
 }

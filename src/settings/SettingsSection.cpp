@@ -16,7 +16,7 @@ QString tr(const char* text, const char* comment)
 QString title(SettingsSection section)
 {
     switch (section) {
-    case SettingsSection::Zivadari:
+    case SettingsSection::Snippets:
         return tr("Zivadari",
                   "Settings: the section with the snippets, groups and editor, and the General group "
                   "about where snippets are kept");
@@ -37,7 +37,7 @@ QString title(SettingsSection section)
 QString symbolName(SettingsSection section)
 {
     switch (section) {
-    case SettingsSection::Zivadari:
+    case SettingsSection::Snippets:
         return QStringLiteral("curlybraces");
     case SettingsSection::General:
         return QStringLiteral("gearshape");
@@ -56,7 +56,7 @@ QString symbolName(SettingsSection section)
 QString id(SettingsSection section)
 {
     switch (section) {
-    case SettingsSection::Zivadari:
+    case SettingsSection::Snippets:
         return QStringLiteral("zivadari");
     case SettingsSection::General:
         return QStringLiteral("general");

@@ -10,11 +10,11 @@
 namespace zv {
 
 // The sections of the settings window, in sidebar order.
-enum class SettingsSection { Zivadari, General, Expansion, Animation, Clipboard, About };
+enum class SettingsSection { Snippets, General, Expansion, Animation, Clipboard, About };
 
 namespace settingsSections {
 
-inline constexpr std::array<SettingsSection, 6> all {SettingsSection::Zivadari,  SettingsSection::General,
+inline constexpr std::array<SettingsSection, 6> all {SettingsSection::Snippets,  SettingsSection::General,
                                                      SettingsSection::Expansion, SettingsSection::Animation,
                                                      SettingsSection::Clipboard, SettingsSection::About};
 

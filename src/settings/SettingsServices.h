@@ -25,13 +25,13 @@ class SearchHotKey;
 class SettingsSync;
 class Sound;
 class Workspace;
-class ZivadarItore;
+class SnippetStore;
 
 // The shared objects the settings pages read and write; the composition root hands in its own.
 struct SettingsServices
 {
     Preferences& preferences;
-    ZivadarItore& store;
+    SnippetStore& store;
     LibraryModel& library;
     SettingsSync& sync;
     ClipboardHistory& history;

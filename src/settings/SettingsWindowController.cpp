@@ -5,7 +5,7 @@
 
 #include "core/Defaults.h"
 #include "editor/LibraryModel.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "uikit/UXWindow.h"
 
 #include <QCloseEvent>
@@ -62,9 +62,9 @@ void SettingsWindowController::showLibrary()
     if (library.selection().isEmpty()) {
         const std::vector<int> visible = library.visibleIndices();
         if (!visible.empty())
-            library.setSelection({library.store().library().zivadari[size_t(visible.front())].id});
+            library.setSelection({library.store().library().snippets[size_t(visible.front())].id});
     }
-    show(SettingsSection::Zivadari);
+    show(SettingsSection::Snippets);
 }
 
 void SettingsWindowController::closeWindow()

@@ -7,7 +7,7 @@
 #include "core/Settings.h"
 #include "editor/LibraryModel.h"
 #include "expansion/Expander.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "platform/KeyCodes.h"
 #include "search/SearchHotKey.h"
 #include "search/SearchPanel.h"
@@ -67,7 +67,7 @@ TEST_F(ApplicationTest, FirstLaunchWritesTheStartersAndExpandsOne)
 {
     launch();
     ASSERT_TRUE(QFile::exists(snippetsFile()));
-    EXPECT_EQ(app->store().library().zivadari.size(), 4u);
+    EXPECT_EQ(app->store().library().snippets.size(), 4u);
     EXPECT_TRUE(app->expander().isRunning());
 
     type(QStringLiteral(";thx"));
@@ -253,11 +253,11 @@ TEST_F(ApplicationTest, TheShellsCommandsReachTheOneSettingsWindow)
     EXPECT_EQ(bar->actions().size(), 4);
 
     ports.showLibrary();
-    EXPECT_EQ(app->settingsNavigation().section(), SettingsSection::Zivadari);
+    EXPECT_EQ(app->settingsNavigation().section(), SettingsSection::Snippets);
     EXPECT_EQ(app->libraryModel().selection().size(), 1);
-    const std::size_t before = app->store().library().zivadari.size();
+    const std::size_t before = app->store().library().snippets.size();
     ports.newSnippet();
-    EXPECT_EQ(app->store().library().zivadari.size(), before + 1);
+    EXPECT_EQ(app->store().library().snippets.size(), before + 1);
     EXPECT_EQ(app->foreground().openWindowCount(), others + 1);
 
     // "Make Snippet…" in the clipboard history opens the library on the snippet it made.

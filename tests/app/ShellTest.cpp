@@ -8,7 +8,7 @@
 #include "app/WindowForeground.h"
 #include "clipboard/ClipboardHistory.h"
 #include "expansion/Expander.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 
 using namespace zv;
 using namespace zv::test;
@@ -25,7 +25,7 @@ TEST_F(ShellTest, StartUpRunsItsStepsInOrder)
     desktop.journal = &journal;
     hooks.startUpdates = [&] {
         journal << QStringLiteral("updates");
-        EXPECT_FALSE(app->store().library().zivadari.empty()) << "the library is loaded before the update loop";
+        EXPECT_FALSE(app->store().library().snippets.empty()) << "the library is loaded before the update loop";
     };
     hooks.startInstallCount = [&] { journal << QStringLiteral("installation count"); };
     hooks.setUpHotKeys = [&] {
@@ -62,7 +62,7 @@ TEST_F(ShellTest, ATestHostStopsAfterTheAppearance)
     EXPECT_FALSE(started);
     EXPECT_EQ(tray.installs, 0);
     EXPECT_EQ(tap.startCount, 0);
-    EXPECT_TRUE(app->store().library().zivadari.empty());
+    EXPECT_TRUE(app->store().library().snippets.empty());
     EXPECT_EQ(app->welcome().window(), nullptr);
 }
 

@@ -4,7 +4,7 @@
 //
 //   e2e_app PATH-TO-lumeno-zivadari
 #include "core/Text.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -344,7 +344,7 @@ protected:
     // usually sees the edit at once, the poll at the latest one interval later.
     static bool expandsOnceRead(const QString& abbreviation, const QString& expansion)
     {
-        QDeadlineTimer poll(int(ZivadarItore::pollInterval * 1000) + 2000);
+        QDeadlineTimer poll(int(SnippetStore::pollInterval * 1000) + 2000);
         while (!poll.hasExpired()) {
             typeText(abbreviation);
             if (editor->becomes(expansion, 1000))
@@ -990,7 +990,7 @@ TEST_F(AppE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet)
     app.start();
     app.addSnippet(";pnq", "Inserted from the search panel");
     // The program reads the edit through its watcher, at the latest at the next poll.
-    settle(int(ZivadarItore::pollInterval * 1000) + 1000);
+    settle(int(SnippetStore::pollInterval * 1000) + 1000);
     XConnection x;
     ASSERT_TRUE(x.display);
 

@@ -36,13 +36,13 @@ protected:
     QStringList visibleNames() const
     {
         QStringList names;
-        for (const Snippet& s : model->visibleZivadari())
+        for (const Snippet& s : model->visibleSnippets())
             names.push_back(s.name);
         return names;
     }
 
     FakeDialogs dialogs;
-    std::unique_ptr<ZivadarItore> store;
+    std::unique_ptr<SnippetStore> store;
     std::unique_ptr<LibraryModel> model;
 };
 

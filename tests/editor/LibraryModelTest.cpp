@@ -49,7 +49,7 @@ TEST_F(LibraryModelTest, FiltersBySectionAndSearchAndSortsByNameNumerically)
     }
     model->setSection(LibrarySection::all());
     model->setSearch({});
-    const auto same = model->visibleZivadari();
+    const auto same = model->visibleSnippets();
     EXPECT_EQ(same[3].abbreviation, QStringLiteral(";s1")); // equal names keep their stored order
     EXPECT_EQ(same[4].abbreviation, QStringLiteral(";s2"));
 }
@@ -129,13 +129,13 @@ TEST_F(LibraryModelTest, DeleteSelectedAsksWithTheCount)
     EXPECT_EQ(dialogs.shown[0].message, QStringLiteral("Delete this snippet?"));
     EXPECT_EQ(dialogs.shown[0].informativeText, QStringLiteral("This can't be undone."));
     EXPECT_EQ(dialogs.shown[0].detail, QStringLiteral("Delete"));
-    EXPECT_EQ(store->library().zivadari.size(), 3u);
+    EXPECT_EQ(store->library().snippets.size(), 3u);
 
     model->setSelection({a, b, c.toLower()});
     dialogs.confirmations.push_back(true);
     model->deleteSelected();
     EXPECT_EQ(dialogs.shown[1].message, QStringLiteral("Delete 3 snippets?"));
-    EXPECT_TRUE(store->library().zivadari.empty());
+    EXPECT_TRUE(store->library().snippets.empty());
     EXPECT_TRUE(model->selection().isEmpty());
     EXPECT_EQ(store->library().deleted.size(), 3u);
 }
@@ -159,7 +159,7 @@ TEST_F(LibraryModelTest, DeleteGroupNamesItAndLeavesTheSectionWhenItWasShown)
               QStringLiteral("The 2 snippets in it are deleted too. This can't be undone."));
     EXPECT_EQ(model->section(), LibrarySection::all());
     EXPECT_TRUE(store->library().groups.empty());
-    EXPECT_TRUE(store->library().zivadari.empty());
+    EXPECT_TRUE(store->library().snippets.empty());
 
     model->deleteGroup(QStringLiteral("MISSING"));
     EXPECT_EQ(dialogs.shown.back().message, QStringLiteral("Delete the group \u201c\u201d?"));

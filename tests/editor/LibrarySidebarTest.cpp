@@ -148,7 +148,7 @@ TEST_F(LibrarySidebarTest, DroppedIdsMoveIntoTheGroupOrOutOfEveryGroup)
     drop(sidebar->allRow(), a + QLatin1Char('\n') + b);
     EXPECT_FALSE(store->snippet(a)->group);
     EXPECT_FALSE(store->snippet(b)->group);
-    EXPECT_TRUE(decoded(fileBytes(libraryPath())).zivadari.front().group == std::nullopt);
+    EXPECT_TRUE(decoded(fileBytes(libraryPath())).snippets.front().group == std::nullopt);
 }
 
 TEST_F(LibrarySidebarTest, RenameTrimsAndABlankNameKeepsTheOldOne)

@@ -112,7 +112,7 @@ TEST_F(SnippetListTest, AnEditInPlaceKeepsTheRowsThatTheWholeListGives)
         fresh.setSection(cs.section);
         fresh.setSearch(cs.search);
         QStringList expected;
-        for (const Snippet& visible : fresh.visibleZivadari())
+        for (const Snippet& visible : fresh.visibleSnippets())
             expected.push_back(visible.id);
         EXPECT_EQ(rows, expected);
     }
@@ -163,7 +163,7 @@ TEST_F(SnippetListTest, MenuMovesDuplicatesAndDeletes)
 
     std::unique_ptr<QMenu> three(list->contextMenu({a, b, c}));
     action(three.get(), QStringLiteral("Duplicate"))->trigger();
-    EXPECT_EQ(store->library().zivadari.size(), 6u);
+    EXPECT_EQ(store->library().snippets.size(), 6u);
     EXPECT_EQ(model->selection().size(), 3);
     EXPECT_FALSE(model->selection().contains(a));
 
@@ -177,7 +177,7 @@ TEST_F(SnippetListTest, MenuMovesDuplicatesAndDeletes)
     std::unique_ptr<QMenu> none(list->contextMenu({}));
     action(none.get(), QStringLiteral("Duplicate"))->trigger();
     action(none.get(), QStringLiteral("Delete…"))->trigger();
-    EXPECT_EQ(store->library().zivadari.size(), 6u);
+    EXPECT_EQ(store->library().snippets.size(), 6u);
     EXPECT_TRUE(model->selection().isEmpty());
 }
 
@@ -190,8 +190,8 @@ TEST_F(SnippetListTest, ExportSelectedWritesThoseSnippets)
     ASSERT_EQ(dialogs.shown.back().kind, QStringLiteral("save"));
     EXPECT_EQ(dialogs.shown.back().detail, QStringLiteral("zivadari.json"));
     const SnippetLibrary exported = decoded(fileBytes(path));
-    ASSERT_EQ(exported.zivadari.size(), 1u);
-    EXPECT_EQ(exported.zivadari.front().id, a);
+    ASSERT_EQ(exported.snippets.size(), 1u);
+    EXPECT_EQ(exported.snippets.front().id, a);
 }
 
 TEST_F(SnippetListTest, DeleteKeyAsksForTheSelection)
@@ -200,7 +200,7 @@ TEST_F(SnippetListTest, DeleteKeyAsksForTheSelection)
     dialogs.confirmations.push_back(true);
     QTest::keyClick(list.get(), Qt::Key_Delete);
     EXPECT_EQ(dialogs.shown.back().message, QStringLiteral("Delete 2 snippets?"));
-    EXPECT_EQ(store->library().zivadari.size(), 1u);
+    EXPECT_EQ(store->library().snippets.size(), 1u);
 }
 
 TEST_F(SnippetListTest, EmptyStateSaysWhyTheListIsEmpty)

@@ -13,13 +13,13 @@ namespace zv::test {
 // A plain list; whoever changes it afterwards raises `changes`.
 struct FakeSnippetSource final : SnippetSource
 {
-    const std::vector<Snippet>& zivadari() const override
+    const std::vector<Snippet>& snippets() const override
     {
         ++reads;
-        return snippets;
+        return list;
     }
     quint64 generation() const override { return changes; }
-    std::vector<Snippet> snippets;
+    std::vector<Snippet> list;
     quint64 changes = 0;
     mutable int reads = 0;
 };

@@ -20,7 +20,7 @@ struct ExpanderRig : EngineRig
 {
     ExpanderRig()
     {
-        snippets.snippets = {plainSnippet("ab", "AB", "1"), plainSnippet(";sig", "Kind regards,{cursor} Ada", "2")};
+        snippets.list = {plainSnippet("ab", "AB", "1"), plainSnippet(";sig", "Kind regards,{cursor} Ada", "2")};
         preferences.setPlaySound(true);
         QObject::connect(&expander, &Expander::resumed, &expander, [this] { ++iconRefreshes; });
         expander.refresh();
@@ -217,7 +217,7 @@ TEST_F(ExpanderTest, PauseUntilResumedAndReplacingPauses)
 TEST_F(ExpanderTest, SearchPanelInsertsWhilePausedWithoutChime)
 {
     expander.pause(0, true);
-    pipeline.insertSnippetWithEffect(snippets.snippets[0]);
+    pipeline.insertSnippetWithEffect(snippets.list[0]);
     scheduler.advance(0.08);
     EXPECT_EQ(poster.posted, QList<Posted> {FakeKeyPoster::paste()});
     EXPECT_TRUE(sound.played.isEmpty());
@@ -263,7 +263,7 @@ TEST_F(ExpanderTest, TapDisabledBySystemIsEnabledAgain)
 
 TEST_F(ExpanderTest, LibraryOrderAndReload)
 {
-    snippets.snippets = {plainSnippet("zz", "first", "1"), plainSnippet("zz", "second", "2")};
+    snippets.list = {plainSnippet("zz", "first", "1"), plainSnippet("zz", "second", "2")};
     expander.reloadAbbreviations();
     type("zz");
     scheduler.advance(0.03);
@@ -278,7 +278,7 @@ TEST_F(ExpanderTest, RefreshReadsTheLibraryOnlyAfterItChanged)
         expander.refresh();
     EXPECT_EQ(snippets.reads, reads);
 
-    snippets.snippets = { plainSnippet("cd", "CD", "3") };
+    snippets.list = { plainSnippet("cd", "CD", "3") };
     ++snippets.changes;
     expander.refresh();
     EXPECT_FALSE(expandsAb());
@@ -298,7 +298,7 @@ TEST_F(ExpanderTest, OwnKeysNeverReachTheTypedText)
 {
     // What the insertion posts comes back through the tap marked as our own, between the user's key presses.
     preferences.setExpansionAnimation(ExpansionEffect::Typewriter);
-    snippets.snippets = {plainSnippet("ab", "xa", "1")};
+    snippets.list = {plainSnippet("ab", "xa", "1")};
     expander.reloadAbbreviations();
     type("ab");
     scheduler.advance(1);

@@ -16,7 +16,7 @@ protected:
     std::vector<QString> abbreviations() const
     {
         std::vector<QString> result;
-        for (const Snippet& s : store->library().zivadari)
+        for (const Snippet& s : store->library().snippets)
             result.push_back(s.abbreviation);
         return result;
     }
@@ -24,13 +24,13 @@ protected:
     Snippet put(const QString& id, const QString& abbreviation)
     {
         SnippetLibrary library = store->library();
-        library.zivadari.push_back(makeSnippet(id, abbreviation, store->now()));
+        library.snippets.push_back(makeSnippet(id, abbreviation, store->now()));
         store->setLibrary(library);
         store->save(true);
-        return library.zivadari.back();
+        return library.snippets.back();
     }
 
-    std::unique_ptr<ZivadarItore> store;
+    std::unique_ptr<SnippetStore> store;
 };
 
 TEST_F(Editing, AddSnippetTakesTheFirstFreeNumberAndIsSaved)
@@ -54,15 +54,15 @@ TEST_F(Editing, DuplicateFollowsEachOriginalWithAFreeAbbreviation)
     put("B", ";sig2");
     put("C", QString(32, 'q'));
     SnippetLibrary library = store->library();
-    library.zivadari[2].name.clear();
+    library.snippets[2].name.clear();
     store->setLibrary(library);
 
     const auto copies = store->duplicate({ "a", "b", "c" });
     ASSERT_EQ(copies.size(), 3u);
     EXPECT_EQ(abbreviations(), (std::vector<QString> { ";sig", ";sig3", ";sig2", ";sig4", QString(32, 'q'), "" }));
-    EXPECT_EQ(store->library().zivadari[1].id, copies[0]);
-    EXPECT_EQ(store->library().zivadari[1].name, "Name A copy");
-    EXPECT_EQ(store->library().zivadari[5].name, "");
+    EXPECT_EQ(store->library().snippets[1].id, copies[0]);
+    EXPECT_EQ(store->library().snippets[1].name, "Name A copy");
+    EXPECT_EQ(store->library().snippets[5].name, "");
     EXPECT_TRUE(store->duplicate({ "nothing" }).empty());
 }
 
@@ -103,7 +103,7 @@ TEST_F(Editing, DeletionsLeaveTombstones)
         Snippet s = makeSnippet(id, QString(";") + id, store->now());
         if (QString(id) != "S3")
             s.group = "G";
-        library.zivadari.push_back(s);
+        library.snippets.push_back(s);
     }
     store->setLibrary(library);
     scheduler.advance(10);
@@ -111,10 +111,10 @@ TEST_F(Editing, DeletionsLeaveTombstones)
 
     store->deleteGroup("g");
     EXPECT_TRUE(store->library().groups.empty());
-    EXPECT_EQ(store->library().zivadari.size(), 1u);
+    EXPECT_EQ(store->library().snippets.size(), 1u);
     EXPECT_EQ(store->library().deleted, (std::vector<Tombstone> { { "G", date }, { "S1", date }, { "S2", date } }));
 
-    store->deleteZivadari({ "missing" });
+    store->deleteSnippets({ "missing" });
     EXPECT_EQ(store->library().deleted.back(), (Tombstone { "MISSING", date }));
     EXPECT_EQ(onDisk().deleted.size(), 4u);
 }
@@ -164,7 +164,7 @@ TEST_F(Editing, ChangeFolderMergesTheTargetAndRemembersTheChoice)
 {
     const QString target = dir.file("Cloud");
     SnippetLibrary there;
-    there.zivadari.push_back(makeSnippet("THERE", ";there", store->now()));
+    there.snippets.push_back(makeSnippet("THERE", ";there", store->now()));
     writeFile(target + "/zivadari.json", there.jsonData(true));
     writeFile(store->pictures().folder() + "/" + QString(64, 'f') + ".png", "p");
     put("HERE", ";here");
@@ -182,13 +182,13 @@ TEST_F(Editing, ChangeFolderMergesTheTargetAndRemembersTheChoice)
     EXPECT_EQ(store->fileModificationDate(), stamp);
 
     qputenv("XDG_DATA_HOME", dir.file("xdg").toUtf8());
-    store->changeFolder(ZivadarItore::defaultFolder());
-    EXPECT_EQ(defaults.textValue("zivadariFolder"), ZivadarItore::defaultFolder());
+    store->changeFolder(SnippetStore::defaultFolder());
+    EXPECT_EQ(defaults.textValue("zivadariFolder"), SnippetStore::defaultFolder());
     EXPECT_FALSE(store->usesCustomFolder());
     store->changeFolder(target);
     store->changeFolder(std::nullopt);
     EXPECT_FALSE(defaults.contains("zivadariFolder"));
-    EXPECT_EQ(store->folder(), ZivadarItore::defaultFolder());
+    EXPECT_EQ(store->folder(), SnippetStore::defaultFolder());
     qunsetenv("XDG_DATA_HOME");
 }
 

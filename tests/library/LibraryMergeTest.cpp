@@ -35,7 +35,7 @@ Tombstone tombstone(const char* id, double modified)
 QStringList idsAndTexts(const SnippetLibrary& lib)
 {
     QStringList out;
-    for (const Snippet& s : lib.zivadari)
+    for (const Snippet& s : lib.snippets)
         out << s.id + QLatin1Char('=') + s.text;
     return out;
 }
@@ -45,8 +45,8 @@ QStringList idsAndTexts(const SnippetLibrary& lib)
 TEST(LibraryMerge, AdditionsOnBothSidesSurviveInMemoryThenFileOrder)
 {
     SnippetLibrary memory, file;
-    memory.zivadari = {snippet("B", 10), snippet("M", 10)};
-    file.zivadari = {snippet("F", 10), snippet("B", 10)};
+    memory.snippets = {snippet("B", 10), snippet("M", 10)};
+    file.snippets = {snippet("F", 10), snippet("B", 10)};
     const SnippetLibrary merged = memory.merge(file, now);
     EXPECT_EQ(idsAndTexts(merged), QStringList({"B=text", "M=text", "F=text"}));
     EXPECT_FALSE(SnippetLibrary::sameContent(file, merged)); // M is new to the file
@@ -71,11 +71,11 @@ TEST(LibraryMerge, NewerEditWinsAndTiesGoToTheGreaterEncoding)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SnippetLibrary memory, file;
-        memory.zivadari = {snippet(c.memoryId, c.memoryModified, c.memoryText)};
-        file.zivadari = {snippet(c.fileId, c.fileModified, c.fileText)};
+        memory.snippets = {snippet(c.memoryId, c.memoryModified, c.memoryText)};
+        file.snippets = {snippet(c.fileId, c.fileModified, c.fileText)};
         const SnippetLibrary merged = memory.merge(file, now);
-        ASSERT_EQ(merged.zivadari.size(), 1u);
-        EXPECT_EQ(merged.zivadari[0].text, QLatin1String(c.winner));
+        ASSERT_EQ(merged.snippets.size(), 1u);
+        EXPECT_EQ(merged.snippets[0].text, QLatin1String(c.winner));
     }
 }
 
@@ -106,15 +106,15 @@ TEST(LibraryMerge, WithABaseTheOnlySideThatChangedWins)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SnippetLibrary base, memory, file;
-        base.zivadari = {snippet("abc", c.baseModified, c.base)};
-        memory.zivadari = {snippet("abc", c.memoryModified, c.memory)};
-        file.zivadari = {snippet("abc", c.fileModified, c.file)};
+        base.snippets = {snippet("abc", c.baseModified, c.base)};
+        memory.snippets = {snippet("abc", c.memoryModified, c.memory)};
+        file.snippets = {snippet("abc", c.fileModified, c.file)};
         const SnippetLibrary merged = memory.merge(file, now, &base);
-        ASSERT_EQ(merged.zivadari.size(), 1u);
-        EXPECT_EQ(merged.zivadari[0].text, QLatin1String(c.winner));
+        ASSERT_EQ(merged.snippets.size(), 1u);
+        EXPECT_EQ(merged.snippets[0].text, QLatin1String(c.winner));
         // Merged again, the result is stable: the written file then reads as the new base.
         const SnippetLibrary again = merged.merge(merged, now, &merged);
-        EXPECT_EQ(again.zivadari, merged.zivadari);
+        EXPECT_EQ(again.snippets, merged.snippets);
     }
 
     // Groups follow the same rule; an item the base does not know is decided by date as before.
@@ -147,9 +147,9 @@ TEST(LibraryMerge, DeletionAgainstEdit)
         for (bool tombstoneInMemory : {true, false}) {
             SnippetLibrary memory, file;
             (tombstoneInMemory ? memory : file).deleted = {tombstone("X", 1000)};
-            (tombstoneInMemory ? file : memory).zivadari = {snippet("x", c.snippetModified)};
+            (tombstoneInMemory ? file : memory).snippets = {snippet("x", c.snippetModified)};
             const SnippetLibrary merged = memory.merge(file, Date::fromSeconds(2000));
-            EXPECT_EQ(merged.zivadari.size(), c.survives ? 1u : 0u) << c.what;
+            EXPECT_EQ(merged.snippets.size(), c.survives ? 1u : 0u) << c.what;
             EXPECT_EQ(merged.deleted.size(), c.survives ? 0u : 1u) << c.what;
         }
     }
@@ -173,22 +173,22 @@ TEST(LibraryMerge, DeletedGroupClearsReferencesOfSurvivingSnippets)
 {
     SnippetLibrary memory, file;
     memory.groups = {group("G", 100)};
-    memory.zivadari = {snippet("S", 100, "text", "g")};
+    memory.snippets = {snippet("S", 100, "text", "g")};
     file.deleted = {tombstone("G", 200)};
-    file.zivadari = {snippet("S", 300, "edited elsewhere", "G")};
+    file.snippets = {snippet("S", 300, "edited elsewhere", "G")};
     const SnippetLibrary merged = memory.merge(file, Date::fromSeconds(400));
     EXPECT_TRUE(merged.groups.empty());
-    ASSERT_EQ(merged.zivadari.size(), 1u);
-    EXPECT_EQ(merged.zivadari[0].text, QStringLiteral("edited elsewhere"));
-    EXPECT_FALSE(merged.zivadari[0].group.has_value());
-    EXPECT_EQ(merged.zivadari[0].modified, Date::fromSeconds(300));
+    ASSERT_EQ(merged.snippets.size(), 1u);
+    EXPECT_EQ(merged.snippets[0].text, QStringLiteral("edited elsewhere"));
+    EXPECT_FALSE(merged.snippets[0].group.has_value());
+    EXPECT_EQ(merged.snippets[0].modified, Date::fromSeconds(300));
     EXPECT_FALSE(SnippetLibrary::sameContent(file, merged));
 }
 
 TEST(LibraryMerge, DuplicateIdsInOneFileKeepTheNewest)
 {
     SnippetLibrary memory, file;
-    file.zivadari = {snippet("D", 100, "old"), snippet("d", 200, "new"), snippet("D", 150, "middle")};
+    file.snippets = {snippet("D", 100, "old"), snippet("d", 200, "new"), snippet("D", 150, "middle")};
     const SnippetLibrary merged = memory.merge(file, now);
     EXPECT_EQ(idsAndTexts(merged), QStringList({"d=new"}));
     EXPECT_FALSE(SnippetLibrary::sameContent(file, merged));
@@ -208,7 +208,7 @@ TEST(LibraryMerge, SameContentIgnoresOrderCaseAndDuplicateTombstones)
 {
     SnippetLibrary memory;
     memory.groups = {group("G1", 10), group("G2", 10)};
-    memory.zivadari = {snippet("A", 10, "a", "G1"), snippet("B", 10, "b\nc")};
+    memory.snippets = {snippet("A", 10, "a", "G1"), snippet("B", 10, "b\nc")};
     memory.deleted = {tombstone("T", 5)};
 
     // The same content as another computer may have written it: other order, lower-case ids, CR LF line breaks.
@@ -233,19 +233,19 @@ TEST(LibraryMerge, ConcurrentEditsFromTwoComputersConverge)
 {
     // Both computers start from the same file, edit independently, and each merges the other's saved file.
     SnippetLibrary base;
-    base.zivadari = {snippet("KEEP", 100), snippet("EDIT1", 100), snippet("EDIT2", 100), snippet("GONE", 100),
+    base.snippets = {snippet("KEEP", 100), snippet("EDIT1", 100), snippet("EDIT2", 100), snippet("GONE", 100),
                      snippet("BOTH", 100)};
     SnippetLibrary laptop = base, desktop = base;
-    laptop.zivadari[1].text = QStringLiteral("laptop edit");
-    laptop.zivadari[1].modified = Date::fromSeconds(200);
-    laptop.zivadari[4].text = QStringLiteral("laptop later");
-    laptop.zivadari[4].modified = Date::fromSeconds(260);
-    laptop.zivadari.push_back(snippet("NEW-LAPTOP", 210));
-    desktop.zivadari[2].text = QStringLiteral("desktop edit");
-    desktop.zivadari[2].modified = Date::fromSeconds(220);
-    desktop.zivadari[4].text = QStringLiteral("desktop earlier");
-    desktop.zivadari[4].modified = Date::fromSeconds(250);
-    desktop.zivadari.erase(desktop.zivadari.begin() + 3);
+    laptop.snippets[1].text = QStringLiteral("laptop edit");
+    laptop.snippets[1].modified = Date::fromSeconds(200);
+    laptop.snippets[4].text = QStringLiteral("laptop later");
+    laptop.snippets[4].modified = Date::fromSeconds(260);
+    laptop.snippets.push_back(snippet("NEW-LAPTOP", 210));
+    desktop.snippets[2].text = QStringLiteral("desktop edit");
+    desktop.snippets[2].modified = Date::fromSeconds(220);
+    desktop.snippets[4].text = QStringLiteral("desktop earlier");
+    desktop.snippets[4].modified = Date::fromSeconds(250);
+    desktop.snippets.erase(desktop.snippets.begin() + 3);
     desktop.deleted = {tombstone("GONE", 230)};
 
     const SnippetLibrary onLaptop = laptop.merge(desktop, Date::fromSeconds(300));
@@ -268,10 +268,10 @@ TEST(LibraryMerge, SettledFileIsExactlyOneThatMergesIntoItself)
         SnippetLibrary file;
         bool settled;
     };
-    auto library = [](std::vector<SnippetGroup> groups, std::vector<Snippet> zivadari, std::vector<Tombstone> deleted) {
+    auto library = [](std::vector<SnippetGroup> groups, std::vector<Snippet> snippets, std::vector<Tombstone> deleted) {
         SnippetLibrary lib;
         lib.groups = std::move(groups);
-        lib.zivadari = std::move(zivadari);
+        lib.snippets = std::move(snippets);
         lib.deleted = std::move(deleted);
         lib.extra = {{QStringLiteral("color"), "blue"}};
         return lib;

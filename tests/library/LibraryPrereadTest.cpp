@@ -89,7 +89,7 @@ TEST_F(Preread, FileChangedAfterTheReadingIsNotLost)
         preread.take(QString()); // waits for the worker, takes nothing
 
         SnippetLibrary changed = decoded(fileBytes(libraryPath()));
-        changed.zivadari.push_back(makeSnippet("OUTSIDE", ";out", scheduler.now().wholeSeconds()));
+        changed.snippets.push_back(makeSnippet("OUTSIDE", ";out", scheduler.now().wholeSeconds()));
         writeFile(libraryPath(), changed.jsonData(true));
 
         auto store = makeStore();
@@ -97,7 +97,7 @@ TEST_F(Preread, FileChangedAfterTheReadingIsNotLost)
         if (!loadWrites) {
             EXPECT_FALSE(store->snippet(QStringLiteral("OUTSIDE"))); // the early reading, until the poll
         }
-        scheduler.advance(ZivadarItore::pollInterval);
+        scheduler.advance(SnippetStore::pollInterval);
         EXPECT_TRUE(store->snippet(QStringLiteral("OUTSIDE")));
         EXPECT_TRUE(decoded(fileBytes(libraryPath())).snippet(QStringLiteral("OUTSIDE")));
     }
@@ -126,7 +126,7 @@ TEST_F(Preread, StandardPathIsTheProductionStoresFile)
             writeFile(Defaults::standardPath(), *c.settings);
         const QString early = LibraryPreread::standardLibraryPath();
         Defaults loaded(std::make_unique<FileDefaultsBackend>(Defaults::standardPath()));
-        EXPECT_EQ(early, ZivadarItore::create(loaded, scheduler, scheduler)->libraryPath());
+        EXPECT_EQ(early, SnippetStore::create(loaded, scheduler, scheduler)->libraryPath());
     }
     EXPECT_EQ(LibraryPreread::standardLibraryPath(), dir.file("data/Lumeno Zivadari/zivadari.json"));
     qunsetenv("XDG_CONFIG_HOME");

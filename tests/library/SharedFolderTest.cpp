@@ -30,9 +30,9 @@ struct Event
 class SharedFolder : public StoreFixture
 {
 protected:
-    std::unique_ptr<ZivadarItore> makeComputer(Defaults& ownDefaults)
+    std::unique_ptr<SnippetStore> makeComputer(Defaults& ownDefaults)
     {
-        return std::make_unique<ZivadarItore>(ownDefaults, scheduler, scheduler, folder(), statePath(),
+        return std::make_unique<SnippetStore>(ownDefaults, scheduler, scheduler, folder(), statePath(),
                                               [] { return QStringLiteral(";"); });
     }
 
@@ -52,11 +52,11 @@ TEST_F(SharedFolder, NoEditOfEitherComputerIsLost)
     auto b = makeComputer(defaultsB);
     a->load(true);
     b->load(true);
-    for (const Snippet& s : a->library().zivadari)
+    for (const Snippet& s : a->library().snippets)
         events[s.id] = Event { s.modified, s };
     const QString group1 = a->addGroup("One").id;
     const QString group2 = b->addGroup("Two").id;
-    scheduler.advance(ZivadarItore::pollInterval);
+    scheduler.advance(SnippetStore::pollInterval);
     ASSERT_TRUE(a->library().group(group2) && b->library().group(group1));
 
     std::mt19937 random(20261216);
@@ -66,8 +66,8 @@ TEST_F(SharedFolder, NoEditOfEitherComputerIsLost)
     int edits = 0;
     for (int step = 0; step < 400; ++step) {
         scheduler.advance(1); // one second per step, so every change has its own date; polls fall due on the way
-        ZivadarItore& side = pick(2) ? *a : *b;
-        const auto& list = side.library().zivadari;
+        SnippetStore& side = pick(2) ? *a : *b;
+        const auto& list = side.library().snippets;
         const int op = pick(10);
         if (op < 2 || list.empty()) {
             const Snippet added = side.addSnippet(groups[pick(3)]);
@@ -81,7 +81,7 @@ TEST_F(SharedFolder, NoEditOfEitherComputerIsLost)
             record(edited.id, side.snippet(edited.id));
         } else if (op < 7) {
             const QString id = list[size_t(pick(int(list.size())))].id;
-            side.deleteZivadari({ id });
+            side.deleteSnippets({ id });
             record(id, std::nullopt);
         } else if (op < 9) {
             const Snippet before = list[size_t(pick(int(list.size())))];
@@ -95,7 +95,7 @@ TEST_F(SharedFolder, NoEditOfEitherComputerIsLost)
         }
         ++edits;
     }
-    scheduler.advance(2 * ZivadarItore::pollInterval);
+    scheduler.advance(2 * SnippetStore::pollInterval);
 
     const SnippetLibrary file = decoded(fileBytes(libraryPath()));
     EXPECT_TRUE(SnippetLibrary::sameContent(file, a->library()));
@@ -112,7 +112,7 @@ TEST_F(SharedFolder, NoEditOfEitherComputerIsLost)
         ASSERT_TRUE(inFile) << "lost snippet: " << id.toStdString();
         EXPECT_EQ(*inFile, *event.value) << "lost edit of " << id.toStdString();
     }
-    EXPECT_EQ(int(file.zivadari.size()), present);
+    EXPECT_EQ(int(file.snippets.size()), present);
     EXPECT_FALSE(a->problem());
     EXPECT_FALSE(b->problem());
 }
@@ -127,16 +127,16 @@ TEST_F(SharedFolder, SameSecondEditsSettleOnOneVersion)
     a->load(false);
     b->load(false);
     const QString id = a->addSnippet(std::nullopt).id;
-    scheduler.advance(ZivadarItore::pollInterval + 1);
+    scheduler.advance(SnippetStore::pollInterval + 1);
 
     for (auto& [side, text] : { std::pair { a.get(), "from A" }, { b.get(), "from B" } }) {
         Snippet edited = *side->snippet(id);
         edited.text = text;
         side->update(edited);
     }
-    scheduler.advance(2 * ZivadarItore::pollInterval);
+    scheduler.advance(2 * SnippetStore::pollInterval);
     const auto settled = a->fileModificationDate();
-    scheduler.advance(3 * ZivadarItore::pollInterval);
+    scheduler.advance(3 * SnippetStore::pollInterval);
 
     EXPECT_EQ(a->fileModificationDate(), settled);
     const Snippet inFile = *decoded(fileBytes(libraryPath())).snippet(id);
@@ -157,7 +157,7 @@ protected:
     [[noreturn]] void runStore(int out)
     {
         Defaults ownDefaults;
-        ZivadarItore store(ownDefaults, scheduler, scheduler, folder(), statePath(),
+        SnippetStore store(ownDefaults, scheduler, scheduler, folder(), statePath(),
                            [] { return QStringLiteral(";"); });
         store.load(false);
         for (int n = 0; n < 400; ++n) {
@@ -220,7 +220,7 @@ protected:
             LibraryDecoding decoding = SnippetLibrary::decode(*read.bytes);
             if (!decoding.ok())
                 continue; // the store writes atomically: cannot happen
-            decoding.library.zivadari.push_back(makeSnippet(id, QString(), scheduler.now().wholeSeconds()));
+            decoding.library.snippets.push_back(makeSnippet(id, QString(), scheduler.now().wholeSeconds()));
             const QByteArray bytes = decoding.library.jsonData(true);
             if (!inPlace) {
                 if (writeOver(*read.bytes, bytes))
@@ -287,7 +287,7 @@ TEST_F(RacingWriters, NoAcceptedEditIsLost)
     QSet<QString> setAside;
     for (const QString& name : QDir(folder()).entryList({ ".zivadari.json.*" }, QDir::Files | QDir::Hidden)) {
         const LibraryDecoding left = SnippetLibrary::decode(fileBytes(QDir(folder()).filePath(name)));
-        for (const Snippet& s : left.ok() ? left.library.zivadari : std::vector<Snippet> {})
+        for (const Snippet& s : left.ok() ? left.library.snippets : std::vector<Snippet> {})
             setAside.insert(text::upper(s.id));
     }
     int lost = 0;

@@ -26,10 +26,10 @@ void expectSameAsTree(const QByteArray& bytes)
         return;
     EXPECT_EQ(decoded.library, tree.library);
     EXPECT_EQ(decoded.library.jsonData(true), tree.library.jsonData(true));
-    ASSERT_EQ(decoded.library.zivadari.size(), tree.library.zivadari.size());
-    for (size_t i = 0; i < tree.library.zivadari.size(); ++i) {
-        const Snippet& a = decoded.library.zivadari[i];
-        const Snippet& b = tree.library.zivadari[i];
+    ASSERT_EQ(decoded.library.snippets.size(), tree.library.snippets.size());
+    for (size_t i = 0; i < tree.library.snippets.size(); ++i) {
+        const Snippet& a = decoded.library.snippets[i];
+        const Snippet& b = tree.library.snippets[i];
         EXPECT_TRUE(a.id == b.id && a.name == b.name && a.abbreviation == b.abbreviation && a.text == b.text &&
                     a.group == b.group)
             << i;

@@ -34,10 +34,10 @@ TEST(SnippetFile, RewritesItsOwnFileByteForByte)
 {
     const QByteArray original = fixture("full-library.json");
     const SnippetLibrary library = decoded(original);
-    ASSERT_EQ(library.zivadari.size(), 3u);
-    EXPECT_TRUE(library.zivadari[1].rich.has_value());
-    EXPECT_FALSE(library.zivadari[2].rich.has_value()); // a newer rich format stays an unknown member
-    EXPECT_TRUE(library.zivadari[2].extra.count(QStringLiteral("rich")));
+    ASSERT_EQ(library.snippets.size(), 3u);
+    EXPECT_TRUE(library.snippets[1].rich.has_value());
+    EXPECT_FALSE(library.snippets[2].rich.has_value()); // a newer rich format stays an unknown member
+    EXPECT_TRUE(library.snippets[2].extra.count(QStringLiteral("rich")));
     EXPECT_EQ(library.jsonData(true), original);
 }
 
@@ -95,17 +95,17 @@ TEST(SnippetFile, ReadsTolerantly)
     EXPECT_EQ(library.groups[0].name, QString());
     EXPECT_EQ(library.groups[0].modified, Date::distantPast());
 
-    ASSERT_EQ(library.zivadari.size(), 3u);
-    const Snippet& a = library.zivadari[0];
+    ASSERT_EQ(library.snippets.size(), 3u);
+    const Snippet& a = library.snippets[0];
     EXPECT_EQ(a.id, QStringLiteral("A"));
     EXPECT_EQ(a.text, QStringLiteral("a\nb\rc"));
     EXPECT_FALSE(a.group.has_value());
     EXPECT_DOUBLE_EQ(a.created.seconds, 1709647629.75);
     EXPECT_EQ(a.modified, a.created);
-    const Snippet& b = library.zivadari[1];
+    const Snippet& b = library.snippets[1];
     EXPECT_EQ(b.group, QStringLiteral("ABC"));
     EXPECT_EQ(b.modified, b.created);
-    const Snippet& c = library.zivadari[2];
+    const Snippet& c = library.snippets[2];
     EXPECT_EQ(c.created, Date::distantPast());
     EXPECT_EQ(c.modified, Date::distantPast());
 
@@ -145,9 +145,9 @@ TEST(SnippetFile, StaleRichFormIsDroppedAndBrokenOneKept)
         {"id": "s", "text": "new text", "rich": {"version": 1, "text_sha256": "00", "paragraphs": []}},
         {"id": "u", "text": "x", "rich": []}
     ]})");
-    EXPECT_FALSE(library.zivadari[0].rich.has_value());
-    EXPECT_FALSE(library.zivadari[0].extra.count(QStringLiteral("rich")));
-    EXPECT_EQ(library.zivadari[1].extra.at(QStringLiteral("rich")), JsonValue(JsonArray {}));
+    EXPECT_FALSE(library.snippets[0].rich.has_value());
+    EXPECT_FALSE(library.snippets[0].extra.count(QStringLiteral("rich")));
+    EXPECT_EQ(library.snippets[1].extra.at(QStringLiteral("rich")), JsonValue(JsonArray {}));
     const JsonValue written = writtenJson(library);
     EXPECT_EQ(written.member(QStringLiteral("zivadari"))->array()->at(0).member(QStringLiteral("rich")), nullptr);
     EXPECT_EQ(*written.member(QStringLiteral("zivadari"))->array()->at(1).member(QStringLiteral("rich")),
@@ -172,7 +172,7 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
     library.extra[QStringLiteral("version")] = 7;
     library.extra[QStringLiteral("aaa")] = JsonArray { 1, "x" };
     library.extra[QStringLiteral("\u00e9t\u00e9")] = JsonObject {};
-    for (Snippet& s : library.zivadari) {
+    for (Snippet& s : library.snippets) {
         s.extra[QStringLiteral("group")] = "stale";
         s.extra[QStringLiteral("id")] = "stale";
         s.extra[QStringLiteral("a")] = true;
@@ -190,7 +190,7 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
         JsonArray groups, snippets, tombstones;
         for (const SnippetGroup& g : library.groups)
             groups.push_back(g.jsonObject());
-        for (const Snippet& s : library.zivadari)
+        for (const Snippet& s : library.snippets)
             snippets.push_back(s.jsonObject());
         for (const Tombstone& t : library.deleted)
             tombstones.push_back(
@@ -210,8 +210,8 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
 TEST(SnippetFile, ReplacingOneSnippetWritesWhatAFullEncodingGives)
 {
     SnippetLibrary library = decoded(fixture("full-library.json"));
-    library.unreadZivadari.push_back(JsonValue(QStringLiteral("an element no snippet is made of")));
-    ASSERT_EQ(library.zivadari.size(), 3u);
+    library.unreadSnippets.push_back(JsonValue(QStringLiteral("an element no snippet is made of")));
+    ASSERT_EQ(library.snippets.size(), 3u);
     SnippetEncoding encoding;
     library.jsonData(true, &encoding);
 
@@ -244,8 +244,8 @@ TEST(SnippetFile, ReplacingOneSnippetWritesWhatAFullEncodingGives)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.change(library.zivadari[c.index]);
-        EXPECT_EQ(encoding.replacing(c.index, library.zivadari[c.index]), library.jsonData(true));
+        c.change(library.snippets[c.index]);
+        EXPECT_EQ(encoding.replacing(c.index, library.snippets[c.index]), library.jsonData(true));
         EXPECT_EQ(encoding.bytes, library.jsonData(true));
     }
 }
@@ -254,8 +254,8 @@ TEST(SnippetFile, LineBreaksSettleOnTheFirstRead)
 {
     // CR CR LF (a text converted twice) used to lose one CR per save and load, so the file never settled.
     const SnippetLibrary library = decoded("{\"zivadari\": [{\"id\": \"a\", \"text\": \"a\\r\\r\\nb\\r\\n\\rc\\r\"}]}");
-    ASSERT_EQ(library.zivadari.size(), 1u);
-    EXPECT_EQ(library.zivadari[0].text, QStringLiteral("a\nb\n\rc\r"));
+    ASSERT_EQ(library.snippets.size(), 1u);
+    EXPECT_EQ(library.snippets[0].text, QStringLiteral("a\nb\n\rc\r"));
     EXPECT_EQ(decoded(library.jsonData(true)), library);
 }
 
@@ -268,7 +268,7 @@ TEST(SnippetFile, UnreadableElementsAreWrittenBackAsTheyAre)
         "zivadari": [{"id": 12, "text": "numeric id"}, {"id": "a", "text": "A"}, {"text": "no id"}, "text", null]
     })");
     EXPECT_EQ(library.groups.size(), 1u);
-    EXPECT_EQ(library.zivadari.size(), 1u);
+    EXPECT_EQ(library.snippets.size(), 1u);
 
     const JsonValue written = writtenJson(library);
     const JsonArray& groups = *written.member(QStringLiteral("groups"))->array();

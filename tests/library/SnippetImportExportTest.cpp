@@ -15,18 +15,18 @@ protected:
         store = makeStore();
         store->load(false);
     }
-    void set(std::vector<Snippet> zivadari, std::vector<SnippetGroup> groups = {})
+    void set(std::vector<Snippet> snippets, std::vector<SnippetGroup> groups = {})
     {
         SnippetLibrary library;
-        library.zivadari = std::move(zivadari);
+        library.snippets = std::move(snippets);
         library.groups = std::move(groups);
         store->setLibrary(library);
         store->save(true);
     }
-    static QByteArray fileWith(std::vector<Snippet> zivadari, std::vector<SnippetGroup> groups = {})
+    static QByteArray fileWith(std::vector<Snippet> snippets, std::vector<SnippetGroup> groups = {})
     {
         SnippetLibrary library;
-        library.zivadari = std::move(zivadari);
+        library.snippets = std::move(snippets);
         library.groups = std::move(groups);
         return library.jsonData(false);
     }
@@ -38,7 +38,7 @@ protected:
         return result ? std::optional(*result) : std::nullopt;
     }
 
-    std::unique_ptr<ZivadarItore> store;
+    std::unique_ptr<SnippetStore> store;
 };
 
 TEST_F(ImportExport, ReimportingAnExportChangesNothing)
@@ -55,7 +55,7 @@ TEST_F(ImportExport, ImportAddsNewAndNewerSnippetsByTheAbbreviationRule)
     const Date t = store->now();
     Snippet kept = makeSnippet("Keep", ";keep", t);
     set({ kept, makeSnippet("Old", ";old", t) }, { { "G", "Mine", t, {} } });
-    store->deleteZivadari({ "BACK" });
+    store->deleteSnippets({ "BACK" });
 
     Snippet newer = makeSnippet("OLD", ";old", t.plus(5), "newer");
     Snippet sameDate = makeSnippet("KEEP", ";keep", t, "ignored");
@@ -79,9 +79,9 @@ TEST_F(ImportExport, ImportAddsNewAndNewerSnippetsByTheAbbreviationRule)
 
     EXPECT_EQ(imported(bytes), (ImportResult {5, 4}));
     const SnippetLibrary& lib = store->library();
-    EXPECT_EQ(lib.zivadari[1].id, "Old");
-    EXPECT_EQ(lib.zivadari[1].text, "newer");
-    EXPECT_EQ(lib.zivadari[0], kept);
+    EXPECT_EQ(lib.snippets[1].id, "Old");
+    EXPECT_EQ(lib.snippets[1].text, "newer");
+    EXPECT_EQ(lib.snippets[0], kept);
     EXPECT_EQ(lib.snippet("N1")->group, "G");
     EXPECT_EQ(lib.groups.size(), 2u);
     EXPECT_EQ(lib.groups[0].name, "Mine");
@@ -107,14 +107,14 @@ TEST_F(ImportExport, ExportOfASelectionCarriesItsGroupAndPicturesInline)
     rich.rich->pictures = { { "p", { "image/png", pngFile, std::nullopt } },
                             { "missing", { "image/png", QString(64, '0') + ".png", std::nullopt } } };
     set({ rich, makeSnippet("S", ";s", t) }, { { "G1", "One", t, {} }, { "G2", "Two", t, {} } });
-    store->deleteZivadari({ "GONE" });
+    store->deleteSnippets({ "GONE" });
 
     const auto selection = decoded(store->exportData(QSet<QString> { "r" }));
-    ASSERT_EQ(selection.zivadari.size(), 1u);
+    ASSERT_EQ(selection.snippets.size(), 1u);
     ASSERT_EQ(selection.groups.size(), 1u);
     EXPECT_EQ(selection.groups[0].id, "G1");
-    EXPECT_EQ(selection.zivadari[0].rich->pictures.at("p"), (RichText::Picture { "image/png", std::nullopt, png }));
-    EXPECT_EQ(selection.zivadari[0].rich->pictures.at("missing").file, QString(64, '0') + ".png");
+    EXPECT_EQ(selection.snippets[0].rich->pictures.at("p"), (RichText::Picture { "image/png", std::nullopt, png }));
+    EXPECT_EQ(selection.snippets[0].rich->pictures.at("missing").file, QString(64, '0') + ".png");
 
     const QByteArray everything = store->exportData(std::nullopt);
     EXPECT_EQ(decoded(everything).groups.size(), 2u);
@@ -180,12 +180,12 @@ TEST_F(ImportExport, CsvImportMakesAGroupAndNamesFromTexts)
     const SnippetLibrary& lib = store->library();
     ASSERT_EQ(lib.groups.size(), 1u);
     EXPECT_EQ(lib.groups[0].name, "From CSV");
-    ASSERT_EQ(lib.zivadari.size(), 4u);
-    EXPECT_EQ(lib.zivadari[1].name, "Hello");
-    EXPECT_EQ(lib.zivadari[1].text, "Hello\nWorld");
-    EXPECT_EQ(lib.zivadari[2].name, longText.left(40));
-    EXPECT_EQ(lib.zivadari[3].abbreviation, "");
-    EXPECT_EQ(lib.zivadari[3].group, lib.groups[0].id);
+    ASSERT_EQ(lib.snippets.size(), 4u);
+    EXPECT_EQ(lib.snippets[1].name, "Hello");
+    EXPECT_EQ(lib.snippets[1].text, "Hello\nWorld");
+    EXPECT_EQ(lib.snippets[2].name, longText.left(40));
+    EXPECT_EQ(lib.snippets[3].abbreviation, "");
+    EXPECT_EQ(lib.snippets[3].group, lib.groups[0].id);
     EXPECT_EQ(decoded(fileBytes(libraryPath())), lib);
 
     EXPECT_EQ(store->importCSV(";used,x\n", "All skipped"), (ImportResult { 0, 1 }));
@@ -198,7 +198,7 @@ TEST_F(ImportExport, ExportToFileWritesAtomically)
 {
     set({ makeSnippet("A", ";a", store->now()) });
     EXPECT_TRUE(store->exportToFile(dir.file("out/zivadari.json"), std::nullopt).ok());
-    EXPECT_EQ(decoded(fileBytes(dir.file("out/zivadari.json"))).zivadari.size(), 1u);
+    EXPECT_EQ(decoded(fileBytes(dir.file("out/zivadari.json"))).snippets.size(), 1u);
     writeFile(dir.file("file"), "x");
     const Result<void> written = store->exportToFile(dir.file("file/zivadari.json"), std::nullopt);
     ASSERT_FALSE(written.ok());

@@ -52,11 +52,11 @@ TEST(SnippetLibrary, LibrariesCompareInOrder)
     Snippet b = sample();
     b.id = QStringLiteral("OTHER");
     SnippetLibrary one;
-    one.zivadari = { a, b };
+    one.snippets = { a, b };
     SnippetLibrary two;
-    two.zivadari = { b, a };
+    two.snippets = { b, a };
     EXPECT_NE(one, two);
-    two.zivadari = { a, b };
+    two.snippets = { a, b };
     EXPECT_EQ(one, two);
     two.extra[QStringLiteral("x")] = true;
     EXPECT_NE(one, two);
@@ -65,7 +65,7 @@ TEST(SnippetLibrary, LibrariesCompareInOrder)
 TEST(SnippetLibrary, LookupByIdIgnoresCase)
 {
     SnippetLibrary lib;
-    lib.zivadari = { sample() };
+    lib.snippets = { sample() };
     lib.groups = { SnippetGroup { QStringLiteral("G"), QStringLiteral("Group"), Date(), {} } };
     EXPECT_NE(lib.snippet(QStringLiteral("id")), nullptr);
     EXPECT_NE(lib.group(QStringLiteral("g")), nullptr);

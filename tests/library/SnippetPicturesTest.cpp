@@ -42,7 +42,7 @@ protected:
     }
     QString picturePath(const QString& name) const { return QDir(store->pictures().folder()).filePath(name); }
 
-    std::unique_ptr<ZivadarItore> store;
+    std::unique_ptr<SnippetStore> store;
 };
 
 TEST_F(Pictures, SameBytesAreStoredOnceAndUnsafeNamesNever)
@@ -157,7 +157,7 @@ TEST_F(Pictures, CleanupRemovesFilesUnreferencedForThirtyDays)
         for (const QString& file : files) {
             Snippet s = richSnippet({ { "p", { "image/png", file, std::nullopt } } });
             s.id = QString::number(++n);
-            library.zivadari.push_back(s);
+            library.snippets.push_back(s);
         }
         return library;
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "support/ManualScheduler.h"
 #include "support/TempDir.h"
 
@@ -24,11 +24,11 @@ protected:
     QString libraryPath() const { return QDir(folder()).filePath(QStringLiteral("zivadari.json")); }
     QString statePath() const { return dir.file(QStringLiteral("Data/Picture Cleanup.json")); }
 
-    std::unique_ptr<ZivadarItore> makeStore(const QString& path = {})
+    std::unique_ptr<SnippetStore> makeStore(const QString& path = {})
     {
-        auto store = std::make_unique<ZivadarItore>(defaults, scheduler, scheduler, path.isEmpty() ? folder() : path,
+        auto store = std::make_unique<SnippetStore>(defaults, scheduler, scheduler, path.isEmpty() ? folder() : path,
                                                     statePath(), [this] { return prefix; });
-        QObject::connect(store.get(), &ZivadarItore::contentChanged, store.get(), [this] { ++changes; });
+        QObject::connect(store.get(), &SnippetStore::contentChanged, store.get(), [this] { ++changes; });
         return store;
     }
 

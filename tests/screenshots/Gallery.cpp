@@ -41,7 +41,7 @@ const std::vector<Entry>& entries()
             {QStringLiteral("review-sent"), {460, 230}, &makeReviewSent},
             {QStringLiteral("services-settings"), {620, 560}, &makeServicesSettings},
             {QStringLiteral("services-settings-update-available"), {620, 600}, &makeServicesSettingsUpdateAvailable},
-            {QStringLiteral("settings-zivadari"), {1120, 640}, &makeSettingsZivadari},
+            {QStringLiteral("settings-zivadari"), {1120, 640}, &makeSettingsSnippets},
             {QStringLiteral("settings-general"), {1120, 640}, &makeSettingsGeneral},
             {QStringLiteral("settings-general-syncing"), {1120, 640}, &makeSettingsGeneralSyncing},
             {QStringLiteral("settings-expansion"), {1120, 640}, &makeSettingsExpansion},

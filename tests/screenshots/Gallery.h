@@ -75,7 +75,7 @@ QWidget* makeExpansionSettings();
 QWidget* makeExpansionSettingsUntrusted();
 QWidget* makeAppPicker();
 // The settings window on each of its sections (SettingsWindowGallery.cpp).
-QWidget* makeSettingsZivadari();
+QWidget* makeSettingsSnippets();
 QWidget* makeSettingsGeneral();
 QWidget* makeSettingsGeneralSyncing();
 QWidget* makeSettingsExpansion();

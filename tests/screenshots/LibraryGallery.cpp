@@ -9,7 +9,7 @@
 #include "editor/LibraryToolbar.h"
 #include "editor/LibraryView.h"
 #include "editor/QtDialogs.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "uikit/UXTheme.h"
 
 #include <QDir>
@@ -28,7 +28,7 @@ struct Library
     QtScheduler scheduler;
     SystemClock clock;
     QtDialogs dialogs;
-    std::unique_ptr<ZivadarItore> store;
+    std::unique_ptr<SnippetStore> store;
     std::unique_ptr<LibraryModel> model;
     QString plain;
     QString rich;
@@ -37,7 +37,7 @@ struct Library
     explicit Library(const QString& name)
     {
         const QString folder = QDir(dir.path()).filePath(name);
-        store = std::make_unique<ZivadarItore>(defaults, scheduler, clock, folder,
+        store = std::make_unique<SnippetStore>(defaults, scheduler, clock, folder,
                                                QDir(dir.path()).filePath(QStringLiteral("cleanup.json")),
                                                [] { return QStringLiteral(";"); });
         store->load(false);
@@ -150,7 +150,7 @@ QWidget* makeLibraryProblem()
     (void)files::writeAtomically(damaged.store->libraryPath(), "{ not json"); // the store then reads a damaged file
     damaged.store->read();
     damaged.model->setSearch(QStringLiteral("zzz"));
-    const auto& all = damaged.store->library().zivadari;
+    const auto& all = damaged.store->library().snippets;
     damaged.model->setSelection({all[0].id, all[1].id, all[2].id});
     return window(*damaged.model);
 }

@@ -35,7 +35,7 @@ struct SearchDemo
 {
     SearchDemo()
     {
-        full.snippets = {
+        full.list = {
             demoSnippet(QStringLiteral("Address"), QStringLiteral(";addr"),
                         QStringLiteral("Hauptstrasse 12\n8001 Zürich\nSwitzerland")),
             demoSnippet(QStringLiteral("Best regards"), QStringLiteral(";br"), QStringLiteral("Best regards,\nAnna")),

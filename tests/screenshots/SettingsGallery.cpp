@@ -3,7 +3,7 @@
 #include "core/Defaults.h"
 #include "core/QtScheduler.h"
 #include "editor/Dialogs.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "preferences/Preferences.h"
 #include "settings/AnimationSettings.h"
 #include "settings/AppPicker.h"
@@ -58,7 +58,7 @@ struct SettingsDemo
     test::FakeAccessibility accessibility;
     test::FakeApplicationCatalog catalog;
     test::FakeDialogs dialogs;
-    ZivadarItore store {defaults, scheduler, scheduler,
+    SnippetStore store {defaults, scheduler, scheduler,
                         QDir::temp().filePath(QStringLiteral("lumeno-gallery-settings/Snippets")),
                         QDir::temp().filePath(QStringLiteral("lumeno-gallery-settings/Picture Cleanup.json"))};
 };

@@ -71,9 +71,9 @@ QWidget* settingsWindow(SettingsSection section)
 
 } // namespace
 
-QWidget* makeSettingsZivadari()
+QWidget* makeSettingsSnippets()
 {
-    return settingsWindow(SettingsSection::Zivadari);
+    return settingsWindow(SettingsSection::Snippets);
 }
 
 QWidget* makeSettingsGeneral()

@@ -26,7 +26,7 @@ struct ModelRig
 {
     ModelRig()
     {
-        library.snippets = {named("C", "Charlie", ";c"), named("A", "Alpha", ";a"), named("B", "Bravo", ";b")};
+        library.list = {named("C", "Charlie", ";c"), named("A", "Alpha", ";a"), named("B", "Bravo", ";b")};
         ++library.changes;
         QObject::connect(&model, &SearchModel::insertRequested, [this](const Snippet& s) { inserted << s.id; });
     }
@@ -96,7 +96,7 @@ TEST(SearchModel, MovesStopAtTheEnds)
 TEST(SearchModel, MovesInAnEmptyLibraryChangeNothing)
 {
     ModelRig rig;
-    rig.library.snippets.clear();
+    rig.library.list.clear();
     ++rig.library.changes;
     rig.model.reset();
     rig.model.moveDown();
@@ -113,7 +113,7 @@ TEST(SearchModel, ReturnInsertsTheClickedRowOrFallsBackToTheFirst)
     rig.model.setSelection("C"); // a click on a row that is not the first
     rig.model.insertSelection();
 
-    rig.library.snippets.erase(rig.library.snippets.begin()); // Charlie deleted while the panel is open
+    rig.library.list.erase(rig.library.list.begin()); // Charlie deleted while the panel is open
     ++rig.library.changes;
     rig.model.insertSelection();
 
@@ -126,14 +126,14 @@ TEST(SearchModel, KeystrokesReuseTheNameOrderUntilTheLibraryChanges)
     rig.model.setQuery("a");
     rig.model.setQuery("al");
     EXPECT_EQ(rig.library.reads, 1) << "one sort for the library as it is";
-    rig.library.snippets.push_back(named("D", "Alpine", ";d"));
+    rig.library.list.push_back(named("D", "Alpine", ";d"));
     ++rig.library.changes;
     rig.model.setQuery("alpi");
     EXPECT_EQ(rig.library.reads, 2);
     EXPECT_EQ(rig.model.selection(), std::optional<QString>("D"));
 
     // An edit in place is matched by its new text once the library says it changed.
-    rig.library.snippets[0].text = QStringLiteral("Zebra crossing");
+    rig.library.list[0].text = QStringLiteral("Zebra crossing");
     ++rig.library.changes;
     rig.model.setQuery("ZEBRA");
     EXPECT_EQ(rig.model.selection(), std::optional<QString>("C"));

@@ -95,7 +95,7 @@ struct SearchPanelRig
 {
     SearchPanelRig()
     {
-        library.snippets = {snippet("B", "Bravo", ";b", "line one\nline two"), snippet("A", "", ";a", "alpha text"),
+        library.list = {snippet("B", "Bravo", ";b", "line one\nline two"), snippet("A", "", ";a", "alpha text"),
                             snippet("C", "Charlie", "", "charlie text")};
         ++library.changes;
         QObject::connect(&panel, &SearchPanel::snippetChosen, &panel, [this](const Snippet& s) {
@@ -144,7 +144,7 @@ TEST(SearchView, ShowsTheResultsOrWhyThereAreNone)
     EXPECT_FALSE(rig.view().isShowingList());
     EXPECT_EQ(rig.view().message()->text(), SearchView::noMatchesText());
 
-    rig.library.snippets.clear();
+    rig.library.list.clear();
     ++rig.library.changes;
     rig.type("");
     EXPECT_EQ(rig.view().message()->text(), SearchView::emptyLibraryText());

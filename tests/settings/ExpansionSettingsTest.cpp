@@ -1,6 +1,6 @@
 #include "settings/ExpansionSettings.h"
 #include "PageFixture.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "settings/AppLabel.h"
 #include "settings/AppPicker.h"
 #include "support/FakeAccessibility.h"
@@ -55,14 +55,14 @@ protected:
             s.name = QStringLiteral("Snippet %1").arg(n);
             s.abbreviation = abbreviation;
             s.text = QStringLiteral("text");
-            library.zivadari.push_back(s);
+            library.snippets.push_back(s);
         }
         store.setLibrary(library);
     }
     QStringList abbreviations() const
     {
         QStringList list;
-        for (const Snippet& s : store.library().zivadari)
+        for (const Snippet& s : store.library().snippets)
             list.append(s.abbreviation);
         return list;
     }
@@ -90,7 +90,7 @@ protected:
     test::FakeDialogs dialogs;
     test::FakeAccessibility accessibility;
     test::FakeApplicationCatalog catalog;
-    ZivadarItore store {defaults, scheduler, scheduler, dir.file(QStringLiteral("Snippets")),
+    SnippetStore store {defaults, scheduler, scheduler, dir.file(QStringLiteral("Snippets")),
                         dir.file(QStringLiteral("Picture Cleanup.json"))};
     std::deque<std::optional<QStringList>> answers;
     int permissionWindows = 0;

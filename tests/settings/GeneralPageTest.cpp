@@ -127,7 +127,7 @@ TEST_F(GeneralPageTest, SnippetFolderSwitchFollowsTheStore)
     const Case cases[] = {
         {"cancelled", [](SettingsRig&) { return std::optional<QString>(); }, false},
         {"the default folder itself",
-         [](SettingsRig&) { return std::optional<QString>(ZivadarItore::defaultFolder()); }, false},
+         [](SettingsRig&) { return std::optional<QString>(SnippetStore::defaultFolder()); }, false},
         {"another folder", [](SettingsRig& r) { return std::optional<QString>(r.makeFolder(QStringLiteral("Mine"))); },
          true},
     };
@@ -167,7 +167,7 @@ TEST_F(GeneralPageTest, SnippetFolderSwitchedOffGoesBackToTheDefaultFolder)
     page->customFolderRow()->toggle()->click();
 
     EXPECT_FALSE(rig.store->usesCustomFolder());
-    EXPECT_EQ(rig.store->folder(), ZivadarItore::defaultFolder());
+    EXPECT_EQ(rig.store->folder(), SnippetStore::defaultFolder());
     EXPECT_FALSE(page->customFolderRow()->isOn());
     EXPECT_FALSE(page->folderRow()->isVisible());
     EXPECT_TRUE(rig.dialogs.shown.empty());

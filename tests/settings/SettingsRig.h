@@ -2,7 +2,7 @@
 
 #include "../clipboard/HistoryRig.h"
 #include "editor/LibraryModel.h"
-#include "library/ZivadarItore.h"
+#include "library/SnippetStore.h"
 #include "preferences/Preferences.h"
 #include "preferences/SettingsSync.h"
 #include "preferences/SyncedSettings.h"
@@ -34,7 +34,7 @@ public:
     SettingsRig()
     {
         qputenv("XDG_DATA_HOME", dir.file(QStringLiteral("data")).toUtf8());
-        store = std::make_unique<ZivadarItore>(defaults, scheduler, scheduler, ZivadarItore::defaultFolder(),
+        store = std::make_unique<SnippetStore>(defaults, scheduler, scheduler, SnippetStore::defaultFolder(),
                                                dir.file(QStringLiteral("cleanup.json")),
                                                [] { return QStringLiteral(";"); });
         store->load(false);
@@ -90,7 +90,7 @@ public:
     Defaults defaults;
     Preferences preferences {defaults};
     FakeDialogs dialogs;
-    std::unique_ptr<ZivadarItore> store;
+    std::unique_ptr<SnippetStore> store;
     std::unique_ptr<LibraryModel> library;
     SettingsSync sync {scheduler, scheduler};
     SettingsSync::ExistingSettingsChoice answer = SettingsSync::ExistingSettingsChoice::Cancel;

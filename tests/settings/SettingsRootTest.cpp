@@ -60,7 +60,7 @@ TEST_F(SettingsRootTest, SidebarListsTheSectionsAndFollowsTheNavigationBothWays)
     EXPECT_EQ(closes, 1);
 }
 
-TEST_F(SettingsRootTest, EachSectionShowsItsPageAndOnlyZivadariHasAToolbar)
+TEST_F(SettingsRootTest, EachSectionShowsItsPageAndOnlySnippetsHasAToolbar)
 {
     auto root = makeRoot();
     struct Case
@@ -70,7 +70,7 @@ TEST_F(SettingsRootTest, EachSectionShowsItsPageAndOnlyZivadariHasAToolbar)
         bool toolbar;
     };
     const Case cases[] = {
-        {SettingsSection::Zivadari, "zv::LibraryView", true},
+        {SettingsSection::Snippets, "zv::LibraryView", true},
         {SettingsSection::General, "zv::GeneralPage", false},
         {SettingsSection::Expansion, "zv::ExpansionSettings", false},
         {SettingsSection::Animation, "zv::AnimationSettings", false},

@@ -17,7 +17,7 @@ TEST(SettingsSection, SixSectionsInSidebarOrderWithTitlesAndSymbols)
         const char* symbol;
     };
     const Row rows[] = {
-        {SettingsSection::Zivadari, "zivadari", "Zivadari", "curlybraces"},
+        {SettingsSection::Snippets, "zivadari", "Zivadari", "curlybraces"},
         {SettingsSection::General, "general", "General", "gearshape"},
         {SettingsSection::Expansion, "expansion", "Expansion", "keyboard"},
         {SettingsSection::Animation, "animation", "Animation", "sparkles"},

@@ -89,8 +89,8 @@ TEST_F(SettingsWindowControllerTest, ShowsCountOnceWhileVisibleAndCloseLowersThe
     };
     const Step steps[] = {
         {"first show", [](SettingsWindowController& c) { c.show(); }, 1, SettingsSection::General},
-        {"on Zivadari", [](SettingsWindowController& c) { c.show(SettingsSection::Zivadari); }, 1,
-         SettingsSection::Zivadari},
+        {"on Zivadari", [](SettingsWindowController& c) { c.show(SettingsSection::Snippets); }, 1,
+         SettingsSection::Snippets},
         {"on General while visible", [](SettingsWindowController& c) { c.show(SettingsSection::General); }, 1,
          SettingsSection::General},
         {"closed", [](SettingsWindowController& c) { c.closeWindow(); }, 0, SettingsSection::General},
@@ -167,7 +167,7 @@ TEST_F(SettingsWindowControllerTest, ShowLibrarySelectsTheFirstVisibleSnippetOnl
         SettingsWindowController ownController(
             {ownNavigation, *own.library, *own.syncSwitch, own.defaults, p.foreground, p.makeRoot, 200, 150, {}});
         ownController.showLibrary();
-        EXPECT_EQ(ownNavigation.section(), SettingsSection::Zivadari);
+        EXPECT_EQ(ownNavigation.section(), SettingsSection::Snippets);
         EXPECT_TRUE(ownController.window()->isVisible());
         QStringList selected;
         for (const QString& id : own.library->selection())

@@ -1,4 +1,4 @@
-#include "ZivadarItore.h"
+#include "SnippetStore.h"
 
 #include "LibraryEditing.h"
 #include "LibraryMerge.h"
@@ -47,7 +47,7 @@ SnippetLibrary copyOf(const SnippetLibrary& library, LibraryFileReading* early)
 }
 } // namespace
 
-ZivadarItore::ZivadarItore(Defaults& defaults, Scheduler& scheduler, Clock& clock, QString folder,
+SnippetStore::SnippetStore(Defaults& defaults, Scheduler& scheduler, Clock& clock, QString folder,
                            QString cleanupStatePath, PrefixReader prefix, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
@@ -61,86 +61,86 @@ ZivadarItore::ZivadarItore(Defaults& defaults, Scheduler& scheduler, Clock& cloc
         m_prefix = [&defaults] { return currentPrefix(defaults); };
 }
 
-ZivadarItore::~ZivadarItore()
+SnippetStore::~SnippetStore()
 {
     if (m_poll)
         m_scheduler.cancel(m_poll);
 }
 
-std::unique_ptr<ZivadarItore> ZivadarItore::create(Defaults& defaults, Scheduler& scheduler, Clock& clock,
+std::unique_ptr<SnippetStore> SnippetStore::create(Defaults& defaults, Scheduler& scheduler, Clock& clock,
                                                    PrefixReader prefix)
 {
-    return std::make_unique<ZivadarItore>(defaults, scheduler, clock, storedFolder(defaults).value_or(defaultFolder()),
+    return std::make_unique<SnippetStore>(defaults, scheduler, clock, storedFolder(defaults).value_or(defaultFolder()),
                                           defaultCleanupStatePath(), std::move(prefix));
 }
 
-std::optional<QString> ZivadarItore::storedFolder(const Defaults& defaults)
+std::optional<QString> SnippetStore::storedFolder(const Defaults& defaults)
 {
     return folderSetting(settings::zivadariFolder.stored(defaults));
 }
 
-std::optional<QString> ZivadarItore::folderSetting(const std::optional<QString>& stored)
+std::optional<QString> SnippetStore::folderSetting(const std::optional<QString>& stored)
 {
     if (!stored || stored->isEmpty())
         return std::nullopt;
     return normalizedFolder(*stored);
 }
 
-QString ZivadarItore::defaultFolder()
+QString SnippetStore::defaultFolder()
 {
     return files::appDataDir();
 }
 
-QString ZivadarItore::defaultCleanupStatePath()
+QString SnippetStore::defaultCleanupStatePath()
 {
     return QDir(files::appDataDir()).filePath(QStringLiteral("Picture Cleanup.json"));
 }
 
-QString ZivadarItore::standardLibraryPath(const DefaultsMap& values)
+QString SnippetStore::standardLibraryPath(const DefaultsMap& values)
 {
     const QString folder = folderSetting(settings::zivadariFolder.stored(values)).value_or(defaultFolder());
     return QDir(normalizedFolder(folder).value_or(folder)).filePath(libraryFileName);
 }
 
-QString ZivadarItore::currentPrefix(const Defaults& defaults)
+QString SnippetStore::currentPrefix(const Defaults& defaults)
 {
     return settings::abbreviationPrefix.read(defaults);
 }
 
-std::optional<QString> ZivadarItore::normalizedFolder(const QString& folder)
+std::optional<QString> SnippetStore::normalizedFolder(const QString& folder)
 {
     if (folder.isEmpty())
         return std::nullopt;
     return QDir::cleanPath(QDir(folder).absolutePath());
 }
 
-Date ZivadarItore::now() const
+Date SnippetStore::now() const
 {
     return m_clock.now().wholeSeconds();
 }
-QString ZivadarItore::prefix() const
+QString SnippetStore::prefix() const
 {
     return m_prefix();
 }
-QString ZivadarItore::libraryPath() const
+QString SnippetStore::libraryPath() const
 {
     return QDir(m_folder).filePath(libraryFileName);
 }
 
-QString ZivadarItore::damagedFileText()
+QString SnippetStore::damagedFileText()
 {
     return QCoreApplication::translate(
-               "ZivadarItore",
+               "SnippetStore",
                "%1 could not be read. Your snippets in it are unchanged; Lumeno Zivadari will not write to it until "
                "it is fixed or moved away.",
                "Settings › Zivadari: the snippets file is damaged")
         .arg(libraryFileName);
 }
 
-QString ZivadarItore::saveFailureText() const
+QString SnippetStore::saveFailureText() const
 {
     return QCoreApplication::translate(
-               "ZivadarItore",
+               "SnippetStore",
                "Your snippets could not be saved in %1. Check that the folder exists and can be written to.",
                "Settings › Zivadari: saving failed")
         .arg(QDir::toNativeSeparators(m_folder));
@@ -148,7 +148,7 @@ QString ZivadarItore::saveFailureText() const
 
 // Observable state -----------------------------------------------------------------------------------------
 
-void ZivadarItore::setLibrary(SnippetLibrary library)
+void SnippetStore::setLibrary(SnippetLibrary library)
 {
     if (library == m_library) {
         didSetLibrary(m_library);
@@ -160,15 +160,15 @@ void ZivadarItore::setLibrary(SnippetLibrary library)
     didSetLibrary(previous);
 }
 
-void ZivadarItore::didSetLibrary(const SnippetLibrary& previous)
+void SnippetStore::didSetLibrary(const SnippetLibrary& previous)
 {
-    if (previous.groups == m_library.groups && previous.zivadari == m_library.zivadari &&
+    if (previous.groups == m_library.groups && previous.snippets == m_library.snippets &&
         previous.deleted == m_library.deleted && previous.extra == m_library.extra)
         return;
     Q_EMIT contentChanged();
 }
 
-void ZivadarItore::setProblem(ProblemKind kind)
+void SnippetStore::setProblem(ProblemKind kind)
 {
     m_problemKind = kind;
     std::optional<QString> text;
@@ -182,7 +182,7 @@ void ZivadarItore::setProblem(ProblemKind kind)
     Q_EMIT problemChanged();
 }
 
-void ZivadarItore::setFolder(const QString& folder)
+void SnippetStore::setFolder(const QString& folder)
 {
     if (folder == m_folder)
         return;
@@ -191,7 +191,7 @@ void ZivadarItore::setFolder(const QString& folder)
     Q_EMIT folderChanged();
 }
 
-void ZivadarItore::assignAndSave(SnippetLibrary library)
+void SnippetStore::assignAndSave(SnippetLibrary library)
 {
     setLibrary(std::move(library));
     save(true);
@@ -215,12 +215,12 @@ std::optional<FileStamp> FileStamp::of(const QString& path)
     return FileStamp::of(info);
 }
 
-std::optional<FileStamp> ZivadarItore::fileModificationDate() const
+std::optional<FileStamp> SnippetStore::fileModificationDate() const
 {
     return FileStamp::of(libraryPath());
 }
 
-std::optional<QByteArray> ZivadarItore::readLibraryFile() const
+std::optional<QByteArray> SnippetStore::readLibraryFile() const
 {
     const files::ReadResult read = files::readRegularFile(libraryPath(), files::libraryFileLimit);
     // The poll tries again every few seconds: say it once per kind of failure.
@@ -230,7 +230,7 @@ std::optional<QByteArray> ZivadarItore::readLibraryFile() const
     return read.bytes;
 }
 
-void ZivadarItore::remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes)
+void SnippetStore::remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes)
 {
     m_lastSeen = stamp;
     // The bytes themselves, shared with the caller's buffer: comparing them is far cheaper than hashing the
@@ -242,7 +242,7 @@ void ZivadarItore::remember(const std::optional<FileStamp>& stamp, const QByteAr
 // The stamp decides, except right after we saw the file: a write in the same tick of the file system's clock
 // leaves the time stamps as they were. Where the content's time stamp is older than the status change's, no write
 // can hide so (see FileStamp::showsEveryLaterWrite); otherwise, until the stamp has aged, the content is compared.
-bool ZivadarItore::fileChangedSinceSeen(const std::optional<FileStamp>& stamp)
+bool SnippetStore::fileChangedSinceSeen(const std::optional<FileStamp>& stamp)
 {
     if (!stamp)
         return false;
@@ -261,7 +261,7 @@ bool ZivadarItore::fileChangedSinceSeen(const std::optional<FileStamp>& stamp)
     return false;
 }
 
-void ZivadarItore::load(bool addStarters, LibraryPreread* preread)
+void SnippetStore::load(bool addStarters, LibraryPreread* preread)
 {
     std::optional<LibraryFileReading> early = preread ? preread->take(libraryPath()) : std::nullopt;
     m_readTookNoLibrary = false;
@@ -282,7 +282,7 @@ void ZivadarItore::load(bool addStarters, LibraryPreread* preread)
 
 // What the file holds now, remembered as seen; nothing when it cannot be read. A damaged file is said once here
 // and protected from being written over.
-std::optional<LibraryDecoding> ZivadarItore::readAndRemember(LibraryFileReading* early)
+std::optional<LibraryDecoding> SnippetStore::readAndRemember(LibraryFileReading* early)
 {
     const auto stamp = early ? early->stamp : fileModificationDate();
     const auto bytes = early ? std::optional(early->bytes) : readLibraryFile();
@@ -297,17 +297,17 @@ std::optional<LibraryDecoding> ZivadarItore::readAndRemember(LibraryFileReading*
     return file;
 }
 
-SnippetLibrary ZivadarItore::mergedWithFile(const SnippetLibrary& file) const
+SnippetLibrary SnippetStore::mergedWithFile(const SnippetLibrary& file) const
 {
     return m_library.merge(file, now(), m_fileBase ? &*m_fileBase : nullptr);
 }
 
-void ZivadarItore::read()
+void SnippetStore::read()
 {
     readFile(nullptr);
 }
 
-void ZivadarItore::readFile(LibraryFileReading* early)
+void SnippetStore::readFile(LibraryFileReading* early)
 {
     std::optional<LibraryDecoding> file = readAndRemember(early);
     if (!file || !file->ok())
@@ -329,7 +329,7 @@ void ZivadarItore::readFile(LibraryFileReading* early)
 
 // Takes in what someone else wrote to the file since we last saw it. False when the file cannot be taken in;
 // then nothing may be written over it.
-bool ZivadarItore::mergeChangedFile()
+bool SnippetStore::mergeChangedFile()
 {
     std::optional<LibraryDecoding> file = readAndRemember();
     if (!file) {
@@ -349,7 +349,7 @@ bool ZivadarItore::mergeChangedFile()
     return true;
 }
 
-void ZivadarItore::save(bool mergeFirst)
+void SnippetStore::save(bool mergeFirst)
 {
     for (int attempt = 0; attempt < maxSaveAttempts; ++attempt) {
         if (mergeFirst && fileChangedSinceSeen(fileModificationDate()) && !mergeChangedFile())
@@ -359,7 +359,7 @@ void ZivadarItore::save(bool mergeFirst)
             return;
         const QByteArray bytes = encoded();
         // It describes the library in memory now, which changes in place: it serves again only once written.
-        m_written.zivadari = nullptr;
+        m_written.snippets = nullptr;
         const Result<files::WriteOutcome> outcome = writeLibrary(bytes);
         if (!outcome) {
             qCWarning(log::library).noquote() << "the snippets were not saved:" << outcome.error();
@@ -376,7 +376,7 @@ void ZivadarItore::save(bool mergeFirst)
 // Writes the library unless the file changed since we last saw it: an edit another program wrote meanwhile must
 // be merged, not replaced. Checked just before the new file takes its place, and once more with the file it
 // replaced, which is put back at once when it is not the one we saw. Superseded: merge and write again.
-Result<files::WriteOutcome> ZivadarItore::writeLibrary(const QByteArray& bytes)
+Result<files::WriteOutcome> SnippetStore::writeLibrary(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return Failure {QStringLiteral("the library could not be encoded")};
@@ -395,7 +395,7 @@ Result<files::WriteOutcome> ZivadarItore::writeLibrary(const QByteArray& bytes)
 // The file a write replaced, now at a temporary name: the one last seen when its identity, size and content time
 // are those seen and its stamp proved that no write could hide (its status change time moved with the exchange of
 // names); otherwise when it holds the bytes seen. None that cannot be opened stands in the way.
-bool ZivadarItore::isLastSeen(const files::OpenFile& replaced) const
+bool SnippetStore::isLastSeen(const files::OpenFile& replaced) const
 {
     if (!replaced.isOpen())
         return true;
@@ -414,26 +414,26 @@ bool ZivadarItore::isLastSeen(const files::OpenFile& replaced) const
 // The library as the file's bytes. After an edit of one snippet in place since the last write (the form's
 // keystrokes), that snippet alone is written and the rest copied from the last write; otherwise every snippet that
 // is unchanged since is copied.
-QByteArray ZivadarItore::encoded()
+QByteArray SnippetStore::encoded()
 {
     m_encodedAfresh.reset();
-    if (m_written.zivadari && onlyUpdatedSince(m_writtenGeneration)) {
+    if (m_written.snippets && onlyUpdatedSince(m_writtenGeneration)) {
         m_encodedAfresh = m_lastUpdate.index;
-        return m_written.replacing(m_lastUpdate.index, m_library.zivadari[m_lastUpdate.index]);
+        return m_written.replacing(m_lastUpdate.index, m_library.snippets[m_lastUpdate.index]);
     }
     return m_library.jsonData(true, &m_written);
 }
 
-void ZivadarItore::didWrite(const QByteArray& bytes, const std::optional<FileStamp>& stamp)
+void SnippetStore::didWrite(const QByteArray& bytes, const std::optional<FileStamp>& stamp)
 {
     remember(stamp, bytes);
     // The file's library was the last write's, and differs from this one in that snippet only.
     if (m_encodedAfresh)
-        m_fileBase->zivadari[*m_encodedAfresh] = m_library.zivadari[*m_encodedAfresh];
+        m_fileBase->snippets[*m_encodedAfresh] = m_library.snippets[*m_encodedAfresh];
     else
         takeAsFileBase(m_library);
     m_writtenGeneration = m_generation;
-    m_written.zivadari = &m_fileBase->zivadari;
+    m_written.snippets = &m_fileBase->snippets;
     if (m_problemKind == ProblemKind::SaveFailure)
         setProblem(ProblemKind::None);
 }
@@ -453,25 +453,25 @@ bool sharesAll(const Snippet& a, const Snippet& b)
 
 // After each write the file's library is the one in memory. Copying it whole touched every text of every
 // snippet (their reference counts) on every keystroke; only the snippets that changed are copied.
-void ZivadarItore::takeAsFileBase(const SnippetLibrary& library)
+void SnippetStore::takeAsFileBase(const SnippetLibrary& library)
 {
-    if (!m_fileBase || m_fileBase->zivadari.size() != library.zivadari.size()) {
+    if (!m_fileBase || m_fileBase->snippets.size() != library.snippets.size()) {
         m_fileBase = library;
         return;
     }
-    std::vector<Snippet>& base = m_fileBase->zivadari;
+    std::vector<Snippet>& base = m_fileBase->snippets;
     for (size_t i = 0; i < base.size(); ++i) {
-        if (!sharesAll(base[i], library.zivadari[i]))
-            base[i] = library.zivadari[i];
+        if (!sharesAll(base[i], library.snippets[i]))
+            base[i] = library.snippets[i];
     }
     m_fileBase->groups = library.groups;
     m_fileBase->deleted = library.deleted;
     m_fileBase->extra = library.extra;
     m_fileBase->unreadGroups = library.unreadGroups;
-    m_fileBase->unreadZivadari = library.unreadZivadari;
+    m_fileBase->unreadSnippets = library.unreadSnippets;
 }
 
-void ZivadarItore::reloadIfChanged()
+void SnippetStore::reloadIfChanged()
 {
     if (!fileChangedSinceSeen(fileModificationDate()))
         return;
@@ -479,7 +479,7 @@ void ZivadarItore::reloadIfChanged()
     read();
 }
 
-void ZivadarItore::startWatching()
+void SnippetStore::startWatching()
 {
     m_watcher.reset();
     if (m_poll)
@@ -497,7 +497,7 @@ void ZivadarItore::startWatching()
 }
 
 // The pictures of a file that did not read as a library may still be wanted: nothing is cleaned up then.
-void ZivadarItore::cleanUpPictures()
+void SnippetStore::cleanUpPictures()
 {
     if (m_readTookNoLibrary && QFileInfo::exists(libraryPath()))
         return;
@@ -506,50 +506,50 @@ void ZivadarItore::cleanUpPictures()
 
 // Editing operations ---------------------------------------------------------------------------------------
 
-std::optional<Snippet> ZivadarItore::snippet(const QString& id) const
+std::optional<Snippet> SnippetStore::snippet(const QString& id) const
 {
     if (const auto index = indexOf(id))
-        return m_library.zivadari[*index];
+        return m_library.snippets[*index];
     return std::nullopt;
 }
 
 // The form asks for its one snippet several times per keystroke: the place where it was found last is tried
 // before the whole library is searched.
-std::optional<size_t> ZivadarItore::indexOf(const QString& id) const
+std::optional<size_t> SnippetStore::indexOf(const QString& id) const
 {
-    const std::vector<Snippet>& zivadari = m_library.zivadari;
-    if (m_lookupHint < zivadari.size() && text::sameId(zivadari[m_lookupHint].id, id))
+    const std::vector<Snippet>& snippets = m_library.snippets;
+    if (m_lookupHint < snippets.size() && text::sameId(snippets[m_lookupHint].id, id))
         return m_lookupHint;
     const auto found =
-        std::find_if(zivadari.begin(), zivadari.end(), [&](const Snippet& s) { return text::sameId(s.id, id); });
-    if (found == zivadari.end())
+        std::find_if(snippets.begin(), snippets.end(), [&](const Snippet& s) { return text::sameId(s.id, id); });
+    if (found == snippets.end())
         return std::nullopt;
-    m_lookupHint = size_t(found - zivadari.begin());
+    m_lookupHint = size_t(found - snippets.begin());
     return m_lookupHint;
 }
 
-bool ZivadarItore::onlyUpdatedSince(quint64 seen) const
+bool SnippetStore::onlyUpdatedSince(quint64 seen) const
 {
     return m_lastUpdate.generation == m_generation && seen + 1 == m_generation;
 }
 
-QString ZivadarItore::canonicalGroupID(const QString& id) const
+QString SnippetStore::canonicalGroupID(const QString& id) const
 {
     if (const SnippetGroup* g = m_library.group(id))
         return g->id;
     return text::upper(id);
 }
 
-Snippet ZivadarItore::addSnippet(const std::optional<QString>& group)
+Snippet SnippetStore::addSnippet(const std::optional<QString>& group)
 {
     const Snippet snippet = LibraryEditing::newSnippet(m_library, group, prefix(), now());
     SnippetLibrary library = m_library;
-    library.zivadari.push_back(snippet);
+    library.snippets.push_back(snippet);
     assignAndSave(std::move(library));
     return snippet;
 }
 
-SnippetGroup ZivadarItore::addGroup(const QString& name)
+SnippetGroup SnippetStore::addGroup(const QString& name)
 {
     const SnippetGroup group = LibraryEditing::newGroup(name, now());
     SnippetLibrary library = m_library;
@@ -558,12 +558,12 @@ SnippetGroup ZivadarItore::addGroup(const QString& name)
     return group;
 }
 
-void ZivadarItore::update(Snippet snippet)
+void SnippetStore::update(Snippet snippet)
 {
     const auto index = indexOf(snippet.id);
     if (!index)
         return;
-    Snippet* stored = &m_library.zivadari[*index];
+    Snippet* stored = &m_library.snippets[*index];
     snippet.id = stored->id;
     if (snippet.group)
         snippet.group = canonicalGroupID(*snippet.group);
@@ -581,7 +581,7 @@ void ZivadarItore::update(Snippet snippet)
     save(true);
 }
 
-std::vector<QString> ZivadarItore::duplicate(const QSet<QString>& ids)
+std::vector<QString> SnippetStore::duplicate(const QSet<QString>& ids)
 {
     std::optional<LibraryEditing::Duplication> duplication = LibraryEditing::duplicating(m_library, ids, now());
     if (!duplication)
@@ -591,11 +591,11 @@ std::vector<QString> ZivadarItore::duplicate(const QSet<QString>& ids)
 }
 
 // The deletions show the library without the items first and then with their tombstones, as two changes.
-void ZivadarItore::deleteZivadari(const QSet<QString>& ids)
+void SnippetStore::deleteSnippets(const QSet<QString>& ids)
 {
     const QSet<QString> selected = LibraryEditing::upperIds(ids);
     SnippetLibrary library = m_library;
-    std::erase_if(library.zivadari, [&](const Snippet& s) { return selected.contains(text::upper(s.id)); });
+    std::erase_if(library.snippets, [&](const Snippet& s) { return selected.contains(text::upper(s.id)); });
     setLibrary(library);
 
     const Date date = now();
@@ -604,18 +604,18 @@ void ZivadarItore::deleteZivadari(const QSet<QString>& ids)
     assignAndSave(std::move(library));
 }
 
-void ZivadarItore::deleteGroup(const QString& id)
+void SnippetStore::deleteGroup(const QString& id)
 {
     const QString groupId = text::upper(id);
     SnippetLibrary library = m_library;
     std::vector<QString> members;
-    for (const Snippet& s : library.zivadari) {
+    for (const Snippet& s : library.snippets) {
         if (s.group && text::sameId(*s.group, groupId))
             members.push_back(s.id);
     }
     std::erase_if(library.groups, [&](const SnippetGroup& g) { return text::sameId(g.id, groupId); });
     setLibrary(library);
-    std::erase_if(library.zivadari, [&](const Snippet& s) { return s.group && text::sameId(*s.group, groupId); });
+    std::erase_if(library.snippets, [&](const Snippet& s) { return s.group && text::sameId(*s.group, groupId); });
     setLibrary(library);
 
     const Date date = now();
@@ -625,13 +625,13 @@ void ZivadarItore::deleteGroup(const QString& id)
     assignAndSave(std::move(library));
 }
 
-void ZivadarItore::move(const QSet<QString>& ids, const std::optional<QString>& group)
+void SnippetStore::move(const QSet<QString>& ids, const std::optional<QString>& group)
 {
     const std::optional<QString> target = group ? std::optional(canonicalGroupID(*group)) : std::nullopt;
     assignAndSave(LibraryEditing::moving(m_library, ids, target, now()));
 }
 
-void ZivadarItore::renameGroup(const QString& id, const QString& name)
+void SnippetStore::renameGroup(const QString& id, const QString& name)
 {
     SnippetLibrary library = m_library;
     auto group = std::find_if(library.groups.begin(), library.groups.end(),
@@ -643,12 +643,12 @@ void ZivadarItore::renameGroup(const QString& id, const QString& name)
     assignAndSave(std::move(library));
 }
 
-bool ZivadarItore::usesCustomFolder() const
+bool SnippetStore::usesCustomFolder() const
 {
     return normalizedFolder(m_folder) != normalizedFolder(defaultFolder());
 }
 
-void ZivadarItore::changeFolder(const std::optional<QString>& folder)
+void SnippetStore::changeFolder(const std::optional<QString>& folder)
 {
     const QString target = normalizedFolder(folder.value_or(defaultFolder())).value_or(defaultFolder());
     if (target == normalizedFolder(m_folder))
@@ -669,7 +669,7 @@ void ZivadarItore::changeFolder(const std::optional<QString>& folder)
     startWatching();
 }
 
-std::pair<int, int> ZivadarItore::changePrefix(const QString& oldPrefix, const QString& newPrefix)
+std::pair<int, int> SnippetStore::changePrefix(const QString& oldPrefix, const QString& newPrefix)
 {
     std::optional<LibraryEditing::PrefixChange> change =
         LibraryEditing::changingPrefix(m_library, oldPrefix, newPrefix, now());
@@ -681,19 +681,19 @@ std::pair<int, int> ZivadarItore::changePrefix(const QString& oldPrefix, const Q
 
 // Import and export -----------------------------------------------------------------------------------------
 
-Result<ImportResult> ZivadarItore::importLibrary(const QByteArray& bytes)
+Result<ImportResult> SnippetStore::importLibrary(const QByteArray& bytes)
 {
     LibraryDecoding file = SnippetLibrary::decode(bytes);
     if (!file.ok())
         return Failure {file.errorText};
-    for (Snippet& s : file.library.zivadari)
+    for (Snippet& s : file.library.snippets)
         m_pictures.storeEmbeddedPictures(s);
     SnippetImportExport::Imported imported = SnippetImportExport::withLibrary(m_library, std::move(file.library));
     assignAndSave(std::move(imported.library));
     return imported.result;
 }
 
-ImportResult ZivadarItore::importCSV(const QByteArray& bytes, const QString& groupName)
+ImportResult SnippetStore::importCSV(const QByteArray& bytes, const QString& groupName)
 {
     const std::vector<CsvImport::Row> rows = CsvImport::rows(bytes);
     if (rows.empty())
@@ -703,17 +703,17 @@ ImportResult ZivadarItore::importCSV(const QByteArray& bytes, const QString& gro
     return imported.result;
 }
 
-QByteArray ZivadarItore::exportData(const std::optional<QSet<QString>>& ids) const
+QByteArray SnippetStore::exportData(const std::optional<QSet<QString>>& ids) const
 {
     return SnippetImportExport::exported(m_library, ids, m_pictures).jsonData(false);
 }
 
-ImportReport ZivadarItore::importFile(const QString& path)
+ImportReport SnippetStore::importFile(const QString& path)
 {
     return SnippetImportExport::report(importFileContent(path));
 }
 
-Result<ImportResult> ZivadarItore::importFileContent(const QString& path)
+Result<ImportResult> SnippetStore::importFileContent(const QString& path)
 {
     // A chosen file may be a FIFO or a device: read only a regular file, with a bound on its size.
     const files::ReadResult read = files::readRegularFile(path, files::libraryFileLimit);
@@ -726,7 +726,7 @@ Result<ImportResult> ZivadarItore::importFileContent(const QString& path)
     return importCSV(*read.bytes, QFileInfo(path).completeBaseName());
 }
 
-Result<void> ZivadarItore::exportToFile(const QString& path, const std::optional<QSet<QString>>& ids) const
+Result<void> SnippetStore::exportToFile(const QString& path, const std::optional<QSet<QString>>& ids) const
 {
     const QByteArray bytes = exportData(ids);
     if (bytes.isEmpty())

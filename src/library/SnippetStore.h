@@ -54,7 +54,7 @@ struct FileStamp
 // file it could not read. It owns the folder's pictures; the rules of abbreviations (AbbreviationRules), the edits
 // themselves (LibraryEditing) and the shapes of import and export (SnippetImportExport) are pure functions
 // elsewhere. Main thread only.
-class ZivadarItore final : public QObject
+class SnippetStore final : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString folder READ folder NOTIFY folderChanged)
@@ -68,12 +68,12 @@ public:
     // `folder`: the snippets folder; `cleanupStatePath`: the picture clean-up's state file. `prefix` gives the
     // abbreviation prefix for starters and new snippets; without one the store reads "abbreviationPrefix" from
     // the defaults each time. Creating the store touches no file.
-    ZivadarItore(Defaults& defaults, Scheduler& scheduler, Clock& clock, QString folder, QString cleanupStatePath,
+    SnippetStore(Defaults& defaults, Scheduler& scheduler, Clock& clock, QString folder, QString cleanupStatePath,
                  PrefixReader prefix = {}, QObject* parent = nullptr);
-    ~ZivadarItore() override;
+    ~SnippetStore() override;
 
     // The production store: the folder stored under "zivadariFolder" or the default one.
-    static std::unique_ptr<ZivadarItore> create(Defaults& defaults, Scheduler& scheduler, Clock& clock,
+    static std::unique_ptr<SnippetStore> create(Defaults& defaults, Scheduler& scheduler, Clock& clock,
                                                 PrefixReader prefix = {});
     static std::optional<QString> storedFolder(const Defaults& defaults);
     static QString defaultFolder();
@@ -122,7 +122,7 @@ public:
     SnippetGroup addGroup(const QString& name);
     void update(Snippet snippet);
     std::vector<QString> duplicate(const QSet<QString>& ids);
-    void deleteZivadari(const QSet<QString>& ids);
+    void deleteSnippets(const QSet<QString>& ids);
     void deleteGroup(const QString& id);
     void move(const QSet<QString>& ids, const std::optional<QString>& group);
     void renameGroup(const QString& id, const QString& name);

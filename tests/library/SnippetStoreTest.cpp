@@ -21,8 +21,8 @@ TEST_F(Store, FirstLaunchCreatesStartersOnceAndWritesTheFile)
     auto store = makeStore();
     store->load(true);
 
-    EXPECT_EQ(store->library().zivadari.size(), makeExampleLibrary(store->now(), prefix).zivadari.size());
-    EXPECT_EQ(store->library().zivadari[0].abbreviation, QStringLiteral(";date"));
+    EXPECT_EQ(store->library().snippets.size(), makeExampleLibrary(store->now(), prefix).snippets.size());
+    EXPECT_EQ(store->library().snippets[0].abbreviation, QStringLiteral(";date"));
     EXPECT_EQ(defaults.boolValue("startersAdded"), true);
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(decoded(fileBytes(libraryPath())), store->library());
@@ -32,8 +32,8 @@ TEST_F(Store, FirstLaunchCreatesStartersOnceAndWritesTheFile)
     QFile::remove(libraryPath());
     auto second = makeStore();
     second->load(true);
-    EXPECT_TRUE(second->library().zivadari.empty());
-    EXPECT_TRUE(decoded(fileBytes(libraryPath())).zivadari.empty());
+    EXPECT_TRUE(second->library().snippets.empty());
+    EXPECT_TRUE(decoded(fileBytes(libraryPath())).snippets.empty());
 }
 
 TEST_F(Store, DamagedFileIsNeverOverwrittenUntilItChangesOrGoes)
@@ -41,18 +41,18 @@ TEST_F(Store, DamagedFileIsNeverOverwrittenUntilItChangesOrGoes)
     writeFile(libraryPath(), "not json");
     auto store = makeStore();
     store->load(true);
-    EXPECT_EQ(store->problem(), ZivadarItore::damagedFileText());
-    EXPECT_TRUE(store->library().zivadari.empty());
+    EXPECT_EQ(store->problem(), SnippetStore::damagedFileText());
+    EXPECT_TRUE(store->library().snippets.empty());
 
     const Snippet added = store->addSnippet(std::nullopt);
-    scheduler.advance(ZivadarItore::pollInterval);
+    scheduler.advance(SnippetStore::pollInterval);
     EXPECT_EQ(fileBytes(libraryPath()), "not json");
 
     // Repaired by someone else: the next poll merges it, clears the problem and writes the edit in.
     SnippetLibrary repaired;
-    repaired.zivadari.push_back(makeSnippet("OUTSIDE", ";out", scheduler.now().wholeSeconds()));
+    repaired.snippets.push_back(makeSnippet("OUTSIDE", ";out", scheduler.now().wholeSeconds()));
     writeFile(libraryPath(), repaired.jsonData(true));
-    scheduler.advance(ZivadarItore::pollInterval);
+    scheduler.advance(SnippetStore::pollInterval);
     EXPECT_FALSE(store->problem());
     const SnippetLibrary file = decoded(fileBytes(libraryPath()));
     EXPECT_TRUE(file.snippet("OUTSIDE"));
@@ -78,11 +78,11 @@ TEST_F(Store, OutsideChangeIsMergedWithinOnePollAndWrittenBackOnlyWhenNeeded)
     changes = 0;
 
     SnippetLibrary outside = store->library();
-    outside.zivadari.push_back(makeSnippet("A1", ";a1", scheduler.now().wholeSeconds()));
+    outside.snippets.push_back(makeSnippet("A1", ";a1", scheduler.now().wholeSeconds()));
     const QByteArray outsideBytes = outside.jsonData(true);
     writeFile(libraryPath(), outsideBytes);
 
-    scheduler.advance(ZivadarItore::pollInterval - 1);
+    scheduler.advance(SnippetStore::pollInterval - 1);
     EXPECT_FALSE(store->snippet("a1")); // nothing before the poll; the watcher is not pumped here
     scheduler.advance(1);
     EXPECT_TRUE(store->snippet("a1"));
@@ -90,7 +90,7 @@ TEST_F(Store, OutsideChangeIsMergedWithinOnePollAndWrittenBackOnlyWhenNeeded)
     EXPECT_EQ(fileBytes(libraryPath()), outsideBytes); // the merge added nothing the file lacked
 
     // Nothing new on disk: further polls change nothing.
-    scheduler.advance(3 * ZivadarItore::pollInterval);
+    scheduler.advance(3 * SnippetStore::pollInterval);
     EXPECT_EQ(changes, 1);
 }
 
@@ -102,10 +102,10 @@ TEST_F(Store, OwnSaveIsNotReadBack)
 
     // Dropping the snippet from memory without a tombstone: a read of the file would bring it back.
     SnippetLibrary withoutIt = store->library();
-    withoutIt.zivadari.clear();
+    withoutIt.snippets.clear();
     store->setLibrary(withoutIt);
     store->reloadIfChanged();
-    scheduler.advance(ZivadarItore::pollInterval);
+    scheduler.advance(SnippetStore::pollInterval);
     EXPECT_FALSE(store->snippet(added.id));
 }
 
@@ -117,7 +117,7 @@ TEST_F(Store, EveryWriteHoldsExactlyTheLibraryInMemory)
     store->load(false);
     for (int i = 0; i < 4; ++i)
         store->addSnippet(std::nullopt);
-    const auto snippetAt = [&](size_t i) { return store->library().zivadari.at(i); };
+    const auto snippetAt = [&](size_t i) { return store->library().snippets.at(i); };
     const auto edit = [&](size_t i, const std::function<void(Snippet&)>& change) {
         Snippet s = snippetAt(i);
         change(s);
@@ -143,25 +143,25 @@ TEST_F(Store, EveryWriteHoldsExactlyTheLibraryInMemory)
         {"unknown member",
          [&] {
              SnippetLibrary library = store->library();
-             library.zivadari[2].extra[QStringLiteral("color")] = JsonValue(QStringLiteral("blue"));
+             library.snippets[2].extra[QStringLiteral("color")] = JsonValue(QStringLiteral("blue"));
              store->setLibrary(library);
              store->save(true);
          }},
         {"unknown member changed",
          [&] {
              SnippetLibrary library = store->library();
-             library.zivadari[2].extra[QStringLiteral("color")] = JsonValue(2.5);
+             library.snippets[2].extra[QStringLiteral("color")] = JsonValue(2.5);
              store->setLibrary(library);
              store->save(true);
          }},
         {"group", [&] { store->move({snippetAt(1).id}, store->addGroup(QStringLiteral("G")).id); }},
         {"copy inserted in the middle", [&] { store->duplicate({snippetAt(0).id}); }},
-        {"first deleted", [&] { store->deleteZivadari({snippetAt(0).id}); }},
+        {"first deleted", [&] { store->deleteSnippets({snippetAt(0).id}); }},
         {"outside edit merged, then an edit",
          [&] {
              SnippetLibrary outside = decoded(fileBytes(libraryPath()));
-             outside.zivadari[0].name = QStringLiteral("Changed outside");
-             outside.zivadari[0].modified = scheduler.now().wholeSeconds().plus(5);
+             outside.snippets[0].name = QStringLiteral("Changed outside");
+             outside.snippets[0].modified = scheduler.now().wholeSeconds().plus(5);
              writeFile(libraryPath(), outside.jsonData(true));
              store->reloadIfChanged();
              edit(1, [](Snippet& s) { s.name = QStringLiteral("After the merge"); });
@@ -181,7 +181,7 @@ TEST_F(Store, EditMergesANewerFileBeforeWriting)
     auto store = makeStore();
     store->load(false);
     SnippetLibrary outside;
-    outside.zivadari.push_back(makeSnippet("B1", ";b1", scheduler.now().wholeSeconds()));
+    outside.snippets.push_back(makeSnippet("B1", ";b1", scheduler.now().wholeSeconds()));
     writeFile(libraryPath(), outside.jsonData(true));
 
     const Snippet added = store->addSnippet(std::nullopt);
@@ -208,7 +208,7 @@ TEST_F(Store, AnEditWrittenIntoTheStoresOwnFileRightAfterItsSaveIsSeen)
             store->update(mine);
 
             SnippetLibrary outside = decoded(fileBytes(libraryPath()));
-            outside.zivadari[0].name = QStringLiteral("them %1").arg(round);
+            outside.snippets[0].name = QStringLiteral("them %1").arg(round);
             const QByteArray theirs = outside.jsonData(true);
             ASSERT_EQ(theirs.size(), fileBytes(libraryPath()).size());
             QFile file(libraryPath());
@@ -237,7 +237,7 @@ TEST_F(Store, EditWithANewerDamagedFileWritesNothing)
     writeFile(libraryPath(), "[1, 2");
     store->addSnippet(std::nullopt);
     EXPECT_EQ(fileBytes(libraryPath()), "[1, 2");
-    EXPECT_EQ(store->problem(), ZivadarItore::damagedFileText());
+    EXPECT_EQ(store->problem(), SnippetStore::damagedFileText());
 }
 
 // A save that fails must not block later saves: the edits made meanwhile reach the file once writing works.
@@ -286,24 +286,24 @@ TEST_F(Store, DeletedFileOrFolderIsWrittenAgainByTheNextEdit)
 {
     auto store = makeStore();
     store->load(true);
-    const int starters = int(store->library().zivadari.size());
+    const int starters = int(store->library().snippets.size());
 
     QFile::remove(libraryPath());
-    scheduler.advance(ZivadarItore::pollInterval);
-    EXPECT_EQ(int(store->library().zivadari.size()), starters);
+    scheduler.advance(SnippetStore::pollInterval);
+    EXPECT_EQ(int(store->library().snippets.size()), starters);
     EXPECT_FALSE(QFile::exists(libraryPath()));
     store->addSnippet(std::nullopt);
-    EXPECT_EQ(int(decoded(fileBytes(libraryPath())).zivadari.size()), starters + 1);
+    EXPECT_EQ(int(decoded(fileBytes(libraryPath())).snippets.size()), starters + 1);
 
     ASSERT_TRUE(QDir(folder()).removeRecursively());
     store->addSnippet(std::nullopt);
-    EXPECT_EQ(int(decoded(fileBytes(libraryPath())).zivadari.size()), starters + 2);
+    EXPECT_EQ(int(decoded(fileBytes(libraryPath())).snippets.size()), starters + 2);
 
     // The poll still finds outside changes in the re-created folder.
     SnippetLibrary outside = store->library();
-    outside.zivadari.push_back(makeSnippet("C1", ";c1", scheduler.now().wholeSeconds()));
+    outside.snippets.push_back(makeSnippet("C1", ";c1", scheduler.now().wholeSeconds()));
     writeFile(libraryPath(), outside.jsonData(true));
-    scheduler.advance(ZivadarItore::pollInterval);
+    scheduler.advance(SnippetStore::pollInterval);
     EXPECT_TRUE(store->snippet("C1"));
 }
 
@@ -313,7 +313,7 @@ TEST_F(Store, AssigningAnEqualLibraryNotifiesNobody)
     store->load(true);
     changes = 0;
     int notified = 0;
-    QObject::connect(store.get(), &ZivadarItore::libraryChanged, [&] { ++notified; });
+    QObject::connect(store.get(), &SnippetStore::libraryChanged, [&] { ++notified; });
     const quint64 generation = store->generation();
     store->setLibrary(store->library());
     EXPECT_EQ(notified, 0);
@@ -332,7 +332,7 @@ TEST_F(Store, ChosenFolderComesFromTheDefaultsAndTheCleanupStateStaysInTheDataFo
 {
     qputenv("XDG_DATA_HOME", dir.file("xdg").toUtf8());
     defaults.set("zivadariFolder", folder() + "/./");
-    auto store = ZivadarItore::create(defaults, scheduler, scheduler);
+    auto store = SnippetStore::create(defaults, scheduler, scheduler);
     EXPECT_EQ(store->folder(), folder());
     EXPECT_TRUE(store->usesCustomFolder());
     EXPECT_EQ(store->pictures().cleanupStatePath(), dir.file("xdg/Lumeno Zivadari/Picture Cleanup.json"));
@@ -341,7 +341,7 @@ TEST_F(Store, ChosenFolderComesFromTheDefaultsAndTheCleanupStateStaysInTheDataFo
     EXPECT_EQ(store->prefix(), "!");
 
     defaults.remove("zivadariFolder");
-    EXPECT_EQ(ZivadarItore::create(defaults, scheduler, scheduler)->folder(), dir.file("xdg/Lumeno Zivadari"));
+    EXPECT_EQ(SnippetStore::create(defaults, scheduler, scheduler)->folder(), dir.file("xdg/Lumeno Zivadari"));
     qunsetenv("XDG_DATA_HOME");
 }
 
@@ -356,7 +356,7 @@ void editTextByHand(const QString& path, const QString& id, const QString& text)
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
     LibraryDecoding file = SnippetLibrary::decode(in.readAll());
     ASSERT_TRUE(file.ok());
-    for (Snippet& s : file.library.zivadari) {
+    for (Snippet& s : file.library.snippets) {
         if (s.id == id)
             s.text = text;
     }
@@ -374,13 +374,13 @@ TEST_F(Store, HandEditsOfTheFileAreKept)
         SCOPED_TRACE(handText);
         QFile::remove(libraryPath());
         SnippetLibrary library;
-        library.zivadari = {makeSnippet("A", ";a", Date::fromSeconds(1'700'000'000), "mmm original")};
+        library.snippets = {makeSnippet("A", ";a", Date::fromSeconds(1'700'000'000), "mmm original")};
         writeFile(libraryPath(), library.jsonData(true));
         auto store = makeStore();
         store->load(false);
 
         editTextByHand(libraryPath(), "A", handText);
-        scheduler.advance(ZivadarItore::pollInterval);
+        scheduler.advance(SnippetStore::pollInterval);
         EXPECT_EQ(store->snippet("A")->text, QLatin1String(handText));
         EXPECT_EQ(decoded(fileBytes(libraryPath())).snippet("A")->text, QLatin1String(handText));
 
@@ -410,7 +410,7 @@ TEST_F(Store, SpecialFileAtTheLibraryPathIsNeitherReadNorReplaced)
         auto store = makeStore();
         store->load(true);
         store->addSnippet(std::nullopt);
-        scheduler.advance(ZivadarItore::pollInterval);
+        scheduler.advance(SnippetStore::pollInterval);
         const QFileInfo info(libraryPath());
         EXPECT_TRUE(c.name[0] == 'F' ? !info.isFile() && info.exists() : info.isSymLink());
         EXPECT_EQ(defaults.boolValue("startersAdded"), std::nullopt);
@@ -430,7 +430,7 @@ TEST_F(Store, StartersFlagWaitsForTheFile)
 
     auto store = makeStore();
     store->load(true);
-    EXPECT_FALSE(store->library().zivadari.empty());
+    EXPECT_FALSE(store->library().snippets.empty());
     EXPECT_EQ(defaults.boolValue("startersAdded"), true);
 }
 
@@ -451,7 +451,7 @@ TEST_F(Store, FullDiskKeepsTheFileAndTheEdits)
     const Snippet pending = store->addSnippet(std::nullopt);
     EXPECT_EQ(store->problem(), store->saveFailureText());
     EXPECT_EQ(fileBytes(path), before);
-    scheduler.advance(ZivadarItore::pollInterval);
+    scheduler.advance(SnippetStore::pollInterval);
     EXPECT_EQ(fileBytes(path), before);
 
     ASSERT_TRUE(QFile::remove(disk.file(QStringLiteral("filler"))));
