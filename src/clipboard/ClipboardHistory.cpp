@@ -247,21 +247,22 @@ ClipboardRichText ClipboardHistory::snippetContent(const ClipboardItem& item)
     return content;
 }
 
-void ClipboardHistory::saveAsSnippet(const ClipboardItem& item)
+std::optional<QString> ClipboardHistory::saveAsSnippet(const ClipboardItem& item)
 {
     const ClipboardRichText content = snippetContent(item);
     if (m_ports.showLibrary)
         m_ports.showLibrary();
     if (!m_snippets)
-        return;
+        return std::nullopt;
     const QString id = m_snippets->addSnippet(std::nullopt).id;
     std::optional<Snippet> snippet = m_snippets->snippet(id);
     if (!snippet)
-        return;
+        return std::nullopt;
     snippet->text = content.text;
     snippet->rich = content.rich;
     m_snippets->pictures().storePictures(content.pictures);
     m_snippets->update(*snippet);
+    return id;
 }
 
 QImage ClipboardHistory::image(const ClipboardItem& item)

@@ -86,7 +86,8 @@ public:
     void copyToPasteboard(const ClipboardPayload& payload);
     void setPinned(const QString& id, bool pinned);
     void remove(const ClipboardItem& item);
-    void saveAsSnippet(const ClipboardItem& item);
+    // "Make Snippet…": a new snippet with the item's content; its id, or none without a snippet store.
+    std::optional<QString> saveAsSnippet(const ClipboardItem& item);
     QImage image(const ClipboardItem& item);
 
     // What "Make Snippet…" puts into the new snippet.

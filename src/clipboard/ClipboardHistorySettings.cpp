@@ -10,9 +10,9 @@
 #include "uikit/UXGroup.h"
 #include "uikit/UXRow.h"
 #include "uikit/UXToggleRow.h"
+#include "uikit/UXTrailingRow.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 
 namespace zv {
 
@@ -72,15 +72,11 @@ void ClipboardHistorySettings::addOptionsGroup()
 void ClipboardHistorySettings::addClearGroup()
 {
     UXGroup* group = addGroup();
-    auto* content = new QWidget;
-    // Across the whole row, so the button sits at its right edge.
-    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addStretch(1);
+    auto* content = new UXTrailingRow;
+    content->setSpanning();
     m_clear = new UXButton(tr("Clear History", "Menu bar menu and panel button; clears at once, pinned items stay"));
     m_clear->setObjectName(QStringLiteral("clearHistory"));
-    row->addWidget(m_clear);
+    content->addControl(m_clear);
     group->add(new UXFreeRow(content));
     connect(m_clear, &UXButton::clicked, &m_services.history, &ClipboardHistory::clear);
     connect(&m_services.history, &ClipboardHistory::revisionChanged, this,

@@ -28,8 +28,7 @@ ClipboardHistoryView::ClipboardHistoryView(ClipboardPanelModel& model, const Clo
     , m_model(model)
     , m_clock(clock)
     , m_rows(new QStandardItemModel(this))
-    , m_banner(
-          new UXLabel(tr("Clipboard history is paused.", "Panel banner"), 12, QFont::Normal, &UXColors::secondaryText))
+    , m_banner(new UXLabel(ClipboardPanelModel::pausedText(), 12, QFont::Normal, &UXColors::secondaryText))
 {
     setObjectName(QStringLiteral("clipboardHistoryView"));
     setFixedSize(size);
@@ -98,36 +97,17 @@ void ClipboardHistoryView::addFooter()
     connect(m_clear, &UXLinkButton::clicked, &m_model, &ClipboardPanelModel::clearHistory);
 }
 
-std::optional<QString> ClipboardHistoryView::messageFor(bool enabled, bool empty, const QString& query)
-{
-    if (!enabled)
-        return tr("Clipboard history is off. Turn it on in Settings › Clipboard History.",
-                  "Panel when the feature is off");
-    if (!empty)
-        return std::nullopt;
-    if (!query.trimmed().isEmpty())
-        return tr("Nothing in the history matches “%1”.", "Panel: no search results").arg(query);
-    return tr("Nothing copied yet.", "Panel: empty state");
-}
-
-bool ClipboardHistoryView::canClear(const std::vector<ClipboardItem>& visible)
-{
-    return std::any_of(visible.cbegin(), visible.cend(), [](const ClipboardItem& item) { return !item.pinned; });
-}
-
 void ClipboardHistoryView::refresh()
 {
     setQuery(m_model.query());
-    const ClipboardHistory& history = m_model.history();
-    const bool enabled = history.isEnabled();
-    m_banner->setVisible(enabled && history.isPaused());
+    m_banner->setVisible(m_model.banner().has_value());
     const ClipboardPanelModel::Items items = m_model.items();
     fillRows(items.pinned, items.recent);
-    if (const auto message = messageFor(enabled, items.isEmpty(), m_model.query()))
+    if (const auto message = m_model.message(items))
         showMessage(*message);
     else
         showList();
-    m_clear->setEnabled(canClear(m_shown));
+    m_clear->setEnabled(ClipboardPanelModel::canClear(items));
     showSelection();
     updateFooter();
 }

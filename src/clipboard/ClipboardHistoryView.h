@@ -30,11 +30,6 @@ public:
     // Shows the model and the history as they are now.
     void refresh();
 
-    // The message shown instead of the list, or none when the list shows.
-    static std::optional<QString> messageFor(bool enabled, bool empty, const QString& query);
-    // "Clear History" is enabled when a visible item is not pinned.
-    static bool canClear(const std::vector<ClipboardItem>& visible);
-
     UXLabel* banner() const { return m_banner; }
     QMenu* itemMenu(const ClipboardItem& item);
 

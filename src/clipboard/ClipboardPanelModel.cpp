@@ -29,6 +29,41 @@ ClipboardPanelModel::Items ClipboardPanelModel::items() const
     return {std::move(found.pinned), std::move(found.recent)};
 }
 
+std::optional<QString> ClipboardPanelModel::message(const Items& items) const
+{
+    return messageFor(m_history.isEnabled(), items.isEmpty(), m_query);
+}
+
+std::optional<QString> ClipboardPanelModel::messageFor(bool enabled, bool empty, const QString& query)
+{
+    if (!enabled)
+        return tr("Clipboard history is off. Turn it on in Settings › Clipboard History.",
+                  "Panel when the feature is off");
+    if (!empty)
+        return std::nullopt;
+    if (!query.trimmed().isEmpty())
+        return tr("Nothing in the history matches “%1”.", "Panel: no search results").arg(query);
+    return tr("Nothing copied yet.", "Panel: empty state");
+}
+
+std::optional<QString> ClipboardPanelModel::banner() const
+{
+    if (!m_history.isEnabled() || !m_history.isPaused())
+        return std::nullopt;
+    return pausedText();
+}
+
+QString ClipboardPanelModel::pausedText()
+{
+    return tr("Clipboard history is paused.", "Panel banner");
+}
+
+bool ClipboardPanelModel::canClear(const Items& visible)
+{
+    const std::vector<ClipboardItem> all = visible.all();
+    return std::any_of(all.cbegin(), all.cend(), [](const ClipboardItem& item) { return !item.pinned; });
+}
+
 void ClipboardPanelModel::setQuery(const QString& query)
 {
     if (m_query != query) {

@@ -36,6 +36,14 @@ public:
 
     // The items matching the query, nothing while the history is off or has no store.
     Items items() const;
+    // The message shown instead of `items`, the ones now visible, or none when they show.
+    std::optional<QString> message(const Items& items) const;
+    static std::optional<QString> messageFor(bool enabled, bool empty, const QString& query);
+    // The banner over the list while recording is paused, or none.
+    std::optional<QString> banner() const;
+    static QString pausedText();
+    // "Clear History" is enabled when a visible item is not pinned.
+    static bool canClear(const Items& visible);
     // Stores the query and selects the first match.
     void setQuery(const QString& query);
     void setSelection(const std::optional<QString>& id);

@@ -2,8 +2,7 @@
 
 #include "RichEditorController.h"
 #include "uikit/UXFont.h"
-#include "uikit/UXSymbols.h"
-#include "uikit/UXTheme.h"
+#include "uikit/UXIconButton.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -32,16 +31,9 @@ FormatButtons::FormatButtons(RichEditorController& editor, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     for (const Button& b : buttons()) {
-        auto* button = new QToolButton(this);
-        button->setAutoRaise(true);
-        button->setToolTip(b.title);
-        button->setAccessibleName(b.title);
+        auto* button = new UXIconButton(b.symbol, 14, &UXColors::text, b.title, this);
         button->setFixedSize(24, 22);
         button->setFocusPolicy(Qt::NoFocus);
-        const QString symbol = b.symbol;
-        UXTheme::shared().follow(button, [button, symbol](const UXColors& colors) {
-            button->setIcon(QIcon(UXSymbols::pixmap(symbol, 14, colors.text, button->devicePixelRatioF())));
-        });
         const Action action = b.action;
         connect(button, &QToolButton::clicked, this, [this, action] { perform(action); });
         layout->addWidget(button);

@@ -1,9 +1,8 @@
 #include "LibraryToolbar.h"
 
 #include "LibraryModel.h"
+#include "uikit/UXIconButton.h"
 #include "uikit/UXSearchField.h"
-#include "uikit/UXSymbols.h"
-#include "uikit/UXTheme.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -14,14 +13,8 @@ namespace {
 
 QToolButton* iconButton(const QString& title, const QString& symbol, QWidget* parent)
 {
-    auto* button = new QToolButton(parent);
-    button->setAutoRaise(true);
-    button->setToolTip(title);
-    button->setAccessibleName(title);
+    auto* button = new UXIconButton(symbol, 18, &UXColors::text, title, parent);
     button->setIconSize(QSize(18, 18));
-    UXTheme::shared().follow(button, [button, symbol](const UXColors& colors) {
-        button->setIcon(QIcon(UXSymbols::pixmap(symbol, 18, colors.text, button->devicePixelRatioF())));
-    });
     return button;
 }
 

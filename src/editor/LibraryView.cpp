@@ -8,7 +8,7 @@
 #include "library/SnippetStore.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXLabel.h"
-#include "uikit/UXSymbols.h"
+#include "uikit/UXSymbolLabel.h"
 #include "uikit/UXTheme.h"
 
 #include <QHBoxLayout>
@@ -70,12 +70,8 @@ LibraryView::LibraryView(LibraryModel& model, QWidget* parent)
     m_empty->setObjectName(QStringLiteral("emptyDetail"));
     auto* emptyLayout = new QVBoxLayout(m_empty);
     emptyLayout->addStretch(1);
-    auto* symbol = new QLabel(m_empty);
+    auto* symbol = new UXSymbolLabel(QStringLiteral("curlybraces"), 34, &UXColors::secondaryText, m_empty);
     symbol->setAlignment(Qt::AlignCenter);
-    UXTheme::shared().follow(symbol, [symbol](const UXColors& colors) {
-        symbol->setPixmap(
-            UXSymbols::pixmap(QStringLiteral("curlybraces"), 34, colors.secondaryText, symbol->devicePixelRatioF()));
-    });
     m_emptyTitle = new UXLabel(QString(), 17, QFont::DemiBold, &UXColors::text, m_empty);
     m_emptyTitle->setObjectName(QStringLiteral("emptyDetailTitle"));
     m_emptyTitle->setAlignment(Qt::AlignCenter);
@@ -99,11 +95,8 @@ LibraryView::LibraryView(LibraryModel& model, QWidget* parent)
     m_banner->setObjectName(QStringLiteral("problemBanner"));
     auto* bannerLayout = new QHBoxLayout(m_banner);
     bannerLayout->setContentsMargins(10, 10, 10, 10);
-    m_bannerSymbol = new QLabel(m_banner);
-    UXTheme::shared().follow(m_bannerSymbol, [this](const UXColors& colors) {
-        m_bannerSymbol->setPixmap(UXSymbols::pixmap(QStringLiteral("exclamationmark.triangle.fill"), 14,
-                                                    colors.destructive, devicePixelRatioF()));
-    });
+    m_bannerSymbol =
+        new UXSymbolLabel(QStringLiteral("exclamationmark.triangle.fill"), 14, &UXColors::destructive, m_banner);
     m_bannerText = new UXLabel(QString(), 12, QFont::Normal, &UXColors::text, m_banner);
     m_bannerText->setObjectName(QStringLiteral("problemText"));
     bannerLayout->addWidget(m_bannerSymbol);

@@ -5,7 +5,6 @@
 #include "PictureLimits.h"
 #include "RichSnippetEditor.h"
 #include "library/Placeholders.h"
-#include "library/SnippetPictures.h"
 #include "uikit/UXFont.h"
 #include "uikit/UXGroup.h"
 #include "uikit/UXLabel.h"
@@ -13,8 +12,6 @@
 #include "uikit/UXTheme.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMenu>
@@ -59,7 +56,7 @@ SnippetEditor::SnippetEditor(const Snippet& snippet, SnippetStore& store, Dialog
     : QWidget(parent)
     , m_store(store)
     , m_dialogs(dialogs)
-    , m_draft(snippet)
+    , m_form(snippet, store)
 {
     setObjectName(QStringLiteral("snippetEditor"));
     auto* layout = new QVBoxLayout(this);
@@ -67,28 +64,26 @@ SnippetEditor::SnippetEditor(const Snippet& snippet, SnippetStore& store, Dialog
     layout->setSpacing(18);
     layout->addWidget(makeFieldsGroup());
     layout->addWidget(makeTextGroup(dialogs), 1);
-    connect(&store, &SnippetStore::libraryChanged, this, &SnippetEditor::takeUpStoredSnippet);
+    connect(&m_form, &SnippetForm::takenUp, this, &SnippetEditor::showTakenUp);
+    connect(&m_form, &SnippetForm::picturesRefused, this, &SnippetEditor::showKeptText);
 }
 
 QWidget* SnippetEditor::makeFieldsGroup()
 {
     auto* group = new UXGroup(std::nullopt, this);
-    m_name = new QLineEdit(m_draft.name);
+    m_name = new QLineEdit(draft().name);
     m_name->setObjectName(QStringLiteral("nameField"));
     m_name->setPlaceholderText(tr("Name"));
     m_name->setAccessibleName(tr("Name"));
     styleField(m_name, UXFont::system(15));
-    connect(m_name, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_draft.name = text;
-        save(Field::Name);
-    });
+    connect(m_name, &QLineEdit::textEdited, &m_form, &SnippetForm::setName);
     group->add(new UXRow(tr("Name"), std::nullopt, m_name));
 
     auto* abbreviation = new QWidget;
     auto* stack = new QVBoxLayout(abbreviation);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(4);
-    m_abbreviation = new QLineEdit(m_draft.abbreviation);
+    m_abbreviation = new QLineEdit(m_form.typedAbbreviation());
     m_abbreviation->setObjectName(QStringLiteral("abbreviationField"));
     m_abbreviation->setAccessibleName(tr("Abbreviation"));
     m_abbreviation->setPlaceholderText(m_store.prefix() + QStringLiteral("sig"));
@@ -99,7 +94,10 @@ QWidget* SnippetEditor::makeFieldsGroup()
     m_abbreviationError->setObjectName(QStringLiteral("abbreviationError"));
     stack->addWidget(m_abbreviation, 0, Qt::AlignRight);
     stack->addWidget(m_abbreviationError, 0, Qt::AlignRight);
-    connect(m_abbreviation, &QLineEdit::textEdited, this, &SnippetEditor::abbreviationChanged);
+    connect(m_abbreviation, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_form.setAbbreviation(text);
+        showAbbreviationError();
+    });
     group->add(new UXRow(tr("Abbreviation"), std::nullopt, abbreviation));
     showAbbreviationError();
 
@@ -118,8 +116,7 @@ QWidget* SnippetEditor::makeFieldsGroup()
     showGroups();
     connect(m_group, &QComboBox::activated, this, [this](int index) {
         const QString id = m_group->itemData(index).toString();
-        m_draft.group = id.isEmpty() ? std::nullopt : std::optional(id);
-        save(Field::Group);
+        m_form.setGroup(id.isEmpty() ? std::nullopt : std::optional(id));
     });
     group->add(new UXRow(tr("Group"), std::nullopt, m_group));
     return group;
@@ -144,7 +141,7 @@ QWidget* SnippetEditor::makeTextGroup(Dialogs& dialogs)
     m_insert->setMenu(menu);
     group->addAccessory(m_insert);
 
-    m_text = new RichSnippetEditor(initialAttributedText(m_draft, m_store), m_controller, &dialogs);
+    m_text = new RichSnippetEditor(initialAttributedText(draft(), m_store), m_controller, &dialogs);
     m_text->setMinimumHeight(120);
     m_text->setOnChange([this](const QString& plain, const std::optional<RichText>& rich,
                                const PictureBytes& pictures) { textChanged(plain, rich, pictures); });
@@ -173,8 +170,7 @@ QString SnippetEditor::problemText(const AbbreviationProblem& problem)
 
 std::optional<QString> SnippetEditor::abbreviationError() const
 {
-    const auto problem =
-        AbbreviationRules::validateAbbreviation(m_abbreviation->text(), m_draft.id, m_store.library().snippets);
+    const auto problem = m_form.abbreviationProblem();
     if (!problem)
         return std::nullopt;
     return problemText(*problem);
@@ -187,15 +183,6 @@ void SnippetEditor::showAbbreviationError()
     m_abbreviationError->setVisible(error.has_value());
 }
 
-void SnippetEditor::abbreviationChanged(const QString& text)
-{
-    if (!AbbreviationRules::validateAbbreviation(text, m_draft.id, m_store.library().snippets)) {
-        m_draft.abbreviation = text;
-        save(Field::Abbreviation);
-    }
-    showAbbreviationError();
-}
-
 void SnippetEditor::showGroups()
 {
     const QSignalBlocker blocker(m_group);
@@ -204,7 +191,7 @@ void SnippetEditor::showGroups()
     int current = 0;
     for (const SnippetGroup& g : m_store.library().groups) {
         m_group->addItem(g.name, g.id);
-        if (m_draft.group && g.id.compare(*m_draft.group, Qt::CaseInsensitive) == 0)
+        if (draft().group && g.id.compare(*draft().group, Qt::CaseInsensitive) == 0)
             current = m_group->count() - 1;
     }
     m_group->setCurrentIndex(current);
@@ -247,91 +234,27 @@ void SnippetEditor::insertToken(const QString& token)
 
 void SnippetEditor::textChanged(const QString& plain, const std::optional<RichText>& rich, const PictureBytes& pictures)
 {
-    m_pictureFiles = pictures;
-    if (m_draft.text == plain && m_draft.rich == rich)
-        return;
-    m_draft.text = plain;
-    m_draft.rich = rich;
-    save(Field::Text);
+    m_form.setText(plain, rich, pictures);
 }
 
-// Writes the pictures of the text that the folder lacks. A picture that could not be written is taken out of the
-// text and the user is told, so the snippet never refers to a file that is not there.
-bool SnippetEditor::storePictures()
+// The user is told, and the text then shows what can be saved; its change report saves it.
+void SnippetEditor::showKeptText(const RichText& kept, const PictureBytes& pictures)
 {
-    if (m_pictureFiles.empty() || !m_draft.rich)
-        return true;
-    m_store.pictures().storePictures(m_pictureFiles);
-    const QDir folder(m_store.pictures().folder());
-    RichText kept = *m_draft.rich;
-    bool failed = false;
-    for (const auto& [name, picture] : m_draft.rich->pictures) {
-        if (!picture.file || !m_pictureFiles.count(*picture.file) || QFileInfo(folder.filePath(*picture.file)).isFile())
-            continue;
-        failed = true;
-        kept.pictures.erase(name);
-        for (RichText::Paragraph& p : kept.paragraphs)
-            std::erase_if(p.runs, [&](const RichText::Run& r) { return r.picture == name; });
-    }
-    if (!failed)
-        return true;
     m_dialogs.inform(this, PictureLimits::errorMessage(), QString());
-    // The text then shows what is saved; its change report saves it.
     if (SnippetTextView* view = m_controller.textView())
-        view->render(kept, m_pictureFiles, std::nullopt);
-    return false;
+        view->render(kept, pictures, std::nullopt);
 }
 
-void SnippetEditor::save(Field field)
+void SnippetEditor::showTakenUp(const SnippetForm::TakenUp& fields)
 {
-    const std::optional<Snippet> stored = m_store.snippet(m_draft.id);
-    if (!stored)
-        return;
-    if (field == Field::Text && !storePictures())
-        return;
-    Snippet next = *stored;
-    switch (field) {
-    case Field::Name:
-        next.name = m_draft.name;
-        break;
-    case Field::Abbreviation:
-        next.abbreviation = m_draft.abbreviation;
-        break;
-    case Field::Group:
-        next.group = m_draft.group;
-        break;
-    case Field::Text:
-        next.text = m_draft.text;
-        next.rich = m_draft.rich;
-        break;
-    }
-    m_saving = true;
-    m_store.update(next);
-    m_saving = false;
-    if (const std::optional<Snippet> saved = m_store.snippet(m_draft.id))
-        m_draft = *saved;
-}
-
-void SnippetEditor::takeUpStoredSnippet()
-{
-    if (m_saving || m_showing)
-        return;
-    const std::optional<Snippet> stored = m_store.snippet(m_draft.id);
-    if (!stored)
-        return;
-    m_showing = true;
-    const Snippet old = m_draft;
-    m_draft = *stored;
-    if (stored->name != old.name)
-        showText(m_name, stored->name);
-    // An invalid abbreviation being typed stays in its field; a valid one follows the store.
-    if (stored->abbreviation != old.abbreviation && m_abbreviation->text() == old.abbreviation)
-        showText(m_abbreviation, stored->abbreviation);
-    if (stored->text != old.text || stored->rich != old.rich)
-        m_text->reload(initialAttributedText(*stored, m_store));
+    if (fields.name)
+        showText(m_name, draft().name);
+    if (fields.abbreviation)
+        showText(m_abbreviation, m_form.typedAbbreviation());
+    if (fields.text)
+        m_text->reload(initialAttributedText(draft(), m_store));
     showGroups();
     showAbbreviationError();
-    m_showing = false;
 }
 
 } // namespace zv

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "RichEditorController.h"
-#include "library/AbbreviationRules.h"
-#include "library/SnippetLibrary.h"
+#include "SnippetForm.h"
 #include "library/SnippetStore.h"
 
 #include <QWidget>
@@ -17,20 +16,18 @@ class Dialogs;
 class RichSnippetEditor;
 class UXLabel;
 
-// The form of the one selected snippet: name, abbreviation (adopted only while valid, with its problem shown under
-// it), group and the rich text, each change saved at once. A save writes only the field the user changed, onto
-// the snippet as the store holds it now, and the form takes up what others change (a move, an import, a merge
-// of another computer's edit) while it is shown, so neither undoes the other.
+// The form of the one selected snippet, a view over its SnippetForm: name, abbreviation (with its problem shown
+// under it), group and the rich text. Each edit goes to the form, which saves it; what the form takes up from
+// the store is shown again.
 class SnippetEditor : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Field { Name, Abbreviation, Group, Text };
-
     SnippetEditor(const Snippet& snippet, SnippetStore& store, Dialogs& dialogs, QWidget* parent = nullptr);
 
-    const QString& snippetId() const { return m_draft.id; }
-    const Snippet& draft() const { return m_draft; }
+    SnippetForm& form() { return m_form; }
+    const QString& snippetId() const { return m_form.snippetId(); }
+    const Snippet& draft() const { return m_form.draft(); }
     QLineEdit* nameField() const { return m_name; }
     QLineEdit* abbreviationField() const { return m_abbreviation; }
     UXLabel* abbreviationErrorLabel() const { return m_abbreviationError; }
@@ -53,17 +50,14 @@ public:
 private:
     QWidget* makeFieldsGroup();
     QWidget* makeTextGroup(Dialogs& dialogs);
-    void abbreviationChanged(const QString& text);
     void showAbbreviationError();
     void showGroups();
-    void save(Field field);
-    bool storePictures();
-    void takeUpStoredSnippet();
+    void showTakenUp(const SnippetForm::TakenUp& fields);
+    void showKeptText(const RichText& kept, const PictureBytes& pictures);
 
     SnippetStore& m_store;
     Dialogs& m_dialogs;
-    Snippet m_draft;
-    PictureBytes m_pictureFiles;
+    SnippetForm m_form;
     RichEditorController m_controller;
     QLineEdit* m_name = nullptr;
     QLineEdit* m_abbreviation = nullptr;
@@ -71,8 +65,6 @@ private:
     QComboBox* m_group = nullptr;
     QToolButton* m_insert = nullptr;
     RichSnippetEditor* m_text = nullptr;
-    bool m_saving = false;
-    bool m_showing = false;
 };
 
 } // namespace zv

@@ -101,6 +101,15 @@ SnippetLibrary moving(const SnippetLibrary& library, const QSet<QString>& ids, c
     return out;
 }
 
+bool usesPrefix(const SnippetLibrary& library, const QString& prefix)
+{
+    if (prefix.isEmpty())
+        return false;
+    return std::any_of(library.snippets.cbegin(), library.snippets.cend(), [&](const Snippet& snippet) {
+        return AbbreviationRules::replacingPrefix(snippet.abbreviation, prefix, QString()).has_value();
+    });
+}
+
 std::optional<PrefixChange> changingPrefix(const SnippetLibrary& library, const QString& oldPrefix,
                                            const QString& newPrefix, Date now)
 {

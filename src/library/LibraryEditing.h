@@ -35,6 +35,9 @@ std::optional<Duplication> duplicating(const SnippetLibrary& library, const QSet
 SnippetLibrary moving(const SnippetLibrary& library, const QSet<QString>& ids, const std::optional<QString>& group,
                       Date now);
 
+// Whether an abbreviation starts with the prefix, so that a change of prefix could rewrite it; never for no prefix.
+bool usesPrefix(const SnippetLibrary& library, const QString& prefix);
+
 struct PrefixChange
 {
     SnippetLibrary library;

@@ -109,6 +109,32 @@ void Preferences::setPlaySound(bool value)
         Q_EMIT playSoundChanged();
 }
 
+std::optional<QString> Preferences::replacePrefix(const QString& value)
+{
+    if (value == m_prefix)
+        return std::nullopt;
+    const QString old = m_prefix;
+    setPrefix(value);
+    return old;
+}
+
+void Preferences::addExcludedApps(const QStringList& identifiers)
+{
+    QStringList apps = m_excludedApps;
+    for (const QString& identifier : identifiers)
+        if (!identifier.isEmpty() && !apps.contains(identifier))
+            apps.append(identifier);
+    if (apps != m_excludedApps)
+        setExcludedApps(apps);
+}
+
+void Preferences::removeExcludedApp(const QString& identifier)
+{
+    QStringList apps = m_excludedApps;
+    apps.removeAll(identifier);
+    setExcludedApps(apps);
+}
+
 void Preferences::setExcludedApps(const QStringList& value)
 {
     const bool changed = assign(m_excludedApps, value);

@@ -57,8 +57,14 @@ public:
     void setAppearance(Appearance value);
     void setExpansionEnabled(bool value);
     void setPrefix(const QString& value);
+    // Sets the prefix; the one it replaced, or nothing when it stays as it was.
+    std::optional<QString> replacePrefix(const QString& value);
     void setPlaySound(bool value);
     void setExcludedApps(const QStringList& value);
+    // Adds the applications that are not excluded yet, each once; empty identifiers are no applications.
+    void addExcludedApps(const QStringList& identifiers);
+    // Removes every entry of the application.
+    void removeExcludedApp(const QString& identifier);
     void setExpansionAnimation(ExpansionEffect value);
     void setTypedLineBreak(TypedLineBreak value);
     void setSearchShortcut(const std::optional<KeyShortcut>& value);

@@ -7,10 +7,8 @@
 #include "uikit/UXFont.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXRow.h"
-#include "uikit/UXSymbols.h"
-#include "uikit/UXTheme.h"
-
-#include <QHBoxLayout>
+#include "uikit/UXSymbolLabel.h"
+#include "uikit/UXTrailingRow.h"
 
 namespace zv {
 
@@ -20,18 +18,13 @@ using tr = ServiceViews;
 
 QWidget* makeSentLabel()
 {
-    auto* label = new QWidget;
+    auto* label = new UXTrailingRow(5);
     label->setObjectName(QStringLiteral("reviewSentLabel"));
-    auto* row = new QHBoxLayout(label);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
-    auto* icon = new QLabel;
-    UXTheme::shared().follow(icon, [icon](const UXColors& colors) {
-        icon->setPixmap(UXSymbols::pixmap(QStringLiteral("checkmark.circle.fill"), 13, colors.secondaryText, 2));
-    });
-    row->addWidget(icon);
-    row->addWidget(new UXLabel(tr::tr("Review Sent", "Settings › General: this installation has reviewed"), 13,
-                               QFont::Normal, &UXColors::secondaryText));
+    auto* icon = new UXSymbolLabel(QStringLiteral("checkmark.circle.fill"), 13, &UXColors::secondaryText);
+    icon->setPixelRatio(2);
+    label->addContent(icon);
+    label->addContent(new UXLabel(tr::tr("Review Sent", "Settings › General: this installation has reviewed"), 13,
+                                  QFont::Normal, &UXColors::secondaryText));
     return label;
 }
 
@@ -51,11 +44,9 @@ ReviewSettingsSection::ReviewSettingsSection(Review& review, const ServiceEnviro
         if (openWindow)
             openWindow();
     });
-    auto* control = new QWidget;
-    auto* stack = new QHBoxLayout(control);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->addWidget(m_write);
-    stack->addWidget(m_sent);
+    auto* control = new UXTrailingRow;
+    control->addControl(m_write);
+    control->addControl(m_sent);
     add(new UXRow(tr::tr("Review Zivadari", "Settings › General: the review row"), std::nullopt, control));
     addFooterText(tr::tr("Reviews appear on ", "Settings › General: under the review row") + environment.siteHost() +
                   tr::tr(" after they are checked. Each installation can send one review.",

@@ -9,8 +9,10 @@
 #include "uikit/UXFont.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXLinkButton.h"
+#include "uikit/UXSymbolLabel.h"
 #include "uikit/UXSymbols.h"
 #include "uikit/UXTheme.h"
+#include "uikit/UXTrailingRow.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -190,37 +192,30 @@ QWidget* ReviewView::makeForm(const ServiceEnvironment& environment)
 
 QWidget* ReviewView::makeTextFooter()
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* row = new UXTrailingRow;
     m_hint = caption();
     m_hint->setObjectName(QStringLiteral("reviewHint"));
-    layout->addWidget(m_hint);
-    layout->addStretch(1);
+    row->addContent(m_hint);
     m_counter = caption();
     m_counter->setObjectName(QStringLiteral("reviewCounter"));
-    layout->addWidget(m_counter);
+    row->addControl(m_counter);
     return row;
 }
 
 QWidget* ReviewView::makeButtons()
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(10);
-    layout->addStretch(1);
+    auto* row = new UXTrailingRow(10);
     m_spinner = ServiceViews::busyIndicator();
-    layout->addWidget(m_spinner);
+    row->addControl(m_spinner);
     auto* cancel = new UXButton(tr::tr("Cancel", "Review window: closes it"));
     cancel->setObjectName(QStringLiteral("reviewCancel"));
     connect(cancel, &QAbstractButton::clicked, this, [this] { m_onClose(); });
-    layout->addWidget(cancel);
+    row->addControl(cancel);
     m_send = new UXButton(tr::tr("Send Review", "Review window: sends the review"));
     m_send->setObjectName(QStringLiteral("reviewSend"));
     m_send->setPrimary(true);
     connect(m_send, &QAbstractButton::clicked, this, &ReviewView::sendReview);
-    layout->addWidget(m_send);
+    row->addControl(m_send);
     return row;
 }
 
@@ -230,11 +225,9 @@ QWidget* ReviewView::makeSentState()
     auto* column = new QVBoxLayout(sent);
     column->setContentsMargins(32, 28, 32, 28);
     column->setSpacing(10);
-    auto* check = new QLabel;
+    auto* check = new UXSymbolLabel(QStringLiteral("checkmark.circle.fill"), 44, &UXColors::accent);
+    check->setPixelRatio(2);
     check->setAlignment(Qt::AlignCenter);
-    UXTheme::shared().follow(check, [check](const UXColors& colors) {
-        check->setPixmap(UXSymbols::pixmap(QStringLiteral("checkmark.circle.fill"), 44, colors.accent, 2));
-    });
     column->addWidget(check);
     m_sentTitle = new UXLabel({}, 20, QFont::Bold);
     m_sentTitle->setObjectName(QStringLiteral("reviewSentTitle"));

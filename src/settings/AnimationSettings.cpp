@@ -8,9 +8,9 @@
 #include "uikit/UXGroup.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXRow.h"
+#include "uikit/UXTrailingRow.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -99,14 +99,11 @@ void AnimationSettings::addPreviewGroup()
     m_preview = new AnimationPreviewView(m_scheduler);
     group->add(new UXFreeRow(m_preview));
 
-    auto* playContent = new QWidget;
-    playContent->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* playRow = new QHBoxLayout(playContent);
-    playRow->setContentsMargins(0, 0, 0, 0);
-    playRow->addStretch(1);
+    auto* playContent = new UXTrailingRow;
+    playContent->setSpanning();
     m_play = new UXButton(tr("Play", "Settings › Animation: plays the preview again"));
     m_play->setObjectName(QStringLiteral("playButton"));
-    playRow->addWidget(m_play);
+    playContent->addControl(m_play);
     group->add(new UXFreeRow(playContent));
     connect(m_play, &UXButton::clicked, this, [this] {
         ++m_replay;

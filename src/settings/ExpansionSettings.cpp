@@ -3,7 +3,7 @@
 #include "AppLabel.h"
 #include "AppPicker.h"
 #include "editor/Dialogs.h"
-#include "library/AbbreviationRules.h"
+#include "library/LibraryEditing.h"
 #include "library/SnippetStore.h"
 #include "platform/Accessibility.h"
 #include "platform/ApplicationCatalog.h"
@@ -11,41 +11,17 @@
 #include "uikit/UXButton.h"
 #include "uikit/UXFreeRow.h"
 #include "uikit/UXGroup.h"
+#include "uikit/UXIconButton.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXRow.h"
-#include "uikit/UXSymbols.h"
-#include "uikit/UXTheme.h"
+#include "uikit/UXSymbolLabel.h"
 #include "uikit/UXToggleRow.h"
+#include "uikit/UXTrailingRow.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QShowEvent>
-#include <QToolButton>
-
-#include <algorithm>
 
 namespace zv {
-
-namespace {
-
-bool anyAbbreviationStartsWith(const SnippetLibrary& library, const QString& prefix)
-{
-    return std::any_of(library.snippets.cbegin(), library.snippets.cend(), [&](const Snippet& snippet) {
-        return AbbreviationRules::replacingPrefix(snippet.abbreviation, prefix, QString()).has_value();
-    });
-}
-
-// Content that spans the whole row, so that what it ends with sits at the row's trailing edge.
-QWidget* spanningRow(QHBoxLayout*& layout)
-{
-    auto* content = new QWidget;
-    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    layout = new QHBoxLayout(content);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return content;
-}
-
-} // namespace
 
 ExpansionSettings::ExpansionSettings(Services services, QWidget* parent)
     : UXPage(parent)
@@ -83,19 +59,11 @@ void ExpansionSettings::addExpansionGroup()
     m_expand->bind(&m_services.preferences, &Preferences::expansionEnabled, &Preferences::expansionEnabledChanged,
                    &Preferences::setExpansionEnabled);
 
-    auto* allowed = new QWidget;
+    auto* allowed = new UXTrailingRow(4);
     allowed->setObjectName(QStringLiteral("accessibilityAllowed"));
-    auto* allowedRow = new QHBoxLayout(allowed);
-    allowedRow->setContentsMargins(0, 0, 0, 0);
-    allowedRow->setSpacing(4);
-    auto* check = new QLabel;
-    UXTheme::shared().follow(check, [check](const UXColors& colors) {
-        check->setPixmap(UXSymbols::pixmap(QStringLiteral("checkmark.circle.fill"), 14, colors.secondaryText,
-                                           check->devicePixelRatioF()));
-    });
-    allowedRow->addWidget(check);
-    allowedRow->addWidget(new UXLabel(tr("Allowed", "Settings › Expansion: the Accessibility permission is granted"),
-                                      13, QFont::Normal, &UXColors::secondaryText));
+    allowed->addContent(new UXSymbolLabel(QStringLiteral("checkmark.circle.fill"), 14, &UXColors::secondaryText));
+    allowed->addContent(new UXLabel(tr("Allowed", "Settings › Expansion: the Accessibility permission is granted"), 13,
+                                    QFont::Normal, &UXColors::secondaryText));
     m_allowed = allowed;
     m_allow = new UXButton(tr("Allow…", "Settings › Expansion: opens the welcome guide to grant Accessibility"));
     m_allow->setObjectName(QStringLiteral("allowAccessibility"));
@@ -103,11 +71,9 @@ void ExpansionSettings::addExpansionGroup()
         if (m_services.showPermissionWindow)
             m_services.showPermissionWindow();
     });
-    auto* control = new QWidget;
-    auto* controlRow = new QHBoxLayout(control);
-    controlRow->setContentsMargins(0, 0, 0, 0);
-    controlRow->addWidget(m_allowed);
-    controlRow->addWidget(m_allow);
+    auto* control = new UXTrailingRow;
+    control->addControl(m_allowed);
+    control->addControl(m_allow);
     m_accessibilityRow =
         group->add(new UXRow(tr("Accessibility", "Settings › Expansion: the permission row"), std::nullopt, control));
     m_accessibilityRow->setObjectName(QStringLiteral("accessibilityRow"));
@@ -182,34 +148,26 @@ void ExpansionSettings::showExcludedApps()
     for (const QString& identifier : identifiers)
         m_excluded->add(excludedRow(identifier));
 
-    QHBoxLayout* layout = nullptr;
-    QWidget* content = spanningRow(layout);
+    auto* content = new UXTrailingRow;
+    content->setSpanning();
     m_addApp = new UXButton(tr("Add App…", "Settings › Expansion: adds an app to the excluded apps"));
     m_addApp->setObjectName(QStringLiteral("addApp"));
     connect(m_addApp, &UXButton::clicked, this, &ExpansionSettings::addExcludedApps);
-    layout->addWidget(m_addApp);
-    layout->addStretch(1);
+    content->addContent(m_addApp);
     m_addAppRow = m_excluded->add(new UXFreeRow(content));
 }
 
 QWidget* ExpansionSettings::excludedRow(const QString& identifier)
 {
-    QHBoxLayout* layout = nullptr;
-    QWidget* content = spanningRow(layout);
-    layout->addWidget(new AppLabel(identifier, AppLabel::find(m_services.catalog, identifier)), 0, Qt::AlignVCenter);
-    layout->addStretch(1);
-    auto* remove = new QToolButton;
+    auto* content = new UXTrailingRow;
+    content->setSpanning();
+    content->addContent(new AppLabel(identifier, AppLabel::find(m_services.catalog, identifier)), Qt::AlignVCenter);
+    auto* remove = new UXIconButton(QStringLiteral("minus.circle"), 16, &UXColors::destructive,
+                                    tr("Remove", "Settings › Expansion: removes an excluded app"));
     remove->setObjectName(QStringLiteral("removeExcludedApp"));
-    remove->setAutoRaise(true);
-    remove->setToolTip(tr("Remove", "Settings › Expansion: removes an excluded app"));
-    remove->setAccessibleName(remove->toolTip());
     remove->setIconSize(QSize(16, 16));
-    UXTheme::shared().follow(remove, [remove](const UXColors& colors) {
-        remove->setIcon(
-            UXSymbols::pixmap(QStringLiteral("minus.circle"), 16, colors.destructive, remove->devicePixelRatioF()));
-    });
     connect(remove, &QToolButton::clicked, this, [this, identifier] { removeExcludedApp(identifier); });
-    layout->addWidget(remove, 0, Qt::AlignVCenter);
+    content->addControl(remove, Qt::AlignVCenter);
     auto* row = new UXFreeRow(content);
     row->setObjectName(QStringLiteral("excludedApp"));
     row->setProperty("identifier", identifier);
@@ -224,15 +182,14 @@ void ExpansionSettings::refreshTrusted()
 
 void ExpansionSettings::changePrefix(const QString& prefix)
 {
-    Preferences& preferences = m_services.preferences;
-    const QString old = preferences.prefix();
-    if (prefix == old) {
+    // The new prefix holds whatever the answer to the question below.
+    const std::optional<QString> replaced = m_services.preferences.replacePrefix(prefix);
+    if (!replaced) {
         showPrefix();
         return;
     }
-    // The new prefix holds whatever the answer to the question below.
-    preferences.setPrefix(prefix);
-    if (old.isEmpty() || !anyAbbreviationStartsWith(m_services.store.library(), old))
+    const QString old = *replaced;
+    if (!LibraryEditing::usesPrefix(m_services.store.library(), old))
         return;
     Confirmation question;
     question.message =
@@ -257,23 +214,14 @@ void ExpansionSettings::changePrefix(const QString& prefix)
 
 void ExpansionSettings::removeExcludedApp(const QString& identifier)
 {
-    QStringList apps = m_services.preferences.excludedApps();
-    apps.removeAll(identifier);
-    m_services.preferences.setExcludedApps(apps);
+    m_services.preferences.removeExcludedApp(identifier);
 }
 
 void ExpansionSettings::addExcludedApps()
 {
     const std::optional<QStringList> chosen = m_services.chooseApplications(this);
-    if (!chosen)
-        return;
-    for (const QString& identifier : *chosen) {
-        QStringList apps = m_services.preferences.excludedApps();
-        if (identifier.isEmpty() || apps.contains(identifier))
-            continue;
-        apps.append(identifier);
-        m_services.preferences.setExcludedApps(apps);
-    }
+    if (chosen)
+        m_services.preferences.addExcludedApps(*chosen);
 }
 
 // The permission is watched only while the page can be seen: a hidden settings window costs nothing.

@@ -266,11 +266,12 @@ TEST_F(ApplicationTest, TheShellsCommandsReachTheOneSettingsWindow)
     ClipboardItem item;
     item.kind = ClipboardItem::Kind::Text;
     item.text = QStringLiteral("from the clipboard");
-    app->clipboardHistory().saveAsSnippet(item);
+    const std::optional<QString> madeId = app->clipboardHistory().saveAsSnippet(item);
     scheduler.advance(0);
     EXPECT_TRUE(settings.window()->isVisible());
     ASSERT_EQ(app->libraryModel().selection().size(), 1);
     const std::optional<Snippet> made = app->store().snippet(*app->libraryModel().selection().begin());
     ASSERT_TRUE(made);
     EXPECT_EQ(made->text, QStringLiteral("from the clipboard"));
+    EXPECT_EQ(madeId, made->id);
 }

@@ -180,7 +180,7 @@ TEST(ClipboardRow, SaysWhatTheItemIsAndHowOld)
     }
 }
 
-TEST(ClipboardHistoryView, ChoosesTheListOrAMessage)
+TEST(ClipboardPanelModel, ChoosesTheListOrAMessage)
 {
     struct Case
     {
@@ -200,8 +200,28 @@ TEST(ClipboardHistoryView, ChoosesTheListOrAMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ClipboardHistoryView::messageFor(c.enabled, c.empty, c.query), c.message);
+        EXPECT_EQ(ClipboardPanelModel::messageFor(c.enabled, c.empty, c.query), c.message);
     }
+}
+
+TEST(ClipboardPanelModel, ClearsOnlyWhatIsNotPinnedAndTellsWhenPaused)
+{
+    PanelRig rig;
+    ClipboardPanelModel& model = rig.model();
+    EXPECT_FALSE(ClipboardPanelModel::canClear(model.items())) << "nothing copied";
+    EXPECT_EQ(model.message(model.items()), "Nothing copied yet.");
+    rig.record({"kept", "loose"});
+    rig.pin("kept");
+    EXPECT_TRUE(ClipboardPanelModel::canClear(model.items()));
+    EXPECT_EQ(model.message(model.items()), std::nullopt);
+    model.setQuery("kept");
+    EXPECT_FALSE(ClipboardPanelModel::canClear(model.items())) << "only the visible items count";
+    model.setQuery("neither");
+    EXPECT_EQ(model.message(model.items()), "Nothing in the history matches “neither”.");
+
+    EXPECT_EQ(model.banner(), std::nullopt);
+    rig.history->setPaused(true);
+    EXPECT_EQ(model.banner(), "Clipboard history is paused.");
 }
 
 TEST(ClipboardHistoryView, FooterFollowsTheSelectionAndTheVisibleItems)

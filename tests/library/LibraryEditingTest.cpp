@@ -1,5 +1,7 @@
 #include "StoreFixture.h"
 
+#include "library/LibraryEditing.h"
+
 using namespace zv;
 using namespace zv::test;
 
@@ -193,3 +195,29 @@ TEST_F(Editing, ChangeFolderMergesTheTargetAndRemembersTheChoice)
 }
 
 } // namespace
+
+// Whether a new prefix is worth the question of rewriting the abbreviations that start with the old one.
+TEST_F(Editing, UsesPrefixOnlyWhereAnAbbreviationStartsWithIt)
+{
+    struct Case
+    {
+        const char* name;
+        QString prefix;
+        QStringList abbreviations;
+        bool uses;
+    } cases[] = {
+        {"one starts with it", ";", {"thx", ";sig"}, true},
+        {"only inside", ";", {"x;y", "thx"}, false},
+        {"the prefix alone", ";", {";"}, true},
+        {"no prefix", "", {"thx"}, false},
+        {"a mark joined to it", ";", {QStringLiteral(";\u0301sig")}, false},
+        {"no snippets", ";", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnippetLibrary library;
+        for (const QString& abbreviation : c.abbreviations)
+            library.snippets.push_back(makeSnippet(abbreviation, abbreviation, store->now()));
+        EXPECT_EQ(LibraryEditing::usesPrefix(library, c.prefix), c.uses);
+    }
+}

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace zv;
 
 namespace {
@@ -225,4 +227,46 @@ TEST(Preferences, PrefixChoices)
     EXPECT_EQ(Preferences::prefixChoices().first(), QStringLiteral(";"));
     EXPECT_TRUE(Preferences::prefixChoices().last().isEmpty());
     EXPECT_TRUE(Preferences::prefixChoices().contains(QStringLiteral("\\")));
+}
+
+TEST(Preferences, ReplacingThePrefixAnswersTheOneItReplaced)
+{
+    Defaults d;
+    Preferences p(d);
+    EXPECT_EQ(p.replacePrefix(QStringLiteral(";")), std::nullopt) << "unchanged";
+    EXPECT_EQ(p.replacePrefix(QStringLiteral("!")), QStringLiteral(";"));
+    EXPECT_EQ(p.replacePrefix(QString()), QStringLiteral("!"));
+    EXPECT_EQ(p.prefix(), QString());
+    EXPECT_EQ(d.textValue(QStringLiteral("abbreviationPrefix")), QString());
+}
+
+TEST(Preferences, ExcludedAppsAreAddedOnceAndRemovedEverywhere)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList before;
+        std::function<void(Preferences&)> edit;
+        QStringList after;
+        int notifications;
+    } cases[] = {
+        {"new ones after the old, each once", {"XTerm"},
+         [](Preferences& p) { p.addExcludedApps({"Mousepad", "XTerm", "Mousepad", ""}); }, {"XTerm", "Mousepad"}, 1},
+        {"nothing new", {"XTerm"}, [](Preferences& p) { p.addExcludedApps({"XTerm", ""}); }, {"XTerm"}, 0},
+        {"every entry of one", {"XTerm", "Mousepad", "XTerm"},
+         [](Preferences& p) { p.removeExcludedApp("XTerm"); }, {"Mousepad"}, 1},
+        {"one not there", {"XTerm"}, [](Preferences& p) { p.removeExcludedApp("Mousepad"); }, {"XTerm"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Defaults d;
+        Preferences p(d);
+        p.setExcludedApps(c.before);
+        int notifications = 0;
+        QObject::connect(&p, &Preferences::excludedAppsChanged, [&] { ++notifications; });
+        c.edit(p);
+        EXPECT_EQ(p.excludedApps(), c.after);
+        EXPECT_EQ(d.textListValue(QStringLiteral("excludedApps")).value_or(QStringList()), c.after);
+        EXPECT_EQ(notifications, c.notifications);
+    }
 }

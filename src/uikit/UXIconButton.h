@@ -1,0 +1,32 @@
+#pragma once
+
+#include "UXPalette.h"
+
+#include <QToolButton>
+
+namespace zv {
+
+// A flat button showing a symbol in a palette colour, drawn again whenever the appearance changes. `title` is its
+// tool tip and its name for assistive technologies.
+class UXIconButton : public QToolButton
+{
+    Q_OBJECT
+public:
+    using ColorRole = QColor UXColors::*;
+
+    UXIconButton(const QString& symbol, double size, ColorRole role, const QString& title = {},
+                 QWidget* parent = nullptr);
+
+    // Draws at this many pixels per point rather than the screen's: a sharper picture for a screen that may change.
+    void setPixelRatio(qreal ratio);
+
+private:
+    void draw(const UXColors& colors);
+
+    QString m_symbol;
+    double m_size;
+    ColorRole m_role;
+    qreal m_ratio = 0;
+};
+
+} // namespace zv
