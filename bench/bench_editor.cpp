@@ -8,10 +8,10 @@
 #include "editor/LibraryModel.h"
 #include "editor/LibraryToolbar.h"
 #include "editor/LibraryView.h"
-#include "editor/QtDialogs.h"
 #include "editor/SnippetEditor.h"
 #include "editor/SnippetList.h"
 #include "library/SnippetStore.h"
+#include "uikit/QtDialogs.h"
 #include "uikit/UXSearchField.h"
 
 #include <benchmark/benchmark.h>

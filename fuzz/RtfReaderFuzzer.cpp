@@ -1,5 +1,5 @@
 #include "FuzzSupport.h"
-#include "clipboard/RtfReader.h"
+#include "library/RtfReader.h"
 
 #include <cstdlib>
 

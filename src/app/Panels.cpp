@@ -2,8 +2,8 @@
 
 #include "clipboard/ClipboardHistoryPanel.h"
 #include "clipboard/ClipboardHistorySettings.h"
+#include "panels/SearchHotKey.h"
 #include "preferences/Preferences.h"
-#include "search/SearchHotKey.h"
 #include "search/SearchInsertion.h"
 #include "search/SearchPanel.h"
 

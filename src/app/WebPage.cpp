@@ -1,6 +1,6 @@
 #include "WebPage.h"
 
-#include "uikit/CoffeePage.h"
+#include "CoffeePage.h"
 #include "uikit/UXKit.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "ClipboardCapture.h"
 
-#include "RtfReader.h"
+#include "library/RtfReader.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -109,7 +109,7 @@ const QSet<QString>& ClipboardCapture::skippedTypes()
 
 const QStringList& ClipboardCapture::capturedTypes()
 {
-    static const QStringList types { PlainText, Rtf, FlatRtfd, Html, Png, Jpeg, Tiff, FileUrl };
+    static const QStringList types {PlainText, Rtf, FlatRtfd, Html, Png, Jpeg, Tiff, FileUrl};
     return types;
 }
 

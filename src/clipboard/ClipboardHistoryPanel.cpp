@@ -3,7 +3,7 @@
 #include "ClipboardHistory.h"
 #include "ClipboardHistoryView.h"
 #include "core/Scheduler.h"
-#include "search/PanelPresenter.h"
+#include "panels/PanelPresenter.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

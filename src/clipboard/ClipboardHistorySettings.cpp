@@ -2,9 +2,9 @@
 
 #include "ClipboardHistory.h"
 #include "ClipboardItem.h"
+#include "panels/SearchHotKey.h"
+#include "panels/ShortcutRecorder.h"
 #include "preferences/Preferences.h"
-#include "search/SearchHotKey.h"
-#include "search/ShortcutRecorder.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXFreeRow.h"
 #include "uikit/UXGroup.h"

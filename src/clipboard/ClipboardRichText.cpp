@@ -1,7 +1,7 @@
 #include "ClipboardRichText.h"
 
-#include "RtfReader.h"
-#include "library/HtmlReader.h"
+#include "library/PictureLimits.h"
+#include "library/RichTextImport.h"
 
 #include <QSet>
 
@@ -11,13 +11,10 @@ namespace {
 
 std::optional<RichTextWithPictures> readItem(const PasteboardItem& item)
 {
-    if (item.contains(pasteboard_type::Rtf)) {
-        if (std::optional<RichTextWithPictures> rtf = readRtf(item.value(pasteboard_type::Rtf)))
-            return rtf;
-    }
-    if (item.contains(pasteboard_type::Html))
-        return richTextFromHTML(item.value(pasteboard_type::Html));
-    return std::nullopt;
+    return importRichText([&item](RichTextForm form) {
+        const QString& type = form == RichTextForm::Rtf ? pasteboard_type::Rtf : pasteboard_type::Html;
+        return item.contains(type) ? QList<QByteArray> {item.value(type)} : QList<QByteArray> {};
+    });
 }
 
 } // namespace
@@ -30,7 +27,7 @@ void ClipboardRichText::applyPictureLimits(RichTextWithPictures& content)
     for (const auto& [name, picture] : content.rich.pictures) {
         const qint64 size =
             picture.file && content.pictureData.count(*picture.file) ? content.pictureData.at(*picture.file).size() : 0;
-        if (size <= maxPictureBytes && total + size <= maxTotalPictureBytes)
+        if (!PictureLimits::checkSize(size, total))
             total += size;
         else
             dropped.insert(name);

@@ -1,8 +1,8 @@
 #include "LibraryFiles.h"
 
-#include "Dialogs.h"
 #include "library/SnippetImportExport.h"
 #include "library/SnippetStore.h"
+#include "uikit/Dialogs.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
 #include "LibraryModel.h"
 
-#include "Dialogs.h"
 #include "library/SnippetStore.h"
+#include "uikit/Dialogs.h"
 
 #include <QHash>
 

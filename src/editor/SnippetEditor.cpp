@@ -1,10 +1,10 @@
 #include "SnippetEditor.h"
 
-#include "Dialogs.h"
 #include "FormatButtons.h"
-#include "PictureLimits.h"
 #include "RichSnippetEditor.h"
+#include "library/PictureLimits.h"
 #include "library/Placeholders.h"
+#include "uikit/Dialogs.h"
 #include "uikit/UXFont.h"
 #include "uikit/UXGroup.h"
 #include "uikit/UXLabel.h"

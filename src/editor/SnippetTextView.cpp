@@ -1,9 +1,8 @@
 #include "SnippetTextView.h"
 
-#include "Dialogs.h"
-#include "clipboard/RtfReader.h"
-#include "library/HtmlReader.h"
+#include "library/RichTextImport.h"
 #include "library/RichTextQt.h"
+#include "uikit/Dialogs.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -616,18 +615,20 @@ std::optional<RichTextWithPictures> SnippetTextView::readRichText(const QMimeDat
 {
     if (!mime)
         return std::nullopt;
-    for (const char* type : {"text/rtf", "application/rtf", "text/richtext"}) {
-        const QString name = QString::fromLatin1(type);
-        if (mime->hasFormat(name)) {
-            if (auto rich = readRtf(mime->data(name)))
-                return rich;
+    return importRichText([mime](RichTextForm form) {
+        QList<QByteArray> copies;
+        if (form == RichTextForm::Html) {
+            if (mime->hasHtml())
+                copies << mime->data(QStringLiteral("text/html"));
+            return copies;
         }
-    }
-    if (mime->hasHtml()) {
-        if (auto rich = richTextFromHTML(mime->data(QStringLiteral("text/html"))))
-            return rich;
-    }
-    return std::nullopt;
+        for (const char* type : {"text/rtf", "application/rtf", "text/richtext"}) {
+            const QString name = QString::fromLatin1(type);
+            if (mime->hasFormat(name))
+                copies << mime->data(name);
+        }
+        return copies;
+    });
 }
 
 bool SnippetTextView::canInsertFromMimeData(const QMimeData* source) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureLimits.h"
+#include "library/PictureLimits.h"
 #include "library/RichText.h"
 
 #include <QTextEdit>

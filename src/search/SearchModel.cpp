@@ -1,8 +1,8 @@
 #include "SearchModel.h"
 
-#include "AlertSound.h"
 #include "core/Text.h"
 #include "expansion/SnippetSource.h"
+#include "panels/AlertSound.h"
 #include "platform/Sound.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "SearchPanel.h"
 
-#include "PanelPresenter.h"
 #include "SearchView.h"
+#include "panels/PanelPresenter.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>

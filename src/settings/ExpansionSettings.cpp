@@ -2,12 +2,12 @@
 
 #include "AppLabel.h"
 #include "AppPicker.h"
-#include "editor/Dialogs.h"
 #include "library/LibraryEditing.h"
 #include "library/SnippetStore.h"
 #include "platform/Accessibility.h"
 #include "platform/ApplicationCatalog.h"
 #include "preferences/Preferences.h"
+#include "uikit/Dialogs.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXFreeRow.h"
 #include "uikit/UXGroup.h"

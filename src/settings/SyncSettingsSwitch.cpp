@@ -1,8 +1,8 @@
 #include "SyncSettingsSwitch.h"
 
 #include "core/Scheduler.h"
-#include "editor/Dialogs.h"
 #include "preferences/SettingsSync.h"
+#include "uikit/Dialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>

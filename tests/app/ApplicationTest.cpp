@@ -9,7 +9,7 @@
 #include "expansion/Expander.h"
 #include "library/SnippetStore.h"
 #include "platform/KeyCodes.h"
-#include "search/SearchHotKey.h"
+#include "panels/SearchHotKey.h"
 #include "search/SearchPanel.h"
 #include "services/Updates.h"
 #include "settings/SettingsNavigation.h"

@@ -1,11 +1,11 @@
 #include "EditorFixture.h"
 
-#include "clipboard/RtfReader.h"
 #include "editor/RichEditorController.h"
 #include "editor/RichSnippetEditor.h"
 #include "editor/SnippetTextView.h"
 #include "library/HtmlReader.h"
 #include "library/RichTextQt.h"
+#include "library/RtfReader.h"
 #include "library/SnippetPictures.h"
 #include "support/RichTextBuilders.h"
 
@@ -433,8 +433,7 @@ TEST_F(SnippetTextViewTest, RichPasteReadsTheFixturesAsTheReadersDo)
         {"firefox", "text/html", html + "firefox.html", readHtml},
         {"libreoffice", "text/html", html + "libreoffice.html", readHtml},
         {"word", "text/html", html + "word.html", readHtml},
-        {"libreoffice rtf", "text/rtf",
-         QStringLiteral(ZV_TEST_DATA_DIR "/../clipboard/fixtures/libreoffice-writer.rtf"),
+        {"libreoffice rtf", "text/rtf", QStringLiteral(ZV_TEST_DATA_DIR "/../library/data/rtf/libreoffice-writer.rtf"),
          [](const QByteArray& b) { return readRtf(b); }},
     };
     for (const Case& c : cases) {

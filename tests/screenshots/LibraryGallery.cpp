@@ -8,8 +8,8 @@
 #include "editor/LibraryModel.h"
 #include "editor/LibraryToolbar.h"
 #include "editor/LibraryView.h"
-#include "editor/QtDialogs.h"
 #include "library/SnippetStore.h"
+#include "uikit/QtDialogs.h"
 #include "uikit/UXTheme.h"
 
 #include <QDir>

@@ -2,7 +2,6 @@
 
 #include "core/Defaults.h"
 #include "core/QtScheduler.h"
-#include "editor/Dialogs.h"
 #include "library/SnippetStore.h"
 #include "preferences/Preferences.h"
 #include "settings/AnimationSettings.h"
@@ -13,6 +12,7 @@
 #include "support/FakeDesktopSettings.h"
 #include "support/FakeDialogs.h"
 #include "support/ManualScheduler.h"
+#include "uikit/Dialogs.h"
 
 #include <QDir>
 #include <QListWidget>

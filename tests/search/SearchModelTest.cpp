@@ -1,7 +1,7 @@
 #include "search/SearchModel.h"
 
 #include "expansion/EngineDoubles.h"
-#include "search/AlertSound.h"
+#include "panels/AlertSound.h"
 #include "support/FakeSound.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "search/SearchPanel.h"
 
 #include "expansion/EngineDoubles.h"
-#include "search/PanelAnchor.h"
-#include "search/PanelPresenter.h"
+#include "panels/PanelAnchor.h"
+#include "panels/PanelPresenter.h"
 #include "search/SearchView.h"
 #include "support/FakeAccessibilityQueries.h"
 #include "support/FakeSound.h"
@@ -96,7 +96,7 @@ struct SearchPanelRig
     SearchPanelRig()
     {
         library.list = {snippet("B", "Bravo", ";b", "line one\nline two"), snippet("A", "", ";a", "alpha text"),
-                            snippet("C", "Charlie", "", "charlie text")};
+                        snippet("C", "Charlie", "", "charlie text")};
         ++library.changes;
         QObject::connect(&panel, &SearchPanel::snippetChosen, &panel, [this](const Snippet& s) {
             // The keyboard is already back with the other window when the insertion starts.

@@ -1,6 +1,6 @@
 #include "SettingsRig.h"
 
-#include "search/ShortcutRecorder.h"
+#include "panels/ShortcutRecorder.h"
 #include "settings/FolderPathLabel.h"
 #include "settings/GeneralPage.h"
 #include "settings/SegmentedPicker.h"

@@ -6,7 +6,7 @@
 #include "preferences/Preferences.h"
 #include "preferences/SettingsSync.h"
 #include "preferences/SyncedSettings.h"
-#include "search/SearchHotKey.h"
+#include "panels/SearchHotKey.h"
 #include "settings/SettingsServices.h"
 #include "settings/SyncSettingsSwitch.h"
 #include "support/FakeAccessibility.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/Dialogs.h"
+#include "uikit/Dialogs.h"
 
 #include <deque>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "search/SearchPanelPlacement.h"
+#include "panels/SearchPanelPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "search/SearchHotKey.h"
+#include "panels/SearchHotKey.h"
 
 #include "support/FakeHotKeys.h"
 

@@ -1,7 +1,7 @@
 #include "PictureLimits.h"
 
-#include "library/RichText.h"
-#include "library/RichTextQt.h"
+#include "RichText.h"
+#include "RichTextQt.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -11,8 +11,8 @@ namespace zv {
 // Why a picture is not added to a snippet's text.
 enum class PictureProblem { TooLarge, TooMuchInTotal, Unreadable };
 
-// The limits every way a picture enters the editor shares: a file chosen, a picture pasted or dropped, the
-// pictures inside pasted or dropped rich text.
+// The limits every way a picture enters a snippet shares: a file chosen, a picture pasted or dropped, the
+// pictures inside pasted or dropped rich text, and those of a clipboard item made into a snippet.
 class PictureLimits
 {
 public:

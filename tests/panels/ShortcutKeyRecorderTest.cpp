@@ -1,8 +1,8 @@
-#include "search/ShortcutKeyRecorder.h"
+#include "panels/ShortcutKeyRecorder.h"
 
-#include "search/AlertSound.h"
-#include "search/SearchHotKey.h"
-#include "search/ShortcutKeyRules.h"
+#include "panels/AlertSound.h"
+#include "panels/SearchHotKey.h"
+#include "panels/ShortcutKeyRules.h"
 #include "support/FakeHotKeys.h"
 #include "support/FakeSound.h"
 

@@ -1,6 +1,6 @@
-#include "search/ShortcutRecorder.h"
+#include "panels/ShortcutRecorder.h"
 
-#include "search/SearchHotKey.h"
+#include "panels/SearchHotKey.h"
 #include "support/FakeHotKeys.h"
 #include "support/FakeSound.h"
 #include "uikit/UXTheme.h"

@@ -1,7 +1,7 @@
 #include "PanelAnchor.h"
 
-#include "platform/AccessibilityQueries.h"
 #include "expansion/CaretLocator.h"
+#include "platform/AccessibilityQueries.h"
 
 #include <QCoreApplication>
 #include <QCursor>

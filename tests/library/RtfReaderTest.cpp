@@ -1,4 +1,4 @@
-#include "clipboard/RtfReader.h"
+#include "library/RtfReader.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,7 +12,7 @@ namespace {
 
 QByteArray fixture(const char* name)
 {
-    QFile file(QStringLiteral(ZV_TEST_DATA_DIR "/fixtures/") + QLatin1String(name));
+    QFile file(QStringLiteral(ZV_TEST_DATA_DIR "/data/rtf/") + QLatin1String(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/RichText.h"
+#include "RichText.h"
 
 #include <QByteArray>
 
