@@ -15,11 +15,13 @@
 #include "WindowForeground.h"
 
 #include "clipboard/ClipboardHistory.h"
+#include "clipboard/ClipboardHistorySettings.h"
 #include "core/Settings.h"
 #include "editor/LibraryFiles.h"
 #include "editor/LibraryModel.h"
 #include "editor/LibrarySidebar.h"
-#include "uikit/QtDialogs.h"
+#include "editor/LibraryToolbar.h"
+#include "editor/LibraryView.h"
 #include "expansion/Expander.h"
 #include "expansion/ExpansionPipeline.h"
 #include "expansion/TextInserter.h"
@@ -28,24 +30,29 @@
 #include "library/RichTextPasteboard.h"
 #include "library/RichTextPlaceholders.h"
 #include "library/SnippetStore.h"
+#include "panels/SearchHotKey.h"
 #include "platform/Accessibility.h"
 #include "platform/DesktopSettings.h"
 #include "platform/Pasteboard.h"
 #include "platform/Sound.h"
 #include "preferences/SettingsSync.h"
 #include "preferences/SyncedSettings.h"
-#include "panels/SearchHotKey.h"
 #include "services/InstallCountSettingsSection.h"
 #include "services/Review.h"
 #include "services/ReviewSettingsSection.h"
 #include "services/ReviewView.h"
 #include "services/UpdateSettingsSection.h"
 #include "services/Updates.h"
+#include "settings/AnimationSettings.h"
+#include "settings/ExpansionSettings.h"
+#include "settings/GeneralPage.h"
 #include "settings/SettingsNavigation.h"
 #include "settings/SettingsRoot.h"
 #include "settings/SettingsWindowController.h"
 #include "settings/SyncSettingsSwitch.h"
+#include "uikit/QtDialogs.h"
 #include "uikit/UXKit.h"
+#include "uikit/UXPage.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -203,7 +210,7 @@ QWidget* Application::makeWelcomeView(std::function<void()> close)
     actions.done = std::move(close);
     actions.requestTrust = m_hooks.requestTrust;
     actions.openAccessibilitySettings = [this] { m_expander->openAccessibilitySettings(); };
-    actions.showGeneralSettings = [this] { ShellPorts::call(m_ports.showSettings, settingsSection::general); };
+    actions.showGeneralSettings = [this] { ShellPorts::call(m_ports.showSettings, SettingsSection::General); };
     actions.refreshExpander = [this] { m_expander->refresh(); };
     actions.showLoginItemError = m_hooks.showError;
     return new WelcomeView(WelcomeView::Sources {m_platform.accessibility, *m_preferences, &m_platform.layout,
@@ -242,9 +249,7 @@ void Application::connectLibraryPorts()
 void Application::wireSettingsWindow()
 {
     m_navigation = std::make_unique<SettingsNavigation>();
-    m_ports.showSettings = [this](const std::optional<QString>& section) {
-        settingsWindow().show(section ? settingsSections::fromId(*section) : std::nullopt);
-    };
+    m_ports.showSettings = [this](std::optional<SettingsSection> section) { settingsWindow().show(section); };
     m_ports.showLibrary = [this] { settingsWindow().showLibrary(); };
     m_ports.newSnippet = [this] { libraryModel().newSnippet(); };
     m_ports.newGroup = [this] { libraryModel().newGroup(); };
@@ -268,58 +273,84 @@ SettingsWindowController& Application::settingsWindow()
     foreground.leave = [this] { m_foreground->leaveForeground(); };
     foreground.showWindow = [this](QWidget* window) { m_foreground->showWindow(window); };
     m_settingsWindow = std::make_unique<SettingsWindowController>(SettingsWindowController::Parts {
-        *m_navigation, libraryModel(), *m_syncSwitch, m_defaults, std::move(foreground),
-        [this](std::function<void()> close) { return makeSettingsRoot(std::move(close)); },
-        SettingsRoot::sidebarWidth(settingsShell()), LibrarySidebar::width(),
+        *m_navigation, [this] { libraryModel().selectFirstWhenNoneSelected(); }, *m_syncSwitch, m_defaults,
+        std::move(foreground), [this](std::function<void()> close) { return makeSettingsRoot(std::move(close)); },
+        SettingsRoot::sidebarWidth(appIdentity()), LibrarySidebar::width(),
         [this](QMenuBar& bar) { m_menus->install(bar); }});
     return *m_settingsWindow;
 }
 
 QWidget* Application::makeSettingsRoot(std::function<void()> close)
 {
-    SettingsServices services {*m_preferences,
-                               *m_store,
-                               libraryModel(),
-                               *m_sync,
-                               *m_clipboardHistory,
-                               *m_dialogs,
-                               m_platform.workspace,
-                               m_scheduler,
-                               m_clock,
-                               m_platform.sound,
-                               m_platform.loginItem,
-                               m_panels ? &m_panels->hotKey() : nullptr,
-                               &m_platform.layout};
-    services.accessibility = &m_platform.accessibility;
-    services.applications = m_platform.applications;
-    services.desktop = m_platform.desktop;
-    return new SettingsRoot(*m_navigation, services, settingsShell(), *m_syncSwitch, std::move(close));
+    return new SettingsRoot(*m_navigation, settingsPages(), SettingsRoot::footer(appIdentity()), std::move(close));
 }
 
-SettingsShell Application::settingsShell()
+// Each page is made with only what it shows and changes.
+std::vector<SettingsPage> Application::settingsPages()
 {
-    SettingsShell shell;
-    shell.showWelcome = [this] { m_welcome->show(); };
-    shell.showHelp = [this] { m_windows->showHelp(); };
-    shell.showReview = [this] { m_windows->showReview(); };
-    shell.showError = m_hooks.showError;
-    shell.reviewSent = [this] { return m_services->review().reviewSent(); };
-    shell.watchReviewSent = [this](QObject* context, std::function<void()> changed) {
+    std::vector<SettingsPage> pages;
+    pages.push_back({SettingsSection::Snippets, [this] { return new LibraryView(libraryModel()); },
+                     [this] { return new LibraryToolbar(libraryModel()); }});
+    pages.push_back({SettingsSection::General, [this] { return makeGeneralPage(); }});
+    pages.push_back({SettingsSection::Expansion, [this]() -> QWidget* {
+                         if (!m_platform.applications)
+                             return new UXPage;
+                         return new ExpansionSettings({*m_preferences, *m_store, *m_dialogs, m_platform.accessibility,
+                                                       m_scheduler, *m_platform.applications,
+                                                       [this] { m_welcome->show(); }});
+                     }});
+    pages.push_back({SettingsSection::Animation,
+                     [this] { return new AnimationSettings(*m_preferences, m_scheduler, m_platform.desktop); }});
+    pages.push_back({SettingsSection::Clipboard, [this]() -> QWidget* {
+                         if (!m_panels)
+                             return new UXPage;
+                         return new ClipboardHistorySettings({*m_preferences, m_panels->hotKey(), *m_clipboardHistory,
+                                                              m_platform.sound, &m_platform.layout});
+                     }});
+    pages.push_back({SettingsSection::About, [this] { return new SettingsAboutPage(appIdentity(), aboutPorts()); }});
+    return pages;
+}
+
+GeneralPage* Application::makeGeneralPage()
+{
+    GeneralPage::Ports ports;
+    ports.showWelcome = [this] { m_welcome->show(); };
+    ports.showHelp = [this] { m_windows->showHelp(); };
+    ports.showError = m_hooks.showError;
+    ports.makeReviewSection = [this] { return m_services->makeReviewSection(); };
+    ports.makeUpdateSection = [this] { return m_services->makeUpdateSection(); };
+    ports.makeInstallCountSection = [this] { return m_services->makeInstallCountSection(); };
+    return new GeneralPage({*m_preferences, *m_store, *m_syncSwitch, *m_dialogs, m_platform.workspace, m_scheduler,
+                            m_clock, m_platform.sound, m_platform.loginItem, m_panels ? &m_panels->hotKey() : nullptr,
+                            &m_platform.layout},
+                           std::move(ports));
+}
+
+SettingsAboutPage::Ports Application::aboutPorts()
+{
+    SettingsAboutPage::Ports ports;
+    ports.showWelcome = [this] { m_welcome->show(); };
+    ports.showReview = [this] { m_windows->showReview(); };
+    ports.reviewSent = [this] { return m_services->review().reviewSent(); };
+    ports.watchReviewSent = [this](QObject* context, std::function<void()> changed) {
         connect(&m_services->review(), &Review::reviewSentChanged, context, std::move(changed));
     };
-    shell.makeReviewSection = [this] { return m_services->makeReviewSection(); };
-    shell.makeUpdateSection = [this] { return m_services->makeUpdateSection(); };
-    shell.makeInstallCountSection = [this] { return m_services->makeInstallCountSection(); };
-    shell.openVendorPage = [](const QString& page) { UXKit::openUrl(webPageUrl(webPageNamed(page))); };
-    shell.openUrl = [](const QUrl& url) { UXKit::openUrl(url); };
-    shell.siteHost = siteRoot().host();
-    shell.coffeePage = coffeePageUrl();
-    shell.displayName = appDisplayName();
-    shell.versionString = appVersionString();
-    shell.copyright = copyrightText();
-    shell.icon = appIcon().pixmap(QSize(UXAboutPage::iconSize, UXAboutPage::iconSize), 2.0);
-    shell.smallIcon = [](bool dark) { return smallAppIcon(dark); };
-    return shell;
+    ports.openVendorPage = [](const QString& page) { UXKit::openUrl(webPageUrl(webPageNamed(page))); };
+    ports.openUrl = [](const QUrl& url) { UXKit::openUrl(url); };
+    return ports;
+}
+
+AppIdentity Application::appIdentity()
+{
+    AppIdentity app;
+    app.siteHost = siteRoot().host();
+    app.coffeePage = coffeePageUrl();
+    app.displayName = appDisplayName();
+    app.versionString = appVersionString();
+    app.copyright = copyrightText();
+    app.icon = appIcon().pixmap(QSize(UXAboutPage::iconSize, UXAboutPage::iconSize), 2.0);
+    app.smallIcon = [](bool dark) { return smallAppIcon(dark); };
+    return app;
 }
 
 // The tray menu opens the panels; the panels open the welcome guide and the library.

@@ -10,12 +10,13 @@
 #include "platform/PlatformServices.h"
 #include "preferences/Preferences.h"
 #include "preferences/SettingsSync.h"
-#include "settings/SettingsServices.h"
+#include "settings/SettingsAboutPage.h"
 
 #include <QObject>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace zv {
 
@@ -27,10 +28,12 @@ class Expander;
 class LibraryModel;
 class LibraryPreread;
 class ExpansionPipeline;
+class GeneralPage;
 class Services;
 class PermissionWindow;
 class Panels;
 class SettingsNavigation;
+struct SettingsPage;
 class SettingsWindowController;
 class SyncSettingsSwitch;
 class StatusItemController;
@@ -121,7 +124,10 @@ private:
     void connectLibraryPorts();
     void wireSettingsWindow();
     QWidget* makeSettingsRoot(std::function<void()> close);
-    SettingsShell settingsShell();
+    std::vector<SettingsPage> settingsPages();
+    GeneralPage* makeGeneralPage();
+    SettingsAboutPage::Ports aboutPorts();
+    static AppIdentity appIdentity();
     Preferences::Ports preferencePorts();
     void startSettingsSync();
     std::unique_ptr<ClipboardHistory> makeClipboardHistory();

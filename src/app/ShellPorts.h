@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsSection.h"
+
 #include <QString>
 
 #include <functional>
@@ -10,19 +12,13 @@ class QWidget;
 
 namespace zv {
 
-// The settings window's sections, as the shell names them when it opens the window on one.
-namespace settingsSection {
-inline const QString snippets = QStringLiteral("zivadari");
-inline const QString general = QStringLiteral("general");
-} // namespace settingsSection
-
 // The shell's calls into windows and services that live in other subsystems. The composition root fills each
 // once that subsystem exists; a port left empty does nothing when called (see `call`).
 struct ShellPorts
 {
     // The settings window: show on a section (none: the section shown last), and show the snippet library
     // with a snippet selected.
-    std::function<void(const std::optional<QString>& section)> showSettings;
+    std::function<void(std::optional<SettingsSection> section)> showSettings;
     std::function<void()> showLibrary;
     // The library model's "new snippet" and "new group", after the library is shown.
     std::function<void()> newSnippet;

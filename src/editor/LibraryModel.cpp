@@ -51,6 +51,15 @@ void LibraryModel::setSelection(const QSet<QString>& selection)
     Q_EMIT selectionChanged();
 }
 
+void LibraryModel::selectFirstWhenNoneSelected()
+{
+    if (!m_selection.isEmpty())
+        return;
+    const std::vector<int> visible = visibleIndices();
+    if (!visible.empty())
+        setSelection({m_store.library().snippets[size_t(visible.front())].id});
+}
+
 void LibraryModel::setSearch(const QString& search)
 {
     if (m_search == search)

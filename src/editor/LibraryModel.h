@@ -38,6 +38,8 @@ public:
     void setSelection(const QSet<QString>& selection);
     void setSearch(const QString& search);
     void setRenaming(const std::optional<QString>& renaming);
+    // With nothing selected, selects the first snippet of the list (as the library shows when it opens).
+    void selectFirstWhenNoneSelected();
 
     // The snippets the list shows, in display order: the section's snippets whose name, abbreviation or text
     // holds the trimmed search, sorted by name as file managers sort file names (stable).

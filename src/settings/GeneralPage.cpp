@@ -6,13 +6,13 @@
 #include "SyncSettingsGroup.h"
 
 #include "core/Scheduler.h"
-#include "uikit/Dialogs.h"
 #include "library/SnippetStore.h"
+#include "panels/SearchHotKey.h"
+#include "panels/ShortcutRecorder.h"
 #include "platform/LoginItem.h"
 #include "platform/Workspace.h"
 #include "preferences/Preferences.h"
-#include "panels/SearchHotKey.h"
-#include "panels/ShortcutRecorder.h"
+#include "uikit/Dialogs.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXGroup.h"
 #include "uikit/UXRow.h"
@@ -47,21 +47,20 @@ UXButton* button(const QString& title, const QString& name, QObject* context, st
 
 } // namespace
 
-GeneralPage::GeneralPage(const SettingsServices& services, const SettingsShell& shell, SyncSettingsSwitch& syncSwitch,
-                         QWidget* parent)
+GeneralPage::GeneralPage(Deps deps, Ports ports, QWidget* parent)
     : UXPage(parent)
-    , m_services(services)
-    , m_shell(shell)
+    , m_deps(deps)
+    , m_ports(std::move(ports))
 {
     setObjectName(QStringLiteral("generalPage"));
     addAppearanceGroup();
-    m_sync = add(new SyncSettingsGroup(syncSwitch, services.clock));
+    m_sync = add(new SyncSettingsGroup(m_deps.syncSwitch, m_deps.clock));
     addShortcutGroup();
     addFolderGroup();
     addLearningGroup();
-    addServiceGroup(shell.makeReviewSection);
-    addServiceGroup(shell.makeUpdateSection);
-    addServiceGroup(shell.makeInstallCountSection);
+    addServiceGroup(m_ports.makeReviewSection);
+    addServiceGroup(m_ports.makeUpdateSection);
+    addServiceGroup(m_ports.makeInstallCountSection);
 }
 
 void GeneralPage::addAppearanceGroup()
@@ -72,7 +71,7 @@ void GeneralPage::addAppearanceGroup()
         titles << Preferences::title(appearance);
     m_appearance = new SegmentedPicker(titles);
     m_appearance->setObjectName(QStringLiteral("appearancePicker"));
-    Preferences& preferences = m_services.preferences;
+    Preferences& preferences = m_deps.preferences;
     m_appearance->setSelectedIndex(appearanceIndex(preferences.appearance()));
     connect(m_appearance, &SegmentedPicker::chosen, this,
             [&preferences](int index) { preferences.setAppearance(appearances[index]); });
@@ -84,7 +83,7 @@ void GeneralPage::addAppearanceGroup()
     //: Settings › General: the switch that starts the application when the user logs in
     m_login = group->add(new UXToggleRow(tr("Open at login")));
     m_login->setObjectName(QStringLiteral("loginRow"));
-    LoginItem* item = m_services.loginItem;
+    LoginItem* item = m_deps.loginItem;
     m_login->toggle()->setEnabled(item != nullptr);
     m_loginBinding = new SwitchBinding(
         m_login->toggle(), [item] { return item && item->isEnabled(); }, [this](bool on) { launchAtLoginChanged(on); });
@@ -92,13 +91,13 @@ void GeneralPage::addAppearanceGroup()
 
 void GeneralPage::addShortcutGroup()
 {
-    SearchHotKey* hotKey = m_services.hotKey;
+    SearchHotKey* hotKey = m_deps.hotKey;
     if (!hotKey)
         return;
     UXGroup* group = addGroup();
-    m_recorder = new ShortcutRecorder(*hotKey, m_services.sound, m_services.layout);
+    m_recorder = new ShortcutRecorder(*hotKey, m_deps.sound, m_deps.layout);
     m_recorder->setObjectName(QStringLiteral("searchShortcutRecorder"));
-    m_recorder->bind(&m_services.preferences, &Preferences::searchShortcut, &Preferences::searchShortcutChanged,
+    m_recorder->bind(&m_deps.preferences, &Preferences::searchShortcut, &Preferences::searchShortcutChanged,
                      &Preferences::setSearchShortcut);
     m_recorder->setHasConflict(hotKey->hasConflict());
     connect(hotKey, &SearchHotKey::hasConflictChanged, m_recorder,
@@ -120,7 +119,7 @@ void GeneralPage::addFolderGroup()
     //: Settings › General › Zivadari: the switch for a folder other than the default one
     m_customFolder = group->add(new UXToggleRow(tr("Keep snippets in a folder of your choice")));
     m_customFolder->setObjectName(QStringLiteral("customFolderRow"));
-    SnippetStore& store = m_services.store;
+    SnippetStore& store = m_deps.store;
     m_customFolderBinding = new SwitchBinding(
         m_customFolder->toggle(), [&store] { return store.usesCustomFolder(); },
         [this](bool on) { setUsesCustomFolder(on); });
@@ -153,11 +152,11 @@ void GeneralPage::addLearningGroup()
     UXGroup* group = addGroup(tr("Learning"));
     //: Settings › General › Learning: opens the welcome guide
     group->add(new UXRow(tr("Welcome Guide"), std::nullopt,
-                         button(tr("Show"), QStringLiteral("showWelcome"), this, m_shell.showWelcome)));
+                         button(tr("Show"), QStringLiteral("showWelcome"), this, m_ports.showWelcome)));
     //: Help menu, Help window title and Settings › General › Learning
     group->add(new UXRow(tr("Zivadari Help"), std::nullopt,
                          //: Settings › General › Learning: opens the help window
-                         button(tr("Open"), QStringLiteral("openHelp"), this, m_shell.showHelp)));
+                         button(tr("Open"), QStringLiteral("openHelp"), this, m_ports.showHelp)));
 }
 
 void GeneralPage::addServiceGroup(const std::function<QWidget*()>& make)
@@ -181,18 +180,18 @@ void GeneralPage::refreshLaunchAtLogin()
 
 void GeneralPage::launchAtLoginChanged(bool on)
 {
-    if (LoginItem* item = m_services.loginItem)
-        setLaunchAtLogin(*item, on, m_shell.showError);
+    if (LoginItem* item = m_deps.loginItem)
+        setLaunchAtLogin(*item, on, m_ports.showError);
 }
 
 void GeneralPage::setUsesCustomFolder(bool on)
 {
     if (!on) {
-        m_services.store.changeFolder(std::nullopt);
+        m_deps.store.changeFolder(std::nullopt);
         return;
     }
     // The dialog opens after the switch's own click has been handled; the switch shows off until a folder is taken.
-    m_services.scheduler.after(0, [guarded = QPointer<GeneralPage>(this)] {
+    m_deps.scheduler.after(0, [guarded = QPointer<GeneralPage>(this)] {
         if (guarded)
             guarded->chooseSnippetsFolder();
     });
@@ -206,20 +205,20 @@ void GeneralPage::chooseSnippetsFolder()
     //: Settings › General › Zivadari: the message of the folder dialog
     request.message = tr("Choose where to keep zivadari.json. A zivadari.json already there is merged with your "
                          "snippets.");
-    if (const std::optional<QString> folder = m_services.dialogs.chooseFolder(nullptr, request))
-        m_services.store.changeFolder(*folder);
+    if (const std::optional<QString> folder = m_deps.dialogs.chooseFolder(nullptr, request))
+        m_deps.store.changeFolder(*folder);
 }
 
 void GeneralPage::showSnippetsFileInFileManager()
 {
-    m_services.workspace.revealFile(m_services.store.libraryPath());
+    m_deps.workspace.revealFile(m_deps.store.libraryPath());
 }
 
 void GeneralPage::showFolder()
 {
     m_customFolderBinding->show();
-    m_folderRow->setVisible(m_services.store.usesCustomFolder());
-    m_folderPath->setPath(m_services.store.folder());
+    m_folderRow->setVisible(m_deps.store.usesCustomFolder());
+    m_folderPath->setPath(m_deps.store.folder());
 }
 
 } // namespace zv

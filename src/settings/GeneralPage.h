@@ -1,20 +1,30 @@
 #pragma once
 
-#include "SettingsServices.h"
-
 #include "uikit/UXPage.h"
+
+#include <functional>
 
 namespace zv {
 
+class Clock;
+class Dialogs;
 class FolderPathLabel;
+class KeyboardLayout;
+class LoginItem;
+class Preferences;
+class Scheduler;
+class SearchHotKey;
 class SegmentedPicker;
 class ShortcutRecorder;
+class SnippetStore;
+class Sound;
 class SwitchBinding;
 class SyncSettingsGroup;
 class SyncSettingsSwitch;
 class UXButton;
 class UXRow;
 class UXToggleRow;
+class Workspace;
 
 // The General section: appearance, opening at login, the settings sync, the search shortcut, the folder of
 // zivadari.json, the welcome guide and help, and the groups of the review, the updates and the installation
@@ -23,8 +33,35 @@ class GeneralPage : public UXPage
 {
     Q_OBJECT
 public:
-    GeneralPage(const SettingsServices& services, const SettingsShell& shell, SyncSettingsSwitch& syncSwitch,
-                QWidget* parent = nullptr);
+    struct Deps
+    {
+        Preferences& preferences;
+        SnippetStore& store;
+        SyncSettingsSwitch& syncSwitch;
+        Dialogs& dialogs;
+        Workspace& workspace;
+        Scheduler& scheduler;
+        const Clock& clock;
+        Sound& sound;
+        // Without one the "Open at login" switch is off and disabled.
+        LoginItem* loginItem = nullptr;
+        // Without hot keys there is no shortcut to record.
+        SearchHotKey* hotKey = nullptr;
+        const KeyboardLayout* layout = nullptr;
+    };
+    // The shell's windows and the groups of the services above the settings.
+    struct Ports
+    {
+        std::function<void()> showWelcome;
+        std::function<void()> showHelp;
+        // Tells the user that a change failed (the login item).
+        std::function<void(const QString& error)> showError;
+        std::function<QWidget*()> makeReviewSection;
+        std::function<QWidget*()> makeUpdateSection;
+        std::function<QWidget*()> makeInstallCountSection;
+    };
+
+    GeneralPage(Deps deps, Ports ports, QWidget* parent = nullptr);
 
     // The "Open at login" switch shows the login item's state again.
     void refreshLaunchAtLogin();
@@ -55,8 +92,8 @@ private:
     void addServiceGroup(const std::function<QWidget*()>& make);
     void showFolder();
 
-    SettingsServices m_services;
-    SettingsShell m_shell;
+    Deps m_deps;
+    Ports m_ports;
     SegmentedPicker* m_appearance = nullptr;
     UXToggleRow* m_login = nullptr;
     SwitchBinding* m_loginBinding = nullptr;

@@ -4,8 +4,6 @@
 #include "SyncSettingsSwitch.h"
 
 #include "core/Defaults.h"
-#include "editor/LibraryModel.h"
-#include "library/SnippetStore.h"
 #include "uikit/UXWindow.h"
 
 #include <QCloseEvent>
@@ -58,12 +56,8 @@ void SettingsWindowController::show(std::optional<SettingsSection> section)
 
 void SettingsWindowController::showLibrary()
 {
-    LibraryModel& library = m_parts.library;
-    if (library.selection().isEmpty()) {
-        const std::vector<int> visible = library.visibleIndices();
-        if (!visible.empty())
-            library.setSelection({library.store().library().snippets[size_t(visible.front())].id});
-    }
+    if (m_parts.selectFirstSnippet)
+        m_parts.selectFirstSnippet();
     show(SettingsSection::Snippets);
 }
 

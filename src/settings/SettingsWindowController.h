@@ -15,7 +15,6 @@ class QWidget;
 namespace zv {
 
 class Defaults;
-class LibraryModel;
 class SettingsNavigation;
 class SyncSettingsSwitch;
 class UXWindow;
@@ -37,7 +36,8 @@ public:
     struct Parts
     {
         SettingsNavigation& navigation;
-        LibraryModel& library;
+        // Before the library shows: with nothing selected, selects the first snippet of the list.
+        std::function<void()> selectFirstSnippet;
         SyncSettingsSwitch& syncSwitch;
         Defaults& defaults;
         Foreground foreground;

@@ -8,8 +8,8 @@
 #include "editor/LibraryModel.h"
 #include "expansion/Expander.h"
 #include "library/SnippetStore.h"
-#include "platform/KeyCodes.h"
 #include "panels/SearchHotKey.h"
+#include "platform/KeyCodes.h"
 #include "search/SearchPanel.h"
 #include "services/Updates.h"
 #include "settings/SettingsNavigation.h"
@@ -241,7 +241,7 @@ TEST_F(ApplicationTest, TheShellsCommandsReachTheOneSettingsWindow)
     ShellPorts& ports = app->ports();
     ASSERT_TRUE(ports.showSettings && ports.showLibrary && ports.newSnippet && ports.newGroup);
     const int others = app->foreground().openWindowCount(); // the welcome guide of a first start
-    ports.showSettings(settingsSection::general);
+    ports.showSettings(SettingsSection::General);
     SettingsWindowController& settings = app->settingsWindow();
     ASSERT_TRUE(settings.window());
     EXPECT_TRUE(settings.window()->isVisible());

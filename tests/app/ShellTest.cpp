@@ -174,8 +174,8 @@ TEST_F(ShellTest, TrayMenuReachesThePortsOfOtherWindows)
     ShellPorts& ports = app->ports();
     ports.showSearchPanel = [&] { calls << QStringLiteral("search"); };
     ports.showLibrary = [&] { calls << QStringLiteral("library"); };
-    ports.showSettings = [&](const std::optional<QString>& section) {
-        calls << QStringLiteral("settings:") + section.value_or(QStringLiteral("last"));
+    ports.showSettings = [&](std::optional<SettingsSection> section) {
+        calls << QStringLiteral("settings:") + (section ? settingsSections::id(*section) : QStringLiteral("last"));
     };
     ports.checkForUpdates = [&] { calls << QStringLiteral("check"); };
     ports.openIdeasPage = [&] { calls << QStringLiteral("ideas"); };

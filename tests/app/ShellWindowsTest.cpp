@@ -329,14 +329,14 @@ TEST_F(WelcomeTest, OpenSettingsAndCustomizeReachTheirTargets)
     int accessibilitySettings = 0;
     hooks.openAccessibilitySettings = [&] { ++accessibilitySettings; };
     make();
-    std::optional<QString> section;
-    app->ports().showSettings = [&](const std::optional<QString>& s) { section = s; };
+    std::optional<SettingsSection> section;
+    app->ports().showSettings = [&](std::optional<SettingsSection> s) { section = s; };
     launch();
     probe<QAbstractButton>(guide(), "welcomeContinue")->click();
     probe<QAbstractButton>(guide(), "welcomeOpenSettings")->click();
     EXPECT_EQ(accessibilitySettings, 1);
     probe<QAbstractButton>(guide(), "welcomeCustomize")->click();
-    EXPECT_EQ(section, settingsSection::general);
+    EXPECT_EQ(section, SettingsSection::General);
 }
 
 TEST(AccessibilitySettings, WaylandIsExplainedOtherwiseTheDesktopsProgramOpens)

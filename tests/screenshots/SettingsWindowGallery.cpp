@@ -32,11 +32,11 @@ struct SettingsDemo
             s.text = QString::fromUtf8(row[2]);
             rig.store->update(s);
         }
-        rig.shell.makeReviewSection = &makeReviewGroup;
-        rig.shell.makeUpdateSection = &makeUpdateGroup;
-        rig.shell.makeInstallCountSection = &makeInstallCountGroup;
-        rig.shell.smallIcon = [](bool dark) { return smallAppIcon(dark); };
-        rig.shell.icon = appIcon().pixmap(QSize(UXAboutPage::iconSize, UXAboutPage::iconSize), 2.0);
+        rig.general.makeReviewSection = &makeReviewGroup;
+        rig.general.makeUpdateSection = &makeUpdateGroup;
+        rig.general.makeInstallCountSection = &makeInstallCountGroup;
+        rig.app.smallIcon = [](bool dark) { return smallAppIcon(dark); };
+        rig.app.icon = appIcon().pixmap(QSize(UXAboutPage::iconSize, UXAboutPage::iconSize), 2.0);
     }
 
     void syncWith(const QString& name)
@@ -65,7 +65,7 @@ QWidget* settingsWindow(SettingsSection section)
     navigation->setSection(section);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SettingsRoot(*navigation, d.rig.services(), d.rig.shell, *d.rig.syncSwitch, [] {}));
+    layout->addWidget(new SettingsRoot(*navigation, d.rig.pages(), SettingsRoot::footer(d.rig.app), [] {}));
     return window;
 }
 

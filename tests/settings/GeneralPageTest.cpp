@@ -44,9 +44,9 @@ class GeneralPageTest : public ::testing::Test
 protected:
     std::unique_ptr<GeneralPage> makePage(LoginItem* item)
     {
-        SettingsServices services = rig.services();
-        services.loginItem = item;
-        auto page = std::make_unique<GeneralPage>(services, rig.shell, *rig.syncSwitch);
+        GeneralPage::Deps deps = rig.generalDeps();
+        deps.loginItem = item;
+        auto page = std::make_unique<GeneralPage>(deps, rig.general);
         page->resize(700, 900);
         page->show();
         return page;
@@ -134,8 +134,7 @@ TEST_F(GeneralPageTest, SnippetFolderSwitchFollowsTheStore)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SettingsRig own;
-        SettingsServices services = own.services();
-        GeneralPage page(services, own.shell, *own.syncSwitch);
+        GeneralPage page(own.generalDeps(), own.general);
         page.show();
         const std::optional<QString> answer = c.answer(own);
         own.dialogs.folders.push_back(answer);

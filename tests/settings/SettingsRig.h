@@ -1,13 +1,20 @@
 #pragma once
 
 #include "../clipboard/HistoryRig.h"
+#include "clipboard/ClipboardHistorySettings.h"
 #include "editor/LibraryModel.h"
+#include "editor/LibraryToolbar.h"
+#include "editor/LibraryView.h"
 #include "library/SnippetStore.h"
+#include "panels/SearchHotKey.h"
 #include "preferences/Preferences.h"
 #include "preferences/SettingsSync.h"
 #include "preferences/SyncedSettings.h"
-#include "panels/SearchHotKey.h"
-#include "settings/SettingsServices.h"
+#include "settings/AnimationSettings.h"
+#include "settings/ExpansionSettings.h"
+#include "settings/GeneralPage.h"
+#include "settings/SettingsAboutPage.h"
+#include "settings/SettingsPage.h"
 #include "settings/SyncSettingsSwitch.h"
 #include "support/FakeAccessibility.h"
 #include "support/FakeApplicationCatalog.h"
@@ -23,11 +30,13 @@
 #include <QDir>
 
 #include <memory>
+#include <vector>
 
 namespace zv::test {
 
-// The settings window's services wired to doubles as the composition root wires the real ones: the store on the
-// default folder under a private XDG_DATA_HOME, the settings sync started, dialogs answered from a script.
+// The settings window's pages made from doubles as the composition root makes them from the real services: the
+// store on the default folder under a private XDG_DATA_HOME, the settings sync started, dialogs answered from a
+// script.
 class SettingsRig
 {
 public:
@@ -47,31 +56,48 @@ public:
         });
         syncSwitch = std::make_unique<SyncSettingsSwitch>(sync, scheduler,
                                                           SyncSettingsSwitch::defaultChooser(dialogs, scheduler));
-        shell.showWelcome = [this] { ++welcomes; };
-        shell.showHelp = [this] { ++helps; };
-        shell.showReview = [this] { ++reviews; };
-        shell.showError = [this](const QString& error) { errors << error; };
-        shell.reviewSent = [this] { return reviewSent; };
-        shell.openVendorPage = [this](const QString& page) { openedPages << page; };
-        shell.openUrl = [this](const QUrl& url) { openedUrls << url; };
-        shell.siteHost = QStringLiteral("lumeno.example");
-        shell.coffeePage = QUrl(QStringLiteral("https://lumeno.example/#coffee"));
-        shell.displayName = QStringLiteral("Lumeno Zivadari");
-        shell.versionString = QStringLiteral("1.4 (27)");
-        shell.copyright = QStringLiteral("© 2026 Vexo");
-        shell.smallIcon = [](bool) { return QPixmap(16, 16); };
+        general.showWelcome = [this] { ++welcomes; };
+        general.showHelp = [this] { ++helps; };
+        general.showError = [this](const QString& error) { errors << error; };
+        about.showWelcome = [this] { ++welcomes; };
+        about.showReview = [this] { ++reviews; };
+        about.reviewSent = [this] { return reviewSent; };
+        about.openVendorPage = [this](const QString& page) { openedPages << page; };
+        about.openUrl = [this](const QUrl& url) { openedUrls << url; };
+        app.siteHost = QStringLiteral("lumeno.example");
+        app.coffeePage = QUrl(QStringLiteral("https://lumeno.example/#coffee"));
+        app.displayName = QStringLiteral("Lumeno Zivadari");
+        app.versionString = QStringLiteral("1.4 (27)");
+        app.copyright = QStringLiteral("© 2026 Vexo");
+        app.smallIcon = [](bool) { return QPixmap(16, 16); };
     }
     ~SettingsRig() { qunsetenv("XDG_DATA_HOME"); }
 
-    SettingsServices services()
+    GeneralPage::Deps generalDeps()
     {
-        SettingsServices s {preferences, *store,    *library,  sync,      *clipboard.history,
-                            dialogs,     workspace, scheduler, scheduler, sound,
-                            &loginItem,  &hotKey,   nullptr};
-        s.accessibility = &accessibility;
-        s.applications = &applications;
-        s.desktop = &desktop;
-        return s;
+        return {preferences, *store, *syncSwitch, dialogs, workspace, scheduler,
+                scheduler,   sound,  &loginItem,  &hotKey, nullptr};
+    }
+
+    // The six pages, each made from only its own dependencies.
+    std::vector<SettingsPage> pages()
+    {
+        std::vector<SettingsPage> list;
+        list.push_back({SettingsSection::Snippets, [this] { return new LibraryView(*library); },
+                        [this] { return new LibraryToolbar(*library); }});
+        list.push_back({SettingsSection::General, [this] { return new GeneralPage(generalDeps(), general); }});
+        list.push_back({SettingsSection::Expansion, [this] {
+                            return new ExpansionSettings({preferences, *store, dialogs, accessibility, scheduler,
+                                                          applications, general.showWelcome});
+                        }});
+        list.push_back(
+            {SettingsSection::Animation, [this] { return new AnimationSettings(preferences, scheduler, &desktop); }});
+        list.push_back(
+            {SettingsSection::Clipboard, [this] {
+                 return new ClipboardHistorySettings({preferences, hotKey, *clipboard.history, sound, nullptr});
+             }});
+        list.push_back({SettingsSection::About, [this] { return new SettingsAboutPage(app, about); }});
+        return list;
     }
 
     // Runs what waits for a later turn of the event loop (the folder dialogs and their answers).
@@ -105,7 +131,9 @@ public:
     FakeHotKeys hotKeys;
     SearchHotKey hotKey {hotKeys};
     std::unique_ptr<SyncSettingsSwitch> syncSwitch;
-    SettingsShell shell;
+    GeneralPage::Ports general;
+    SettingsAboutPage::Ports about;
+    AppIdentity app;
     bool reviewSent = false;
     int welcomes = 0;
     int helps = 0;

@@ -24,13 +24,13 @@ class SettingsRootTest : public ::testing::Test
 protected:
     std::unique_ptr<SettingsRoot> makeRoot()
     {
-        return std::make_unique<SettingsRoot>(navigation, rig.services(), rig.shell, *rig.syncSwitch,
+        return std::make_unique<SettingsRoot>(navigation, rig.pages(), SettingsRoot::footer(rig.app),
                                               [this] { ++closes; });
     }
     QStringList aboutTitles() const
     {
         QStringList titles;
-        for (const UXAboutLink& link : SettingsRoot::aboutContent(rig.shell).links)
+        for (const UXAboutLink& link : SettingsAboutPage::content(rig.app, rig.about).links)
             titles << link.title;
         return titles;
     }
@@ -103,28 +103,28 @@ TEST_F(SettingsRootTest, AboutLinksDropTheReviewOnceItWasSent)
 
 TEST_F(SettingsRootTest, AboutLinksOpenTheirPages)
 {
-    const UXAboutContent content = SettingsRoot::aboutContent(rig.shell);
+    const UXAboutContent content = SettingsAboutPage::content(rig.app, rig.about);
     for (const UXAboutLink& link : content.links)
         link.action();
     content.privacyLink->action();
     EXPECT_EQ(rig.openedPages, (QStringList {"zivadari/", "whats-new", "support", "privacy"}));
     EXPECT_EQ(rig.welcomes, 1);
     EXPECT_EQ(rig.reviews, 1);
-    EXPECT_EQ(rig.openedUrls, QList<QUrl> {rig.shell.coffeePage});
+    EXPECT_EQ(rig.openedUrls, QList<QUrl> {rig.app.coffeePage});
     EXPECT_EQ(content.versionLine, QStringLiteral("Version 1.4 (27)"));
     EXPECT_EQ(content.legal, QStringList {QStringLiteral("© 2026 Vexo")});
 }
 
 TEST_F(SettingsRootTest, NoCopyrightNoLegalLine)
 {
-    rig.shell.copyright.clear();
-    EXPECT_TRUE(SettingsRoot::aboutContent(rig.shell).legal.isEmpty());
+    rig.app.copyright.clear();
+    EXPECT_TRUE(SettingsAboutPage::content(rig.app, rig.about).legal.isEmpty());
 }
 
 TEST_F(SettingsRootTest, AboutPageRedrawsWithoutTheReviewLinkWhenOneIsSent)
 {
     std::function<void()> reviewChanged;
-    rig.shell.watchReviewSent = [&](QObject*, std::function<void()> changed) { reviewChanged = std::move(changed); };
+    rig.about.watchReviewSent = [&](QObject*, std::function<void()> changed) { reviewChanged = std::move(changed); };
     auto root = makeRoot();
     navigation.setSection(SettingsSection::About);
     const auto linkTitles = [&] {
@@ -144,10 +144,10 @@ TEST_F(SettingsRootTest, AboutPageRedrawsWithoutTheReviewLinkWhenOneIsSent)
 
 TEST_F(SettingsRootTest, SidebarWidthFollowsTheKitRule)
 {
-    const int width = SettingsRoot::sidebarWidth(rig.shell);
+    const int width = SettingsRoot::sidebarWidth(rig.app);
     EXPECT_GE(width, 200);
     auto root = makeRoot();
     EXPECT_NEAR(root->shell()->sidebarWidth(), width, 1); // the sidebar as drawn, with its divider
-    EXPECT_EQ(SettingsRoot::footer(rig.shell).appName, QStringLiteral("Zivadari"));
-    EXPECT_EQ(SettingsRoot::footer(rig.shell).linkTitle, QStringLiteral("Buy Me a Coffee…"));
+    EXPECT_EQ(SettingsRoot::footer(rig.app).appName, QStringLiteral("Zivadari"));
+    EXPECT_EQ(SettingsRoot::footer(rig.app).linkTitle, QStringLiteral("Buy Me a Coffee…"));
 }

@@ -28,7 +28,7 @@ protected:
             window->show();
         };
         return {navigation,
-                *rig.library,
+                [this] { rig.library->selectFirstWhenNoneSelected(); },
                 *rig.syncSwitch,
                 rig.defaults,
                 foreground,
@@ -164,8 +164,15 @@ TEST_F(SettingsWindowControllerTest, ShowLibrarySelectsTheFirstVisibleSnippetOnl
         own.library->setSearch(c.search);
         SettingsNavigation ownNavigation;
         SettingsWindowController::Parts p = parts();
-        SettingsWindowController ownController(
-            {ownNavigation, *own.library, *own.syncSwitch, own.defaults, p.foreground, p.makeRoot, 200, 150, {}});
+        SettingsWindowController ownController({ownNavigation,
+                                                [&own] { own.library->selectFirstWhenNoneSelected(); },
+                                                *own.syncSwitch,
+                                                own.defaults,
+                                                p.foreground,
+                                                p.makeRoot,
+                                                200,
+                                                150,
+                                                {}});
         ownController.showLibrary();
         EXPECT_EQ(ownNavigation.section(), SettingsSection::Snippets);
         EXPECT_TRUE(ownController.window()->isVisible());
