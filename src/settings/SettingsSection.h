@@ -22,7 +22,8 @@ inline constexpr std::array<SettingsSection, 6> all {SettingsSection::Snippets, 
 QString title(SettingsSection section);
 // The symbol name of the sidebar row.
 QString symbolName(SettingsSection section);
-// The stable name other subsystems open the window with ("zivadari", "general", ...).
+// The stable name of the section where a text has to name it: the kit's sidebar rows, which it tells apart
+// by name ("zivadari", "general", ...). Within the program a section is passed as the enum.
 QString id(SettingsSection section);
 std::optional<SettingsSection> fromId(const QString& id);
 // The section as the kit's shell draws it: no section carries an attention dot.
