@@ -1,20 +1,9 @@
 #include "SettingsAboutPage.h"
 
-#include <QCoreApplication>
 #include <QUuid>
 #include <QVBoxLayout>
 
 namespace zv {
-
-namespace {
-
-// The texts keep the context they were translated in when the settings window still built this page itself.
-QString tr(const char* text, const char* comment = nullptr)
-{
-    return QCoreApplication::translate("SettingsRoot", text, comment);
-}
-
-} // namespace
 
 SettingsAboutPage::SettingsAboutPage(AppIdentity app, Ports ports, QWidget* parent)
     : QWidget(parent)

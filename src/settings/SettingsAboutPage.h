@@ -2,6 +2,7 @@
 
 #include "uikit/UXAboutPage.h"
 
+#include <QCoreApplication>
 #include <QPixmap>
 #include <QPointer>
 #include <QString>
@@ -30,6 +31,8 @@ struct AppIdentity
 // when its links change (a review was sent).
 class SettingsAboutPage : public QWidget
 {
+    Q_DECLARE_TR_FUNCTIONS(SettingsAboutPage)
+
 public:
     struct Ports
     {

@@ -6,21 +6,11 @@
 #include "uikit/UXPage.h"
 #include "uikit/UXShell.h"
 
-#include <QCoreApplication>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace zv {
-
-namespace {
-
-QString tr(const char* text, const char* comment = nullptr)
-{
-    return QCoreApplication::translate("SettingsRoot", text, comment);
-}
-
-} // namespace
 
 SettingsRoot::SettingsRoot(SettingsNavigation& navigation, std::vector<SettingsPage> pages, UXFooter footer,
                            std::function<void()> onClose, UXChrome chrome, QWidget* parent)
