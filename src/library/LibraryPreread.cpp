@@ -1,5 +1,6 @@
 #include "LibraryPreread.h"
 
+#include "SnippetFolder.h"
 #include "core/Defaults.h"
 #include "core/Files.h"
 
@@ -34,7 +35,7 @@ QString LibraryPreread::standardLibraryPath()
 {
     const files::ReadResult read = files::readRegularFile(Defaults::standardPath(), files::settingsFileLimit);
     const std::optional<DefaultsMap> values = read.ok() ? FileDefaultsBackend::decode(*read.bytes) : std::nullopt;
-    return SnippetStore::standardLibraryPath(values.value_or(DefaultsMap {}));
+    return SnippetFolder::libraryPath(SnippetFolder::current(values.value_or(DefaultsMap {})));
 }
 
 std::optional<LibraryFileReading> LibraryPreread::take(const QString& path)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "LibraryFile.h"
 #include "SnippetLibrary.h"
-#include "SnippetStore.h"
 
 #include <QByteArray>
 #include <QString>

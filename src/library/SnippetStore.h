@@ -1,10 +1,10 @@
 #pragma once
 
+#include "LibraryFile.h"
 #include "SnippetImportExport.h"
 #include "SnippetLibrary.h"
 #include "SnippetPictures.h"
 #include "core/Defaults.h"
-#include "core/Files.h"
 #include "core/Result.h"
 
 #include <QObject>
@@ -17,9 +17,6 @@
 #include <utility>
 #include <vector>
 
-class QFileSystemWatcher;
-struct stat;
-
 namespace zv {
 
 class Clock;
@@ -27,31 +24,10 @@ class LibraryPreread;
 class Scheduler;
 struct LibraryFileReading;
 
-// What zivadari.json looked like when the store last read or wrote it. The modification time alone misses a
-// second write within the same file-system clock tick, so the identity and size of the file count too.
-struct FileStamp
-{
-    qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = 0;
-
-    static FileStamp of(const struct stat& info);
-    // Any write to the file after this stamp was taken changes it: a write sets the content time to the current
-    // time of the file system's clock, which is past the status change time. A content time older than that
-    // therefore moves even within the same tick of that clock.
-    bool showsEveryLaterWrite() const { return modifiedNs < changedNs; }
-
-    friend bool operator==(const FileStamp& a, const FileStamp& b) = default;
-
-    // The stamp of the file at `path`; nothing when there is none.
-    static std::optional<FileStamp> of(const QString& path);
-};
-
 // The one owner of the snippet library in memory and of zivadari.json in the snippets folder: loads it, writes
 // it after every change, merges what other programs or computers write into the folder, and never writes over a
-// file it could not read. It owns the folder's pictures; the rules of abbreviations (AbbreviationRules), the edits
+// file it could not read. Its LibraryFile reads, writes and watches the file; the store decides what to merge and
+// when to write. It owns the folder's pictures; the rules of abbreviations (AbbreviationRules), the edits
 // themselves (LibraryEditing) and the shapes of import and export (SnippetImportExport) are pure functions
 // elsewhere. Main thread only.
 class SnippetStore final : public QObject
@@ -63,7 +39,7 @@ class SnippetStore final : public QObject
 public:
     using PrefixReader = std::function<QString()>;
 
-    static constexpr double pollInterval = 5.0;
+    static constexpr double pollInterval = LibraryFile::pollInterval;
 
     // `folder`: the snippets folder; `cleanupStatePath`: the picture clean-up's state file. `prefix` gives the
     // abbreviation prefix for starters and new snippets; without one the store reads "abbreviationPrefix" from
@@ -75,12 +51,9 @@ public:
     // The production store: the folder stored under "zivadariFolder" or the default one.
     static std::unique_ptr<SnippetStore> create(Defaults& defaults, Scheduler& scheduler, Clock& clock,
                                                 PrefixReader prefix = {});
-    static std::optional<QString> storedFolder(const Defaults& defaults);
     static QString defaultFolder();
     static QString defaultCleanupStatePath();
     static QString currentPrefix(const Defaults& defaults);
-    // The library file of the production store, which create() makes for defaults holding `values`.
-    static QString standardLibraryPath(const DefaultsMap& values);
 
     // Observable state.
     const SnippetLibrary& library() const { return m_library; }
@@ -99,7 +72,7 @@ public:
     bool onlyUpdatedSince(quint64 seen) const;
     const std::optional<QString>& problem() const { return m_problem; }
     QString problemText() const { return m_problem.value_or(QString()); }
-    QString folder() const { return m_folder; }
+    QString folder() const { return m_file.folder(); }
     void setLibrary(SnippetLibrary library);
 
     Date now() const;
@@ -109,13 +82,13 @@ public:
     const SnippetPictures& pictures() const { return m_pictures; }
 
     // Loading, saving, watching. With `preread`, the load takes the reading of the file begun early when it is of
-    // this store's file, instead of reading the file itself.
+    // this store's file, instead of reading the file itself. The load starts the watch of the folder.
     void load(bool addStarters, LibraryPreread* preread = nullptr);
     void read();
     void save(bool mergeFirst);
+    // What the folder watch and the poll do: reads the file when someone else changed it.
     void reloadIfChanged();
-    void startWatching();
-    std::optional<FileStamp> fileModificationDate() const;
+    const LibraryFile& file() const { return m_file; }
 
     // Editing operations: each assigns the new library and saves at once.
     Snippet addSnippet(const std::optional<QString>& group);
@@ -163,47 +136,25 @@ private:
     void assignAndSave(SnippetLibrary library);
     Result<ImportResult> importFileContent(const QString& path);
     void cleanUpPictures();
-    void remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes);
-    bool fileChangedSinceSeen(const std::optional<FileStamp>& stamp);
-    std::optional<QByteArray> readLibraryFile() const;
     // With `early`, what the file held a moment ago, read and decoded already (taken apart here).
-    std::optional<LibraryDecoding> readAndRemember(LibraryFileReading* early = nullptr);
+    std::optional<LibraryDecoding> readAndCheck(LibraryFileReading* early = nullptr);
     void readFile(LibraryFileReading* early);
+    void reload();
     SnippetLibrary mergedWithFile(const SnippetLibrary& file) const;
     bool mergeChangedFile();
-    Result<files::WriteOutcome> writeLibrary(const QByteArray& bytes);
-    QByteArray encoded();
-    bool isLastSeen(const files::OpenFile& replaced) const;
-    void didWrite(const QByteArray& bytes, const std::optional<FileStamp>& stamp);
-    void takeAsFileBase(const SnippetLibrary& library);
-    static std::optional<QString> normalizedFolder(const QString& folder);
-    static std::optional<QString> folderSetting(const std::optional<QString>& stored);
+    void didWrite();
 
     Defaults& m_defaults;
-    Scheduler& m_scheduler;
     Clock& m_clock;
     PrefixReader m_prefix;
     SnippetLibrary m_library;
     quint64 m_generation = 0;
     SnippetUpdate m_lastUpdate;
     mutable size_t m_lookupHint = 0;
-    QString m_folder;
     std::optional<QString> m_problem;
     ProblemKind m_problemKind = ProblemKind::None;
-    std::unique_ptr<QFileSystemWatcher> m_watcher;
-    quint64 m_poll = 0;
-    std::optional<FileStamp> m_lastSeen;
-    QByteArray m_lastSeenBytes; // compared while the stamp is racy, and with what a save replaced
-    bool m_lastSeenRacy = false; // the stamp is too fresh to prove that the content is the one we saw
-    // The library the file held when the library in memory last took it in (read, merged or written): the base
-    // of the next merge, which tells a hand edit of the file from an old version.
-    std::optional<SnippetLibrary> m_fileBase;
-    // Our last write of the file, by snippet, while m_fileBase is what it was written from: a save copies the
-    // text of every snippet that is unchanged since.
-    SnippetEncoding m_written;
+    LibraryFile m_file;
     quint64 m_writtenGeneration = 0; // the library's generation at the last write
-    std::optional<size_t> m_encodedAfresh; // the one snippet the last encoding wrote afresh, when it copied the rest
-    mutable QString m_lastReadError; // the last failure to read the file that was logged
     SnippetPictures m_pictures;
     bool m_readTookNoLibrary = false;
 };

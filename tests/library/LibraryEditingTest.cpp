@@ -76,9 +76,9 @@ TEST_F(Editing, UpdateKeepsIdsAndAdvancesTheDate)
     store->setLibrary(library);
     store->save(true);
 
-    const auto stamp = store->fileModificationDate();
+    const auto stamp = store->file().stamp();
     store->update(stored);
-    EXPECT_EQ(store->fileModificationDate(), stamp); // unchanged: nothing saved
+    EXPECT_EQ(store->file().stamp(), stamp); // unchanged: nothing saved
 
     Snippet edited = stored;
     edited.id = "AB";
@@ -149,9 +149,9 @@ TEST_F(Editing, ChangePrefixRewritesWhatItCan)
     EXPECT_EQ(store->changePrefix(";", "#"), std::make_pair(2, 1)); // "#" alone would be too short
     EXPECT_EQ(abbreviations(), (std::vector<QString> { "#sig", "!sig", "other", "#x", ";" }));
 
-    const auto stamp = store->fileModificationDate();
+    const auto stamp = store->file().stamp();
     EXPECT_EQ(store->changePrefix("", "!"), std::make_pair(0, 0));
-    EXPECT_EQ(store->fileModificationDate(), stamp);
+    EXPECT_EQ(store->file().stamp(), stamp);
 }
 
 TEST_F(Editing, ChangePrefixLeavesAMarkJoinedToThePrefix)
@@ -179,9 +179,9 @@ TEST_F(Editing, ChangeFolderMergesTheTargetAndRemembersTheChoice)
     EXPECT_TRUE(merged.snippet("THERE") && merged.snippet("HERE"));
     EXPECT_TRUE(QFile::exists(target + "/Snippet Pictures/" + QString(64, 'f') + ".png"));
 
-    const auto stamp = store->fileModificationDate();
+    const auto stamp = store->file().stamp();
     store->changeFolder(target + "/.");
-    EXPECT_EQ(store->fileModificationDate(), stamp);
+    EXPECT_EQ(store->file().stamp(), stamp);
 
     qputenv("XDG_DATA_HOME", dir.file("xdg").toUtf8());
     store->changeFolder(SnippetStore::defaultFolder());

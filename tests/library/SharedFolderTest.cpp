@@ -135,10 +135,10 @@ TEST_F(SharedFolder, SameSecondEditsSettleOnOneVersion)
         side->update(edited);
     }
     scheduler.advance(2 * SnippetStore::pollInterval);
-    const auto settled = a->fileModificationDate();
+    const auto settled = a->file().stamp();
     scheduler.advance(3 * SnippetStore::pollInterval);
 
-    EXPECT_EQ(a->fileModificationDate(), settled);
+    EXPECT_EQ(a->file().stamp(), settled);
     const Snippet inFile = *decoded(fileBytes(libraryPath())).snippet(id);
     EXPECT_EQ(*a->snippet(id), inFile);
     EXPECT_EQ(*b->snippet(id), inFile);

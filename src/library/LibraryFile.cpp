@@ -1,0 +1,268 @@
+#include "LibraryFile.h"
+
+#include "LibraryPreread.h"
+#include "SnippetFolder.h"
+#include "core/Log.h"
+#include "core/Scheduler.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+
+#include <sys/stat.h>
+
+namespace zv {
+
+namespace {
+// A write by someone else within this long of the stamp we saw may carry the very same time stamp.
+constexpr qint64 racyWindowNs = 2'000'000'000;
+
+qint64 nanoseconds(const timespec& t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// The same values down to the same text buffers: a snippet that a save did not touch.
+bool sharesAll(const Snippet& a, const Snippet& b)
+{
+    const auto same = [](const QString& x, const QString& y) {
+        return x.constData() == y.constData() && x.size() == y.size();
+    };
+    return same(a.id, b.id) && same(a.name, b.name) && same(a.abbreviation, b.abbreviation) && same(a.text, b.text) &&
+        a.group.has_value() == b.group.has_value() && (!a.group || same(*a.group, *b.group)) &&
+        a.created == b.created && a.modified == b.modified && !a.rich && !b.rich && a.extra.empty() && b.extra.empty();
+}
+} // namespace
+
+FileStamp FileStamp::of(const struct stat& info)
+{
+    return FileStamp {nanoseconds(info.st_mtim), nanoseconds(info.st_ctim), quint64(info.st_dev), quint64(info.st_ino),
+                      qint64(info.st_size)};
+}
+
+std::optional<FileStamp> FileStamp::of(const QString& path)
+{
+    struct stat info
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return FileStamp::of(info);
+}
+
+LibraryFile::LibraryFile(Scheduler& scheduler, QString folder, QObject* parent)
+    : QObject(parent)
+    , m_scheduler(scheduler)
+    , m_folder(std::move(folder))
+{ }
+
+LibraryFile::~LibraryFile()
+{
+    if (m_poll)
+        m_scheduler.cancel(m_poll);
+}
+
+QString LibraryFile::path() const
+{
+    return SnippetFolder::libraryPath(m_folder);
+}
+
+void LibraryFile::moveTo(const QString& folder)
+{
+    m_folder = folder;
+    m_lastSeen.reset();
+    m_lastSeenBytes.clear();
+    m_base.reset();
+    m_written = {};
+}
+
+bool LibraryFile::exists() const
+{
+    return QFileInfo::exists(path());
+}
+
+bool LibraryFile::isTaken() const
+{
+    return exists() || QFileInfo(path()).isSymLink();
+}
+
+std::optional<FileStamp> LibraryFile::stamp() const
+{
+    return FileStamp::of(path());
+}
+
+// Reading --------------------------------------------------------------------------------------------------
+
+std::optional<QByteArray> LibraryFile::readBytes() const
+{
+    const files::ReadResult read = files::readRegularFile(path(), files::libraryFileLimit);
+    // The poll tries again every few seconds: say it once per kind of failure.
+    if (!read.ok() && !read.missing && read.error != m_lastReadError)
+        qCWarning(log::library).noquote() << "the snippets file cannot be read:" << read.error;
+    m_lastReadError = read.error;
+    return read.bytes;
+}
+
+std::optional<LibraryDecoding> LibraryFile::read(LibraryFileReading* early)
+{
+    const auto seen = early ? early->stamp : stamp();
+    const auto bytes = early ? std::optional(early->bytes) : readBytes();
+    if (!bytes)
+        return std::nullopt;
+    remember(seen, *bytes);
+    return early ? std::move(early->decoding) : SnippetLibrary::decode(*bytes);
+}
+
+void LibraryFile::remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes)
+{
+    m_lastSeen = stamp;
+    // The bytes themselves, shared with the caller's buffer: comparing them is far cheaper than hashing the
+    // file twice per save, and stronger.
+    m_lastSeenBytes = bytes;
+    m_lastSeenRacy = true;
+}
+
+// The stamp decides, except right after we saw the file: a write in the same tick of the file system's clock
+// leaves the time stamps as they were. Where the content's time stamp is older than the status change's, no write
+// can hide so (see FileStamp::showsEveryLaterWrite); otherwise, until the stamp has aged, the content is compared.
+bool LibraryFile::changedSinceSeen()
+{
+    const std::optional<FileStamp> now = stamp();
+    if (!now)
+        return false;
+    if (!m_lastSeen || *now != *m_lastSeen)
+        return true;
+    if (!m_lastSeenRacy || m_lastSeen->showsEveryLaterWrite())
+        return false;
+    const files::OpenFile file = files::OpenFile::open(path());
+    if (!file.isOpen())
+        return false;
+    if (!file.holds(m_lastSeenBytes))
+        return true;
+    const qint64 realNowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    if (realNowNs - now->modifiedNs > racyWindowNs)
+        m_lastSeenRacy = false; // the stamp alone decides from now on
+    return false;
+}
+
+void LibraryFile::takeAsMergeBase(SnippetLibrary library)
+{
+    m_base = std::move(library);
+    m_written = {};
+}
+
+// Writing --------------------------------------------------------------------------------------------------
+
+// Checked just before the new file takes its place, and once more with the file it replaced, which is put back at
+// once when it is not the one we saw.
+Result<files::WriteOutcome> LibraryFile::write(const SnippetLibrary& library, std::optional<size_t> changedOnly)
+{
+    const QByteArray bytes = encode(library, changedOnly);
+    // It describes the library in memory now, which changes in place: it serves again only once written.
+    m_written.snippets = nullptr;
+    if (bytes.isEmpty())
+        return Failure {QStringLiteral("the library could not be encoded")};
+    if (!QDir().mkpath(m_folder))
+        return Failure {QStringLiteral("the folder %1 could not be created").arg(m_folder)};
+    files::WriteChecks checks;
+    checks.stillCurrent = [this] { return !changedSinceSeen(); };
+    checks.replacedAsExpected = [this](const files::OpenFile& replaced) { return isLastSeen(replaced); };
+    std::optional<struct stat> written;
+    const Result<files::WriteOutcome> outcome = files::writeAtomically(path(), bytes, checks, &written);
+    if (outcome && *outcome == files::WriteOutcome::Written)
+        didWrite(library, bytes, written ? std::optional(FileStamp::of(*written)) : stamp());
+    return outcome;
+}
+
+// The library as the file's bytes. After an edit of one snippet in place since the last write (the form's
+// keystrokes), that snippet alone is written and the rest copied from the last write; otherwise every snippet that
+// is unchanged since is copied.
+QByteArray LibraryFile::encode(const SnippetLibrary& library, std::optional<size_t> changedOnly)
+{
+    m_encodedAfresh.reset();
+    if (m_written.snippets && changedOnly) {
+        m_encodedAfresh = changedOnly;
+        return m_written.replacing(*changedOnly, library.snippets[*changedOnly]);
+    }
+    return library.jsonData(true, &m_written);
+}
+
+// The file a write replaced, now at a temporary name: the one last seen when its identity, size and content time
+// are those seen and its stamp proved that no write could hide (its status change time moved with the exchange of
+// names); otherwise when it holds the bytes seen. None that cannot be opened stands in the way.
+bool LibraryFile::isLastSeen(const files::OpenFile& replaced) const
+{
+    if (!replaced.isOpen())
+        return true;
+    if (!m_lastSeen)
+        return false;
+    if (const auto info = replaced.status()) {
+        const FileStamp stamp = FileStamp::of(*info);
+        if (m_lastSeen->showsEveryLaterWrite() && stamp.device == m_lastSeen->device &&
+            stamp.inode == m_lastSeen->inode && stamp.size == m_lastSeen->size &&
+            stamp.modifiedNs == m_lastSeen->modifiedNs)
+            return true;
+    }
+    return replaced.holds(m_lastSeenBytes);
+}
+
+void LibraryFile::didWrite(const SnippetLibrary& library, const QByteArray& bytes,
+                           const std::optional<FileStamp>& stamp)
+{
+    remember(stamp, bytes);
+    // The file's library was the last write's, and differs from this one in that snippet only.
+    if (m_encodedAfresh)
+        m_base->snippets[*m_encodedAfresh] = library.snippets[*m_encodedAfresh];
+    else
+        takeWrittenAsBase(library);
+    m_written.snippets = &m_base->snippets;
+}
+
+// After each write the file's library is the one in memory. Copying it whole touched every text of every
+// snippet (their reference counts) on every keystroke; only the snippets that changed are copied.
+void LibraryFile::takeWrittenAsBase(const SnippetLibrary& library)
+{
+    if (!m_base || m_base->snippets.size() != library.snippets.size()) {
+        m_base = library;
+        return;
+    }
+    std::vector<Snippet>& base = m_base->snippets;
+    for (size_t i = 0; i < base.size(); ++i) {
+        if (!sharesAll(base[i], library.snippets[i]))
+            base[i] = library.snippets[i];
+    }
+    m_base->groups = library.groups;
+    m_base->deleted = library.deleted;
+    m_base->extra = library.extra;
+    m_base->unreadGroups = library.unreadGroups;
+    m_base->unreadSnippets = library.unreadSnippets;
+}
+
+// Watching -------------------------------------------------------------------------------------------------
+
+void LibraryFile::watch()
+{
+    m_watcher.reset();
+    if (m_poll)
+        m_scheduler.cancel(m_poll);
+
+    m_watcher = std::make_unique<QFileSystemWatcher>();
+    if (QFileInfo(m_folder).isDir() && m_watcher->addPath(m_folder)) {
+        connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { checkForChange(); });
+    } else {
+        qCInfo(log::library).noquote() << "the snippets folder" << m_folder
+                                       << "cannot be watched (missing?); changes are found by the poll";
+        m_watcher.reset();
+    }
+    m_poll = m_scheduler.every(pollInterval, [this] { checkForChange(); });
+}
+
+void LibraryFile::checkForChange()
+{
+    if (changedSinceSeen())
+        Q_EMIT changed();
+}
+
+} // namespace zv

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "SnippetLibrary.h"
+#include "core/Files.h"
+#include "core/Result.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QFileSystemWatcher;
+struct stat;
+
+namespace zv {
+
+class Scheduler;
+struct LibraryFileReading;
+
+// What zivadari.json looked like when the store last read or wrote it. The modification time alone misses a
+// second write within the same file-system clock tick, so the identity and size of the file count too.
+struct FileStamp
+{
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+
+    static FileStamp of(const struct stat& info);
+    // Any write to the file after this stamp was taken changes it: a write sets the content time to the current
+    // time of the file system's clock, which is past the status change time. A content time older than that
+    // therefore moves even within the same tick of that clock.
+    bool showsEveryLaterWrite() const { return modifiedNs < changedNs; }
+
+    friend bool operator==(const FileStamp& a, const FileStamp& b) = default;
+
+    // The stamp of the file at `path`; nothing when there is none.
+    static std::optional<FileStamp> of(const QString& path);
+};
+
+// zivadari.json in the snippets folder as the store last saw it: its stamp and bytes, and the library it held (the
+// base of the next merge, which tells a hand edit of the file from an old version). It tells whether someone else
+// wrote the file since, writes only over the file it saw, and watches the folder and polls to say when the file
+// changed. The library in memory stays the store's: this one is handed what to write. Main thread only.
+class LibraryFile final : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr double pollInterval = 5.0;
+
+    // Touches no file.
+    LibraryFile(Scheduler& scheduler, QString folder, QObject* parent = nullptr);
+    ~LibraryFile() override;
+
+    QString folder() const { return m_folder; }
+    QString path() const;
+    // The file in another folder: nothing is known of it yet. The watch stays on the old folder until watch().
+    void moveTo(const QString& folder);
+    bool exists() const;
+    // Anything at the path, a link to nothing too.
+    bool isTaken() const;
+    std::optional<FileStamp> stamp() const;
+
+    // What the file holds now, remembered as seen; nothing when it cannot be read. With `early`, what the file held
+    // a moment ago, read and decoded already (taken apart here).
+    std::optional<LibraryDecoding> read(LibraryFileReading* early = nullptr);
+    // Whether someone else wrote the file since it was last read or written here.
+    bool changedSinceSeen();
+    // The library the file held when the library in memory last took it in; nothing before the first read.
+    const SnippetLibrary* mergeBase() const { return m_base ? &*m_base : nullptr; }
+    // `library`, read from the file, is now taken in by the library in memory.
+    void takeAsMergeBase(SnippetLibrary library);
+
+    // Writes `library` unless the file changed since it was last seen: an edit another program wrote meanwhile must
+    // be merged, not replaced (Superseded). `changedOnly`: the one snippet changed in place since the last write,
+    // when nothing else changed; only its text is encoded afresh and the rest copied from that write.
+    Result<files::WriteOutcome> write(const SnippetLibrary& library, std::optional<size_t> changedOnly);
+
+    // Watches the folder (where it can) and polls; `changed` comes when the file changed since it was last seen.
+    void watch();
+    void checkForChange();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    std::optional<QByteArray> readBytes() const;
+    void remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes);
+    QByteArray encode(const SnippetLibrary& library, std::optional<size_t> changedOnly);
+    bool isLastSeen(const files::OpenFile& replaced) const;
+    void didWrite(const SnippetLibrary& library, const QByteArray& bytes, const std::optional<FileStamp>& stamp);
+    void takeWrittenAsBase(const SnippetLibrary& library);
+
+    Scheduler& m_scheduler;
+    QString m_folder;
+    std::unique_ptr<QFileSystemWatcher> m_watcher;
+    quint64 m_poll = 0;
+    std::optional<FileStamp> m_lastSeen;
+    QByteArray m_lastSeenBytes; // compared while the stamp is racy, and with what a save replaced
+    bool m_lastSeenRacy = false; // the stamp is too fresh to prove that the content is the one we saw
+    std::optional<SnippetLibrary> m_base;
+    // Our last write of the file, by snippet, while m_base is what it was written from: a write copies the text of
+    // every snippet that is unchanged since.
+    SnippetEncoding m_written;
+    std::optional<size_t> m_encodedAfresh; // the one snippet the last encoding wrote afresh, when it copied the rest
+    mutable QString m_lastReadError; // the last failure to read the file that was logged
+};
+
+} // namespace zv

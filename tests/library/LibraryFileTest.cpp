@@ -1,0 +1,82 @@
+#include "library/LibraryFile.h"
+#include "support/ManualScheduler.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace zv;
+using namespace zv::test;
+
+namespace {
+
+class LibraryFileTest : public ::testing::Test
+{
+protected:
+    static SnippetLibrary libraryWith(const QString& text)
+    {
+        Snippet s;
+        s.id = QStringLiteral("A");
+        s.text = text;
+        SnippetLibrary library;
+        library.snippets.push_back(s);
+        return library;
+    }
+
+    static void overwrite(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(mode));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    static std::optional<files::WriteOutcome> outcome(const Result<files::WriteOutcome>& written)
+    {
+        EXPECT_TRUE(written) << written.error().toStdString();
+        return written ? std::optional(*written) : std::nullopt;
+    }
+
+    TempDir dir;
+    ManualScheduler scheduler;
+};
+
+// Whatever someone else does to the file after our last write, our next write never replaces a change we have not
+// read, and the watch says so once; our own writes are never taken for someone else's.
+TEST_F(LibraryFileTest, WritesOnlyOverTheFileItSawAndTellsOfOtherWriters)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString& path, const QByteArray& theirs)> meanwhile;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"nobody", [](const QString&, const QByteArray&) {}, false},
+        {"replaced atomically",
+         [](const QString& path, const QByteArray& theirs) { ASSERT_TRUE(files::writeAtomically(path, theirs)); },
+         true},
+        // In place and of the same length within the same tick of the file system's clock: only the bytes tell.
+        {"rewritten in place",
+         [](const QString& path, const QByteArray& theirs) { overwrite(path, theirs, QIODevice::ReadWrite); }, true},
+        {"removed", [](const QString& path, const QByteArray&) { ASSERT_TRUE(QFile::remove(path)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryFile file(scheduler, dir.file(c.name));
+        int told = 0;
+        QObject::connect(&file, &LibraryFile::changed, [&] { ++told; });
+        ASSERT_EQ(outcome(file.write(libraryWith(QStringLiteral("mine")), std::nullopt)), files::WriteOutcome::Written);
+        file.watch();
+
+        c.meanwhile(file.path(), libraryWith(QStringLiteral("them")).jsonData(true));
+        scheduler.advance(LibraryFile::pollInterval);
+        EXPECT_EQ(told, c.changed ? 1 : 0);
+        EXPECT_EQ(outcome(file.write(libraryWith(QStringLiteral("next")), std::nullopt)),
+                  c.changed ? files::WriteOutcome::Superseded : files::WriteOutcome::Written);
+    }
+}
+
+} // namespace
