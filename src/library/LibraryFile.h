@@ -80,11 +80,12 @@ public:
     // when nothing else changed; only its text is encoded afresh and the rest copied from that write.
     Result<files::WriteOutcome> write(const SnippetLibrary& library, std::optional<size_t> changedOnly);
 
-    // Watches the folder (where it can) and polls; `changed` comes when the file changed since it was last seen.
+    // Watches the folder (where it can) and polls, each calling checkForChange().
     void watch();
     void checkForChange();
 
 Q_SIGNALS:
+    // Someone else wrote the file since it was last read or written here.
     void changed();
 
 private:
