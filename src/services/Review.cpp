@@ -2,34 +2,15 @@
 
 #include "core/Defaults.h"
 #include "core/JsonWriter.h"
+#include "core/Text.h"
 
 #include <QPointer>
-#include <QTextBoundaryFinder>
 
 namespace zv {
 
 namespace {
 
 const QString kReviewSent = QStringLiteral("reviewSent");
-
-// The first `count` user-perceived characters.
-QString firstCharacters(const QString& s, int count)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
-    int seen = 0;
-    while (seen < count && finder.toNextBoundary() != -1)
-        ++seen;
-    return seen < count ? s : s.left(finder.position());
-}
-
-int characterCount(const QString& s)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
-    int n = 0;
-    while (finder.toNextBoundary() != -1)
-        ++n;
-    return n;
-}
 
 } // namespace
 
@@ -122,14 +103,14 @@ HttpRequest Review::request(const QString& version, const OsVersion& os, const s
     json.beginObject();
     json.key(u"install");
     json.string(number);
-    if (language && !language->isEmpty() && characterCount(*language) <= 10) {
+    if (language && !language->isEmpty() && text::graphemeCount(*language) <= 10) {
         json.key(u"lang");
         json.string(*language);
     }
     json.key(u"name");
     json.string(ReviewForm::normalizedName(m_name));
     json.key(u"os");
-    json.string(firstCharacters(os.text(), 40));
+    json.string(text::firstGraphemes(os.text(), 40));
     json.key(u"platform");
     json.string(u"linux");
     json.key(u"product");
@@ -139,7 +120,7 @@ HttpRequest Review::request(const QString& version, const OsVersion& os, const s
     json.key(u"text");
     json.string(ReviewForm::trimmedText(m_text));
     json.key(u"version");
-    json.string(firstCharacters(version, 20));
+    json.string(text::firstGraphemes(version, 20));
     json.endObject();
 
     HttpRequest r;

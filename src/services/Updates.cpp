@@ -2,14 +2,13 @@
 
 #include "UpdateAnnouncement.h"
 #include "core/Defaults.h"
+#include "core/Settings.h"
 
 #include <QPointer>
 
 namespace zv {
 
 namespace {
-const QString kCheckForUpdates = QStringLiteral("checkForUpdates");
-
 void call(const std::function<void()>& f)
 {
     if (f)
@@ -31,12 +30,12 @@ Updates::~Updates()
 
 bool Updates::checkAutomatically() const
 {
-    return m_ports.defaults.boolValue(kCheckForUpdates).value_or(true);
+    return settings::checkForUpdates.read(m_ports.defaults);
 }
 
 void Updates::setCheckAutomatically(bool on)
 {
-    m_ports.defaults.set(kCheckForUpdates, on);
+    settings::checkForUpdates.write(m_ports.defaults, on);
     Q_EMIT checkAutomaticallyChanged();
 }
 

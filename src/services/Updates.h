@@ -51,7 +51,7 @@ public:
     bool isChecking() const { return m_isChecking; }
     std::optional<Date> lastChecked() const { return m_lastChecked; }
 
-    // "checkForUpdates": true unless a Boolean false is stored. Every assignment notifies.
+    // settings::checkForUpdates: true unless a Boolean false is stored. Every assignment notifies.
     bool checkAutomatically() const;
     void setCheckAutomatically(bool on);
     // The settings sync applied values from its file: views read the stored value again.
