@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LibrarySection.h"
-#include "NameCollator.h"
+#include "core/NameCollator.h"
 #include "library/SnippetLibrary.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "SearchRanking.h"
 
-#include <QCollator>
-#include <QLocale>
+#include "core/NameCollator.h"
+
 #include <QTextBoundaryFinder>
 
 #include <unicode/unorm2.h>
@@ -39,26 +39,15 @@ bool isCharacterBoundary(const QString& s, qsizetype position)
     return finder.isAtBoundary();
 }
 
-QCollator nameCollator()
-{
-    // The C locale collates by code unit, case and digits included; a user without a locale still gets the
-    // language-neutral order.
-    const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
-    QCollator collator(locale);
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
-
 // Sort keys once per snippet instead of a collation per comparison: a large library sorts in a few milliseconds.
 template <typename Item, typename Less>
 void sortWithKeys(std::vector<Item>& items, const std::function<const QString&(const Item&)>& name, Less less)
 {
-    const QCollator collator = nameCollator();
+    const NameCollator collator;
     struct Keyed
     {
         Item item;
-        QCollatorSortKey key;
+        QByteArray key;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(items.size());
@@ -172,7 +161,7 @@ void sortByName(std::vector<const Snippet*>& snippets)
 {
     sortWithKeys<const Snippet*>(
         snippets, [](const Snippet* const& s) -> const QString& { return s->name; },
-        [](const auto& a, const auto& b) { return a.key.compare(b.key) < 0; });
+        [](const auto& a, const auto& b) { return a.key < b.key; });
 }
 
 std::vector<const Snippet*> nameOrder(const std::vector<Snippet>& library)

@@ -1,9 +1,9 @@
 #include "AppPicker.h"
 
 #include "AppLabel.h"
+#include "core/NameCollator.h"
 #include "uikit/UXSymbols.h"
 
-#include <QCollator>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -59,9 +59,7 @@ AppPicker::AppPicker(std::vector<InstalledApplication> applications, QWidget* pa
 
 std::vector<InstalledApplication> AppPicker::sorted(std::vector<InstalledApplication> applications)
 {
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setNumericMode(true);
+    const NameCollator collator;
     std::stable_sort(applications.begin(), applications.end(),
                      [&](const auto& a, const auto& b) { return collator.compare(a.name, b.name) < 0; });
     return applications;

@@ -7,8 +7,9 @@
 
 namespace zv {
 
-// The order file managers give file names: the user's language, letter case ignored, runs of digits compared as
-// numbers ("Item 2" before "Item 10"). ICU's collator, since Qt's compares by code point in the C locale.
+// The one order of names in lists (snippets, groups, applications), as file managers give file names: the user's
+// language, letter case ignored, runs of digits compared as numbers ("Item 2" before "Item 10"). ICU's collator,
+// since Qt's compares by code point in the C locale.
 class NameCollator
 {
 public:
