@@ -1,6 +1,7 @@
 #include "platform/qclipboard/ClipboardPasteboard.h"
 
 #include "platform/qclipboard/ClipboardFileList.h"
+#include "platform/x11/X11Property.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QClipboard>
@@ -118,13 +119,7 @@ private:
                 return 0;
         }
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, root, m_activeAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        xcb_window_t active = 0;
-        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-            active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-        free(reply);
-        return active;
+        return x11::readProperty32(m_connection, root, m_activeAtom, XCB_ATOM_WINDOW).value_or(0);
     }
 
     xcb_connection_t* m_connection = nullptr;

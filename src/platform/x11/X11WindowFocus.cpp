@@ -1,29 +1,15 @@
 #include "platform/x11/X11WindowFocus.h"
 
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11Property.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 
 namespace zv {
 
 namespace {
-
-std::optional<unsigned long> windowProperty(Display* display, Window window, Atom property)
-{
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &actualType, &format,
-                                          &count, &remaining, &data);
-    std::optional<unsigned long> value;
-    if (status == Success && data && format == 32 && count == 1)
-        value = *reinterpret_cast<unsigned long*>(data);
-    if (data)
-        XFree(data);
-    return value;
-}
 
 // EWMH: "all desktops".
 constexpr unsigned long allDesktops = 0xFFFFFFFF;
@@ -46,7 +32,7 @@ X11WindowFocus::X11WindowFocus(X11Display& display)
 bool X11WindowFocus::hasWindowManager() const
 {
     Display* dpy = m_display.display();
-    const auto check = windowProperty(dpy, DefaultRootWindow(dpy), m_checkAtom);
+    const auto check = x11::readProperty32(XGetXCBConnection(dpy), DefaultRootWindow(dpy), m_checkAtom, XA_WINDOW);
     return check && *check != None;
 }
 
@@ -55,7 +41,9 @@ std::optional<WindowFocus::WindowId> X11WindowFocus::activeWindow() const
     if (!m_display.isOpen())
         return std::nullopt;
     Display* dpy = m_display.display();
-    if (const auto window = windowProperty(dpy, DefaultRootWindow(dpy), m_activeAtom); window && *window != None)
+    if (const auto window =
+            x11::readProperty32(XGetXCBConnection(dpy), DefaultRootWindow(dpy), m_activeAtom, XA_WINDOW);
+        window && *window != None)
         return WindowId(*window);
     Window focus = None;
     int revert = 0;

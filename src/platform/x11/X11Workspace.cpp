@@ -1,32 +1,14 @@
 #include "platform/x11/X11Workspace.h"
 
 #include "platform/x11/X11Display.h"
+#include "platform/x11/X11Property.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 namespace zv {
-
-namespace {
-
-std::optional<unsigned long> cardinalProperty(Display* display, Window window, Atom property, Atom type)
-{
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &format, &count,
-                                          &remaining, &data);
-    std::optional<unsigned long> value;
-    if (status == Success && data && format == 32 && count == 1)
-        value = *reinterpret_cast<unsigned long*>(data);
-    if (data)
-        XFree(data);
-    return value;
-}
-
-} // namespace
 
 X11Workspace::X11Workspace(X11Display& display)
     : m_display(display)
@@ -53,7 +35,9 @@ X11Workspace::~X11Workspace()
 unsigned long X11Workspace::activeWindow() const
 {
     Display* dpy = m_display.display();
-    if (const auto window = cardinalProperty(dpy, DefaultRootWindow(dpy), m_activeAtom, XA_WINDOW); window && *window)
+    if (const auto window =
+            x11::readProperty32(XGetXCBConnection(dpy), DefaultRootWindow(dpy), m_activeAtom, XA_WINDOW);
+        window && *window)
         return *window;
     Window focus = None;
     int revert = 0;
@@ -66,7 +50,7 @@ std::optional<RunningApplication> X11Workspace::applicationOfWindow(unsigned lon
     Display* dpy = m_display.display();
     // The focus may sit on a child of the application's top-level window: walk up to the one that says who it is.
     for (int depth = 0; window != None && depth < 16; ++depth) {
-        const auto pid = cardinalProperty(dpy, window, m_pidAtom, XA_CARDINAL);
+        const auto pid = x11::readProperty32(XGetXCBConnection(dpy), window, m_pidAtom, XA_CARDINAL);
         XClassHint hint {};
         const bool hasClass = XGetClassHint(dpy, window, &hint);
         std::optional<QString> identifier;
