@@ -7,6 +7,7 @@
 #include "library/RichTextQt.h"
 #include "library/RtfReader.h"
 #include "library/SnippetPictures.h"
+#include "support/Fixture.h"
 #include "support/RichTextBuilders.h"
 
 #include <QFile>
@@ -64,12 +65,6 @@ QByteArray pixelBomb()
     header.append("\x08\x06\x00\x00\x00", 5);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
         chunk("IDAT", QByteArray("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", {});
-}
-
-QByteArray fixture(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class SnippetTextViewTest : public EditorFixture
@@ -426,19 +421,19 @@ TEST_F(SnippetTextViewTest, RichPasteReadsTheFixturesAsTheReadersDo)
         QString path;
         std::function<std::optional<RichTextWithPictures>(const QByteArray&)> read;
     };
-    const QString html = QStringLiteral(ZV_TEST_DATA_DIR "/../library/data/html/");
+    const QString html = QStringLiteral("library/data/html/");
     const auto readHtml = [](const QByteArray& b) { return richTextFromHTML(b); };
     const std::vector<Case> cases {
         {"chromium", "text/html", html + "chromium.html", readHtml},
         {"firefox", "text/html", html + "firefox.html", readHtml},
         {"libreoffice", "text/html", html + "libreoffice.html", readHtml},
         {"word", "text/html", html + "word.html", readHtml},
-        {"libreoffice rtf", "text/rtf", QStringLiteral(ZV_TEST_DATA_DIR "/../library/data/rtf/libreoffice-writer.rtf"),
+        {"libreoffice rtf", "text/rtf", QStringLiteral("library/data/rtf/libreoffice-writer.rtf"),
          [](const QByteArray& b) { return readRtf(b); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        const QByteArray bytes = fixture(c.path);
+        const QByteArray bytes = test::fixture(c.path);
         ASSERT_FALSE(bytes.isEmpty());
         const auto expected = c.read(bytes);
         ASSERT_TRUE(expected);

@@ -1,9 +1,9 @@
 #include "library/HtmlReader.h"
 #include "RichTextPrinters.h"
+#include "support/Fixture.h"
 #include "support/RichTextBuilders.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -17,12 +17,6 @@ std::vector<Paragraph> read(const QByteArray& html)
 {
     const auto result = richTextFromHTML(html);
     return result ? result->rich.paragraphs : std::vector<Paragraph> {};
-}
-
-QByteArray fixture(const char* name)
-{
-    QFile file(QStringLiteral(ZV_TEST_DATA_DIR "/data/html/") + QLatin1String(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct ReadCase
@@ -221,21 +215,23 @@ TEST(HtmlReader, ReadsClipboardHtmlOfCommonApplications)
 {
     const ReadCase cases[] = {
         { "browser",
-          fixture("chromium.html"),
+          test::fixture("library/data/html/chromium.html"),
           { para({ text("Release notes") }),
             para({ text("Version "), bold("2.1"), text(" adds "), linked("documentation", "https://example.org/docs"),
                    text(".") }),
             { Bullet, 0, { text("Faster "), italic("search") } },
             { Bullet, 0, { text("Fixes") } },
             { Number, 1, { bold("crash"), text(" on start") } } } },
-        { "browser fragment", fixture("firefox.html"), { para({ text("One item") }), para({ text("Two items") }) } },
+        { "browser fragment",
+          test::fixture("library/data/html/firefox.html"),
+          { para({ text("One item") }), para({ text("Two items") }) } },
         { "office suite",
-          fixture("libreoffice.html"),
+          test::fixture("library/data/html/libreoffice.html"),
           { para({ text("Sehr geehrte "), bold("Frau M\u00fcller"), text(",") }), para({}),
             para({ italic("vielen Dank"), text(" f\u00fcr Ihre "), underlined("Nachricht"), text(".") }),
             para({ text("Name Wert") }) } },
         { "word processor",
-          fixture("word.html"),
+          test::fixture("library/data/html/word.html"),
           { para({ text("Dear "), bold("team"), text(",") }),
             para(
                 { text("Please read the "), linked("plan", "https://example.org/plan"), text(" "), bold("today") }) } },

@@ -1,7 +1,7 @@
 #include "library/RtfReader.h"
+#include "support/Fixture.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -9,13 +9,6 @@
 using namespace zv;
 
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    QFile file(QStringLiteral(ZV_TEST_DATA_DIR "/data/rtf/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
 
 QString runText(const RichText::Paragraph& paragraph)
 {
@@ -55,7 +48,7 @@ QByteArray jpegBytes()
 // picture with a fallback and a vertical scale.
 TEST(RtfReader, ReadsAnOfficeSuiteDocument)
 {
-    const auto read = readRtf(fixture("libreoffice-writer.rtf"));
+    const auto read = readRtf(test::fixture("library/data/rtf/libreoffice-writer.rtf"));
     ASSERT_TRUE(read);
     const RichText& rich = read->rich;
     ASSERT_EQ(rich.paragraphs.size(), 7u);

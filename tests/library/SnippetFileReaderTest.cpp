@@ -1,18 +1,11 @@
 #include "library/SnippetFileReader.h"
+#include "support/Fixture.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace zv;
 
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    QFile f(QStringLiteral(ZV_TEST_DATA_DIR "/data/") + QLatin1String(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
 
 // The library read both ways: equal as libraries (dates to the bit) and written to the same bytes (texts to the
 // unit, unknown members and unreadable elements included).
@@ -45,7 +38,7 @@ TEST(SnippetFileReader, ReadsWhatTheTreeReads)
         const char* name;
         QByteArray text;
     } cases[] = {
-        {"the store's own file", fixture("full-library.json")},
+        {"the store's own file", test::fixture("library/data/full-library.json")},
         {"python's layout, keys unsorted", R"({"version": 1, "groups": [], "zivadari": [{"id": "a1", "name": "N",
             "abbreviation": ";n", "text": "T", "created": "2026-01-01T00:00:00Z", "modified": "2026-01-02T00:00:00Z"}]})"},
         {"unusable members take defaults", R"({"zivadari": [

@@ -1,6 +1,6 @@
 #include "library/SnippetLibrary.h"
+#include "support/Fixture.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,13 +8,6 @@
 using namespace zv;
 
 namespace {
-
-QByteArray fixture(const char* name)
-{
-    QFile f(QStringLiteral(ZV_TEST_DATA_DIR "/data/") + QLatin1String(name));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
-    return f.readAll();
-}
 
 SnippetLibrary decoded(const QByteArray& bytes)
 {
@@ -32,7 +25,7 @@ JsonValue writtenJson(const SnippetLibrary& library, bool includeDeleted = true)
 
 TEST(SnippetFile, RewritesItsOwnFileByteForByte)
 {
-    const QByteArray original = fixture("full-library.json");
+    const QByteArray original = test::fixture("library/data/full-library.json");
     const SnippetLibrary library = decoded(original);
     ASSERT_EQ(library.snippets.size(), 3u);
     EXPECT_TRUE(library.snippets[1].rich.has_value());
@@ -167,7 +160,7 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
 {
     // The file is written straight from the items; it must match writing the tree their jsonObject() gives, also
     // when unknown members carry the names of known ones.
-    SnippetLibrary library = decoded(fixture("full-library.json"));
+    SnippetLibrary library = decoded(test::fixture("library/data/full-library.json"));
     library.extra[QStringLiteral("deleted")] = "old";
     library.extra[QStringLiteral("version")] = 7;
     library.extra[QStringLiteral("aaa")] = JsonArray { 1, "x" };
@@ -209,7 +202,7 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
 // bytes must be those of a full encoding, whichever snippet changed and whether its text grew or shrank.
 TEST(SnippetFile, ReplacingOneSnippetWritesWhatAFullEncodingGives)
 {
-    SnippetLibrary library = decoded(fixture("full-library.json"));
+    SnippetLibrary library = decoded(test::fixture("library/data/full-library.json"));
     library.unreadSnippets.push_back(JsonValue(QStringLiteral("an element no snippet is made of")));
     ASSERT_EQ(library.snippets.size(), 3u);
     SnippetEncoding encoding;
