@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "WebPage.h"
 
+#include "settings/PrivacyNotice.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXFont.h"
 #include "uikit/UXKit.h"
@@ -147,8 +148,7 @@ QWidget* AboutView::makeFeatures()
         featureLine(QStringLiteral("calendar"), tr("Today's date, the time, the clipboard and the cursor")));
     //: About window, feature line
     column->addWidget(featureLine(QStringLiteral("folder"), tr("Groups, import and export, also from CSV")));
-    //: About window, feature line
-    column->addWidget(featureLine(QStringLiteral("lock.shield"), tr("Nothing you type is stored or sent anywhere")));
+    column->addWidget(featureLine(QStringLiteral("lock.shield"), PrivacyNotice::headline()));
     return features;
 }
 

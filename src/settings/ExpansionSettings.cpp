@@ -2,6 +2,7 @@
 
 #include "AppLabel.h"
 #include "AppPicker.h"
+#include "PrivacyNotice.h"
 #include "library/LibraryEditing.h"
 #include "library/SnippetStore.h"
 #include "platform/Accessibility.h"
@@ -77,10 +78,7 @@ void ExpansionSettings::addExpansionGroup()
     m_accessibilityRow =
         group->add(new UXRow(tr("Accessibility", "Settings › Expansion: the permission row"), std::nullopt, control));
     m_accessibilityRow->setObjectName(QStringLiteral("accessibilityRow"));
-    group->addFooterText(tr("Lumeno Zivadari keeps only the last few characters you type in memory, compares them "
-                            "with your abbreviations and forgets them. Nothing you type is stored, logged or sent "
-                            "anywhere. Nothing expands in password fields.",
-                            "Settings › Expansion: under the switch"));
+    group->addFooterText(PrivacyNotice::text());
     showTrusted();
 }
 

@@ -1,5 +1,7 @@
 #include "SettingsAboutPage.h"
 
+#include "PrivacyNotice.h"
+
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -74,10 +76,8 @@ UXAboutContent SettingsAboutPage::content(const AppIdentity& app, const Ports& p
            "Settings › About: the group title above the links to the vendor's site, the Welcome Guide and "
            "reviews");
     content.privacyTitle = tr("Privacy", "Help topic");
-    content.privacyHeadline = tr("Nothing you type is stored or sent anywhere");
-    content.privacyText = tr("Lumeno Zivadari keeps only the last few characters you type in memory, compares them "
-                             "with your abbreviations and forgets them. Nothing you type is stored, logged or sent "
-                             "anywhere. Nothing expands in password fields.");
+    content.privacyHeadline = PrivacyNotice::headline();
+    content.privacyText = PrivacyNotice::text();
     content.privacyLink = UXAboutLink {QUuid::createUuid(), std::nullopt,
                                        tr("Privacy Policy",
                                           "The link to the privacy policy on the vendor's site, in "
