@@ -1,33 +1,30 @@
 #include "HelpTopic.h"
 
-#include <QCoreApplication>
-
 namespace zv {
 
 namespace {
 
-QString tr(const char* text, const char* note = nullptr)
-{
-    return QCoreApplication::translate("HelpView", text, note);
-}
-
 QStringList startParagraphs(const QString& prefix)
 {
     QStringList paragraphs {
-        tr("Type an abbreviation in any app, and Lumeno Zivadari replaces it with the snippet's text right away. No "
-           "extra key is needed."),
-        tr("Try the examples: type %1thx, %1sig or %1date in a mail or a note. Change them or make your own in "
-           "Settings › Zivadari: click the braces icon in the tray, then Open Zivadari.",
-           "Help, Getting Started; the value is the abbreviation prefix")
+        HelpTopics::tr(
+            "Type an abbreviation in any app, and Lumeno Zivadari replaces it with the snippet's text right away. No "
+            "extra key is needed."),
+        HelpTopics::tr(
+            "Try the examples: type %1thx, %1sig or %1date in a mail or a note. Change them or make your own in "
+            "Settings › Zivadari: click the braces icon in the tray, then Open Zivadari.",
+            "Help, Getting Started; the value is the abbreviation prefix")
             .arg(prefix),
     };
     if (prefix.isEmpty())
-        paragraphs << tr("A character at the start of every abbreviation, like ; or ., keeps them from being typed "
-                         "by accident. Choose one in Settings › Expansion.");
+        paragraphs << HelpTopics::tr(
+            "A character at the start of every abbreviation, like ; or ., keeps them from being typed "
+            "by accident. Choose one in Settings › Expansion.");
     else
-        paragraphs << tr("Abbreviations start with %1 so they are never typed by accident. You can choose another "
-                         "character in Settings › Expansion.",
-                         "Help, Getting Started; the value is the abbreviation prefix")
+        paragraphs << HelpTopics::tr(
+                          "Abbreviations start with %1 so they are never typed by accident. You can choose another "
+                          "character in Settings › Expansion.",
+                          "Help, Getting Started; the value is the abbreviation prefix")
                           .arg(prefix);
     return paragraphs;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,9 @@ enum class HelpTopic { Start, Search, Placeholders, Library, Sharing, Privacy, T
 
 struct HelpTopics
 {
+    Q_DECLARE_TR_FUNCTIONS(HelpTopics)
+
+public:
     static constexpr std::array<HelpTopic, 7> all {
         HelpTopic::Start,   HelpTopic::Search,  HelpTopic::Placeholders,   HelpTopic::Library,
         HelpTopic::Sharing, HelpTopic::Privacy, HelpTopic::Troubleshooting};

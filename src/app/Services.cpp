@@ -189,10 +189,10 @@ std::optional<QString> Services::updateAvailableTitle() const
 {
     if (!m_updates->available())
         return std::nullopt;
-    return QCoreApplication::translate("Services", "Update Available: Zivadari %@…",
+    return QCoreApplication::translate("Services", "Update Available: Zivadari %1…",
                                        "App menu and menu bar menu: shown while a newer version is out; opens the "
                                        "update alert. The app's name without Lumeno. Do not translate the app's name.")
-        .replace(QLatin1String("%@"), m_updates->available()->version);
+        .arg(m_updates->available()->version);
 }
 
 void Services::showAvailableUpdate()

@@ -2,7 +2,6 @@
 
 #include "expansion/Expander.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QLocale>
 
@@ -19,11 +18,6 @@ StatusMenuItem action(const QString& title, StatusMenuAction action, bool enable
 StatusMenuItem separator()
 {
     return StatusMenuItem {StatusMenuItem::Kind::Separator, {}, StatusMenuAction::None, true, std::nullopt, {}};
-}
-
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("StatusMenu", text);
 }
 
 } // namespace

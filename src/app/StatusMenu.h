@@ -4,6 +4,7 @@
 #include "platform/KeyCodes.h"
 #include "preferences/KeyShortcut.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -66,6 +67,8 @@ struct StatusMenuState
 
 class StatusMenu
 {
+    Q_DECLARE_TR_FUNCTIONS(StatusMenu)
+
 public:
     // Command-, and Command-Q.
     static constexpr KeyShortcut settingsKey {keys::Comma, KeyShortcut::command};

@@ -7,31 +7,32 @@
 namespace zv {
 
 namespace {
-QString tr(const char* text, const char* comment)
+// The translators' context of the example texts.
+struct StarterSnippets
 {
-    return QCoreApplication::translate("StarterSnippets", text, comment);
-}
+    Q_DECLARE_TR_FUNCTIONS(StarterSnippets)
+};
 } // namespace
 
 SnippetLibrary makeExampleLibrary(Date date, const QString& prefix)
 {
-    SnippetGroup group {
-        text::newUuid(), tr("Examples", "Name of the group of example snippets on first launch"), date, {}
-    };
+    SnippetGroup group {text::newUuid(),
+                        StarterSnippets::tr("Examples", "Name of the group of example snippets on first launch"),
+                        date,
+                        {}};
 
-    const char* nameComment = "Example snippet: name";
     const struct
     {
         QString name;
         const char* ending;
         QString text;
     } rows[] = {
-        { tr("Today's date", nameComment), "date", QStringLiteral("{date}") },
-        { tr("Email address", nameComment), "email", QStringLiteral("you@example.com") },
-        { tr("Signature", nameComment), "sig",
-          tr("Best regards\nYour Name", "Example snippet: a short email signature to edit") },
-        { tr("Thank you", nameComment), "thx",
-          tr("Thank you very much for your help!", "Example snippet: a thank-you line") },
+        {StarterSnippets::tr("Today's date", "Example snippet: name"), "date", QStringLiteral("{date}")},
+        {StarterSnippets::tr("Email address", "Example snippet: name"), "email", QStringLiteral("you@example.com")},
+        {StarterSnippets::tr("Signature", "Example snippet: name"), "sig",
+         StarterSnippets::tr("Best regards\nYour Name", "Example snippet: a short email signature to edit")},
+        {StarterSnippets::tr("Thank you", "Example snippet: name"), "thx",
+         StarterSnippets::tr("Thank you very much for your help!", "Example snippet: a thank-you line")},
     };
 
     SnippetLibrary library;

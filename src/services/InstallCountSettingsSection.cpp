@@ -16,17 +16,13 @@
 
 namespace zv {
 
-namespace {
-
-using tr = ServiceViews;
-
-} // namespace
+namespace { } // namespace
 
 InstallCountSettingsSection::InstallCountSettingsSection(Ports ports, ServiceEnvironment environment, QWidget* parent)
     : UXGroup(std::nullopt, parent)
     , m_ports(std::move(ports))
     , m_env(std::move(environment))
-    , m_toggle(new UXToggleRow(tr::tr("Count this installation", "Settings › General: the counting switch")))
+    , m_toggle(new UXToggleRow(ServiceViews::tr("Count this installation", "Settings › General: the counting switch")))
 {
     setObjectName(QStringLiteral("installCountSettings"));
     m_toggle->setObjectName(QStringLiteral("countInstallation"));
@@ -51,36 +47,38 @@ InstallCountSettingsSection::InstallCountSettingsSection(Ports ports, ServiceEnv
     m_copy->setFont(UXFont::system(13, QFont::Medium));
     connect(m_copy, &QAbstractButton::clicked, this, [this] { copyID(m_number); });
     idRow->addWidget(m_copy);
-    add(new UXRow(tr::tr("Installation ID", "Settings › General: the label of the installation number"), std::nullopt,
-                  control));
+    add(new UXRow(ServiceViews::tr("Installation ID", "Settings › General: the label of the installation number"),
+                  std::nullopt, control));
 
     auto* links = new QWidget;
     auto* linkRow = new QHBoxLayout(links);
     linkRow->setContentsMargins(0, 0, 0, 0);
     m_review = new UXLinkButton(
-        tr::tr("Write a Review on ", "Settings › General: opens the review page") + m_env.siteHost(), 13);
+        ServiceViews::tr("Write a Review on ", "Settings › General: opens the review page") + m_env.siteHost(), 13);
     m_review->setObjectName(QStringLiteral("reviewPage"));
     connect(m_review, &QAbstractButton::clicked, this, [this] { m_env.open(reviewAddress()); });
     linkRow->addWidget(m_review);
-    m_ideas = new UXLinkButton(tr::tr("Suggest a Feature…", "Settings › General: opens the ideas page"), 13);
+    m_ideas = new UXLinkButton(ServiceViews::tr("Suggest a Feature…", "Settings › General: opens the ideas page"), 13);
     m_ideas->setObjectName(QStringLiteral("ideasPage"));
     connect(m_ideas, &QAbstractButton::clicked, this, [this] { m_ports.count.openIdeasPage(); });
     linkRow->addWidget(m_ideas);
     linkRow->addStretch(1);
     add(new UXFreeRow(links));
 
-    addFooterText(tr::tr("Once a day, Lumeno Zivadari tells ", "Settings › General: what the count sends") +
-                  m_env.siteHost() +
-                  tr::tr(" that this installation is in use, with the app version, the system version and a number "
+    addFooterText(
+        ServiceViews::tr("Once a day, Lumeno Zivadari tells ", "Settings › General: what the count sends") +
+        m_env.siteHost() +
+        ServiceViews::tr(" that this installation is in use, with the app version, the system version and a number "
                          "made from this computer with a one-way code, so it says nothing about the computer. Nothing "
                          "about you or your snippets.",
                          "Settings › General: what the count sends"));
-    addFooterText(tr::tr("Use it to write a review on ", "Settings › General: what the installation number is for") +
-                  m_env.siteHost() +
-                  tr::tr(". It stands for this installation only and says nothing about you or your computer.",
+    addFooterText(
+        ServiceViews::tr("Use it to write a review on ", "Settings › General: what the installation number is for") +
+        m_env.siteHost() +
+        ServiceViews::tr(". It stands for this installation only and says nothing about you or your computer.",
                          "Settings › General: what the installation number is for"));
-    m_offFooter = addFooterText(tr::tr("Reviews on the website need Count this installation turned on.",
-                                       "Settings › General: while counting is off"));
+    m_offFooter = addFooterText(ServiceViews::tr("Reviews on the website need Count this installation turned on.",
+                                                 "Settings › General: while counting is off"));
     m_offFooter->setObjectName(QStringLiteral("countOffFooter"));
 
     connect(&m_ports.count, &InstallCount::isEnabledChanged, this, &InstallCountSettingsSection::showCount);
@@ -120,8 +118,9 @@ void InstallCountSettingsSection::copyID(const QString& number)
 void InstallCountSettingsSection::setCopied(bool copied)
 {
     m_copied = copied;
-    m_copy->setText(copied ? tr::tr("Copied", "Settings › General: the Copy button for a moment after copying")
-                           : tr::tr("Copy", "Settings › General: copies the installation number"));
+    m_copy->setText(copied
+                        ? ServiceViews::tr("Copied", "Settings › General: the Copy button for a moment after copying")
+                        : ServiceViews::tr("Copy", "Settings › General: copies the installation number"));
 }
 
 } // namespace zv

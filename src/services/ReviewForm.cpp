@@ -1,6 +1,5 @@
 #include "ReviewForm.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -13,11 +12,6 @@ namespace {
 
 constexpr std::array<const char*, 9> kKeys = {"install", "product", "platform", "version", "os",
                                               "rating",  "name",    "text",     "lang"};
-
-QString tr(const char* text, const char* comment = nullptr)
-{
-    return QCoreApplication::translate("Review", text, comment);
-}
 
 } // namespace
 
@@ -117,7 +111,8 @@ std::optional<QString> ReviewForm::message(const std::optional<Outcome>& outcome
     case Outcome::Kind::TooMany:
         return tr("Too many reviews were sent from this network. Please try again later; what you wrote stays here.");
     case Outcome::Kind::Unreachable:
-        return siteHost + tr(" could not be reached. Please try again later; what you wrote stays here.");
+        //: Review window, after sending failed; the value is the vendor's host name
+        return tr("%1 could not be reached. Please try again later; what you wrote stays here.").arg(siteHost);
     case Outcome::Kind::Invalid:
         break;
     }
@@ -128,7 +123,8 @@ std::optional<QString> ReviewForm::message(const std::optional<Outcome>& outcome
     if (outcome->field == Field::Text)
         return tr("The review must be 20 to 800 characters.");
     const QString key = outcome->field ? ReviewForm::key(*outcome->field) : QStringLiteral("?");
-    return siteHost + tr(" did not accept the review (") + key + tr("). Please try again later.");
+    //: Review window, after the site refused the review; the values are the site's host name and the refused field
+    return tr("%1 did not accept the review (%2). Please try again later.").arg(siteHost, key);
 }
 
 } // namespace zv

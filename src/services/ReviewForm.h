@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QString>
 
 #include <optional>
@@ -10,6 +11,9 @@ namespace zv {
 // The review form's fields, rules and the mapping of the site's replies.
 struct ReviewForm
 {
+    Q_DECLARE_TR_FUNCTIONS(ReviewForm)
+
+public:
     // The request body's keys, in this order.
     enum class Field { Install, Product, Platform, Version, Os, Rating, Name, Text, Lang };
 

@@ -14,8 +14,6 @@ namespace zv {
 
 namespace {
 
-using tr = ServiceViews;
-
 QWidget* makeSentLabel()
 {
     auto* label = new UXTrailingRow(5);
@@ -23,8 +21,8 @@ QWidget* makeSentLabel()
     auto* icon = new UXSymbolLabel(QStringLiteral("checkmark.circle.fill"), 13, &UXColors::secondaryText);
     icon->setPixelRatio(2);
     label->addContent(icon);
-    label->addContent(new UXLabel(tr::tr("Review Sent", "Settings › General: this installation has reviewed"), 13,
-                                  QFont::Normal, &UXColors::secondaryText));
+    label->addContent(new UXLabel(ServiceViews::tr("Review Sent", "Settings › General: this installation has reviewed"),
+                                  13, QFont::Normal, &UXColors::secondaryText));
     return label;
 }
 
@@ -34,7 +32,7 @@ ReviewSettingsSection::ReviewSettingsSection(Review& review, const ServiceEnviro
                                              std::function<void()> openWindow, QWidget* parent)
     : UXGroup(std::nullopt, parent)
     , m_review(review)
-    , m_write(new UXButton(tr::tr("Write a Review…", "Settings › General: opens the review window")))
+    , m_write(new UXButton(ServiceViews::tr("Write a Review…", "Settings › General: opens the review window")))
     , m_sent(makeSentLabel())
 {
     setObjectName(QStringLiteral("reviewSettings"));
@@ -47,10 +45,12 @@ ReviewSettingsSection::ReviewSettingsSection(Review& review, const ServiceEnviro
     auto* control = new UXTrailingRow;
     control->addControl(m_write);
     control->addControl(m_sent);
-    add(new UXRow(tr::tr("Review Zivadari", "Settings › General: the review row"), std::nullopt, control));
-    addFooterText(tr::tr("Reviews appear on ", "Settings › General: under the review row") + environment.siteHost() +
-                  tr::tr(" after they are checked. Each installation can send one review.",
-                         "Settings › General: under the review row"));
+    add(new UXRow(ServiceViews::tr("Review Zivadari", "Settings › General: the review row"), std::nullopt, control));
+    //: The value is the vendor's host name
+    addFooterText(
+        ServiceViews::tr("Reviews appear on %1 after they are checked. Each installation can send one review.",
+                         "Settings › General: under the review row")
+            .arg(environment.siteHost()));
     connect(&m_review, &Review::reviewSentChanged, this, &ReviewSettingsSection::showReviewed);
     showReviewed();
 }

@@ -24,7 +24,6 @@ namespace zv {
 
 namespace {
 
-using tr = ServiceViews;
 constexpr double calloutSize = 12;
 constexpr double captionSize = 10.5;
 // The warning's orange, as the rating's.
@@ -54,9 +53,10 @@ QWidget* header()
     auto* texts = new QVBoxLayout;
     texts->setSpacing(3);
     texts->addStretch(1);
-    texts->addWidget(new UXLabel(tr::tr("Review Zivadari", "Review window: its title"), 20, QFont::Bold));
-    auto* line = new UXLabel(tr::tr("Tell others what you think of Lumeno Zivadari.", "Review window: under its title"),
-                             13, QFont::Normal, &UXColors::secondaryText);
+    texts->addWidget(new UXLabel(ServiceViews::tr("Review Zivadari", "Review window: its title"), 20, QFont::Bold));
+    auto* line = new UXLabel(
+        ServiceViews::tr("Tell others what you think of Lumeno Zivadari.", "Review window: under its title"), 13,
+        QFont::Normal, &UXColors::secondaryText);
     line->setWrapping(true);
     texts->addWidget(line);
     texts->addStretch(1);
@@ -96,7 +96,7 @@ std::optional<QString> ReviewView::hintText(const QString& text)
 {
     if (ReviewForm::scalarCount(ReviewForm::trimmedText(text)) >= ReviewForm::minText)
         return std::nullopt;
-    return tr::tr("At least %1 characters", "Review window: under the text while it is too short")
+    return ServiceViews::tr("At least %1 characters", "Review window: under the text while it is too short")
         .arg(ReviewForm::minText);
 }
 
@@ -130,12 +130,12 @@ QWidget* ReviewView::makeForm(const ServiceEnvironment& environment)
     column->addWidget(m_stars);
     column->addSpacing(16);
 
-    column->addWidget(fieldLabel(tr::tr("Name to show", "Review window: the label of the name field")));
+    column->addWidget(fieldLabel(ServiceViews::tr("Name to show", "Review window: the label of the name field")));
     column->addSpacing(5);
     m_name = new QLineEdit;
     m_name->setObjectName(QStringLiteral("reviewName"));
-    m_name->setAccessibleName(tr::tr("Name to show", "Review window: the label of the name field"));
-    m_name->setPlaceholderText(tr::tr("For example, ", "Review window: before an example name") +
+    m_name->setAccessibleName(ServiceViews::tr("Name to show", "Review window: the label of the name field"));
+    m_name->setPlaceholderText(ServiceViews::tr("For example, ", "Review window: before an example name") +
                                QStringLiteral("Alex M."));
     m_name->setFont(UXFont::system(13));
     UXTheme::shared().follow(m_name, [this](const UXColors& colors) {
@@ -146,7 +146,7 @@ QWidget* ReviewView::makeForm(const ServiceEnvironment& environment)
     column->addWidget(m_name);
     column->addSpacing(14);
 
-    column->addWidget(fieldLabel(tr::tr("Your review", "Review window: the label of the text field")));
+    column->addWidget(fieldLabel(ServiceViews::tr("Your review", "Review window: the label of the text field")));
     column->addSpacing(5);
     m_text = new ReviewTextEditor;
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_review.setText(m_text->toPlainText()); });
@@ -155,18 +155,18 @@ QWidget* ReviewView::makeForm(const ServiceEnvironment& environment)
     column->addWidget(makeTextFooter());
     column->addSpacing(14);
 
-    auto* disclosure =
-        caption(tr::tr("Your name, rating and text will appear publicly on ", "Review window: the disclosure") +
-                environment.siteHost() +
-                tr::tr(" once checked. The review is sent with this installation's anonymous number, the app version "
-                       "and the system version. Each installation can send one review, and it can't be changed "
-                       "afterwards.",
-                       "Review window: the disclosure"));
+    auto* disclosure = caption(
+        ServiceViews::tr("Your name, rating and text will appear publicly on ", "Review window: the disclosure") +
+        environment.siteHost() +
+        ServiceViews::tr(" once checked. The review is sent with this installation's anonymous number, the app version "
+                         "and the system version. Each installation can send one review, and it can't be changed "
+                         "afterwards.",
+                         "Review window: the disclosure"));
     disclosure->setObjectName(QStringLiteral("reviewDisclosure"));
     disclosure->setWrapping(true);
     column->addWidget(disclosure);
     column->addSpacing(4);
-    auto* help = new UXLinkButton(tr::tr("How reviews work", "Review window: opens the help"), captionSize);
+    auto* help = new UXLinkButton(ServiceViews::tr("How reviews work", "Review window: opens the help"), captionSize);
     help->setObjectName(QStringLiteral("reviewHelp"));
     const QUrl helpUrl = m_review.helpURL();
     connect(help, &QAbstractButton::clicked, this, [environment, helpUrl] { environment.open(helpUrl); });
@@ -207,11 +207,11 @@ QWidget* ReviewView::makeButtons()
     auto* row = new UXTrailingRow(10);
     m_spinner = ServiceViews::busyIndicator();
     row->addControl(m_spinner);
-    auto* cancel = new UXButton(tr::tr("Cancel", "Review window: closes it"));
+    auto* cancel = new UXButton(ServiceViews::tr("Cancel", "Review window: closes it"));
     cancel->setObjectName(QStringLiteral("reviewCancel"));
     connect(cancel, &QAbstractButton::clicked, this, [this] { m_onClose(); });
     row->addControl(cancel);
-    m_send = new UXButton(tr::tr("Send Review", "Review window: sends the review"));
+    m_send = new UXButton(ServiceViews::tr("Send Review", "Review window: sends the review"));
     m_send->setObjectName(QStringLiteral("reviewSend"));
     m_send->setPrimary(true);
     connect(m_send, &QAbstractButton::clicked, this, &ReviewView::sendReview);
@@ -239,7 +239,7 @@ QWidget* ReviewView::makeSentState()
         column->addWidget(label);
     }
     column->addSpacing(10);
-    m_done = new UXButton(tr::tr("Done", "Review window: closes it after the review was sent"));
+    m_done = new UXButton(ServiceViews::tr("Done", "Review window: closes it after the review was sent"));
     m_done->setObjectName(QStringLiteral("reviewDone"));
     m_done->setPrimary(true);
     connect(m_done, &QAbstractButton::clicked, this, [this] { m_onClose(); });
@@ -288,15 +288,15 @@ void ReviewView::showSent()
 {
     const auto outcome = m_review.outcome();
     if (outcome && outcome->kind == ReviewForm::Outcome::Kind::Sent) {
-        m_sentTitle->setText(tr::tr("Thank you for your review", "Review window: after the review was sent"));
-        m_sentText->setText(tr::tr("It appears on ", "Review window: after the review was sent") +
+        m_sentTitle->setText(ServiceViews::tr("Thank you for your review", "Review window: after the review was sent"));
+        m_sentText->setText(ServiceViews::tr("It appears on ", "Review window: after the review was sent") +
                             m_environment.siteHost() +
-                            tr::tr(" once it is checked.", "Review window: after the review was sent"));
+                            ServiceViews::tr(" once it is checked.", "Review window: after the review was sent"));
     } else {
-        m_sentTitle->setText(tr::tr("Review Sent", "Review window: this installation has reviewed"));
-        m_sentText->setText(tr::tr("You've already reviewed Lumeno Zivadari from this installation. Each "
-                                   "installation can send one review.",
-                                   "Review window: this installation has reviewed"));
+        m_sentTitle->setText(ServiceViews::tr("Review Sent", "Review window: this installation has reviewed"));
+        m_sentText->setText(ServiceViews::tr("You've already reviewed Lumeno Zivadari from this installation. Each "
+                                             "installation can send one review.",
+                                             "Review window: this installation has reviewed"));
     }
 }
 

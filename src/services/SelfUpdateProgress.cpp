@@ -1,7 +1,5 @@
 #include "SelfUpdateProgress.h"
 
-#include <QCoreApplication>
-
 namespace zv {
 
 void SelfUpdateProgress::setPhase(const Phase& phase)
@@ -14,7 +12,6 @@ void SelfUpdateProgress::setPhase(const Phase& phase)
 
 QString SelfUpdateProgress::statusText() const
 {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("SelfUpdate", text); };
     switch (m_phase.kind) {
     case Phase::Kind::Preparing:
         return tr("Getting ready…");

@@ -50,25 +50,4 @@ void ServiceViews::centreOnScreen(QWidget* window)
     }
 }
 
-QString ServiceViews::fill(const QString& pattern, const QStringList& values)
-{
-    QString result;
-    qsizetype from = 0;
-    for (const QString& value : values) {
-        const qsizetype at = pattern.indexOf(QLatin1String("%@"), from);
-        if (at < 0)
-            break;
-        result += QStringView(pattern).mid(from, at - from);
-        result += value;
-        from = at + 2;
-    }
-    result += QStringView(pattern).mid(from);
-    return result;
-}
-
-QString ServiceViews::tr(const char* text, const char* comment)
-{
-    return QCoreApplication::translate("Services", text, comment);
-}
-
 } // namespace zv

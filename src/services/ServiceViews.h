@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPixmap>
 #include <QString>
@@ -14,6 +15,8 @@ namespace zv {
 // icon and the translation context of their texts.
 class ServiceViews
 {
+    Q_DECLARE_TR_FUNCTIONS(ServiceViews)
+
 public:
     // The application's icon `size` points square: the window icon when the application set one, else the
     // braces on the accent.
@@ -22,9 +25,6 @@ public:
     static QProgressBar* busyIndicator();
     // Moves a window so that it is centred on the primary screen.
     static void centreOnScreen(QWidget* window);
-    // `pattern` with each "%@" replaced by the next of `values`, in order; a value is never searched again.
-    static QString fill(const QString& pattern, const QStringList& values);
-    static QString tr(const char* text, const char* comment = nullptr);
 };
 
 } // namespace zv

@@ -1,17 +1,6 @@
 #include "UpdateAlert.h"
 
-#include <QCoreApplication>
-
 namespace zv {
-
-namespace {
-
-QString tr(const char* text, const char* comment = nullptr)
-{
-    return QCoreApplication::translate("Updates", text, comment);
-}
-
-} // namespace
 
 QString UpdateAlert::title(Button button)
 {
@@ -37,23 +26,23 @@ UpdateAlert UpdateAlert::updateAvailable(const UpdateManifest& manifest, const Q
     UpdateAlert alert;
     if (manifest.critical) {
         alert.style = Style::Critical;
-        alert.message = tr("Zivadari %@ fixes an important problem",
+        alert.message = tr("Zivadari %1 fixes an important problem",
                            "Update alert for a release that fixes a critical problem: its title. The app's name "
                            "without Lumeno. Do not translate the app's name.")
-                            .replace(QLatin1String("%@"), manifest.version);
-        alert.informative = tr("Please update now. You have Lumeno Zivadari %@. Lumeno Zivadari installs the update "
+                            .arg(manifest.version);
+        alert.informative = tr("Please update now. You have Lumeno Zivadari %1. Lumeno Zivadari installs the update "
                                "and opens again in a moment. Your snippets and settings stay.",
                                "Update alert for a release that fixes a critical problem")
-                                .replace(QLatin1String("%@"), runningVersion);
+                                .arg(runningVersion);
     } else {
-        alert.message = tr("Zivadari %@ is available",
+        alert.message = tr("Zivadari %1 is available",
                            "Settings › General › Updates, and the title of the update alert. The app's name "
                            "without Lumeno. Do not translate the app's name.")
-                            .replace(QLatin1String("%@"), manifest.version);
-        alert.informative = tr("You have Lumeno Zivadari %@. The update is free: Lumeno Zivadari installs it and "
+                            .arg(manifest.version);
+        alert.informative = tr("You have Lumeno Zivadari %1. The update is free: Lumeno Zivadari installs it and "
                                "opens again in a moment. Your snippets and settings stay.",
                                "Update alert")
-                                .replace(QLatin1String("%@"), runningVersion);
+                                .arg(runningVersion);
     }
     alert.buttons = {Button::Update};
     if (manifest.openableNotes())
@@ -67,8 +56,8 @@ UpdateAlert UpdateAlert::upToDate(const QString& runningVersion)
     UpdateAlert alert;
     alert.message =
         tr("Zivadari is up to date", "Alert title. The app's name without Lumeno. Do not translate the app's name.");
-    alert.informative =
-        tr("You have the newest version, Lumeno Zivadari %@.").replace(QLatin1String("%@"), runningVersion);
+    //: Alert after a check found nothing newer; the value is the running version
+    alert.informative = tr("You have the newest version, Lumeno Zivadari %1.").arg(runningVersion);
     alert.buttons = {Button::Ok};
     return alert;
 }
@@ -78,7 +67,8 @@ UpdateAlert UpdateAlert::checkFailed(const QString& siteHost)
     UpdateAlert alert;
     alert.message = tr("Zivadari could not check for updates",
                        "Alert title. The app's name without Lumeno. Do not translate the app's name.");
-    alert.informative = siteHost + tr(" could not be reached. Check the internet connection and try again.");
+    //: Alert after a failed check; the value is the vendor's host name
+    alert.informative = tr("%1 could not be reached. Check the internet connection and try again.").arg(siteHost);
     alert.buttons = {Button::Ok};
     return alert;
 }
@@ -87,8 +77,10 @@ UpdateAlert UpdateAlert::installFailed(const QString& siteHost)
 {
     UpdateAlert alert;
     alert.message = tr("Zivadari could not install the update");
-    alert.informative = tr("Download it from ") + siteHost +
-        tr(" instead, then install the new Lumeno Zivadari in place of this one. Your snippets and settings stay.");
+    //: Alert after a failed installation; the value is the vendor's host name
+    alert.informative = tr("Download it from %1 instead, then install the new Lumeno Zivadari in place of this one. "
+                           "Your snippets and settings stay.")
+                            .arg(siteHost);
     alert.buttons = {Button::Download, Button::Cancel};
     return alert;
 }

@@ -2,6 +2,7 @@
 
 #include "UpdateManifest.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -10,6 +11,9 @@ namespace zv {
 // What one modal alert of the updates shows; the view draws it and answers with the chosen button.
 struct UpdateAlert
 {
+    Q_DECLARE_TR_FUNCTIONS(UpdateAlert)
+
+public:
     enum class Style { Informational, Critical };
     enum class Button { Update, WhatsNew, Later, Download, Cancel, Ok };
 

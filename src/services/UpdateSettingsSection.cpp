@@ -15,19 +15,15 @@
 
 namespace zv {
 
-namespace {
-
-using tr = ServiceViews;
-
-} // namespace
+namespace { } // namespace
 
 UpdateSettingsSection::UpdateSettingsSection(Updates& updates, ServiceEnvironment environment,
                                              std::function<void(const UpdateManifest&)> install, QWidget* parent)
-    : UXGroup(tr::tr("Updates", "Settings › General: section header"), parent)
+    : UXGroup(ServiceViews::tr("Updates", "Settings › General: section header"), parent)
     , m_updates(updates)
     , m_env(std::move(environment))
     , m_install(std::move(install))
-    , m_toggle(new UXToggleRow(tr::tr("Check for updates automatically")))
+    , m_toggle(new UXToggleRow(ServiceViews::tr("Check for updates automatically")))
 {
     setObjectName(QStringLiteral("updateSettings"));
     m_toggle->setObjectName(QStringLiteral("checkAutomatically"));
@@ -46,7 +42,8 @@ UpdateSettingsSection::UpdateSettingsSection(Updates& updates, ServiceEnvironmen
     row->addStretch(1);
     m_indicator = ServiceViews::busyIndicator();
     row->addWidget(m_indicator);
-    m_updateNow = new UXButton(tr::tr("Update Now", "Settings › General › Updates: installs the new version"));
+    m_updateNow =
+        new UXButton(ServiceViews::tr("Update Now", "Settings › General › Updates: installs the new version"));
     m_updateNow->setObjectName(QStringLiteral("updateNow"));
     m_updateNow->setFont(UXFont::system(13, QFont::Medium));
     connect(m_updateNow, &QAbstractButton::clicked, this, [this] {
@@ -54,7 +51,7 @@ UpdateSettingsSection::UpdateSettingsSection(Updates& updates, ServiceEnvironmen
             m_install(*m_updates.available());
     });
     row->addWidget(m_updateNow);
-    m_checkNow = new UXButton(tr::tr("Check Now"));
+    m_checkNow = new UXButton(ServiceViews::tr("Check Now"));
     m_checkNow->setObjectName(QStringLiteral("checkNow"));
     m_checkNow->setFont(UXFont::system(13, QFont::Medium));
     connect(m_checkNow, &QAbstractButton::clicked, this, [this] { m_updates.check(true); });
@@ -63,9 +60,10 @@ UpdateSettingsSection::UpdateSettingsSection(Updates& updates, ServiceEnvironmen
     freeRow->layout()->setAlignment(content, Qt::AlignVCenter);
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 
-    addFooterText(tr::tr("Lumeno Zivadari asks ") + m_env.siteHost() +
-                  tr::tr(" once a day whether there is a new version. The request contains nothing about you or this "
-                         "computer."));
+    //: Settings › General › Updates, under the switch; the value is the vendor's host name
+    addFooterText(ServiceViews::tr("Lumeno Zivadari asks %1 once a day whether there is a new version. The request "
+                                   "contains nothing about you or this computer.")
+                      .arg(m_env.siteHost()));
 
     connect(&m_updates, &Updates::availableChanged, this, &UpdateSettingsSection::showStatus);
     connect(&m_updates, &Updates::isCheckingChanged, this, &UpdateSettingsSection::showStatus);
@@ -77,24 +75,25 @@ QString UpdateSettingsSection::statusText(const QString& shortVersion, std::opti
                                           const QLocale& locale)
 {
     if (!lastChecked) {
-        return tr::fill(tr::tr("Zivadari %@",
-                               "Settings › General › Updates: the running version, before any check. "
-                               "The app's name without Lumeno. Do not translate the app's name."),
-                        {shortVersion});
+        return ServiceViews::tr("Zivadari %1",
+                                "Settings › General › Updates: the running version, before any check. "
+                                "The app's name without Lumeno. Do not translate the app's name.")
+            .arg(shortVersion);
     }
     const QTime time = QDateTime::fromMSecsSinceEpoch(qint64(lastChecked->seconds * 1000)).toLocalTime().time();
-    return tr::fill(tr::tr("Lumeno Zivadari %@ is up to date. Checked %@."),
-                    {shortVersion, locale.toString(time, QLocale::ShortFormat)});
+    //: Settings › General › Updates after a check; the values are the running version and the time of the check
+    return ServiceViews::tr("Lumeno Zivadari %1 is up to date. Checked %2.")
+        .arg(shortVersion, locale.toString(time, QLocale::ShortFormat));
 }
 
 void UpdateSettingsSection::showStatus()
 {
     const auto& available = m_updates.available();
     if (available) {
-        m_status->setText(tr::fill(tr::tr("Zivadari %@ is available",
-                                          "Settings › General › Updates, and the title of the update alert. The "
-                                          "app's name without Lumeno. Do not translate the app's name."),
-                                   {available->version}));
+        m_status->setText(ServiceViews::tr("Zivadari %1 is available",
+                                           "Settings › General › Updates, and the title of the update alert. The "
+                                           "app's name without Lumeno. Do not translate the app's name.")
+                              .arg(available->version));
         m_status->setColorRole(&UXColors::text);
     } else {
         m_status->setText(statusText(m_env.shortVersion(), m_updates.lastChecked()));

@@ -6,10 +6,11 @@ namespace zv::settingsSections {
 
 namespace {
 
-QString tr(const char* text, const char* comment)
+// The translators' context of the section titles.
+struct SectionTitles
 {
-    return QCoreApplication::translate("SettingsSection", text, comment);
-}
+    Q_DECLARE_TR_FUNCTIONS(SettingsSection)
+};
 
 } // namespace
 
@@ -17,19 +18,19 @@ QString title(SettingsSection section)
 {
     switch (section) {
     case SettingsSection::Snippets:
-        return tr("Zivadari",
-                  "Settings: the section with the snippets, groups and editor, and the General group "
-                  "about where snippets are kept");
+        return SectionTitles::tr("Zivadari",
+                                 "Settings: the section with the snippets, groups and editor, and the General group "
+                                 "about where snippets are kept");
     case SettingsSection::General:
-        return tr("General", "Settings section");
+        return SectionTitles::tr("General", "Settings section");
     case SettingsSection::Expansion:
-        return tr("Expansion", "Settings section: expanding abbreviations while typing");
+        return SectionTitles::tr("Expansion", "Settings section: expanding abbreviations while typing");
     case SettingsSection::Animation:
-        return tr("Animation", "Settings section: the effect when an abbreviation is replaced");
+        return SectionTitles::tr("Animation", "Settings section: the effect when an abbreviation is replaced");
     case SettingsSection::Clipboard:
-        return tr("Clipboard History", "Settings section, menu bar menu item and panel title");
+        return SectionTitles::tr("Clipboard History", "Settings section, menu bar menu item and panel title");
     case SettingsSection::About:
-        return tr("About", "Settings section");
+        return SectionTitles::tr("About", "Settings section");
     }
     return {};
 }

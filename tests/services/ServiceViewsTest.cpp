@@ -519,26 +519,5 @@ TEST_F(ServiceViewsTest, ReviewSectionOffersTheWindowUntilTheInstallationHasRevi
     EXPECT_TRUE(section.sentLabel()->isVisible());
 }
 
-TEST(ServiceViews, FillReplacesEachPlaceholderInTurn)
-{
-    struct Case
-    {
-        QString pattern;
-        QStringList values;
-        QString expected;
-    };
-    const Case cases[] = {
-        {QStringLiteral("Zivadari %@"), {QStringLiteral("1.3")}, QStringLiteral("Zivadari 1.3")},
-        {QStringLiteral("%@ and %@."), {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("a and b.")},
-        {QStringLiteral("%@ and %@."), {QStringLiteral("%@"), QStringLiteral("b")}, QStringLiteral("%@ and b.")},
-        {QStringLiteral("%@ and %@."), {QStringLiteral("a")}, QStringLiteral("a and %@.")},
-        {QStringLiteral("none"), {QStringLiteral("a")}, QStringLiteral("none")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pattern.toStdString());
-        EXPECT_EQ(ServiceViews::fill(c.pattern, c.values), c.expected);
-    }
-}
-
 } // namespace
 } // namespace zv
