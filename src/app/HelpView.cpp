@@ -48,9 +48,9 @@ HelpView::HelpView(std::function<QString()> prefix, QWidget* parent)
             m_list->item(i)->setIcon(UXSymbols::pixmap(HelpTopics::symbol(*topic), 16, colors.accent, 2));
         }
     });
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int index) {
         const std::optional<HelpTopic> chosen =
-            row < 0 ? std::nullopt : HelpTopics::fromRawValue(m_list->item(row)->data(Qt::UserRole).toString());
+            index < 0 ? std::nullopt : HelpTopics::fromRawValue(m_list->item(index)->data(Qt::UserRole).toString());
         if (chosen == m_topic)
             return;
         m_topic = chosen;

@@ -59,9 +59,10 @@ class StoreTest : public ::testing::Test
 {
 protected:
     QString folder() const { return dir.file(QStringLiteral("state/Clipboard History")); }
-    std::unique_ptr<ClipboardHistoryStore> makeStore(const QByteArray& key)
+    std::unique_ptr<ClipboardHistoryStore> makeStore(const QByteArray& storeKey)
     {
-        return std::make_unique<ClipboardHistoryStore>(folder(), std::make_unique<CountingCipher>(crypto, key, &seals));
+        return std::make_unique<ClipboardHistoryStore>(folder(),
+                                                       std::make_unique<CountingCipher>(crypto, storeKey, &seals));
     }
     ClipboardHistoryStore& store()
     {

@@ -118,9 +118,9 @@ TEST(RtfWriter, PictureSizeFromTheFileOrTheImage)
         { 9'000'000'000'000'000'000, 9'000'000'000'000'000'000, "\\picwgoal120\\pichgoal80" },
     };
     for (const auto& c : cases) {
-        const QByteArray rtf = RtfWriter().document({ { {}, 0, { picture("p", c.width, c.height) } } },
-                                                    { { "p", imageBytes(6, 4, "PNG", Qt::red) } });
-        EXPECT_TRUE(rtf.contains(c.goal)) << c.goal;
+        const QByteArray written = RtfWriter().document({ { {}, 0, { picture("p", c.width, c.height) } } },
+                                                        { { "p", imageBytes(6, 4, "PNG", Qt::red) } });
+        EXPECT_TRUE(written.contains(c.goal)) << c.goal;
     }
 }
 

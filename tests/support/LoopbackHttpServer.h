@@ -33,10 +33,10 @@ public:
 
     struct Response
     {
-        Response(int status = 200, QByteArray body = {}, QList<std::pair<QByteArray, QByteArray>> headers = {})
-            : status(status)
-            , body(std::move(body))
-            , headers(std::move(headers))
+        Response(int code = 200, QByteArray content = {}, QList<std::pair<QByteArray, QByteArray>> fields = {})
+            : status(code)
+            , body(std::move(content))
+            , headers(std::move(fields))
         { }
         static Response held()
         {
