@@ -7,8 +7,8 @@ namespace zv::test {
 class FakeMachineId final : public MachineId
 {
 public:
-    explicit FakeMachineId(std::optional<QString> id = std::nullopt)
-        : id(std::move(id))
+    explicit FakeMachineId(std::optional<QString> machineId = std::nullopt)
+        : id(std::move(machineId))
     { }
     std::optional<QString> appSpecificId() const override { return id; }
 
