@@ -138,6 +138,10 @@ void BM_CopyToRecorded(benchmark::State& state)
     ClipboardHistory::Ports ports;
     ports.isEnabled = [] { return true; };
     ports.keepRule = [] { return ClipboardKeepRule::items(200); };
+    ports.beep = [] {};
+    ports.isTrusted = [] { return true; };
+    ports.pasteItems = [](const ClipboardPayload&) {};
+    ports.installOwnWriteHook = [](std::function<void(qint64)>) {};
     ClipboardHistory history(
         pasteboard, scheduler, clock, defaults,
         [&] { return ClipboardHistory::makeDefaultStore(keychain, crypto, AESClipboardCipher::defaultService); },

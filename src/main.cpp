@@ -1,6 +1,6 @@
 // Lumeno Zivadari: the text expander's process entry.
 #include "app/Application.h"
-#include "app/DesktopHooks.h"
+#include "app/DesktopPorts.h"
 #include "app/Services.h"
 #include "app/SessionBus.h"
 #include "app/SingleInstance.h"
@@ -80,15 +80,16 @@ int main(int argc, char** argv)
 
     const zv::XdgApplicationCatalog applications(zv::XdgApplicationCatalog::standardFolders(), QLocale().name());
 
-    zv::Application::Hooks hooks;
-    hooks.showOverlay = std::bind_front(&zv::ExpansionOverlay::show, &overlay);
-    zv::addDesktopHooks(hooks);
-    hooks.requestTrust = [] { zv::AccessibilityBus::enableToolkitAccessibility(); };
+    zv::Application::Ports ports;
+    ports.showOverlay = std::bind_front(&zv::ExpansionOverlay::show, &overlay);
+    zv::addDesktopPorts(ports);
+    ports.requestTrust = [] { zv::AccessibilityBus::enableToolkitAccessibility(); };
     zv::PlatformServices services = platform.services();
     services.statusItem = &tray;
     services.loginItem = &loginItem;
     services.applications = &applications;
-    zv::Application application(services, defaults, scheduler, clock, QCoreApplication::applicationPid(), hooks);
+    zv::Application application({services, defaults, scheduler, clock, QCoreApplication::applicationPid(), false},
+                                ports);
     QObject::connect(&instance, &zv::SingleInstance::reopenRequested, &application, &zv::Application::reopen);
     // A copy is recorded when the desktop reports it, not only at the next poll.
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &application,

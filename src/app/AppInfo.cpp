@@ -78,18 +78,6 @@ const QPixmap& smallAppIcon(bool dark)
     return it->second;
 }
 
-bool isRunningTestsIn(const QProcessEnvironment& environment)
-{
-    return environment.contains(QStringLiteral("XCTestConfigurationFilePath")) ||
-        environment.contains(QStringLiteral("LUMENO_ZIVADARI_TESTS"));
-}
-
-bool isRunningTests()
-{
-    static const bool running = isRunningTestsIn(QProcessEnvironment::systemEnvironment());
-    return running;
-}
-
 void useApplicationAccent()
 {
     UXPalette::accentPairs = appAccentPairs;

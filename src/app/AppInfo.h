@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
-#include <QProcessEnvironment>
 #include <QString>
 #include <QStringView>
 
@@ -39,11 +38,6 @@ QString copyrightText(const AppBundleInfo& info = AppBundleInfo::compiled());
 // and then returned as the same object.
 QIcon appIcon();
 const QPixmap& smallAppIcon(bool dark);
-
-// True inside a test host: the environment names "XCTestConfigurationFilePath" or our own
-// "LUMENO_ZIVADARI_TESTS" (whatever the value). Decided once per process.
-bool isRunningTests();
-bool isRunningTestsIn(const QProcessEnvironment& environment);
 
 // The application's purple accent pairs, written over the kit's defaults at start-up.
 inline constexpr std::array<UXColorPair, 3> appAccentPairs {{

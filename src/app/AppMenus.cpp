@@ -120,23 +120,23 @@ void AppMenus::fillFormatMenu(QMenu& menu)
     struct Row
     {
         const char* title;
-        int slot;
+        FormatAction action;
         QKeySequence key;
     };
     const Row rows[] = {
-        {QT_TR_NOOP("Bold"), 0, QKeySequence(Qt::CTRL | Qt::Key_B)},
-        {QT_TR_NOOP("Italic"), 1, QKeySequence(Qt::CTRL | Qt::Key_I)},
-        {QT_TR_NOOP("Underline"), 2, QKeySequence(Qt::CTRL | Qt::Key_U)},
-        {nullptr, -1, {}},
-        {QT_TR_NOOP("Link…"), 3, QKeySequence(Qt::CTRL | Qt::Key_K)},
-        {QT_TR_NOOP("Remove Link"), 4, {}},
-        {nullptr, -1, {}},
-        {QT_TR_NOOP("Bulleted List"), 5, {}},
-        {QT_TR_NOOP("Numbered List"), 6, {}},
-        {nullptr, -1, {}},
-        {QT_TR_NOOP("Insert Picture…"), 7, {}},
-        {nullptr, -1, {}},
-        {QT_TR_NOOP("Plain Text"), 8, {}},
+        {QT_TR_NOOP("Bold"), &FormatTarget::toggleBold, QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {QT_TR_NOOP("Italic"), &FormatTarget::toggleItalic, QKeySequence(Qt::CTRL | Qt::Key_I)},
+        {QT_TR_NOOP("Underline"), &FormatTarget::toggleUnderline, QKeySequence(Qt::CTRL | Qt::Key_U)},
+        {nullptr, nullptr, {}},
+        {QT_TR_NOOP("Link…"), &FormatTarget::showLinkSheet, QKeySequence(Qt::CTRL | Qt::Key_K)},
+        {QT_TR_NOOP("Remove Link"), &FormatTarget::removeLink, {}},
+        {nullptr, nullptr, {}},
+        {QT_TR_NOOP("Bulleted List"), &FormatTarget::toggleBulletedList, {}},
+        {QT_TR_NOOP("Numbered List"), &FormatTarget::toggleNumberedList, {}},
+        {nullptr, nullptr, {}},
+        {QT_TR_NOOP("Insert Picture…"), &FormatTarget::choosePicture, {}},
+        {nullptr, nullptr, {}},
+        {QT_TR_NOOP("Plain Text"), &FormatTarget::confirmPlainText, {}},
     };
     for (const Row& row : rows) {
         if (!row.title) {
@@ -145,7 +145,7 @@ void AppMenus::fillFormatMenu(QMenu& menu)
         }
         // Never disabled: without a snippet editor in focus the row does nothing.
         addItem(
-            menu, tr(row.title), [slot = formatSlots[row.slot]] { sendToFocus(slot); }, row.key);
+            menu, tr(row.title), [action = row.action] { sendToFocus(action); }, row.key);
     }
 }
 
@@ -197,15 +197,13 @@ void AppMenus::addSuggestItem(QMenu& menu)
     addItem(menu, tr("Suggest a Feature…"), m_ports.openIdeasPage);
 }
 
-bool AppMenus::sendToFocus(const char* slot)
+bool AppMenus::sendToFocus(FormatAction action)
 {
-    const QByteArray signature = QMetaObject::normalizedSignature(QByteArray(slot) + "()");
-    for (QObject* target = QApplication::focusWidget(); target; target = target->parent()) {
-        const int index = target->metaObject()->indexOfMethod(signature.constData());
-        if (index >= 0)
-            return target->metaObject()->method(index).invoke(target, Qt::DirectConnection);
-    }
-    return false;
+    FormatTarget* target = FormatTarget::focused();
+    if (!target)
+        return false;
+    (target->*action)();
+    return true;
 }
 
 } // namespace zv

@@ -2,6 +2,8 @@
 
 #include "ShellPorts.h"
 
+#include "uikit/FormatTarget.h"
+
 #include <QObject>
 
 #include <functional>
@@ -28,13 +30,6 @@ public:
         std::function<void()> quit;
     };
 
-    // The Format rows' messages, sent to the focused widget or the nearest parent that has the slot.
-    static constexpr const char* formatSlots[] = {
-        "toggleSnippetBold",    "toggleSnippetItalic",       "toggleSnippetUnderline",    "addSnippetLink",
-        "removeSnippetLink",    "toggleSnippetBulletedList", "toggleSnippetNumberedList", "insertSnippetPicture",
-        "makeSnippetPlainText",
-    };
-
     AppMenus(const ShellPorts& ports, ShellActions actions, QObject* parent = nullptr);
 
     // Adds the four menus to `bar`.
@@ -45,8 +40,9 @@ public:
     static void fillFormatMenu(QMenu& menu);
     void fillHelpMenu(QMenu& menu);
 
-    // Sends `slot` up the focus chain; false when no widget there has it.
-    static bool sendToFocus(const char* slot);
+    using FormatAction = void (FormatTarget::*)();
+    // Carries out `action` on the focused format target; false when there is none.
+    static bool sendToFocus(FormatAction action);
 
 private:
     QMenu* addMenu(QMenuBar& bar, const QString& title, const QString& name, void (AppMenus::*fill)(QMenu&));

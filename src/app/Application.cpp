@@ -83,15 +83,19 @@ private:
 
 } // namespace
 
-Application::Application(PlatformServices platform, Defaults& defaults, Scheduler& scheduler, Clock& clock,
-                         qint64 ownPid, Hooks hooks, QObject* parent)
+Application::Application(Deps deps, Ports ports, QObject* parent)
     : QObject(parent)
-    , m_platform(platform)
-    , m_defaults(defaults)
-    , m_scheduler(scheduler)
-    , m_clock(clock)
-    , m_hooks(std::move(hooks))
+    , m_platform(deps.platform)
+    , m_defaults(deps.defaults)
+    , m_scheduler(deps.scheduler)
+    , m_clock(deps.clock)
+    , m_insideTest(deps.insideTest)
+    , m_appPorts(std::move(ports))
 {
+    const PlatformServices& platform = m_platform;
+    Defaults& defaults = m_defaults;
+    Scheduler& scheduler = m_scheduler;
+    Clock& clock = m_clock;
     m_preferences = std::make_unique<Preferences>(defaults, preferencePorts());
     m_store = SnippetStore::create(defaults, scheduler, clock, [this] { return m_preferences->prefix(); });
     m_snippets = std::make_unique<StoreSnippets>(*m_store);
@@ -101,24 +105,24 @@ Application::Application(PlatformServices platform, Defaults& defaults, Schedule
     m_typewriter = std::make_unique<Typewriter>(platform.poster, *m_inserter, platform.pasteboard, scheduler, expansion,
                                                 *m_preferences);
     ExpansionPipeline::Ports pipelinePorts;
-    pipelinePorts.showOverlay = m_hooks.showOverlay;
+    pipelinePorts.showOverlay = m_appPorts.showOverlay;
     if (DesktopSettings* desktop = platform.desktop)
         pipelinePorts.reduceMotion = [desktop] { return desktop->reduceMotion(); };
     m_pipeline =
         std::make_unique<ExpansionPipeline>(*m_inserter, *m_typewriter, platform.accessibility, platform.pasteboard,
                                             scheduler, expansion, *m_preferences, std::move(pipelinePorts));
     m_expander = std::make_unique<Expander>(platform.tap, platform.workspace, platform.accessibility, platform.sound,
-                                            scheduler, clock, *m_snippets, *m_preferences, *m_pipeline, ownPid,
-                                            [this] { ShellPorts::call(m_hooks.openAccessibilitySettings); });
+                                            scheduler, clock, *m_snippets, *m_preferences, *m_pipeline, deps.ownPid,
+                                            [this] { ShellPorts::call(m_appPorts.openAccessibilitySettings); });
     m_sync = std::make_unique<SettingsSync>(scheduler, clock);
     m_clipboardHistory = makeClipboardHistory();
-    m_services = Services::createForDesktop(defaults, scheduler, clock, platform.pasteboard);
-    if (!m_hooks.startUpdates)
-        m_hooks.startUpdates = [this] { m_services->startUpdates(); };
-    if (!m_hooks.startInstallCount)
-        m_hooks.startInstallCount = [this] { m_services->startInstallCount(); };
-    if (!m_hooks.setUpHotKeys)
-        m_hooks.setUpHotKeys = [this] {
+    m_services = Services::createForDesktop(platform, defaults, scheduler, clock, m_insideTest);
+    if (!m_appPorts.startUpdates)
+        m_appPorts.startUpdates = [this] { m_services->startUpdates(); };
+    if (!m_appPorts.startInstallCount)
+        m_appPorts.startInstallCount = [this] { m_services->startInstallCount(); };
+    if (!m_appPorts.setUpHotKeys)
+        m_appPorts.setUpHotKeys = [this] {
             if (m_panels)
                 m_panels->start();
         };
@@ -191,7 +195,7 @@ void Application::makeShell()
                                            m_clock, &m_platform.layout},
             m_ports, std::move(actions));
         connect(m_expander.get(), &Expander::resumed, m_statusItem.get(), &StatusItemController::updateIcon);
-        connect(m_clipboardHistory.get(), &ClipboardHistory::isPausedChanged, m_statusItem.get(),
+        connect(m_clipboardHistory.get(), &ClipboardHistory::statusChanged, m_statusItem.get(),
                 &StatusItemController::updateIcon);
     }
 
@@ -208,11 +212,11 @@ QWidget* Application::makeWelcomeView(std::function<void()> close)
 {
     WelcomeView::Actions actions;
     actions.done = std::move(close);
-    actions.requestTrust = m_hooks.requestTrust;
+    actions.requestTrust = m_appPorts.requestTrust;
     actions.openAccessibilitySettings = [this] { m_expander->openAccessibilitySettings(); };
     actions.showGeneralSettings = [this] { ShellPorts::call(m_ports.showSettings, SettingsSection::General); };
     actions.refreshExpander = [this] { m_expander->refresh(); };
-    actions.showLoginItemError = m_hooks.showError;
+    actions.showLoginItemError = m_appPorts.showError;
     return new WelcomeView(WelcomeView::Sources {m_platform.accessibility, *m_preferences, &m_platform.layout,
                                                  m_platform.loginItem, m_scheduler},
                            std::move(actions));
@@ -220,8 +224,8 @@ QWidget* Application::makeWelcomeView(std::function<void()> close)
 
 void Application::quit()
 {
-    if (m_hooks.quit)
-        m_hooks.quit();
+    if (m_appPorts.quit)
+        m_appPorts.quit();
     else
         QCoreApplication::quit();
 }
@@ -316,7 +320,7 @@ GeneralPage* Application::makeGeneralPage()
     GeneralPage::Ports ports;
     ports.showWelcome = [this] { m_welcome->show(); };
     ports.showHelp = [this] { m_windows->showHelp(); };
-    ports.showError = m_hooks.showError;
+    ports.showError = m_appPorts.showError;
     ports.makeReviewSection = [this] { return m_services->makeReviewSection(); };
     ports.makeUpdateSection = [this] { return m_services->makeUpdateSection(); };
     ports.makeInstallCountSection = [this] { return m_services->makeInstallCountSection(); };
@@ -396,8 +400,11 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
                 }
         });
     };
-    return std::make_unique<ClipboardHistory>(m_platform.pasteboard, m_scheduler, m_clock, m_defaults,
-                                              std::move(makeStore), std::move(ports), m_store.get());
+    auto history = std::make_unique<ClipboardHistory>(m_platform.pasteboard, m_scheduler, m_clock, m_defaults,
+                                                      std::move(makeStore), std::move(ports), m_store.get());
+    // The welcome guide shows how to grant the permission a paste from the history lacked.
+    connect(history.get(), &ClipboardHistory::permissionNeeded, this, [this] { m_welcome->show(); });
+    return history;
 }
 
 Application::~Application()
@@ -467,17 +474,17 @@ void Application::launch(LibraryPreread* preread)
     QGuiApplication::setQuitOnLastWindowClosed(false);
     m_preferences->applyAppearance();
 
-    if (m_hooks.isTestHost ? m_hooks.isTestHost() : isRunningTests())
+    if (m_insideTest)
         return;
 
     connect(m_store.get(), &SnippetStore::contentChanged, m_expander.get(), &Expander::reloadAbbreviations);
     m_store->load(true, preread);
 
-    ShellPorts::call(m_hooks.startUpdates);
-    ShellPorts::call(m_hooks.startInstallCount);
+    ShellPorts::call(m_appPorts.startUpdates);
+    ShellPorts::call(m_appPorts.startInstallCount);
     if (m_statusItem)
         m_statusItem->install();
-    ShellPorts::call(m_hooks.setUpHotKeys);
+    ShellPorts::call(m_appPorts.setUpHotKeys);
 
     m_clipboardHistory->start();
 
@@ -525,7 +532,7 @@ bool Application::hasVisibleWindows()
 
 void Application::startSettingsSync()
 {
-    m_sync->setAskAboutExistingSettings(m_hooks.askAboutExistingSettings);
+    m_sync->setAskAboutExistingSettings(m_appPorts.askAboutExistingSettings);
     m_sync->start(
         settings::syncApplicationId, appDisplayName(), makeSyncedSettings(m_defaults, &m_platform.layout), m_defaults,
         [this] { applySyncedSettings(*m_preferences, [this] { m_services->updates().reloadCheckAutomatically(); }); });

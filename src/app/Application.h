@@ -48,33 +48,46 @@ class Application : public QObject
 {
     Q_OBJECT
 public:
-    struct Hooks
+    struct Deps
     {
+        PlatformServices platform;
+        Defaults& defaults;
+        Scheduler& scheduler;
+        Clock& clock;
+        qint64 ownPid;
+        // True when a test runs the application: the start-up stops after the appearance and the installation
+        // count never counts. The program's start passes false.
+        bool insideTest = false;
+    };
+
+    // Calls out to the desktop. Each is optional; what an empty one does is said beside it.
+    struct Ports
+    {
+        // Draws the expansion's effect; empty: no effect is drawn.
         std::function<void(ExpansionEffect, const QString& text, const QString& abbreviation)> showOverlay;
-        // True inside a test host, where the start-up stops after the appearance (isRunningTests by default).
-        std::function<bool()> isTestHost;
-        // The welcome guide's "Continue": turns on what typing into other applications needs.
+        // The welcome guide's "Continue": turns on what typing into other applications needs; empty: nothing.
         std::function<void()> requestTrust;
-        // The welcome guide's "Open Settings": the desktop's accessibility settings, or why there are none.
+        // The welcome guide's "Open Settings": the desktop's accessibility settings, or why there are none;
+        // empty: nothing opens.
         std::function<void()> openAccessibilitySettings;
-        // Tells the user that the login item could not be changed.
+        // Tells the user that the login item could not be changed; empty: the error is not shown.
         std::function<void(const QString& error)> showError;
-        // Ends the program (the quit items); QCoreApplication::quit by default.
+        // Ends the program (the quit items); empty: QCoreApplication::quit.
         std::function<void()> quit;
         // Start-up steps of services wired outside the shell: the update loop, the installation count, and the
-        // two global hot keys with their panel toggles.
+        // two global hot keys with their panel toggles; empty: the application's own services start.
         std::function<void()> startUpdates;
         std::function<void()> startInstallCount;
         std::function<void()> setUpHotKeys;
-        // Asks which settings win when sync is turned on with a folder that holds some already.
+        // Asks which settings win when sync is turned on with a folder that holds some already; empty: the
+        // sync's own default.
         SettingsSync::AskAboutExistingSettings askAboutExistingSettings;
     };
 
-    Application(PlatformServices platform, Defaults& defaults, Scheduler& scheduler, Clock& clock, qint64 ownPid,
-                Hooks hooks = {}, QObject* parent = nullptr);
+    explicit Application(Deps deps, Ports ports = {}, QObject* parent = nullptr);
     ~Application() override;
 
-    // Starts everything in a fixed order: the accent and appearance (and nothing more inside a test host), the
+    // Starts everything in a fixed order: the accent and appearance (and nothing more inside a test), the
     // snippet store (its change callback first, then loaded with the starter snippets on a first launch), the
     // update loop, the installation count, the tray icon, the hot keys, the clipboard history, the expander, the
     // tray icon's look, the settings sync, the two-second refresh, and the welcome guide when it is due. With
@@ -140,7 +153,8 @@ private:
     Defaults& m_defaults;
     Scheduler& m_scheduler;
     Clock& m_clock;
-    Hooks m_hooks;
+    bool m_insideTest;
+    Ports m_appPorts;
 
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<SnippetStore> m_store;

@@ -4,9 +4,6 @@
 #include "WebPage.h"
 
 #include "platform/Pasteboard.h"
-#include "platform/linux/BootTimeScheduler.h"
-#include "platform/linux/EtcMachineId.h"
-#include "platform/network/QtHttpTransport.h"
 #include "services/InstallCount.h"
 #include "services/InstallCountSettingsSection.h"
 #include "services/InstallLocation.h"
@@ -67,32 +64,31 @@ bool waitForExit(qint64 pid, double timeout)
 
 } // namespace
 
-// The desktop implementations that createForDesktop builds and the services hold for their whole life.
+// The desktop windows that createForDesktop builds and the services hold for their whole life.
 struct Services::Desktop
 {
-    BootTimeScheduler continuous;
-    QtHttpTransport transport {continuous};
-    EtcMachineId machineId;
     UpdateAlertDialogs alerts;
     SelfUpdateWindow panel;
 };
 
-Services::Services(Ports ports, ServiceEnvironment environment, SelfUpdate::Config config, QObject* parent)
+Services::Services(Deps deps, Ports ports, ServiceEnvironment environment, SelfUpdate::Config config, bool mayCount,
+                   QObject* parent)
     : QObject(parent)
+    , m_deps(deps)
     , m_ports(std::move(ports))
     , m_env(std::move(environment))
     , m_programPath(config.programPath)
 {
     m_selfUpdate = std::make_unique<SelfUpdate>(
-        SelfUpdate::Ports {m_ports.transport, m_ports.alerts, m_ports.panel, m_ports.launch, m_ports.quit},
+        SelfUpdate::Ports {m_deps.transport, m_deps.alerts, m_deps.panel, m_ports.launch, m_ports.quit},
         std::move(config), m_env);
     m_updates = std::make_unique<Updates>(
-        Updates::Ports {m_ports.transport, m_ports.continuous, m_ports.clock, m_ports.defaults, m_ports.alerts,
+        Updates::Ports {m_deps.transport, m_deps.continuous, m_deps.clock, m_deps.defaults, m_deps.alerts,
                         [this](const UpdateManifest& manifest) { m_selfUpdate->start(manifest); }},
         m_env);
-    const InstallCount::Ports countPorts {m_ports.transport, m_ports.continuous, m_ports.clock, m_ports.defaults,
-                                          m_ports.machineId};
-    m_installCount = std::make_unique<InstallCount>(countPorts, m_env, !isRunningTests());
+    const InstallCount::Ports countPorts {m_deps.transport, m_deps.continuous, m_deps.clock, m_deps.defaults,
+                                          m_deps.machineId};
+    m_installCount = std::make_unique<InstallCount>(countPorts, m_env, mayCount);
     m_review = std::make_unique<Review>(countPorts, m_env);
     m_reviewWindow = std::make_unique<ReviewWindow>(*m_review, m_env);
 
@@ -118,28 +114,23 @@ ServiceEnvironment Services::desktopEnvironment()
     return e;
 }
 
-std::unique_ptr<Services> Services::createForDesktop(Defaults& defaults, Scheduler& scheduler, Clock& clock,
-                                                     Pasteboard& pasteboard)
+std::unique_ptr<Services> Services::createForDesktop(const PlatformServices& platform, Defaults& defaults,
+                                                     Scheduler& scheduler, Clock& clock, bool insideTest)
 {
     auto desktop = std::make_unique<Desktop>();
-    auto launch = [](const QString& program, const QStringList& arguments) {
+    const Deps deps {platform.transport, platform.continuous, scheduler,      clock,
+                     defaults,           platform.pasteboard, desktop->alerts, desktop->panel,
+                     platform.machineId};
+    Ports ports;
+    ports.launch = [](const QString& program, const QStringList& arguments) {
         return QProcess::startDetached(program, arguments);
     };
-    const Ports ports {desktop->transport,
-                       desktop->continuous,
-                       scheduler,
-                       clock,
-                       defaults,
-                       pasteboard,
-                       desktop->alerts,
-                       desktop->panel,
-                       &desktop->machineId,
-                       launch,
-                       [] { QCoreApplication::quit(); }};
+    ports.quit = [] { QCoreApplication::quit(); };
     SelfUpdate::Config config;
     config.programPath = QCoreApplication::applicationFilePath();
     config.relaunchArguments = relaunchArguments(QCoreApplication::applicationPid());
-    auto services = std::make_unique<Services>(ports, desktopEnvironment(), std::move(config));
+    auto services =
+        std::make_unique<Services>(deps, std::move(ports), desktopEnvironment(), std::move(config), !insideTest);
     desktop->panel.attach(&services->selfUpdate());
     services->m_desktop = std::move(desktop);
     return services;
@@ -247,12 +238,12 @@ UpdateSettingsSection* Services::makeUpdateSection(QWidget* parent)
 
 InstallCountSettingsSection* Services::makeInstallCountSection(QWidget* parent)
 {
-    Pasteboard& pasteboard = m_ports.pasteboard;
+    Pasteboard& pasteboard = m_deps.pasteboard;
     auto copy = [&pasteboard](const QString& text) {
         pasteboard.clear();
         pasteboard.write({PasteboardItem {{pasteboard_type::PlainText, text.toUtf8()}}});
     };
-    return new InstallCountSettingsSection({*m_installCount, copy, m_ports.scheduler}, m_env, parent);
+    return new InstallCountSettingsSection({*m_installCount, copy, m_deps.scheduler}, m_env, parent);
 }
 
 ReviewSettingsSection* Services::makeReviewSection(QWidget* parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/PlatformServices.h"
 #include "services/SelfUpdate.h"
 #include "services/ServiceEnvironment.h"
 
@@ -35,7 +36,7 @@ class Services : public QObject
 {
     Q_OBJECT
 public:
-    struct Ports
+    struct Deps
     {
         HttpTransport& transport;
         // The loops' waits: a clock that keeps counting while the computer sleeps.
@@ -47,19 +48,29 @@ public:
         Pasteboard& pasteboard;
         UpdateAlerts& alerts;
         SelfUpdatePanel& panel;
+        // None: the installation number is a stored random one.
         const MachineId* machineId = nullptr;
-        // Starts a program (absolute path, argument list, no shell); SelfUpdate's relaunch.
+    };
+
+    // Both optional.
+    struct Ports
+    {
+        // Starts a program (absolute path, argument list, no shell); SelfUpdate's relaunch. Empty: the relaunch
+        // fails as a program that cannot start.
         std::function<bool(const QString&, const QStringList&)> launch;
+        // Empty: the update installs but the running copy stays.
         std::function<void()> quit;
     };
 
-    Services(Ports ports, ServiceEnvironment environment, SelfUpdate::Config config, QObject* parent = nullptr);
+    // `mayCount` false (inside a test): the installation count never sends.
+    Services(Deps deps, Ports ports, ServiceEnvironment environment, SelfUpdate::Config config, bool mayCount = true,
+             QObject* parent = nullptr);
     ~Services() override;
 
-    // The desktop's own: HTTP on Qt Network, timers on the boot-time clock, the machine id, the alerts as dialogs
-    // and the progress panel as a window; the vendor's site and the application's information of this build.
-    static std::unique_ptr<Services> createForDesktop(Defaults& defaults, Scheduler& scheduler, Clock& clock,
-                                                      Pasteboard& pasteboard);
+    // The desktop's own: HTTP, the boot-time clock and the machine id of `platform`, the alerts as dialogs and the
+    // progress panel as a window; the vendor's site and the application's information of this build.
+    static std::unique_ptr<Services> createForDesktop(const PlatformServices& platform, Defaults& defaults,
+                                                      Scheduler& scheduler, Clock& clock, bool insideTest);
     static ServiceEnvironment desktopEnvironment();
 
     // The relaunch after an update: the new program is told which instance it replaces, and waits until that one
@@ -109,6 +120,7 @@ Q_SIGNALS:
 private:
     struct Desktop;
 
+    Deps m_deps;
     Ports m_ports;
     ServiceEnvironment m_env;
     QString m_programPath;

@@ -22,7 +22,10 @@ ClipboardHistory::ClipboardHistory(Pasteboard& pasteboard, Scheduler& scheduler,
     , m_snippets(snippets)
     , m_paused(defaults.boolValue(pausedKey).value_or(false))
     , m_lastChange(pasteboard.changeCount())
-{ }
+{
+    Q_ASSERT(m_ports.isEnabled && m_ports.keepRule && m_ports.beep && m_ports.isTrusted && m_ports.pasteItems &&
+             m_ports.installOwnWriteHook);
+}
 
 ClipboardHistory::~ClipboardHistory()
 {
@@ -45,11 +48,10 @@ std::unique_ptr<ClipboardHistoryStore> ClipboardHistory::makeDefaultStore(Keycha
 
 void ClipboardHistory::start()
 {
-    if (m_ports.installOwnWriteHook)
-        m_ports.installOwnWriteHook([alive = std::weak_ptr<bool>(m_alive), this](qint64 changeCount) {
-            if (auto live = alive.lock(); live && *live)
-                noteOwnChange(changeCount);
-        });
+    m_ports.installOwnWriteHook([alive = std::weak_ptr<bool>(m_alive), this](qint64 changeCount) {
+        if (auto live = alive.lock(); live && *live)
+            noteOwnChange(changeCount);
+    });
     m_started = true;
     m_lastChange = m_pasteboard.changeCount();
     m_scheduler.cancel(std::exchange(m_timer, 0));
@@ -60,7 +62,7 @@ void ClipboardHistory::start()
 // program does not wake up twice a second for it.
 void ClipboardHistory::runPollWhileEnabled()
 {
-    const bool enabled = m_ports.isEnabled && m_ports.isEnabled();
+    const bool enabled = m_ports.isEnabled();
     if (enabled && !m_timer)
         m_timer = m_scheduler.every(pollInterval, [this] { poll(m_clock.now()); });
     else if (!enabled && m_timer)
@@ -91,7 +93,7 @@ std::optional<ClipboardItem> ClipboardHistory::poll(Date now)
         return std::nullopt;
     }
     m_lastChange = count;
-    if (!m_ports.isEnabled || !m_ports.isEnabled())
+    if (!m_ports.isEnabled())
         return std::nullopt;
     if (m_paused)
         return std::nullopt;
@@ -104,7 +106,7 @@ std::optional<ClipboardItem> ClipboardHistory::poll(Date now)
     if (!history)
         return std::nullopt;
     std::optional<ClipboardItem> item = history->add(*capture, now);
-    history->prune(m_ports.keepRule ? m_ports.keepRule() : ClipboardKeepRule {}, now);
+    history->prune(m_ports.keepRule(), now);
     m_lastPrune = now;
     bumpRevision();
     return item;
@@ -112,11 +114,11 @@ std::optional<ClipboardItem> ClipboardHistory::poll(Date now)
 
 void ClipboardHistory::pruneIfDue(Date now)
 {
-    if (!(now.seconds - m_lastPrune.seconds > pruneInterval) || !m_ports.isEnabled || !m_ports.isEnabled() || !m_store)
+    if (!(now.seconds - m_lastPrune.seconds > pruneInterval) || !m_ports.isEnabled() || !m_store)
         return;
     m_lastPrune = now;
     const size_t before = m_store->items().size();
-    m_store->prune(m_ports.keepRule ? m_ports.keepRule() : ClipboardKeepRule {}, now);
+    m_store->prune(m_ports.keepRule(), now);
     if (m_store->items().size() != before)
         bumpRevision();
 }
@@ -133,13 +135,12 @@ void ClipboardHistory::refresh()
     m_lastChange = m_pasteboard.changeCount();
     if (m_started)
         runPollWhileEnabled();
-    if (m_ports.isEnabled && m_ports.isEnabled()) {
+    if (m_ports.isEnabled()) {
         if (ClipboardHistoryStore* history = store())
-            history->prune(m_ports.keepRule ? m_ports.keepRule() : ClipboardKeepRule {}, m_clock.now());
+            history->prune(m_ports.keepRule(), m_clock.now());
     }
     bumpRevision();
-    if (m_ports.updateStatusIcon)
-        m_ports.updateStatusIcon();
+    Q_EMIT statusChanged();
 }
 
 void ClipboardHistory::setPaused(bool paused)
@@ -149,8 +150,7 @@ void ClipboardHistory::setPaused(bool paused)
     m_defaults.set(pausedKey, paused);
     if (!paused)
         m_lastChange = m_pasteboard.changeCount();
-    if (m_ports.updateStatusIcon)
-        m_ports.updateStatusIcon();
+    Q_EMIT statusChanged();
     if (changed)
         Q_EMIT isPausedChanged();
 }
@@ -203,17 +203,15 @@ void ClipboardHistory::paste(const ClipboardItem& item)
     const std::optional<ClipboardPayload> payload = history ? history->payload(item.id) : std::nullopt;
     if (!payload) {
         bumpRevision();
-        if (m_ports.beep)
-            m_ports.beep();
+        m_ports.beep();
         return;
     }
-    if (m_ports.isTrusted && m_ports.isTrusted() && m_ports.pasteItems) {
+    if (m_ports.isTrusted()) {
         m_ports.pasteItems(*payload);
         return;
     }
     copyToPasteboard(*payload);
-    if (m_ports.showPermissionWindow)
-        m_ports.showPermissionWindow();
+    Q_EMIT permissionNeeded();
 }
 
 void ClipboardHistory::copyToPasteboard(const ClipboardPayload& payload)

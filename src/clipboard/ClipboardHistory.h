@@ -28,19 +28,19 @@ class ClipboardHistory : public QObject
 public:
     using StoreFactory = std::function<std::unique_ptr<ClipboardHistoryStore>()>;
 
-    // What the controller asks of the rest of the application, wired by the start-up.
+    // What the controller asks of the rest of the application, wired by the start-up. Every port but
+    // `showLibrary` must be set (asserted at construction).
     struct Ports
     {
         std::function<bool()> isEnabled;
         std::function<ClipboardKeepRule()> keepRule;
-        std::function<void()> updateStatusIcon;
         std::function<void()> beep;
         std::function<bool()> isTrusted;
         // The text inserter's paste of history items (marked transient, restored later).
         std::function<void(const ClipboardPayload&)> pasteItems;
         // Installs the text inserter's own-write hook.
         std::function<void(std::function<void(qint64)>)> installOwnWriteHook;
-        std::function<void()> showPermissionWindow;
+        // Optional: "Make Snippet…" opens the library on the new snippet; empty, the snippet is only added.
         std::function<void()> showLibrary;
     };
 
@@ -70,13 +70,9 @@ public:
 
     qint64 revision() const { return m_revision; }
     // The clipboard-history setting, as the preferences hold it now.
-    bool isEnabled() const { return m_ports.isEnabled && m_ports.isEnabled(); }
+    bool isEnabled() const { return m_ports.isEnabled(); }
     // The alert of an action that has nothing to act on.
-    void beep() const
-    {
-        if (m_ports.beep)
-            m_ports.beep();
-    }
+    void beep() const { m_ports.beep(); }
     bool isPaused() const { return m_paused; }
     void setPaused(bool paused);
     bool hasHistory() const;
@@ -101,6 +97,11 @@ public:
 Q_SIGNALS:
     void revisionChanged();
     void isPausedChanged();
+    // The setting or the pause was assigned: what the tray icon shows may have changed.
+    void statusChanged();
+    // A paste from the history could not be typed without the accessibility permission; the item was left on
+    // the clipboard for a manual paste, and the user is to be shown how to grant the permission.
+    void permissionNeeded();
 
 private:
     void runPollWhileEnabled();

@@ -2,6 +2,7 @@
 
 #include "library/PictureLimits.h"
 #include "library/RichText.h"
+#include "uikit/FormatTarget.h"
 
 #include <QTextEdit>
 
@@ -36,8 +37,8 @@ struct MissingPicture
 
 // The text view of the snippet editor: formatting, links, lists with their markers kept right, the switch back to
 // plain text, pictures under the size limits and rich paste and drop. Every action is one undo step and is
-// reported through textChanged like typing. It never opens a link.
-class SnippetTextView : public QTextEdit
+// reported through textChanged like typing. It never opens a link. The Format menu reaches it as a FormatTarget.
+class SnippetTextView : public QTextEdit, public FormatTarget
 {
     Q_OBJECT
 public:
@@ -54,29 +55,16 @@ public:
     // Bytes of the pictures in the text, each counted once; stand-ins do not count.
     qint64 pictureBytes() const;
 
-public Q_SLOTS:
-    // The Format menu's rows: the menu sends them by these names to the widget with the keyboard focus.
-    void toggleSnippetBold() { toggleBold(); }
-    void toggleSnippetItalic() { toggleItalic(); }
-    void toggleSnippetUnderline() { toggleUnderline(); }
-    void addSnippetLink() { showLinkSheet(); }
-    void removeSnippetLink() { removeLink(); }
-    void toggleSnippetBulletedList() { toggleBulletedList(); }
-    void toggleSnippetNumberedList() { toggleNumberedList(); }
-    void insertSnippetPicture() { choosePicture(); }
-    void makeSnippetPlainText() { confirmPlainText(); }
-
-public:
     // The Format actions.
-    void toggleBold() { toggleTrait(true); }
-    void toggleItalic() { toggleTrait(false); }
-    void toggleUnderline();
-    void showLinkSheet();
-    void removeLink();
-    void toggleBulletedList() { toggleList(RichText::ListKind::Bullet); }
-    void toggleNumberedList() { toggleList(RichText::ListKind::Number); }
-    void confirmPlainText();
-    void choosePicture();
+    void toggleBold() override { toggleTrait(true); }
+    void toggleItalic() override { toggleTrait(false); }
+    void toggleUnderline() override;
+    void showLinkSheet() override;
+    void removeLink() override;
+    void toggleBulletedList() override { toggleList(RichText::ListKind::Bullet); }
+    void toggleNumberedList() override { toggleList(RichText::ListKind::Number); }
+    void confirmPlainText() override;
+    void choosePicture() override;
 
     void applyLink(const QString& address, int start, int length);
     void toggleList(RichText::ListKind kind);

@@ -7,13 +7,16 @@ class AccessibilityQueries;
 class ApplicationCatalog;
 class Crypto;
 class DesktopSettings;
+class HttpTransport;
 class HotKeys;
 class KeyEventTap;
 class KeyPoster;
 class KeyboardLayout;
 class Keychain;
 class LoginItem;
+class MachineId;
 class Pasteboard;
+class Scheduler;
 class Sound;
 class StatusItem;
 class WindowFocus;
@@ -29,6 +32,10 @@ struct PlatformServices
     Workspace& workspace;
     const Accessibility& accessibility;
     Sound& sound;
+    // The vendor site's exchanges: HTTP, and the waits of their loops on a clock that keeps counting while the
+    // computer sleeps.
+    HttpTransport& transport;
+    Scheduler& continuous;
     // The clipboard history's key and cipher; without them the history never has a store.
     Keychain* keychain = nullptr;
     Crypto* crypto = nullptr;
@@ -44,6 +51,8 @@ struct PlatformServices
     AccessibilityQueries* queries = nullptr;
     // The installed applications, for the Expansion settings' list of excluded ones.
     const ApplicationCatalog* applications = nullptr;
+    // The computer's id behind the installation number; without it a stored random number serves.
+    const MachineId* machineId = nullptr;
 };
 
 } // namespace zv

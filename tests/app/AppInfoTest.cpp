@@ -59,27 +59,6 @@ TEST(AppInfo, ReadersFallBackWhenAValueIsAbsent)
     EXPECT_GT(appBuildNumber(), 0);
 }
 
-TEST(AppInfo, TestHostIsRecognisedByEitherVariableWhateverItsValue)
-{
-    struct Case
-    {
-        const char* name;
-        const char* value;
-        bool running;
-    };
-    const Case cases[] = {
-        {"XCTestConfigurationFilePath", "", true},
-        {"LUMENO_ZIVADARI_TESTS", "0", true},
-        {"HOME", "/tmp", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QProcessEnvironment env;
-        env.insert(QString::fromLatin1(c.name), QString::fromLatin1(c.value));
-        EXPECT_EQ(isRunningTestsIn(env), c.running);
-    }
-}
-
 TEST(AppInfo, StartUpAccentIsThePurplePair)
 {
     useApplicationAccent();

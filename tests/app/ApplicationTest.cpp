@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/Panels.h"
+#include "app/PermissionWindow.h"
 #include "app/Services.h"
 #include "app/WindowForeground.h"
 #include "clipboard/ClipboardHistory.h"
@@ -206,6 +207,32 @@ TEST_F(ApplicationTest, ClipboardHistoryRecordsCopiesButNotTheApplicationsOwnPas
     scheduler.advance(1);
     EXPECT_EQ(recorded(), (QStringList {"second", "copied by the user"}));
     EXPECT_EQ(pasteboard.string(), QStringLiteral("second")) << "the history paste restored the pasteboard";
+}
+
+// The history reaches the shell through the application's own wiring: its setting and pause set the tray icon
+// again, and a paste it cannot type for lack of the permission opens the welcome guide.
+TEST_F(ApplicationTest, ClipboardHistoryReachesTheTrayIconAndTheWelcomeGuide)
+{
+    defaults.set(PermissionWindow::hasSeenWelcomeKey, true);
+    launch();
+    ASSERT_EQ(app->welcome().window(), nullptr);
+    QStringList journal;
+    tray.journal = &journal;
+    app->preferences().setClipboardHistoryEnabled(true);
+    EXPECT_TRUE(journal.contains(QStringLiteral("icon normal"))) << "the setting";
+    journal.clear();
+    app->clipboardHistory().setPaused(true);
+    EXPECT_EQ(journal, QStringList {"icon normal"}) << "the pause";
+
+    app->clipboardHistory().setPaused(false);
+    pasteboard.copyTextFromElsewhere(QStringLiteral("kept"));
+    scheduler.advance(ClipboardHistory::pollInterval);
+    ASSERT_TRUE(app->clipboardHistory().existingStore());
+    const ClipboardItem kept = app->clipboardHistory().existingStore()->items().front();
+    accessibility.trusted = false;
+    app->clipboardHistory().paste(kept);
+    EXPECT_NE(app->welcome().window(), nullptr);
+    EXPECT_EQ(pasteboard.string(), QStringLiteral("kept")) << "left for a manual paste";
 }
 
 TEST_F(ApplicationTest, HotKeysToggleThePanelsFromTheStoredShortcuts)

@@ -4,6 +4,7 @@
 #include "support/FakeAccessibility.h"
 #include "support/FakeCrypto.h"
 #include "support/FakeDesktopSettings.h"
+#include "support/FakeHttpTransport.h"
 #include "support/FakeKeyEventTap.h"
 #include "support/FakeKeyPoster.h"
 #include "support/FakeKeyboardLayout.h"
@@ -46,15 +47,16 @@ protected:
 
     PlatformServices platformServices()
     {
-        return {tap,   poster,    layout,  pasteboard, workspace, accessibility,
-                sound, &keychain, &crypto, &desktop,   &tray,     &loginItem};
+        return {tap,       poster,   layout,   pasteboard, workspace, accessibility, sound,
+                transport, scheduler, &keychain, &crypto,   &desktop,  &tray,         &loginItem};
     }
 
     Application& make() { return make(platformServices()); }
     Application& make(const PlatformServices& services)
     {
-        hooks.quit = [this] { ++quits; };
-        app = std::make_unique<Application>(services, defaults, scheduler, scheduler, ownPid, hooks);
+        appPorts.quit = [this] { ++quits; };
+        app = std::make_unique<Application>(Application::Deps {services, defaults, scheduler, scheduler, ownPid, insideTest},
+                                            appPorts);
         return *app;
     }
 
@@ -96,7 +98,11 @@ protected:
     FakeDesktopSettings desktop;
     FakeStatusItem tray;
     FakeLoginItem loginItem;
-    Application::Hooks hooks;
+    FakeHttpTransport transport;
+    // What the application is told about running inside a test: true stops its start-up after the appearance,
+    // which the tests of the whole start-up turn off.
+    bool insideTest = false;
+    Application::Ports appPorts;
     int quits = 0;
     std::unique_ptr<Application> app;
 };

@@ -23,18 +23,18 @@ TEST_F(ShellTest, StartUpRunsItsStepsInOrder)
     tray.journal = &journal;
     const auto welcomeOpen = [this] { return app->welcome().window() != nullptr; };
     desktop.journal = &journal;
-    hooks.startUpdates = [&] {
+    appPorts.startUpdates = [&] {
         journal << QStringLiteral("updates");
         EXPECT_FALSE(app->store().library().snippets.empty()) << "the library is loaded before the update loop";
     };
-    hooks.startInstallCount = [&] { journal << QStringLiteral("installation count"); };
-    hooks.setUpHotKeys = [&] {
+    appPorts.startInstallCount = [&] { journal << QStringLiteral("installation count"); };
+    appPorts.setUpHotKeys = [&] {
         journal << QStringLiteral("hot keys");
         EXPECT_EQ(tap.startCount, 0) << "the expander starts after the hot keys";
     };
     make();
     // Ports are called where they stand; none opens the welcome guide before the last step.
-    for (auto* port : {&hooks.startUpdates, &hooks.startInstallCount, &hooks.setUpHotKeys})
+    for (auto* port : {&appPorts.startUpdates, &appPorts.startInstallCount, &appPorts.setUpHotKeys})
         EXPECT_TRUE(*port);
     journal.clear();
     launch();
@@ -53,9 +53,9 @@ TEST_F(ShellTest, StartUpRunsItsStepsInOrder)
 TEST_F(ShellTest, ATestHostStopsAfterTheAppearance)
 {
 
-    hooks.isTestHost = [] { return true; };
+    insideTest = true;
     bool started = false;
-    hooks.startUpdates = hooks.startInstallCount = hooks.setUpHotKeys = [&] { started = true; };
+    appPorts.startUpdates = appPorts.startInstallCount = appPorts.setUpHotKeys = [&] { started = true; };
     launch();
     scheduler.advance(10);
     EXPECT_GT(desktop.darkQueries, 0) << "the appearance is applied";

@@ -5,7 +5,7 @@
 #include "app/AppInfo.h"
 #include "app/AppMenus.h"
 #include "app/AppWindows.h"
-#include "app/DesktopHooks.h"
+#include "app/DesktopPorts.h"
 #include "app/HelpTopic.h"
 #include "app/HelpView.h"
 #include "app/PermissionWindow.h"
@@ -230,7 +230,7 @@ protected:
 TEST_F(WelcomeTest, PermissionStepMovesThroughItsThreeFaces)
 {
     int requests = 0;
-    hooks.requestTrust = [&] { ++requests; };
+    appPorts.requestTrust = [&] { ++requests; };
     launch();
     ASSERT_NE(view(), nullptr);
     EXPECT_EQ(view()->face(), WelcomeView::Face::Continue);
@@ -311,7 +311,7 @@ TEST_F(WelcomeTest, StepsNameTheShortcutAndThePrefix)
 TEST_F(WelcomeTest, LoginSwitchShowsWhatReallyHappened)
 {
     QStringList errors;
-    hooks.showError = [&](const QString& error) { errors << error; };
+    appPorts.showError = [&](const QString& error) { errors << error; };
     launch();
     auto* login = probe<UXSwitch>(guide(), "welcomeLaunchAtLogin");
     login->click();
@@ -327,7 +327,7 @@ TEST_F(WelcomeTest, LoginSwitchShowsWhatReallyHappened)
 TEST_F(WelcomeTest, OpenSettingsAndCustomizeReachTheirTargets)
 {
     int accessibilitySettings = 0;
-    hooks.openAccessibilitySettings = [&] { ++accessibilitySettings; };
+    appPorts.openAccessibilitySettings = [&] { ++accessibilitySettings; };
     make();
     std::optional<SettingsSection> section;
     app->ports().showSettings = [&](std::optional<SettingsSection> s) { section = s; };
@@ -356,14 +356,21 @@ TEST(AccessibilitySettings, WaylandIsExplainedOtherwiseTheDesktopsProgramOpens)
 
 // --- Application menus
 
-// A stand-in for the snippet editor: it answers one of the Format messages.
-class BoldEditor : public QLineEdit
+// A stand-in for the snippet editor: it counts the Format actions it takes.
+class BoldEditor : public QLineEdit, public FormatTarget
 {
-    Q_OBJECT
 public:
     int bold = 0;
-public Q_SLOTS:
-    void toggleSnippetBold() { ++bold; }
+    int others = 0;
+    void toggleBold() override { ++bold; }
+    void toggleItalic() override { ++others; }
+    void toggleUnderline() override { ++others; }
+    void showLinkSheet() override { ++others; }
+    void removeLink() override { ++others; }
+    void toggleBulletedList() override { ++others; }
+    void toggleNumberedList() override { ++others; }
+    void choosePicture() override { ++others; }
+    void confirmPlainText() override { ++others; }
 };
 
 QStringList titles(QMenu& menu)
@@ -453,7 +460,8 @@ TEST(AppMenusTest, FormatRowsGoToTheFocusedEditorOrNowhere)
     other->setFocus();
     format.actions()[0]->trigger();
     EXPECT_EQ(editor->bold, 1);
-    EXPECT_FALSE(AppMenus::sendToFocus("toggleSnippetItalic"));
+    EXPECT_FALSE(AppMenus::sendToFocus(&FormatTarget::toggleItalic));
+    EXPECT_EQ(editor->others, 0);
 }
 
 TEST(AppMenusTest, FormatRowsReachTheSnippetTextView)
@@ -476,11 +484,8 @@ TEST(AppMenusTest, FormatRowsReachTheSnippetTextView)
     EXPECT_TRUE(typed.font().bold());
     EXPECT_TRUE(typed.font().italic());
     EXPECT_TRUE(typed.fontUnderline());
-    // The rows that open a sheet or a chooser are answered too.
-    for (const char* slot : AppMenus::formatSlots) {
-        SCOPED_TRACE(slot);
-        EXPECT_GE(view->metaObject()->indexOfMethod(QByteArray(slot) + "()"), 0);
-    }
+    // The rows that open a sheet or a chooser reach the view too.
+    EXPECT_EQ(FormatTarget::focused(), static_cast<FormatTarget*>(view));
 }
 
 TEST(WebPageTest, SupportMailHasTheSubjectAndRefusesBrokenAddresses)
@@ -493,4 +498,3 @@ TEST(WebPageTest, SupportMailHasTheSubjectAndRefusesBrokenAddresses)
 
 } // namespace
 
-#include "ShellWindowsTest.moc"

@@ -27,7 +27,6 @@ public:
         ClipboardHistory::Ports ports;
         ports.isEnabled = [this] { return enabled; };
         ports.keepRule = [this] { return keep; };
-        ports.updateStatusIcon = [this] { ++iconUpdates; };
         ports.beep = [this] { ++beeps; };
         ports.isTrusted = [this] { return trusted; };
         ports.pasteItems = [this](const ClipboardPayload& items) {
@@ -39,7 +38,6 @@ public:
             ownWriteHook(pasteboard.changeCount());
         };
         ports.installOwnWriteHook = [this](std::function<void(qint64)> hook) { ownWriteHook = std::move(hook); };
-        ports.showPermissionWindow = [this] { ++permissionWindows; };
         auto made = std::make_unique<ClipboardHistory>(
             pasteboard, scheduler, scheduler, defaults,
             [this] {
@@ -47,6 +45,8 @@ public:
                 return ClipboardHistory::makeDefaultStore(keychain, crypto, AESClipboardCipher::defaultService);
             },
             ports);
+        QObject::connect(made.get(), &ClipboardHistory::statusChanged, [this] { ++iconUpdates; });
+        QObject::connect(made.get(), &ClipboardHistory::permissionNeeded, [this] { ++permissionWindows; });
         return made;
     }
 

@@ -23,13 +23,15 @@ bool X11Platform::enableToolkitAccessibility()
 
 PlatformServices X11Platform::services()
 {
-    PlatformServices services {m_tap, m_poster, m_layout, m_pasteboard, m_workspace, m_accessibility, m_sound};
+    PlatformServices services {m_tap,           m_poster, m_layout,    m_pasteboard, m_workspace,
+                               m_accessibility, m_sound,  m_transport, m_continuous};
     services.keychain = &m_keychain;
     services.crypto = &m_crypto;
     services.desktop = &m_desktop;
     services.hotKeys = &m_hotKeys;
     services.windowFocus = &m_windowFocus;
     services.queries = &m_queries;
+    services.machineId = &m_machineId;
     return services;
 }
 

@@ -3,6 +3,9 @@
 #include "platform/PlatformServices.h"
 #include "platform/atspi/AtspiQueries.h"
 #include "platform/canberra/CanberraSound.h"
+#include "platform/linux/BootTimeScheduler.h"
+#include "platform/linux/EtcMachineId.h"
+#include "platform/network/QtHttpTransport.h"
 #include "platform/openssl/OpenSslCrypto.h"
 #include "platform/portal/PortalDesktopSettings.h"
 #include "platform/qclipboard/ClipboardPasteboard.h"
@@ -25,7 +28,7 @@ class Scheduler;
 
 // Every desktop service of an X11 session, built once and in the order they need each other: the control
 // connection, the keyboard on it, the accessibility bus, then the clipboard, keyring, cipher, sound, desktop
-// settings and compositor. src/main.cpp builds one for the application, and the end-to-end programs build the
+// settings and compositor, and the network with its boot-time clock and the machine id. src/main.cpp builds one for the application, and the end-to-end programs build the
 // same one, so what they test is what users run. A missing display or bus makes the services answer "not
 // available"; building never fails.
 class X11Platform
@@ -77,6 +80,9 @@ private:
     OpenSslCrypto m_crypto;
     PortalDesktopSettings m_desktop;
     X11Compositor m_compositor;
+    BootTimeScheduler m_continuous;
+    QtHttpTransport m_transport {m_continuous};
+    EtcMachineId m_machineId;
 };
 
 } // namespace zv

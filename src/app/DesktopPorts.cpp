@@ -1,4 +1,4 @@
-#include "DesktopHooks.h"
+#include "DesktopPorts.h"
 
 #include "AppInfo.h"
 
@@ -92,12 +92,12 @@ AccessibilitySettingsPlan accessibilitySettingsPlan(bool waylandSession,
                 "server offers the RECORD and XTEST extensions, with the accessibility bus (at-spi2-core) running.")};
 }
 
-void addDesktopHooks(Application::Hooks& hooks)
+void addDesktopPorts(Application::Ports& ports)
 {
-    hooks.openAccessibilitySettings = &openAccessibilitySettings;
-    hooks.showError = &showMessage;
-    hooks.askAboutExistingSettings = &askAboutExistingSettings;
-    hooks.quit = [] { QCoreApplication::quit(); };
+    ports.openAccessibilitySettings = &openAccessibilitySettings;
+    ports.showError = &showMessage;
+    ports.askAboutExistingSettings = &askAboutExistingSettings;
+    ports.quit = [] { QCoreApplication::quit(); };
 }
 
 } // namespace zv

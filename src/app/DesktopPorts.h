@@ -23,7 +23,7 @@ struct AccessibilitySettingsPlan
 AccessibilitySettingsPlan accessibilitySettingsPlan(bool waylandSession,
                                                     const std::function<QString(const QString&)>& findExecutable);
 
-// The hooks that talk to the desktop: the accessibility settings, error alerts, quitting.
-void addDesktopHooks(Application::Hooks& hooks);
+// The ports that talk to the desktop: the accessibility settings, error alerts, quitting.
+void addDesktopPorts(Application::Ports& ports);
 
 } // namespace zv
