@@ -66,7 +66,7 @@ std::function<void()> openPage(WebPage page)
 
 } // namespace
 
-AboutView::AboutView(Actions actions, bool compact, QWidget* parent)
+AboutView::AboutView(Ports actions, bool compact, QWidget* parent)
     : QWidget(parent)
     , m_actions(std::move(actions))
 {

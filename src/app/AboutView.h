@@ -15,7 +15,8 @@ class AboutView : public QWidget
 {
     Q_OBJECT
 public:
-    struct Actions
+    // Each optional: an empty one leaves its link doing nothing (and the review link shown).
+    struct Ports
     {
         std::function<void()> showLibrary;
         std::function<void()> showSettings;
@@ -25,7 +26,7 @@ public:
 
     static constexpr int fixedWidth = 430;
 
-    explicit AboutView(Actions actions, bool compact = false, QWidget* parent = nullptr);
+    explicit AboutView(Ports actions, bool compact = false, QWidget* parent = nullptr);
 
     // Shows the review link only while no review was sent; call when that may have changed.
     void updateReviewLink();
@@ -36,7 +37,7 @@ private:
     QWidget* makeLinks();
     QWidget* makeCopyright();
 
-    Actions m_actions;
+    Ports m_actions;
     QAbstractButton* m_reviewLink = nullptr;
 };
 

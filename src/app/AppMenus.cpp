@@ -29,7 +29,7 @@ QAction* addItem(QMenu& menu, const QString& title, const std::function<void()>&
 
 } // namespace
 
-AppMenus::AppMenus(const ShellPorts& ports, ShellActions actions, QObject* parent)
+AppMenus::AppMenus(const ShellPorts& ports, Ports actions, QObject* parent)
     : QObject(parent)
     , m_ports(ports)
     , m_actions(std::move(actions))

@@ -20,8 +20,9 @@ class AppMenus : public QObject
 {
     Q_OBJECT
 public:
-    // What the menus open that belongs to the shell itself.
-    struct ShellActions
+    // What the menus open that belongs to the shell itself. Each optional: an empty one leaves its row doing
+    // nothing, like an empty ShellPorts entry.
+    struct Ports
     {
         std::function<void()> showAbout;
         std::function<void()> showHelp;
@@ -30,7 +31,7 @@ public:
         std::function<void()> quit;
     };
 
-    AppMenus(const ShellPorts& ports, ShellActions actions, QObject* parent = nullptr);
+    AppMenus(const ShellPorts& ports, Ports actions, QObject* parent = nullptr);
 
     // Adds the four menus to `bar`.
     void install(QMenuBar& bar);
@@ -51,7 +52,7 @@ private:
     void addSuggestItem(QMenu& menu);
 
     const ShellPorts& m_ports;
-    ShellActions m_actions;
+    Ports m_actions;
 };
 
 } // namespace zv

@@ -22,7 +22,7 @@ QString aboutTitle()
 
 } // namespace
 
-AppWindows::AppWindows(WindowForeground& foreground, Defaults& defaults, Views views, QObject* parent)
+AppWindows::AppWindows(WindowForeground& foreground, Defaults& defaults, Ports views, QObject* parent)
     : QObject(parent)
     , m_foreground(foreground)
     , m_defaults(defaults)

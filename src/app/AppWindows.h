@@ -21,8 +21,9 @@ class AppWindows : public QObject
 {
     Q_OBJECT
 public:
-    // The content of each window; the review's takes the action that closes its window.
-    struct Views
+    // The content of each window; the review's takes the action that closes its window. Each optional: an
+    // empty one leaves its window empty.
+    struct Ports
     {
         std::function<QWidget*()> about;
         std::function<QWidget*(std::function<void()> close)> review;
@@ -36,7 +37,7 @@ public:
     static constexpr QSize helpSize {760, 600};
     static inline const QString helpFrameKey = QStringLiteral("NSWindow Frame Help");
 
-    AppWindows(WindowForeground& foreground, Defaults& defaults, Views views, QObject* parent = nullptr);
+    AppWindows(WindowForeground& foreground, Defaults& defaults, Ports views, QObject* parent = nullptr);
     ~AppWindows() override;
 
     void showAbout();
@@ -59,7 +60,7 @@ private:
 
     WindowForeground& m_foreground;
     Defaults& m_defaults;
-    Views m_views;
+    Ports m_views;
     QHash<QString, QWidget*> m_windows;
 };
 

@@ -159,9 +159,9 @@ void Application::makeShell()
 {
     m_foreground = std::make_unique<WindowForeground>(m_scheduler);
 
-    AppWindows::Views views;
+    AppWindows::Ports views;
     views.about = [this] {
-        AboutView::Actions actions;
+        AboutView::Ports actions;
         actions.showLibrary = [this] { ShellPorts::call(m_ports.showLibrary); };
         actions.showSettings = [this] { ShellPorts::call(m_ports.showSettings, std::nullopt); };
         actions.showReview = [this] { m_windows->showReview(); };
@@ -185,13 +185,13 @@ void Application::makeShell()
         *m_foreground, m_defaults, [this](std::function<void()> close) { return makeWelcomeView(std::move(close)); });
 
     if (m_platform.statusItem) {
-        StatusItemController::ShellActions actions;
+        StatusItemController::Ports actions;
         actions.showPermission = [this] { m_welcome->show(); };
         actions.showAbout = [this] { m_windows->showAbout(); };
         actions.quit = [this] { quit(); };
         m_statusItem = std::make_unique<StatusItemController>(
             *m_platform.statusItem,
-            StatusItemController::Sources {*m_expander, *m_preferences, *m_clipboardHistory, m_platform.accessibility,
+            StatusItemController::Deps {*m_expander, *m_preferences, *m_clipboardHistory, m_platform.accessibility,
                                            m_clock, &m_platform.layout},
             m_ports, std::move(actions));
         connect(m_expander.get(), &Expander::resumed, m_statusItem.get(), &StatusItemController::updateIcon);
@@ -199,7 +199,7 @@ void Application::makeShell()
                 &StatusItemController::updateIcon);
     }
 
-    AppMenus::ShellActions menuActions;
+    AppMenus::Ports menuActions;
     menuActions.showAbout = [this] { m_windows->showAbout(); };
     menuActions.showHelp = [this] { m_windows->showHelp(); };
     menuActions.showReview = [this] { m_windows->showReview(); };
@@ -210,14 +210,14 @@ void Application::makeShell()
 
 QWidget* Application::makeWelcomeView(std::function<void()> close)
 {
-    WelcomeView::Actions actions;
+    WelcomeView::Ports actions;
     actions.done = std::move(close);
     actions.requestTrust = m_appPorts.requestTrust;
     actions.openAccessibilitySettings = [this] { m_expander->openAccessibilitySettings(); };
     actions.showGeneralSettings = [this] { ShellPorts::call(m_ports.showSettings, SettingsSection::General); };
     actions.refreshExpander = [this] { m_expander->refresh(); };
     actions.showLoginItemError = m_appPorts.showError;
-    return new WelcomeView(WelcomeView::Sources {m_platform.accessibility, *m_preferences, &m_platform.layout,
+    return new WelcomeView(WelcomeView::Deps {m_platform.accessibility, *m_preferences, &m_platform.layout,
                                                  m_platform.loginItem, m_scheduler},
                            std::move(actions));
 }
@@ -235,7 +235,7 @@ std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansio
     if (!m_platform.hotKeys)
         return nullptr;
     return std::make_unique<Panels>(
-        Panels::Services {*m_platform.hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory, *m_pipeline,
+        Panels::Deps {*m_platform.hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory, *m_pipeline,
                           m_platform.accessibility, m_platform.pasteboard, m_platform.sound, m_scheduler, m_clock,
                           expansion, &m_platform.layout, m_platform.queries, m_platform.windowFocus});
 }

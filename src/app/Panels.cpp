@@ -9,7 +9,7 @@
 
 namespace zv {
 
-Panels::Panels(Services services, QObject* parent)
+Panels::Panels(Deps services, QObject* parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_hotKey(std::make_unique<SearchHotKey>(m_services.hotKeys))
@@ -33,7 +33,7 @@ void Panels::start()
 SearchPanel& Panels::searchPanel()
 {
     if (!m_searchPanel) {
-        m_searchPanel = std::make_unique<SearchPanel>(SearchPanel::Services {
+        m_searchPanel = std::make_unique<SearchPanel>(SearchPanel::Deps {
             m_services.library, m_services.sound, m_services.scheduler, m_services.queries, m_services.focus});
         connect(m_searchPanel.get(), &SearchPanel::snippetChosen, this,
                 [this](const Snippet& snippet) { m_insertion->insert(snippet); });
@@ -45,7 +45,7 @@ SearchPanel& Panels::searchPanel()
 ClipboardHistoryPanel& Panels::clipboardPanel()
 {
     if (!m_clipboardPanel)
-        m_clipboardPanel = std::make_unique<ClipboardHistoryPanel>(ClipboardHistoryPanel::Services {
+        m_clipboardPanel = std::make_unique<ClipboardHistoryPanel>(ClipboardHistoryPanel::Deps {
             m_services.history, m_services.scheduler, m_services.clock, m_services.queries, m_services.focus});
     return *m_clipboardPanel;
 }

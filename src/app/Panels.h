@@ -36,7 +36,7 @@ class Panels : public QObject
 {
     Q_OBJECT
 public:
-    struct Services
+    struct Deps
     {
         HotKeys& hotKeys;
         Preferences& preferences;
@@ -54,7 +54,7 @@ public:
         WindowFocus* focus = nullptr; // none: the keyboard is not handed back on closing
     };
 
-    explicit Panels(Services services, QObject* parent = nullptr);
+    explicit Panels(Deps services, QObject* parent = nullptr);
     ~Panels() override;
 
     // Start-up: the hot keys' actions and handler, the search shortcut, and the clipboard shortcut while the
@@ -81,7 +81,7 @@ Q_SIGNALS:
     void libraryRequested();
 
 private:
-    Services m_services;
+    Deps m_services;
     std::unique_ptr<SearchHotKey> m_hotKey;
     std::unique_ptr<SearchInsertion> m_insertion;
     std::unique_ptr<SearchPanel> m_searchPanel;

@@ -27,15 +27,16 @@ class StatusItemController : public QObject
 {
     Q_OBJECT
 public:
-    // What the menu opens that belongs to the shell itself.
-    struct ShellActions
+    // What the menu opens that belongs to the shell itself. Each optional: an empty one leaves its row doing
+    // nothing, like an empty ShellPorts entry.
+    struct Ports
     {
         std::function<void()> showPermission;
         std::function<void()> showAbout;
         std::function<void()> quit;
     };
 
-    struct Sources
+    struct Deps
     {
         Expander& expander;
         const Preferences& preferences;
@@ -45,7 +46,7 @@ public:
         const KeyboardLayout* layout = nullptr;
     };
 
-    StatusItemController(StatusItem& item, Sources sources, const ShellPorts& ports, ShellActions actions,
+    StatusItemController(StatusItem& item, Deps sources, const ShellPorts& ports, Ports actions,
                          QObject* parent = nullptr);
 
     void install();
@@ -66,9 +67,9 @@ private:
     void rebuildMenu(QMenu& menu);
 
     StatusItem& m_item;
-    Sources m_sources;
+    Deps m_sources;
     const ShellPorts& m_ports;
-    ShellActions m_actions;
+    Ports m_actions;
 };
 
 } // namespace zv

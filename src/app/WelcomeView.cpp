@@ -76,7 +76,7 @@ protected:
 
 } // namespace
 
-WelcomeView::WelcomeView(Sources sources, Actions actions, QWidget* parent)
+WelcomeView::WelcomeView(Deps sources, Ports actions, QWidget* parent)
     : QWidget(parent)
     , m_sources(sources)
     , m_actions(std::move(actions))

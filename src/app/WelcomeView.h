@@ -28,7 +28,7 @@ public:
     // The faces of the permission step: ask, then point to the settings, then done.
     enum class Face { Continue, OpenSettings, Granted };
 
-    struct Sources
+    struct Deps
     {
         const Accessibility& accessibility;
         const Preferences& preferences;
@@ -37,7 +37,8 @@ public:
         Scheduler& scheduler;
     };
 
-    struct Actions
+    // Each optional: an empty one leaves its button doing nothing beyond the guide's own change.
+    struct Ports
     {
         std::function<void()> done;
         // Turns on what typing into other applications needs (on Linux: the accessibility bus).
@@ -51,7 +52,7 @@ public:
     static constexpr int width = 560;
     static constexpr double pollInterval = 1.0;
 
-    WelcomeView(Sources sources, Actions actions, QWidget* parent = nullptr);
+    WelcomeView(Deps sources, Ports actions, QWidget* parent = nullptr);
     ~WelcomeView() override;
 
     Face face() const;
@@ -68,8 +69,8 @@ private:
     void launchAtLoginChanged(bool on);
     QString searchStepText() const;
 
-    Sources m_sources;
-    Actions m_actions;
+    Deps m_sources;
+    Ports m_actions;
     bool m_granted = false;
     bool m_requested = false;
     Scheduler::TimerId m_timer = 0;

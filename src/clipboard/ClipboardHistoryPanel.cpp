@@ -10,7 +10,7 @@
 
 namespace zv {
 
-ClipboardHistoryPanel::ClipboardHistoryPanel(Services services, QWidget* parent)
+ClipboardHistoryPanel::ClipboardHistoryPanel(Deps services, QWidget* parent)
     : FloatingPanel(ClipboardHistoryView::size, services.focus, parent)
     , m_services(services)
     , m_model(services.history)

@@ -19,7 +19,7 @@ class ClipboardHistoryPanel : public FloatingPanel
 {
     Q_OBJECT
 public:
-    struct Services
+    struct Deps
     {
         ClipboardHistory& history;
         Scheduler& scheduler;
@@ -30,7 +30,7 @@ public:
     // Between the panel closing and the paste: the keyboard must be back with the other application first.
     static constexpr double pasteDelay = 0.08;
 
-    explicit ClipboardHistoryPanel(Services services, QWidget* parent = nullptr);
+    explicit ClipboardHistoryPanel(Deps services, QWidget* parent = nullptr);
     ~ClipboardHistoryPanel() override;
 
     ClipboardPanelModel& model() { return m_model; }
@@ -44,7 +44,7 @@ public:
     void pasteAfterClose(const ClipboardItem& item);
 
 private:
-    Services m_services;
+    Deps m_services;
     ClipboardPanelModel m_model;
     ClipboardHistoryView* m_view;
     PanelPresenter* m_presenter;

@@ -16,7 +16,7 @@
 
 namespace zv {
 
-ClipboardHistorySettings::ClipboardHistorySettings(Services services, QWidget* parent)
+ClipboardHistorySettings::ClipboardHistorySettings(Deps services, QWidget* parent)
     : UXPage(parent)
     , m_services(services)
 {

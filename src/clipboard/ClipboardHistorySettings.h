@@ -23,7 +23,7 @@ class ClipboardHistorySettings : public UXPage
 {
     Q_OBJECT
 public:
-    struct Services
+    struct Deps
     {
         Preferences& preferences;
         SearchHotKey& hotKey;
@@ -32,7 +32,7 @@ public:
         const KeyboardLayout* layout = nullptr;
     };
 
-    explicit ClipboardHistorySettings(Services services, QWidget* parent = nullptr);
+    explicit ClipboardHistorySettings(Deps services, QWidget* parent = nullptr);
 
     UXToggleRow* enabledRow() const { return m_enabled; }
     UXGroup* optionsGroup() const { return m_options; }
@@ -47,7 +47,7 @@ private:
     void showKeepRule();
     void updateEnabledStates();
 
-    Services m_services;
+    Deps m_services;
     UXToggleRow* m_enabled = nullptr;
     UXGroup* m_options = nullptr;
     QComboBox* m_keep = nullptr;

@@ -8,7 +8,7 @@
 
 namespace zv {
 
-SearchPanel::SearchPanel(Services services, QWidget* parent)
+SearchPanel::SearchPanel(Deps services, QWidget* parent)
     : FloatingPanel(SearchView::size, services.focus, parent)
     , m_model(services.library, services.sound)
     , m_view(new SearchView(m_model, services.library, this))

@@ -21,7 +21,7 @@ class SearchPanel : public FloatingPanel
 {
     Q_OBJECT
 public:
-    struct Services
+    struct Deps
     {
         const SnippetSource& library;
         Sound& sound;
@@ -29,7 +29,7 @@ public:
         AccessibilityQueries* queries = nullptr; // none: always at the mouse
         WindowFocus* focus = nullptr;
     };
-    explicit SearchPanel(Services services, QWidget* parent = nullptr);
+    explicit SearchPanel(Deps services, QWidget* parent = nullptr);
 
     SearchModel& model() { return m_model; }
     SearchView& view() { return *m_view; }

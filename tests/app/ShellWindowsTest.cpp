@@ -47,9 +47,9 @@ QString labelText(QWidget* root, const char* name)
 class AppWindowsTest : public ::testing::Test
 {
 protected:
-    AppWindows::Views views()
+    AppWindows::Ports views()
     {
-        AppWindows::Views v;
+        AppWindows::Ports v;
         v.about = [this] {
             ++made;
             return new QLabel(QStringLiteral("about"));
@@ -138,7 +138,7 @@ TEST(AboutViewTest, ReviewLinkGoesOnceTheReviewIsSentAndButtonsReachTheSettings)
 {
     bool sent = false;
     QStringList calls;
-    AboutView::Actions actions;
+    AboutView::Ports actions;
     actions.reviewSent = [&] { return sent; };
     actions.showLibrary = [&] { calls << QStringLiteral("library"); };
     actions.showSettings = [&] { calls << QStringLiteral("settings"); };

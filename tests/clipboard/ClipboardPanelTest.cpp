@@ -63,7 +63,7 @@ struct PanelRig : HistoryRig
 
     FakeWindowFocus focus;
     std::unique_ptr<ClipboardHistoryPanel> panel = std::make_unique<ClipboardHistoryPanel>(
-        ClipboardHistoryPanel::Services {*history, scheduler, scheduler, nullptr, &focus});
+        ClipboardHistoryPanel::Deps {*history, scheduler, scheduler, nullptr, &focus});
 };
 
 } // namespace
