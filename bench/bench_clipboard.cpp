@@ -141,7 +141,6 @@ void BM_CopyToRecorded(benchmark::State& state)
     ports.beep = [] {};
     ports.isTrusted = [] { return true; };
     ports.pasteItems = [](const ClipboardPayload&) {};
-    ports.installOwnWriteHook = [](std::function<void(qint64)>) {};
     ClipboardHistory history(
         pasteboard, scheduler, clock, defaults,
         [&] { return ClipboardHistory::makeDefaultStore(keychain, crypto, AESClipboardCipher::defaultService); },

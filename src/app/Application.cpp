@@ -58,7 +58,6 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -147,9 +146,6 @@ void Application::connectServicePorts()
     m_ports.checkForUpdates = [&services] { services.checkForUpdates(); };
     m_ports.openIdeasPage = [&services] { services.openIdeasPage(); };
     m_ports.reviewSent = [&services] { return services.review().reviewSent(); };
-    m_ports.watchReviewSent = [this, &services](std::function<void()> changed) {
-        connect(&services.review(), &Review::reviewSentChanged, this, std::move(changed));
-    };
     m_ports.makeReviewView = [&services](std::function<void()> close) -> QWidget* {
         return new ReviewView(services.review(), services.environment(), std::move(close));
     };
@@ -167,11 +163,7 @@ void Application::makeShell()
         actions.showReview = [this] { m_windows->showReview(); };
         actions.reviewSent = [this] { return ShellPorts::call(m_ports.reviewSent); };
         auto* view = new AboutView(actions);
-        if (m_ports.watchReviewSent)
-            m_ports.watchReviewSent([guarded = QPointer<AboutView>(view)] {
-                if (guarded)
-                    guarded->updateReviewLink();
-            });
+        connect(&m_services->review(), &Review::reviewSentChanged, view, &AboutView::updateReviewLink);
         return view;
     };
     views.review = [this](std::function<void()> close) { return ShellPorts::call(m_ports.makeReviewView, close); };
@@ -382,9 +374,6 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
     ports.beep = [this] { m_platform.sound.play(QStringLiteral("bell")); };
     ports.isTrusted = [this] { return m_platform.accessibility.isTrusted(); };
     ports.pasteItems = [this](const ClipboardPayload& items) { m_inserter->pasteItems(items); };
-    ports.installOwnWriteHook = [this](std::function<void(qint64)> hook) {
-        connect(m_inserter.get(), &TextInserter::pasteboardWritten, m_inserter.get(), std::move(hook));
-    };
     // "Make Snippet…": the library opens, and the snippet the history adds right after this call is selected.
     ports.showLibrary = [this] {
         QSet<QString> before;
@@ -402,6 +391,8 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
     };
     auto history = std::make_unique<ClipboardHistory>(m_platform.pasteboard, m_scheduler, m_clock, m_defaults,
                                                       std::move(makeStore), std::move(ports), m_store.get());
+    // The inserter's own writes (pastes and restores) are not copies of the user's.
+    connect(m_inserter.get(), &TextInserter::pasteboardWritten, history.get(), &ClipboardHistory::noteOwnChange);
     // The welcome guide shows how to grant the permission a paste from the history lacked.
     connect(history.get(), &ClipboardHistory::permissionNeeded, this, [this] { m_welcome->show(); });
     return history;

@@ -80,16 +80,16 @@ Services::Services(Deps deps, Ports ports, ServiceEnvironment environment, SelfU
     , m_programPath(config.programPath)
 {
     m_selfUpdate = std::make_unique<SelfUpdate>(
-        SelfUpdate::Ports {m_deps.transport, m_deps.alerts, m_deps.panel, m_ports.launch, m_ports.quit},
+        SelfUpdate::Deps {m_deps.transport, m_deps.alerts, m_deps.panel}, SelfUpdate::Ports {m_ports.launch, m_ports.quit},
         std::move(config), m_env);
     m_updates = std::make_unique<Updates>(
-        Updates::Ports {m_deps.transport, m_deps.continuous, m_deps.clock, m_deps.defaults, m_deps.alerts,
-                        [this](const UpdateManifest& manifest) { m_selfUpdate->start(manifest); }},
+        Updates::Deps {m_deps.transport, m_deps.continuous, m_deps.clock, m_deps.defaults, m_deps.alerts},
+        Updates::Ports {[this](const UpdateManifest& manifest) { m_selfUpdate->start(manifest); }},
         m_env);
-    const InstallCount::Ports countPorts {m_deps.transport, m_deps.continuous, m_deps.clock, m_deps.defaults,
-                                          m_deps.machineId};
-    m_installCount = std::make_unique<InstallCount>(countPorts, m_env, mayCount);
-    m_review = std::make_unique<Review>(countPorts, m_env);
+    const InstallCount::Deps countDeps {m_deps.transport, m_deps.continuous, m_deps.clock, m_deps.defaults,
+                                        m_deps.machineId};
+    m_installCount = std::make_unique<InstallCount>(countDeps, m_env, mayCount);
+    m_review = std::make_unique<Review>(countDeps, m_env);
     m_reviewWindow = std::make_unique<ReviewWindow>(*m_review, m_env);
 
     connect(m_updates.get(), &Updates::availableChanged, this, &Services::commandsChanged);
@@ -243,7 +243,7 @@ InstallCountSettingsSection* Services::makeInstallCountSection(QWidget* parent)
         pasteboard.clear();
         pasteboard.write({PasteboardItem {{pasteboard_type::PlainText, text.toUtf8()}}});
     };
-    return new InstallCountSettingsSection({*m_installCount, copy, m_deps.scheduler}, m_env, parent);
+    return new InstallCountSettingsSection({*m_installCount, m_deps.scheduler}, {copy}, m_env, parent);
 }
 
 ReviewSettingsSection* Services::makeReviewSection(QWidget* parent)

@@ -36,10 +36,9 @@ struct ShellPorts
     std::function<void()> checkForUpdates;
     // The installation's ideas page.
     std::function<void()> openIdeasPage;
-    // The review form: whether this installation's review was sent, a notice when that changes, and the window's
-    // content (its close action closes the review window).
+    // The review form: whether this installation's review was sent, and the window's content (its close action
+    // closes the review window).
     std::function<bool()> reviewSent;
-    std::function<void(std::function<void()> changed)> watchReviewSent;
     std::function<QWidget*(std::function<void()> close)> makeReviewView;
 
     template <typename R, typename... Args, typename... Given>

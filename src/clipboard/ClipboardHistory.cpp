@@ -23,13 +23,11 @@ ClipboardHistory::ClipboardHistory(Pasteboard& pasteboard, Scheduler& scheduler,
     , m_paused(defaults.boolValue(pausedKey).value_or(false))
     , m_lastChange(pasteboard.changeCount())
 {
-    Q_ASSERT(m_ports.isEnabled && m_ports.keepRule && m_ports.beep && m_ports.isTrusted && m_ports.pasteItems &&
-             m_ports.installOwnWriteHook);
+    Q_ASSERT(m_ports.isEnabled && m_ports.keepRule && m_ports.beep && m_ports.isTrusted && m_ports.pasteItems);
 }
 
 ClipboardHistory::~ClipboardHistory()
 {
-    *m_alive = false;
     m_scheduler.cancel(m_timer);
     m_scheduler.cancel(m_noticePoll);
 }
@@ -48,10 +46,6 @@ std::unique_ptr<ClipboardHistoryStore> ClipboardHistory::makeDefaultStore(Keycha
 
 void ClipboardHistory::start()
 {
-    m_ports.installOwnWriteHook([alive = std::weak_ptr<bool>(m_alive), this](qint64 changeCount) {
-        if (auto live = alive.lock(); live && *live)
-            noteOwnChange(changeCount);
-    });
     m_started = true;
     m_lastChange = m_pasteboard.changeCount();
     m_scheduler.cancel(std::exchange(m_timer, 0));

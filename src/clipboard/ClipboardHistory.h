@@ -38,8 +38,6 @@ public:
         std::function<bool()> isTrusted;
         // The text inserter's paste of history items (marked transient, restored later).
         std::function<void(const ClipboardPayload&)> pasteItems;
-        // Installs the text inserter's own-write hook.
-        std::function<void(std::function<void(qint64)>)> installOwnWriteHook;
         // Optional: "Make Snippet…" opens the library on the new snippet; empty, the snippet is only added.
         std::function<void()> showLibrary;
     };
@@ -57,14 +55,14 @@ public:
     static std::unique_ptr<ClipboardHistoryStore> makeDefaultStore(Keychain& keychain, Crypto& crypto,
                                                                    const QString& service);
 
-    // Installs the own-write hook and the poll timer, which runs while the history is on (a second call replaces
-    // both).
+    // Installs the poll timer, which runs while the history is on (a second call replaces it).
     void start();
     // The desktop's notice of a clipboard change: the poll runs at once instead of at the next tick.
     void pasteboardChanged();
 
     std::optional<ClipboardItem> poll(Date now);
     void pruneIfDue(Date now);
+    // This system wrote the pasteboard (a paste or a restore): that change is not the user's copy.
     void noteOwnChange(qint64 changeCount);
     void refresh();
 
@@ -125,7 +123,6 @@ private:
     Scheduler::TimerId m_timer = 0; // the poll, while the history is on
     bool m_started = false;
     Scheduler::TimerId m_noticePoll = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace zv

@@ -31,10 +31,10 @@ public:
     // What the pipeline asks of the windows above it, wired by the start-up.
     struct Ports
     {
-        // Shows an effect at the caret (effect, expanded plain text, abbreviation as typed); returns at once. The
-        // insertion never waits for it.
+        // Both optional. Shows an effect at the caret (effect, expanded plain text, abbreviation as typed); returns
+        // at once. The insertion never waits for it. Empty: no effect is drawn.
         std::function<void(ExpansionEffect, const QString& text, const QString& abbreviation)> showOverlay;
-        // The desktop's "reduce animations" setting.
+        // The desktop's "reduce animations" setting; empty: animations are not reduced.
         std::function<bool()> reduceMotion;
     };
 

@@ -26,6 +26,8 @@ public:
     enum class Appearance { System, Light, Dark };
     enum class TypedLineBreak { ShiftReturn, Return };
 
+    // The side effects of settings on the rest of the application. Each optional: an empty one leaves its side
+    // effect out, as for preferences used on their own.
     struct Ports
     {
         std::function<void(Appearance)> applyAppearance;

@@ -26,40 +26,40 @@ const QStringList kSiteLanguages = {QStringLiteral("de"), QStringLiteral("fr"), 
                                     QStringLiteral("el")};
 } // namespace
 
-InstallCount::InstallCount(Ports ports, ServiceEnvironment environment, bool mayCount, QObject* parent)
+InstallCount::InstallCount(Deps deps, ServiceEnvironment environment, bool mayCount, QObject* parent)
     : QObject(parent)
-    , m_ports(ports)
+    , m_deps(deps)
     , m_env(std::move(environment))
     , m_mayCount(mayCount)
 { }
 
 InstallCount::~InstallCount()
 {
-    m_ports.scheduler.cancel(m_loopTimer);
-    m_ports.transport.cancel(m_request);
+    m_deps.scheduler.cancel(m_loopTimer);
+    m_deps.transport.cancel(m_request);
 }
 
 bool InstallCount::isEnabled() const
 {
-    return m_ports.defaults.boolValue(kCountInstallation).value_or(true);
+    return m_deps.defaults.boolValue(kCountInstallation).value_or(true);
 }
 
 void InstallCount::setEnabled(bool on)
 {
-    m_ports.defaults.set(kCountInstallation, on);
+    m_deps.defaults.set(kCountInstallation, on);
     Q_EMIT isEnabledChanged();
 }
 
 QString InstallCount::installationID() const
 {
-    if (m_ports.machineId) {
-        if (const auto id = m_ports.machineId->appSpecificId(); id && !id->trimmed().isEmpty())
+    if (m_deps.machineId) {
+        if (const auto id = m_deps.machineId->appSpecificId(); id && !id->trimmed().isEmpty())
             return hashedID(product, id->trimmed().toLower());
     }
-    if (const auto stored = m_ports.defaults.textValue(kInstallationNumber); stored && isValidStoredID(*stored))
+    if (const auto stored = m_deps.defaults.textValue(kInstallationNumber); stored && isValidStoredID(*stored))
         return *stored;
     const QString fresh = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-    m_ports.defaults.set(kInstallationNumber, fresh);
+    m_deps.defaults.set(kInstallationNumber, fresh);
     return fresh;
 }
 
@@ -67,17 +67,17 @@ void InstallCount::start()
 {
     if (!m_mayCount)
         return;
-    m_ports.scheduler.cancel(m_loopTimer);
-    m_loopTimer = m_ports.scheduler.after(firstCountDelay, [this] { runLoopCycle(); });
+    m_deps.scheduler.cancel(m_loopTimer);
+    m_loopTimer = m_deps.scheduler.after(firstCountDelay, [this] { runLoopCycle(); });
 }
 
 void InstallCount::runLoopCycle()
 {
     m_loopTimer = 0;
     QPointer<InstallCount> self(this);
-    countIfDue(m_ports.clock.now(), [self] {
+    countIfDue(m_deps.clock.now(), [self] {
         if (self)
-            self->m_loopTimer = self->m_ports.scheduler.after(retryInterval, [self] {
+            self->m_loopTimer = self->m_deps.scheduler.after(retryInterval, [self] {
                 if (self)
                     self->runLoopCycle();
             });
@@ -91,17 +91,17 @@ void InstallCount::countIfDue(Date now, std::function<void()> done)
             done();
     };
     const QString day = dayString(now);
-    if (!m_mayCount || !isEnabled() || m_ports.defaults.textValue(kCountedDay) == day) {
+    if (!m_mayCount || !isEnabled() || m_deps.defaults.textValue(kCountedDay) == day) {
         finish();
         return;
     }
     QPointer<InstallCount> self(this);
-    m_request = m_ports.transport.send(countRequest(), [self, day, finish](HttpReply reply) {
+    m_request = m_deps.transport.send(countRequest(), [self, day, finish](HttpReply reply) {
         if (self) {
             self->m_request = 0;
             // Any HTTP answer, whatever its status, means the site was reached.
             if (reply.arrived())
-                self->m_ports.defaults.set(kCountedDay, day);
+                self->m_deps.defaults.set(kCountedDay, day);
         }
         finish();
     });

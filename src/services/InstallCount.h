@@ -23,7 +23,7 @@ class InstallCount : public QObject
 {
     Q_OBJECT
 public:
-    struct Ports
+    struct Deps
     {
         HttpTransport& transport;
         // The loop's waits: a clock that keeps counting while the computer sleeps.
@@ -35,7 +35,7 @@ public:
     };
 
     // `mayCount` false (a test run) means nothing is ever sent.
-    InstallCount(Ports ports, ServiceEnvironment environment, bool mayCount = true, QObject* parent = nullptr);
+    InstallCount(Deps deps, ServiceEnvironment environment, bool mayCount = true, QObject* parent = nullptr);
     ~InstallCount() override;
 
     static constexpr double firstCountDelay = 60;
@@ -72,7 +72,7 @@ Q_SIGNALS:
 private:
     void runLoopCycle();
 
-    Ports m_ports;
+    Deps m_deps;
     ServiceEnvironment m_env;
     bool m_mayCount;
     Scheduler::TimerId m_loopTimer = 0;

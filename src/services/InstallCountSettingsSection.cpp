@@ -18,15 +18,17 @@ namespace zv {
 
 namespace { } // namespace
 
-InstallCountSettingsSection::InstallCountSettingsSection(Ports ports, ServiceEnvironment environment, QWidget* parent)
+InstallCountSettingsSection::InstallCountSettingsSection(Deps deps, Ports ports, ServiceEnvironment environment,
+                                                         QWidget* parent)
     : UXGroup(std::nullopt, parent)
+    , m_deps(deps)
     , m_ports(std::move(ports))
     , m_env(std::move(environment))
     , m_toggle(new UXToggleRow(ServiceViews::tr("Count this installation", "Settings › General: the counting switch")))
 {
     setObjectName(QStringLiteral("installCountSettings"));
     m_toggle->setObjectName(QStringLiteral("countInstallation"));
-    m_toggle->bind(&m_ports.count, &InstallCount::isEnabled, &InstallCount::isEnabledChanged,
+    m_toggle->bind(&m_deps.count, &InstallCount::isEnabled, &InstallCount::isEnabledChanged,
                    &InstallCount::setEnabled);
     add(m_toggle);
 
@@ -60,7 +62,7 @@ InstallCountSettingsSection::InstallCountSettingsSection(Ports ports, ServiceEnv
     linkRow->addWidget(m_review);
     m_ideas = new UXLinkButton(ServiceViews::tr("Suggest a Feature…", "Settings › General: opens the ideas page"), 13);
     m_ideas->setObjectName(QStringLiteral("ideasPage"));
-    connect(m_ideas, &QAbstractButton::clicked, this, [this] { m_ports.count.openIdeasPage(); });
+    connect(m_ideas, &QAbstractButton::clicked, this, [this] { m_deps.count.openIdeasPage(); });
     linkRow->addWidget(m_ideas);
     linkRow->addStretch(1);
     add(new UXFreeRow(links));
@@ -81,26 +83,26 @@ InstallCountSettingsSection::InstallCountSettingsSection(Ports ports, ServiceEnv
                                                  "Settings › General: while counting is off"));
     m_offFooter->setObjectName(QStringLiteral("countOffFooter"));
 
-    connect(&m_ports.count, &InstallCount::isEnabledChanged, this, &InstallCountSettingsSection::showCount);
+    connect(&m_deps.count, &InstallCount::isEnabledChanged, this, &InstallCountSettingsSection::showCount);
     setCopied(false);
     showCount();
 }
 
 InstallCountSettingsSection::~InstallCountSettingsSection()
 {
-    m_ports.scheduler.cancel(m_copyReset);
+    m_deps.scheduler.cancel(m_copyReset);
 }
 
 QUrl InstallCountSettingsSection::reviewAddress() const
 {
-    return m_ports.count.reviewURL(m_number, m_env.language());
+    return m_deps.count.reviewURL(m_number, m_env.language());
 }
 
 void InstallCountSettingsSection::showCount()
 {
-    m_number = m_ports.count.installationID();
+    m_number = m_deps.count.installationID();
     m_numberLabel->setText(m_number);
-    m_offFooter->setVisible(!m_ports.count.isEnabled());
+    m_offFooter->setVisible(!m_deps.count.isEnabled());
 }
 
 void InstallCountSettingsSection::copyID(const QString& number)
@@ -108,8 +110,8 @@ void InstallCountSettingsSection::copyID(const QString& number)
     if (m_ports.copyText)
         m_ports.copyText(number);
     setCopied(true);
-    m_ports.scheduler.cancel(m_copyReset);
-    m_copyReset = m_ports.scheduler.after(copiedDuration, [this] {
+    m_deps.scheduler.cancel(m_copyReset);
+    m_copyReset = m_deps.scheduler.after(copiedDuration, [this] {
         m_copyReset = 0;
         setCopied(false);
     });

@@ -22,18 +22,22 @@ class InstallCountSettingsSection : public UXGroup
 {
     Q_OBJECT
 public:
-    struct Ports
+    struct Deps
     {
         InstallCount& count;
-        // Puts a text on the clipboard.
-        std::function<void(const QString&)> copyText;
         // Runs the reset of "Copied".
         Scheduler& scheduler;
     };
 
+    struct Ports
+    {
+        // Puts a text on the clipboard. Optional: empty, "Copy" only shows "Copied".
+        std::function<void(const QString&)> copyText;
+    };
+
     static constexpr double copiedDuration = 1.5;
 
-    InstallCountSettingsSection(Ports ports, ServiceEnvironment environment, QWidget* parent = nullptr);
+    InstallCountSettingsSection(Deps deps, Ports ports, ServiceEnvironment environment, QWidget* parent = nullptr);
     ~InstallCountSettingsSection() override;
 
     // Copies the number and shows "Copied" until 1.5 seconds after the last copy.
@@ -54,6 +58,7 @@ private:
     void showCount();
     void setCopied(bool copied);
 
+    Deps m_deps;
     Ports m_ports;
     ServiceEnvironment m_env;
     QString m_number;

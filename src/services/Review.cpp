@@ -14,15 +14,15 @@ const QString kReviewSent = QStringLiteral("reviewSent");
 
 } // namespace
 
-Review::Review(InstallCount::Ports ports, ServiceEnvironment environment, QObject* parent)
+Review::Review(InstallCount::Deps deps, ServiceEnvironment environment, QObject* parent)
     : QObject(parent)
-    , m_ports(ports)
+    , m_deps(deps)
     , m_env(std::move(environment))
 { }
 
 Review::~Review()
 {
-    m_ports.transport.cancel(m_request);
+    m_deps.transport.cancel(m_request);
 }
 
 void Review::setRating(int rating)
@@ -59,12 +59,12 @@ void Review::setIsSending(bool sending)
 
 bool Review::reviewSent() const
 {
-    return m_ports.defaults.boolValue(kReviewSent).value_or(false);
+    return m_deps.defaults.boolValue(kReviewSent).value_or(false);
 }
 
 void Review::setReviewSent(bool sent)
 {
-    m_ports.defaults.set(kReviewSent, sent);
+    m_deps.defaults.set(kReviewSent, sent);
     Q_EMIT reviewSentChanged();
 }
 
@@ -98,7 +98,7 @@ QUrl Review::helpURL() const
 
 HttpRequest Review::request(const QString& version, const OsVersion& os, const std::optional<QString>& language) const
 {
-    const QString number = InstallCount(m_ports, m_env, false).installationID();
+    const QString number = InstallCount(m_deps, m_env, false).installationID();
     JsonWriter json(JsonLayout::Compact);
     json.beginObject();
     json.key(u"install");
@@ -142,7 +142,7 @@ bool Review::send(const QString& version, const OsVersion& os, const std::option
         return false;
     setIsSending(true);
     QPointer<Review> self(this);
-    m_request = m_ports.transport.send(request(version, os, language), [self, done](HttpReply reply) {
+    m_request = m_deps.transport.send(request(version, os, language), [self, done](HttpReply reply) {
         std::optional<ReviewForm::Reply> answer;
         if (reply.arrived())
             answer = ReviewForm::Reply {reply.status, reply.body};

@@ -17,7 +17,7 @@ class Review : public QObject
 {
     Q_OBJECT
 public:
-    Review(InstallCount::Ports ports, ServiceEnvironment environment, QObject* parent = nullptr);
+    Review(InstallCount::Deps deps, ServiceEnvironment environment, QObject* parent = nullptr);
     ~Review() override;
 
     static constexpr double requestTimeout = 20;
@@ -61,7 +61,7 @@ private:
     void received(ReviewForm::Outcome outcome);
     void setIsSending(bool sending);
 
-    InstallCount::Ports m_ports;
+    InstallCount::Deps m_deps;
     ServiceEnvironment m_env;
     int m_rating = 0;
     QString m_name;

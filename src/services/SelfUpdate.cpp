@@ -25,8 +25,9 @@ struct SelfUpdate::Download
 
 using Kind = SelfUpdateProgress::Phase::Kind;
 
-SelfUpdate::SelfUpdate(Ports ports, Config config, ServiceEnvironment environment, QObject* parent)
+SelfUpdate::SelfUpdate(Deps deps, Ports ports, Config config, ServiceEnvironment environment, QObject* parent)
     : QObject(parent)
+    , m_deps(deps)
     , m_ports(std::move(ports))
     , m_config(std::move(config))
     , m_env(std::move(environment))
@@ -52,7 +53,7 @@ void SelfUpdate::start(const UpdateManifest& manifest)
 {
     m_fallback = manifest.manualDownload();
     if (m_panelOpen) {
-        m_ports.panel.raise();
+        m_deps.panel.raise();
         return;
     }
     // Without a key nothing could be trusted; where the user cannot or should not replace the program, the
@@ -77,7 +78,7 @@ void SelfUpdate::fetchFeed()
         return r;
     };
     QPointer<SelfUpdate> self(this);
-    m_request = m_ports.transport.send(get(feedUrl(), maxFeedBytes), [self, get](HttpReply feed) {
+    m_request = m_deps.transport.send(get(feedUrl(), maxFeedBytes), [self, get](HttpReply feed) {
         if (!self)
             return;
         self->m_request = 0;
@@ -85,7 +86,7 @@ void SelfUpdate::fetchFeed()
             self->fail();
             return;
         }
-        self->m_request = self->m_ports.transport.send(get(self->signatureUrl(), 1024),
+        self->m_request = self->m_deps.transport.send(get(self->signatureUrl(), 1024),
                                                        [self, feedBytes = feed.body](HttpReply signature) {
                                                            if (!self)
                                                                return;
@@ -135,7 +136,7 @@ void SelfUpdate::download(const UpdateFeed& feed)
     r.maxBytes = feed.length;
     r.onChunk = [this](const QByteArray& chunk) { chunkArrived(chunk); };
     QPointer<SelfUpdate> self(this);
-    m_request = m_ports.transport.send(std::move(r), [self](HttpReply reply) {
+    m_request = m_deps.transport.send(std::move(r), [self](HttpReply reply) {
         if (self) {
             self->m_request = 0;
             self->downloadEnded(reply);
@@ -216,7 +217,7 @@ void SelfUpdate::show(SelfUpdateProgress::Phase phase)
     m_progress.setPhase(phase);
     if (!m_panelOpen) {
         m_panelOpen = true;
-        m_ports.panel.open();
+        m_deps.panel.open();
     }
 }
 
@@ -224,7 +225,7 @@ void SelfUpdate::dismiss()
 {
     if (m_panelOpen) {
         m_panelOpen = false;
-        m_ports.panel.close();
+        m_deps.panel.close();
     }
     m_cancellation = nullptr;
     m_retryQuitting = nullptr;
@@ -232,7 +233,7 @@ void SelfUpdate::dismiss()
 
 void SelfUpdate::stopTransfers()
 {
-    m_ports.transport.cancel(m_request);
+    m_deps.transport.cancel(m_request);
     m_request = 0;
     m_download.reset();
 }
@@ -242,7 +243,7 @@ void SelfUpdate::fail()
     stopTransfers();
     dismiss();
     QPointer<SelfUpdate> self(this);
-    m_ports.alerts.show(UpdateAlert::installFailed(m_env.siteHost()), [self](UpdateAlert::Button answer) {
+    m_deps.alerts.show(UpdateAlert::installFailed(m_env.siteHost()), [self](UpdateAlert::Button answer) {
         if (!self)
             return;
         if (answer == UpdateAlert::Button::Download && self->m_fallback)

@@ -28,11 +28,16 @@ class SelfUpdate : public QObject
 {
     Q_OBJECT
 public:
-    struct Ports
+    struct Deps
     {
         HttpTransport& transport;
         UpdateAlerts& alerts;
         SelfUpdatePanel& panel;
+    };
+
+    // Both optional: without them the new program is not started and this one stays.
+    struct Ports
+    {
         // Starts a program by its absolute path with an argument list (no shell); false when it did not start.
         std::function<bool(const QString& program, const QStringList& arguments)> launch;
         // Ends this instance once the new one runs.
@@ -46,7 +51,7 @@ public:
         QStringList relaunchArguments;
     };
 
-    SelfUpdate(Ports ports, Config config, ServiceEnvironment environment, QObject* parent = nullptr);
+    SelfUpdate(Deps deps, Ports ports, Config config, ServiceEnvironment environment, QObject* parent = nullptr);
     ~SelfUpdate() override;
 
     static constexpr double feedTimeout = 20;
@@ -79,6 +84,7 @@ private:
     void install();
     void stopTransfers();
 
+    Deps m_deps;
     Ports m_ports;
     Config m_config;
     ServiceEnvironment m_env;

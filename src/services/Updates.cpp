@@ -16,33 +16,34 @@ void call(const std::function<void()>& f)
 }
 } // namespace
 
-Updates::Updates(Ports ports, ServiceEnvironment environment, QObject* parent)
+Updates::Updates(Deps deps, Ports ports, ServiceEnvironment environment, QObject* parent)
     : QObject(parent)
+    , m_deps(deps)
     , m_ports(std::move(ports))
     , m_env(std::move(environment))
 { }
 
 Updates::~Updates()
 {
-    m_ports.scheduler.cancel(m_loopTimer);
-    m_ports.transport.cancel(m_fetch);
+    m_deps.scheduler.cancel(m_loopTimer);
+    m_deps.transport.cancel(m_fetch);
 }
 
 bool Updates::checkAutomatically() const
 {
-    return settings::checkForUpdates.read(m_ports.defaults);
+    return settings::checkForUpdates.read(m_deps.defaults);
 }
 
 void Updates::setCheckAutomatically(bool on)
 {
-    settings::checkForUpdates.write(m_ports.defaults, on);
+    settings::checkForUpdates.write(m_deps.defaults, on);
     Q_EMIT checkAutomaticallyChanged();
 }
 
 void Updates::start()
 {
-    m_ports.scheduler.cancel(m_loopTimer);
-    m_loopTimer = m_ports.scheduler.after(firstTickDelay, [this] { runLoopTick(); });
+    m_deps.scheduler.cancel(m_loopTimer);
+    m_loopTimer = m_deps.scheduler.after(firstTickDelay, [this] { runLoopTick(); });
 }
 
 void Updates::runLoopTick()
@@ -52,7 +53,7 @@ void Updates::runLoopTick()
     tick([self] {
         // The next wait starts when the tick has ended, alerts included.
         if (self)
-            self->m_loopTimer = self->m_ports.scheduler.after(tickInterval, [self] {
+            self->m_loopTimer = self->m_deps.scheduler.after(tickInterval, [self] {
                 if (self)
                     self->runLoopTick();
             });
@@ -65,18 +66,18 @@ void Updates::tick(std::function<void()> done)
         call(done);
         return;
     }
-    const Date now = m_ports.clock.now();
+    const Date now = m_deps.clock.now();
     if (!m_lastChecked || now.seconds - m_lastChecked->seconds >= checkInterval) {
         check(false, std::move(done));
         return;
     }
     if (m_available && m_available->critical) {
-        UpdateAnnouncement a = UpdateAnnouncement::load(m_ports.defaults);
+        UpdateAnnouncement a = UpdateAnnouncement::load(m_deps.defaults);
         const auto& alert = a.criticalAlert;
         if (!alert || alert->build != m_available->build || now.seconds - alert->date.seconds >= criticalRepeat) {
             a.announcedBuild = m_available->build;
             a.criticalAlert = UpdateAnnouncement::CriticalAlert {m_available->build, now};
-            a.save(m_ports.defaults);
+            a.save(m_deps.defaults);
             showUpdateAlert(*m_available, std::move(done));
             return;
         }
@@ -114,7 +115,7 @@ void Updates::checkFetched(bool userInitiated, std::optional<UpdateManifest> man
             finish();
         return;
     }
-    setLastChecked(m_ports.clock.now());
+    setLastChecked(m_deps.clock.now());
     const bool checkedBefore = m_checkedSinceLaunch;
     m_checkedSinceLaunch = true;
     if (!manifest->isNewer(m_env.buildNumber(), m_env.osVersion)) {
@@ -132,12 +133,12 @@ void Updates::checkFetched(bool userInitiated, std::optional<UpdateManifest> man
 void Updates::announceFound(bool userInitiated, bool checkedBefore, const UpdateManifest& manifest,
                             std::function<void()> finish)
 {
-    const UpdateAnnouncement a = UpdateAnnouncement::load(m_ports.defaults);
+    const UpdateAnnouncement a = UpdateAnnouncement::load(m_deps.defaults);
     bool skip = false;
     if (!userInitiated && manifest.critical) {
         const auto& alert = a.criticalAlert;
         skip = checkedBefore && alert && alert->build == manifest.build &&
-            m_ports.clock.now().seconds - alert->date.seconds < criticalRepeat;
+            m_deps.clock.now().seconds - alert->date.seconds < criticalRepeat;
     } else if (!userInitiated) {
         skip = a.announcedBuild == manifest.build;
     }
@@ -149,11 +150,11 @@ void Updates::announceFound(bool userInitiated, bool checkedBefore, const Update
 
 void Updates::announce(const UpdateManifest& manifest, std::function<void()> done)
 {
-    UpdateAnnouncement a = UpdateAnnouncement::load(m_ports.defaults);
+    UpdateAnnouncement a = UpdateAnnouncement::load(m_deps.defaults);
     a.announcedBuild = manifest.build;
     if (manifest.critical)
-        a.criticalAlert = UpdateAnnouncement::CriticalAlert {manifest.build, m_ports.clock.now()};
-    a.save(m_ports.defaults);
+        a.criticalAlert = UpdateAnnouncement::CriticalAlert {manifest.build, m_deps.clock.now()};
+    a.save(m_deps.defaults);
     showUpdateAlert(manifest, std::move(done));
 }
 
@@ -171,7 +172,7 @@ void Updates::fetchManifest(std::function<void(std::optional<UpdateManifest>)> d
     request.maxBytes = maxManifestBytes;
     request.headers = {{QByteArrayLiteral("User-Agent"), QByteArrayLiteral("Lumeno Zivadari")}};
     QPointer<Updates> self(this);
-    m_fetch = m_ports.transport.send(std::move(request), [self, done = std::move(done)](HttpReply reply) {
+    m_fetch = m_deps.transport.send(std::move(request), [self, done = std::move(done)](HttpReply reply) {
         if (self)
             self->m_fetch = 0;
         if (!reply.arrived() || reply.status != 200)
@@ -184,7 +185,7 @@ void Updates::fetchManifest(std::function<void(std::optional<UpdateManifest>)> d
 void Updates::showUpdateAlert(const UpdateManifest& manifest, std::function<void()> done)
 {
     QPointer<Updates> self(this);
-    m_ports.alerts.show(UpdateAlert::updateAvailable(manifest, m_env.shortVersion()),
+    m_deps.alerts.show(UpdateAlert::updateAvailable(manifest, m_env.shortVersion()),
                         [self, manifest, done = std::move(done)](UpdateAlert::Button answer) {
                             if (self && answer == UpdateAlert::Button::Update && self->m_ports.install)
                                 self->m_ports.install(manifest);
@@ -196,13 +197,13 @@ void Updates::showUpdateAlert(const UpdateManifest& manifest, std::function<void
 
 void Updates::showUpToDateAlert(std::function<void()> done)
 {
-    m_ports.alerts.show(UpdateAlert::upToDate(m_env.shortVersion()),
+    m_deps.alerts.show(UpdateAlert::upToDate(m_env.shortVersion()),
                         [done = std::move(done)](UpdateAlert::Button) { call(done); });
 }
 
 void Updates::showCheckFailedAlert(std::function<void()> done)
 {
-    m_ports.alerts.show(UpdateAlert::checkFailed(m_env.siteHost()),
+    m_deps.alerts.show(UpdateAlert::checkFailed(m_env.siteHost()),
                         [done = std::move(done)](UpdateAlert::Button) { call(done); });
 }
 

@@ -24,7 +24,7 @@ class Updates : public QObject
 {
     Q_OBJECT
 public:
-    struct Ports
+    struct Deps
     {
         HttpTransport& transport;
         // Waits of the loop: a clock that keeps counting while the computer sleeps.
@@ -33,11 +33,15 @@ public:
         Clock& clock;
         Defaults& defaults;
         UpdateAlerts& alerts;
-        // The installer (SelfUpdate::start).
+    };
+
+    struct Ports
+    {
+        // The installer (SelfUpdate::start). Optional: empty, the alert's "Update" only closes the alert.
         std::function<void(const UpdateManifest&)> install;
     };
 
-    Updates(Ports ports, ServiceEnvironment environment, QObject* parent = nullptr);
+    Updates(Deps deps, Ports ports, ServiceEnvironment environment, QObject* parent = nullptr);
     ~Updates() override;
 
     static constexpr double firstTickDelay = 60;
@@ -88,6 +92,7 @@ private:
                        std::function<void()> finish);
     void announce(const UpdateManifest& manifest, std::function<void()> done);
 
+    Deps m_deps;
     Ports m_ports;
     ServiceEnvironment m_env;
     std::optional<UpdateManifest> m_available;

@@ -24,15 +24,15 @@
 
 namespace zv {
 
-ExpansionSettings::ExpansionSettings(Services services, QWidget* parent)
+ExpansionSettings::ExpansionSettings(Deps deps, QWidget* parent)
     : UXPage(parent)
-    , m_services(std::move(services))
-    , m_trusted(m_services.accessibility.isTrusted())
+    , m_deps(std::move(deps))
+    , m_trusted(m_deps.accessibility.isTrusted())
 {
     setObjectName(QStringLiteral("expansionSettings"));
-    if (!m_services.chooseApplications)
-        m_services.chooseApplications = [this](QWidget* owner) -> std::optional<QStringList> {
-            AppPicker picker(m_services.catalog.applications(), owner ? owner->window() : nullptr);
+    if (!m_deps.ports.chooseApplications)
+        m_deps.ports.chooseApplications = [this](QWidget* owner) -> std::optional<QStringList> {
+            AppPicker picker(m_deps.catalog.applications(), owner ? owner->window() : nullptr);
             if (picker.exec() != QDialog::Accepted)
                 return std::nullopt;
             return picker.chosenIdentifiers();
@@ -57,7 +57,7 @@ void ExpansionSettings::addExpansionGroup()
     UXGroup* group = addGroup();
     m_expand = group->add(new UXToggleRow(tr("Expand abbreviations while typing", "Settings › Expansion: switch")));
     m_expand->setObjectName(QStringLiteral("expandWhileTyping"));
-    m_expand->bind(&m_services.preferences, &Preferences::expansionEnabled, &Preferences::expansionEnabledChanged,
+    m_expand->bind(&m_deps.preferences, &Preferences::expansionEnabled, &Preferences::expansionEnabledChanged,
                    &Preferences::setExpansionEnabled);
 
     auto* allowed = new UXTrailingRow(4);
@@ -69,8 +69,8 @@ void ExpansionSettings::addExpansionGroup()
     m_allow = new UXButton(tr("Allow…", "Settings › Expansion: opens the welcome guide to grant Accessibility"));
     m_allow->setObjectName(QStringLiteral("allowAccessibility"));
     connect(m_allow, &UXButton::clicked, this, [this] {
-        if (m_services.showPermissionWindow)
-            m_services.showPermissionWindow();
+        if (m_deps.ports.showPermissionWindow)
+            m_deps.ports.showPermissionWindow();
     });
     auto* control = new UXTrailingRow;
     control->addControl(m_allowed);
@@ -94,14 +94,14 @@ void ExpansionSettings::addPrefixGroup()
         m_prefix->addItem(prefixTitle(choice), choice);
     connect(m_prefix, &QComboBox::activated, this,
             [this](int index) { changePrefix(m_prefix->itemData(index).toString()); });
-    connect(&m_services.preferences, &Preferences::prefixChanged, this, &ExpansionSettings::showPrefix);
+    connect(&m_deps.preferences, &Preferences::prefixChanged, this, &ExpansionSettings::showPrefix);
     group->add(new UXRow(label, std::nullopt, m_prefix));
     showPrefix();
 
     m_sound = group->add(
         new UXToggleRow(tr("Play a sound when a snippet is inserted", "Settings › Expansion: switch for the chime")));
     m_sound->setObjectName(QStringLiteral("playSound"));
-    m_sound->bind(&m_services.preferences, &Preferences::playSound, &Preferences::playSoundChanged,
+    m_sound->bind(&m_deps.preferences, &Preferences::playSound, &Preferences::playSoundChanged,
                   &Preferences::setPlaySound);
     group->addFooterText(tr("New snippets and the examples start with this character, so an abbreviation is never "
                             "typed by accident.",
@@ -114,7 +114,7 @@ void ExpansionSettings::addExcludedGroup()
     m_excluded->setObjectName(QStringLiteral("excludedApps"));
     m_excluded->addFooterText(
         tr("Nothing expands in these apps. The search panel still works there.", "Settings › Expansion: footer"));
-    connect(&m_services.preferences, &Preferences::excludedAppsChanged, this, &ExpansionSettings::showExcludedApps);
+    connect(&m_deps.preferences, &Preferences::excludedAppsChanged, this, &ExpansionSettings::showExcludedApps);
     showExcludedApps();
 }
 
@@ -126,7 +126,7 @@ void ExpansionSettings::showTrusted()
 
 void ExpansionSettings::showPrefix()
 {
-    m_prefix->setCurrentIndex(m_prefix->findData(m_services.preferences.prefix()));
+    m_prefix->setCurrentIndex(m_prefix->findData(m_deps.preferences.prefix()));
 }
 
 // The rows are made again from the list. The old ones go later: the remove button that asked for this is one of
@@ -137,7 +137,7 @@ void ExpansionSettings::showExcludedApps()
         row->hide();
         row->deleteLater();
     }
-    const QStringList identifiers = m_services.preferences.excludedApps();
+    const QStringList identifiers = m_deps.preferences.excludedApps();
     if (identifiers.isEmpty()) {
         auto* none = new UXLabel(tr("None", "Settings › Expansion: no excluded apps"), 13, QFont::Normal,
                                  &UXColors::secondaryText);
@@ -159,7 +159,7 @@ QWidget* ExpansionSettings::excludedRow(const QString& identifier)
 {
     auto* content = new UXTrailingRow;
     content->setSpanning();
-    content->addContent(new AppLabel(identifier, AppLabel::find(m_services.catalog, identifier)), Qt::AlignVCenter);
+    content->addContent(new AppLabel(identifier, AppLabel::find(m_deps.catalog, identifier)), Qt::AlignVCenter);
     auto* remove = new UXIconButton(QStringLiteral("minus.circle"), 16, &UXColors::destructive,
                                     tr("Remove", "Settings › Expansion: removes an excluded app"));
     remove->setObjectName(QStringLiteral("removeExcludedApp"));
@@ -174,20 +174,20 @@ QWidget* ExpansionSettings::excludedRow(const QString& identifier)
 
 void ExpansionSettings::refreshTrusted()
 {
-    m_trusted = m_services.accessibility.isTrusted();
+    m_trusted = m_deps.accessibility.isTrusted();
     showTrusted();
 }
 
 void ExpansionSettings::changePrefix(const QString& prefix)
 {
     // The new prefix holds whatever the answer to the question below.
-    const std::optional<QString> replaced = m_services.preferences.replacePrefix(prefix);
+    const std::optional<QString> replaced = m_deps.preferences.replacePrefix(prefix);
     if (!replaced) {
         showPrefix();
         return;
     }
     const QString old = *replaced;
-    if (!LibraryEditing::usesPrefix(m_services.store.library(), old))
+    if (!LibraryEditing::usesPrefix(m_deps.store.library(), old))
         return;
     Confirmation question;
     question.message =
@@ -199,12 +199,12 @@ void ExpansionSettings::changePrefix(const QString& prefix)
                                   "Settings › Expansion: under the prefix question");
     question.confirmTitle = tr("Change", "Settings › Expansion: rewrites the abbreviations");
     question.cancelTitle = tr("Keep", "Settings › Expansion: leaves the abbreviations as they are");
-    if (!m_services.dialogs.confirm(this, question))
+    if (!m_deps.dialogs.confirm(this, question))
         return;
-    const auto [changed, unchanged] = m_services.store.changePrefix(old, prefix);
+    const auto [changed, unchanged] = m_deps.store.changePrefix(old, prefix);
     if (unchanged < 1)
         return;
-    m_services.dialogs.inform(
+    m_deps.dialogs.inform(
         this, tr("%n abbreviations changed", "Settings › Expansion: report after a prefix change", changed),
         tr("%n stayed as they were, because the new abbreviation is already used.",
            "Settings › Expansion: report after a prefix change", unchanged));
@@ -212,14 +212,14 @@ void ExpansionSettings::changePrefix(const QString& prefix)
 
 void ExpansionSettings::removeExcludedApp(const QString& identifier)
 {
-    m_services.preferences.removeExcludedApp(identifier);
+    m_deps.preferences.removeExcludedApp(identifier);
 }
 
 void ExpansionSettings::addExcludedApps()
 {
-    const std::optional<QStringList> chosen = m_services.chooseApplications(this);
+    const std::optional<QStringList> chosen = m_deps.ports.chooseApplications(this);
     if (chosen)
-        m_services.preferences.addExcludedApps(*chosen);
+        m_deps.preferences.addExcludedApps(*chosen);
 }
 
 // The permission is watched only while the page can be seen: a hidden settings window costs nothing.
@@ -228,7 +228,7 @@ void ExpansionSettings::showEvent(QShowEvent* event)
     UXPage::showEvent(event);
     refreshTrusted();
     if (!m_trustTimer)
-        m_trustTimer = m_services.scheduler.every(trustInterval, [this] { refreshTrusted(); });
+        m_trustTimer = m_deps.scheduler.every(trustInterval, [this] { refreshTrusted(); });
 }
 
 void ExpansionSettings::hideEvent(QHideEvent* event)
@@ -240,7 +240,7 @@ void ExpansionSettings::hideEvent(QHideEvent* event)
 void ExpansionSettings::stopWatchingTrust()
 {
     if (m_trustTimer)
-        m_services.scheduler.cancel(m_trustTimer);
+        m_deps.scheduler.cancel(m_trustTimer);
     m_trustTimer = 0;
 }
 

@@ -32,7 +32,17 @@ class ExpansionSettings : public UXPage
 public:
     static constexpr double trustInterval = 1.0;
 
-    struct Services
+    // Both optional.
+    struct Ports
+    {
+        // Opens the welcome guide, which asks for the permission; empty: "Allow…" does nothing.
+        std::function<void()> showPermissionWindow;
+        // Asks which applications to add: their identifiers, or nothing when cancelled. The application picker
+        // when empty; tests answer themselves.
+        std::function<std::optional<QStringList>(QWidget* parent)> chooseApplications = {};
+    };
+
+    struct Deps
     {
         Preferences& preferences;
         SnippetStore& store;
@@ -40,14 +50,11 @@ public:
         const Accessibility& accessibility;
         Scheduler& scheduler;
         const ApplicationCatalog& catalog;
-        // Opens the welcome guide, which asks for the permission.
-        std::function<void()> showPermissionWindow;
-        // Asks which applications to add: their identifiers, or nothing when cancelled. The application picker
-        // when empty; tests answer themselves.
-        std::function<std::optional<QStringList>(QWidget* parent)> chooseApplications = {};
+        // Last, so that a list of the references followed by the ports' callbacks fills both.
+        Ports ports = {};
     };
 
-    explicit ExpansionSettings(Services services, QWidget* parent = nullptr);
+    explicit ExpansionSettings(Deps deps, QWidget* parent = nullptr);
     ~ExpansionSettings() override;
 
     void refreshTrusted();
@@ -81,7 +88,7 @@ private:
     QWidget* excludedRow(const QString& identifier);
     void stopWatchingTrust();
 
-    Services m_services;
+    Deps m_deps;
     bool m_trusted = false;
     Scheduler::TimerId m_trustTimer = 0;
     UXToggleRow* m_expand = nullptr;

@@ -37,7 +37,6 @@ public:
             pasteboard.write(marked);
             ownWriteHook(pasteboard.changeCount());
         };
-        ports.installOwnWriteHook = [this](std::function<void(qint64)> hook) { ownWriteHook = std::move(hook); };
         auto made = std::make_unique<ClipboardHistory>(
             pasteboard, scheduler, scheduler, defaults,
             [this] {
@@ -45,6 +44,8 @@ public:
                 return ClipboardHistory::makeDefaultStore(keychain, crypto, AESClipboardCipher::defaultService);
             },
             ports);
+        // What the start-up connects: the text inserter's report of its own writes.
+        ownWriteHook = [history = made.get()](qint64 changeCount) { history->noteOwnChange(changeCount); };
         QObject::connect(made.get(), &ClipboardHistory::statusChanged, [this] { ++iconUpdates; });
         QObject::connect(made.get(), &ClipboardHistory::permissionNeeded, [this] { ++permissionWindows; });
         return made;

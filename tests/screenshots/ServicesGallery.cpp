@@ -84,7 +84,7 @@ struct Models : QObject
     LaterAlerts alerts;
     ServiceEnvironment env = environment();
     Updates updates {{transport, scheduler, clock, defaults, alerts, [](const UpdateManifest&) {}}, env};
-    InstallCount::Ports countPorts {transport, scheduler, clock, defaults, nullptr};
+    InstallCount::Deps countPorts {transport, scheduler, clock, defaults, nullptr};
     InstallCount count {countPorts, env, false};
     Review review {countPorts, env};
 };
@@ -105,7 +105,7 @@ QWidget* settingsPage(bool updateAvailable, bool counting)
     }
     auto* page = new UXPage;
     page->add(new UpdateSettingsSection(models->updates, models->env, [](const UpdateManifest&) {}));
-    page->add(new InstallCountSettingsSection({models->count, [](const QString&) {}, models->scheduler}, models->env));
+    page->add(new InstallCountSettingsSection({models->count, models->scheduler}, {}, models->env));
     page->add(new ReviewSettingsSection(models->review, models->env, [] {}));
     page->column()->layout()->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     return own(page, models);
@@ -219,7 +219,7 @@ QWidget* makeUpdateGroup()
 QWidget* makeInstallCountGroup()
 {
     Models& m = sharedModels();
-    return new InstallCountSettingsSection({m.count, [](const QString&) {}, m.scheduler}, m.env);
+    return new InstallCountSettingsSection({m.count, m.scheduler}, {}, m.env);
 }
 
 QWidget* makeServicesSettings()

@@ -82,7 +82,7 @@ QWidget* expansionPage(bool trusted, const QStringList& excluded)
     SettingsDemo& d = demo();
     d.accessibility.trusted = trusted;
     d.preferences.setExcludedApps(excluded);
-    return new ExpansionSettings({d.preferences, d.store, d.dialogs, d.accessibility, d.scheduler, d.catalog, [] {}});
+    return new ExpansionSettings({d.preferences, d.store, d.dialogs, d.accessibility, d.scheduler, d.catalog});
 }
 
 } // namespace

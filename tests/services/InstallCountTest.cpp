@@ -27,7 +27,7 @@ protected:
     std::unique_ptr<InstallCount> make(bool mayCount = true)
     {
         return std::make_unique<InstallCount>(
-            InstallCount::Ports {transport, clock, clock, defaults, machine.id ? &machine : nullptr}, environment(),
+            InstallCount::Deps {transport, clock, clock, defaults, machine.id ? &machine : nullptr}, environment(),
             mayCount);
     }
     void countNow(InstallCount& count)

@@ -40,7 +40,7 @@ protected:
     }
 
     test::FakeMachineId machine {QStringLiteral("abcdef")};
-    Review review {InstallCount::Ports {transport, clock, clock, defaults, &machine}, environment()};
+    Review review {InstallCount::Deps {transport, clock, clock, defaults, &machine}, environment()};
 };
 
 TEST_F(ReviewTest, PostsTheNormalisedFormWithSortedKeys)

@@ -85,7 +85,7 @@ public:
     SelfUpdate& updater()
     {
         if (!self)
-            self = std::make_unique<SelfUpdate>(SelfUpdate::Ports {transport, alerts, panel,
+            self = std::make_unique<SelfUpdate>(SelfUpdate::Deps {transport, alerts, panel}, SelfUpdate::Ports {
                                                                    [this](const QString& p, const QStringList& args) {
                                                                        launched.push_back({p, args});
                                                                        return launchWorks;

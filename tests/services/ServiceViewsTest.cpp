@@ -76,7 +76,7 @@ protected:
     Updates updates {
         {transport, clock, clock, defaults, alerts, [this](const UpdateManifest& m) { installed.push_back(m); }},
         environment()};
-    InstallCount::Ports countPorts {transport, clock, clock, defaults, nullptr};
+    InstallCount::Deps countPorts {transport, clock, clock, defaults, nullptr};
     InstallCount count {countPorts, environment(), false};
     Review review {countPorts, environment()};
 };
@@ -355,7 +355,7 @@ TEST_F(ServiceViewsTest, ReplyDecidesBetweenTheMessageTheThankYouAndTheAlreadyRe
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Defaults fresh;
-        InstallCount::Ports ports {transport, clock, clock, fresh, nullptr};
+        InstallCount::Deps ports {transport, clock, clock, fresh, nullptr};
         Review model(ports, environment());
         ReviewView view(model, environment(), [] {});
         model.setRating(5);

@@ -38,7 +38,7 @@ protected:
     {
         updates.reset();
         updates =
-            std::make_unique<Updates>(Updates::Ports {transport, clock, clock, defaults, alerts,
+            std::make_unique<Updates>(Updates::Deps {transport, clock, clock, defaults, alerts}, Updates::Ports {
                                                       [this](const UpdateManifest& m) { installed.push_back(m); }},
                                       environment());
     }

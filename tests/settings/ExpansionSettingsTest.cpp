@@ -39,7 +39,7 @@ protected:
                 return answer;
             };
             m_page.reset(shown(new ExpansionSettings({preferences, store, dialogs, accessibility, scheduler, catalog,
-                                                      [this] { ++permissionWindows; }, choose})));
+                                                      {[this] { ++permissionWindows; }, choose}})));
         }
         return *m_page;
     }
