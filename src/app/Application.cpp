@@ -184,7 +184,7 @@ void Application::makeShell()
         m_statusItem = std::make_unique<StatusItemController>(
             *m_platform.statusItem,
             StatusItemController::Deps {*m_expander, *m_preferences, *m_clipboardHistory, m_platform.accessibility,
-                                           m_clock, &m_platform.layout},
+                                        m_clock, &m_platform.layout},
             m_ports, std::move(actions));
         connect(m_expander.get(), &Expander::resumed, m_statusItem.get(), &StatusItemController::updateIcon);
         connect(m_clipboardHistory.get(), &ClipboardHistory::statusChanged, m_statusItem.get(),
@@ -210,7 +210,7 @@ QWidget* Application::makeWelcomeView(std::function<void()> close)
     actions.refreshExpander = [this] { m_expander->refresh(); };
     actions.showLoginItemError = m_appPorts.showError;
     return new WelcomeView(WelcomeView::Deps {m_platform.accessibility, *m_preferences, &m_platform.layout,
-                                                 m_platform.loginItem, m_scheduler},
+                                              m_platform.loginItem, m_scheduler},
                            std::move(actions));
 }
 
@@ -226,10 +226,10 @@ std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansio
 {
     if (!m_platform.hotKeys)
         return nullptr;
-    return std::make_unique<Panels>(
-        Panels::Deps {*m_platform.hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory, *m_pipeline,
-                          m_platform.accessibility, m_platform.pasteboard, m_platform.sound, m_scheduler, m_clock,
-                          expansion, &m_platform.layout, m_platform.queries, m_platform.windowFocus});
+    return std::make_unique<Panels>(Panels::Deps {*m_platform.hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory,
+                                                  *m_pipeline, m_platform.accessibility, m_platform.pasteboard,
+                                                  m_platform.sound, m_scheduler, m_clock, expansion, &m_platform.layout,
+                                                  m_platform.queries, m_platform.windowFocus});
 }
 
 // The menus' Import and Export ask for the file with the desktop's own dialogs.

@@ -45,8 +45,8 @@ QString menuKeyName(quint32 keyCode, const KeyboardLayout* layout)
 
 } // namespace
 
-StatusItemController::StatusItemController(StatusItem& item, Deps sources, const ShellPorts& ports,
-                                           Ports actions, QObject* parent)
+StatusItemController::StatusItemController(StatusItem& item, Deps sources, const ShellPorts& ports, Ports actions,
+                                           QObject* parent)
     : QObject(parent)
     , m_item(item)
     , m_sources(sources)

@@ -28,8 +28,7 @@ InstallCountSettingsSection::InstallCountSettingsSection(Deps deps, Ports ports,
 {
     setObjectName(QStringLiteral("installCountSettings"));
     m_toggle->setObjectName(QStringLiteral("countInstallation"));
-    m_toggle->bind(&m_deps.count, &InstallCount::isEnabled, &InstallCount::isEnabledChanged,
-                   &InstallCount::setEnabled);
+    m_toggle->bind(&m_deps.count, &InstallCount::isEnabled, &InstallCount::isEnabledChanged, &InstallCount::setEnabled);
     add(m_toggle);
 
     auto* control = new QWidget;

@@ -87,15 +87,15 @@ void SelfUpdate::fetchFeed()
             return;
         }
         self->m_request = self->m_deps.transport.send(get(self->signatureUrl(), 1024),
-                                                       [self, feedBytes = feed.body](HttpReply signature) {
-                                                           if (!self)
-                                                               return;
-                                                           self->m_request = 0;
-                                                           if (!signature.arrived() || signature.status != 200)
-                                                               self->fail();
-                                                           else
-                                                               self->feedArrived(feedBytes, signature.body.trimmed());
-                                                       });
+                                                      [self, feedBytes = feed.body](HttpReply signature) {
+                                                          if (!self)
+                                                              return;
+                                                          self->m_request = 0;
+                                                          if (!signature.arrived() || signature.status != 200)
+                                                              self->fail();
+                                                          else
+                                                              self->feedArrived(feedBytes, signature.body.trimmed());
+                                                      });
     });
 }
 

@@ -186,25 +186,25 @@ void Updates::showUpdateAlert(const UpdateManifest& manifest, std::function<void
 {
     QPointer<Updates> self(this);
     m_deps.alerts.show(UpdateAlert::updateAvailable(manifest, m_env.shortVersion()),
-                        [self, manifest, done = std::move(done)](UpdateAlert::Button answer) {
-                            if (self && answer == UpdateAlert::Button::Update && self->m_ports.install)
-                                self->m_ports.install(manifest);
-                            else if (self && answer == UpdateAlert::Button::WhatsNew && manifest.openableNotes())
-                                self->m_env.open(*manifest.openableNotes());
-                            call(done);
-                        });
+                       [self, manifest, done = std::move(done)](UpdateAlert::Button answer) {
+                           if (self && answer == UpdateAlert::Button::Update && self->m_ports.install)
+                               self->m_ports.install(manifest);
+                           else if (self && answer == UpdateAlert::Button::WhatsNew && manifest.openableNotes())
+                               self->m_env.open(*manifest.openableNotes());
+                           call(done);
+                       });
 }
 
 void Updates::showUpToDateAlert(std::function<void()> done)
 {
     m_deps.alerts.show(UpdateAlert::upToDate(m_env.shortVersion()),
-                        [done = std::move(done)](UpdateAlert::Button) { call(done); });
+                       [done = std::move(done)](UpdateAlert::Button) { call(done); });
 }
 
 void Updates::showCheckFailedAlert(std::function<void()> done)
 {
     m_deps.alerts.show(UpdateAlert::checkFailed(m_env.siteHost()),
-                        [done = std::move(done)](UpdateAlert::Button) { call(done); });
+                       [done = std::move(done)](UpdateAlert::Button) { call(done); });
 }
 
 void Updates::setAvailable(std::optional<UpdateManifest> manifest)

@@ -204,10 +204,10 @@ void ExpansionSettings::changePrefix(const QString& prefix)
     const auto [changed, unchanged] = m_deps.store.changePrefix(old, prefix);
     if (unchanged < 1)
         return;
-    m_deps.dialogs.inform(
-        this, tr("%n abbreviations changed", "Settings › Expansion: report after a prefix change", changed),
-        tr("%n stayed as they were, because the new abbreviation is already used.",
-           "Settings › Expansion: report after a prefix change", unchanged));
+    m_deps.dialogs.inform(this,
+                          tr("%n abbreviations changed", "Settings › Expansion: report after a prefix change", changed),
+                          tr("%n stayed as they were, because the new abbreviation is already used.",
+                             "Settings › Expansion: report after a prefix change", unchanged));
 }
 
 void ExpansionSettings::removeExcludedApp(const QString& identifier)

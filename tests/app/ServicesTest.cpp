@@ -38,8 +38,8 @@ protected:
         e.appBuildNumber = [] { return qint64(100); };
         e.appShortVersion = [] { return QStringLiteral("1.3"); };
         services = std::make_unique<Services>(
-            Services::Deps {transport, scheduler, scheduler, scheduler, defaults, pasteboard, alerts, panel}, Services::Ports {},
-            e, SelfUpdate::Config {}, false);
+            Services::Deps {transport, scheduler, scheduler, scheduler, defaults, pasteboard, alerts, panel},
+            Services::Ports {}, e, SelfUpdate::Config {}, false);
     }
 
     ManualScheduler scheduler;

@@ -47,16 +47,16 @@ protected:
 
     PlatformServices platformServices()
     {
-        return {tap,       poster,   layout,   pasteboard, workspace, accessibility, sound,
-                transport, scheduler, &keychain, &crypto,   &desktop,  &tray,         &loginItem};
+        return {tap,       poster,    layout,    pasteboard, workspace, accessibility, sound,
+                transport, scheduler, &keychain, &crypto,    &desktop,  &tray,         &loginItem};
     }
 
     Application& make() { return make(platformServices()); }
     Application& make(const PlatformServices& services)
     {
         appPorts.quit = [this] { ++quits; };
-        app = std::make_unique<Application>(Application::Deps {services, defaults, scheduler, scheduler, ownPid, insideTest},
-                                            appPorts);
+        app = std::make_unique<Application>(
+            Application::Deps {services, defaults, scheduler, scheduler, ownPid, insideTest}, appPorts);
         return *app;
     }
 

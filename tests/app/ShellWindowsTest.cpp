@@ -497,4 +497,3 @@ TEST(WebPageTest, SupportMailHasTheSubjectAndRefusesBrokenAddresses)
 }
 
 } // namespace
-

@@ -85,8 +85,8 @@ public:
     SelfUpdate& updater()
     {
         if (!self)
-            self = std::make_unique<SelfUpdate>(SelfUpdate::Deps {transport, alerts, panel}, SelfUpdate::Ports {
-                                                                   [this](const QString& p, const QStringList& args) {
+            self = std::make_unique<SelfUpdate>(SelfUpdate::Deps {transport, alerts, panel},
+                                                SelfUpdate::Ports {[this](const QString& p, const QStringList& args) {
                                                                        launched.push_back({p, args});
                                                                        return launchWorks;
                                                                    },

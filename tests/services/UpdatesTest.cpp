@@ -37,10 +37,9 @@ protected:
     void relaunch()
     {
         updates.reset();
-        updates =
-            std::make_unique<Updates>(Updates::Deps {transport, clock, clock, defaults, alerts}, Updates::Ports {
-                                                      [this](const UpdateManifest& m) { installed.push_back(m); }},
-                                      environment());
+        updates = std::make_unique<Updates>(
+            Updates::Deps {transport, clock, clock, defaults, alerts},
+            Updates::Ports {[this](const UpdateManifest& m) { installed.push_back(m); }}, environment());
     }
     void serveAnswer(int status, const QByteArray& body)
     {

@@ -38,7 +38,12 @@ protected:
                     answers.pop_front();
                 return answer;
             };
-            m_page.reset(shown(new ExpansionSettings({preferences, store, dialogs, accessibility, scheduler, catalog,
+            m_page.reset(shown(new ExpansionSettings({preferences,
+                                                      store,
+                                                      dialogs,
+                                                      accessibility,
+                                                      scheduler,
+                                                      catalog,
                                                       {[this] { ++permissionWindows; }, choose}})));
         }
         return *m_page;

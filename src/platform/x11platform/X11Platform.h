@@ -28,9 +28,9 @@ class Scheduler;
 
 // Every desktop service of an X11 session, built once and in the order they need each other: the control
 // connection, the keyboard on it, the accessibility bus, then the clipboard, keyring, cipher, sound, desktop
-// settings and compositor, and the network with its boot-time clock and the machine id. src/main.cpp builds one for the application, and the end-to-end programs build the
-// same one, so what they test is what users run. A missing display or bus makes the services answer "not
-// available"; building never fails.
+// settings and compositor, and the network with its boot-time clock and the machine id. src/main.cpp builds one
+// for the application, and the end-to-end programs build the same one, so what they test is what users run. A
+// missing display or bus makes the services answer "not available"; building never fails.
 class X11Platform
 {
 public:
