@@ -83,10 +83,10 @@ struct Models : QObject
     GalleryTransport transport;
     LaterAlerts alerts;
     ServiceEnvironment env = environment();
-    Updates updates {{transport, scheduler, clock, defaults, alerts, [](const UpdateManifest&) {}}, env};
-    InstallCount::Deps countPorts {transport, scheduler, clock, defaults, nullptr};
-    InstallCount count {countPorts, env, false};
-    Review review {countPorts, env};
+    Updates updates {{transport, scheduler, clock, defaults, alerts}, {}, env};
+    InstallCount::Deps countDeps {transport, scheduler, clock, defaults, nullptr};
+    InstallCount count {countDeps, env, false};
+    Review review {countDeps, env};
 };
 
 QWidget* own(QWidget* window, Models* models)

@@ -74,11 +74,11 @@ protected:
     std::vector<QUrl> opened;
     std::vector<UpdateManifest> installed;
     Updates updates {
-        {transport, clock, clock, defaults, alerts, [this](const UpdateManifest& m) { installed.push_back(m); }},
+        {transport, clock, clock, defaults, alerts}, {[this](const UpdateManifest& m) { installed.push_back(m); }},
         environment()};
-    InstallCount::Deps countPorts {transport, clock, clock, defaults, nullptr};
-    InstallCount count {countPorts, environment(), false};
-    Review review {countPorts, environment()};
+    InstallCount::Deps countDeps {transport, clock, clock, defaults, nullptr};
+    InstallCount count {countDeps, environment(), false};
+    Review review {countDeps, environment()};
 };
 
 // ---- Update alerts
@@ -245,7 +245,7 @@ TEST_F(ServiceViewsTest, ProgressWindowOpensWithTheInstallerAndItsCancelClosesIt
     SelfUpdate::Config config;
     config.programPath = program;
     config.publicKeys = {QByteArray(32, 'k')};
-    SelfUpdate update({transport, alerts, panel, {}, {}}, config, environment());
+    SelfUpdate update({transport, alerts, panel}, {}, config, environment());
     panel.attach(&update);
 
     update.start(*UpdateManifest::decode(kManifest));
@@ -471,7 +471,7 @@ TEST_F(ServiceViewsTest, UpdateSectionOffersUpdateNowOrCheckNowAndFollowsTheChec
 
 TEST_F(ServiceViewsTest, InstallCountSectionShowsTheThirdFooterOnlyWhileCountingIsOff)
 {
-    InstallCountSettingsSection section({count, {}, clock}, environment());
+    InstallCountSettingsSection section({count, clock}, {}, environment());
     section.show();
     EXPECT_FALSE(section.offFooter()->isVisible());
     section.toggleRow()->toggle()->click();
@@ -485,7 +485,7 @@ TEST_F(ServiceViewsTest, InstallCountSectionShowsTheThirdFooterOnlyWhileCounting
 TEST_F(ServiceViewsTest, CopyShowsCopiedUntilOneAndAHalfSecondsAfterTheLastCopy)
 {
     std::vector<QString> copied;
-    InstallCountSettingsSection section({count, [&](const QString& t) { copied.push_back(t); }, clock}, environment());
+    InstallCountSettingsSection section({count, clock}, {[&](const QString& t) { copied.push_back(t); }}, environment());
     EXPECT_EQ(section.copyButton()->text(), QStringLiteral("Copy"));
     section.copyButton()->click();
     EXPECT_EQ(section.copyButton()->text(), QStringLiteral("Copied"));

@@ -346,7 +346,7 @@ TEST(UpdatesWhileFetching, CheckAskedForDuringTheRequestIsDropped)
     ServiceEnvironment env;
     env.siteRoot = QUrl(QStringLiteral("https://zivadari.example/"));
     env.appBuildNumber = [] { return qint64(1); };
-    Updates updates({transport, clock, clock, defaults, alerts, {}}, env);
+    Updates updates({transport, clock, clock, defaults, alerts}, {}, env);
     int done = 0;
     updates.check(false, [&] { ++done; });
     updates.check(true, [&] { ++done; });
