@@ -12,7 +12,7 @@ inline void makeFuzzApplication()
 {
     static int argc = 1;
     static char name[] = "fuzz";
-    static char* argv[] = { name, nullptr };
+    static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
 }
 
@@ -23,8 +23,7 @@ inline QByteArray fuzzBytes(const uint8_t* data, size_t size)
 
 // What a reader of rich clipboard content gives must be a normalised rich text whose picture bytes are exactly
 // those its pictures name.
-template<typename Result>
-void abortUnlessConsistentRichText(const Result& result)
+template <typename Result> void abortUnlessConsistentRichText(const Result& result)
 {
     if (!(result.rich.normalized() == result.rich))
         std::abort();

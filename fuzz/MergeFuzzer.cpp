@@ -48,11 +48,11 @@ bool nothingVanished(const SnippetLibrary& memory, const SnippetLibrary& file, c
     QSet<QString> present, deleted;
     for (const Snippet& s : merged.snippets)
         present.insert(text::lower(s.id));
-    for (const auto* side : { &memory, &file }) {
+    for (const auto* side : {&memory, &file}) {
         for (const Tombstone& t : side->deleted)
             deleted.insert(text::lower(t.id));
     }
-    for (const auto* side : { &memory, &file }) {
+    for (const auto* side : {&memory, &file}) {
         for (const Snippet& s : side->snippets) {
             const QString key = text::lower(s.id);
             if (!present.contains(key) && !deleted.contains(key))

@@ -17,8 +17,8 @@ namespace {
 
 Placeholders::Context fixedContext()
 {
-    return { Date::fromSeconds(1772697907), QStringLiteral("clip"), QStringLiteral("de_DE"),
-             QStringLiteral("Europe/Berlin"), QStringLiteral("en_US") };
+    return {Date::fromSeconds(1772697907), QStringLiteral("clip"), QStringLiteral("de_DE"),
+            QStringLiteral("Europe/Berlin"), QStringLiteral("en_US")};
 }
 
 } // namespace
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const RichTextJsonReading back = RichText::fromJson(rich.jsonValue(plain), plain);
     if (back.outcome != RichTextJsonOutcome::Rich ||
-        back.rich.normalized().paragraphs != RichText { kept, {} }.normalized().paragraphs)
+        back.rich.normalized().paragraphs != RichText {kept, {}}.normalized().paragraphs)
         std::abort();
 
     PictureBytes bytes;

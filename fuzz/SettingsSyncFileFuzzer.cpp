@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     const Date stamp = Date::fromSeconds(1'750'000'000);
-    const JsonObject next = SettingsSyncFile::makeRoot(contents->root, app, { { "a", true } }, { { "b", 1 } }, stamp,
+    const JsonObject next = SettingsSyncFile::makeRoot(contents->root, app, {{"a", true}}, {{"b", 1}}, stamp,
                                                        QStringLiteral("1.0"), QStringLiteral("ID"));
     const auto written = SettingsSyncFile::read(SettingsSyncFile::serialise(next), app);
     const auto* nextContents = std::get_if<SettingsSyncFile::Contents>(&written);

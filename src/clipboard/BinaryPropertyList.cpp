@@ -205,7 +205,7 @@ private:
         if (!at)
             return std::nullopt;
         const int first = byteAt(qsizetype(*at));
-        Header h { first & 0xF0, quint64(first & 0x0F), *at + 1 };
+        Header h {first & 0xF0, quint64(first & 0x0F), *at + 1};
         if (h.count == 0x0F && h.marker != 0x00 && h.marker != 0x10 && h.marker != 0x20 && h.marker != 0x30) {
             if (!inObjects(h.body, 1))
                 return std::nullopt;

@@ -76,7 +76,7 @@ private:
 
 Date Date::wholeSeconds() const
 {
-    return Date { std::floor(seconds) };
+    return Date {std::floor(seconds)};
 }
 
 std::optional<Date> Date::fromIso(QStringView text)
@@ -120,7 +120,7 @@ std::optional<Date> Date::fromIso(QStringView text)
     if (!r.atEnd() || !days || hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
     const double secs = double(*days) * 86400.0 + hour * 3600 + minute * 60 + second - offsetSeconds;
-    return Date { secs + fraction };
+    return Date {secs + fraction};
 }
 
 QString Date::toIso() const

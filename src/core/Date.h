@@ -13,12 +13,12 @@ struct Date
 {
     double seconds = 0;
 
-    static Date fromSeconds(double s) { return Date { s }; }
+    static Date fromSeconds(double s) { return Date {s}; }
     // Earlier than every real date; written as 0001-01-01T00:00:00Z and read back to the same instant.
-    static Date distantPast() { return Date { -62135596800.0 }; }
+    static Date distantPast() { return Date {-62135596800.0}; }
 
     Date wholeSeconds() const;
-    Date plus(double s) const { return Date { seconds + s }; }
+    Date plus(double s) const { return Date {seconds + s}; }
 
     // ISO 8601: date with dashes, "T", time with colons, fraction optional, "Z" or an offset (+02:00 or +0200).
     static std::optional<Date> fromIso(QStringView text);

@@ -13,7 +13,7 @@ namespace {
 
 JsonValue wrapped(const char* tag, JsonValue inner)
 {
-    return JsonObject { { QString::fromLatin1(tag), std::move(inner) } };
+    return JsonObject {{QString::fromLatin1(tag), std::move(inner)}};
 }
 
 JsonValue toJson(const DefaultsValue& value)
@@ -39,7 +39,7 @@ JsonValue toJson(const DefaultsValue& value)
         JsonValue operator()(const Date& d) const
         {
             // Sub-second precision matters for state dates, so the seconds go beside the readable text.
-            return JsonObject { { QStringLiteral("$date"), d.toIso() }, { QStringLiteral("seconds"), d.seconds } };
+            return JsonObject {{QStringLiteral("$date"), d.toIso()}, {QStringLiteral("seconds"), d.seconds}};
         }
     };
     return std::visit(Visitor {}, value);
@@ -79,7 +79,7 @@ DefaultsValue fromJson(const JsonValue& v)
     if (const JsonObject* o = v.object(); o && o->size() == 2) {
         if (const JsonValue* secs = v.member(QStringLiteral("seconds"));
             secs && secs->number() && fitsInt64(*secs->number()) && o->count(QStringLiteral("$date")))
-            return Date { *secs->number() };
+            return Date {*secs->number()};
     }
     return std::monostate {};
 }

@@ -88,7 +88,7 @@ public:
     QByteArray toJson(JsonLayout layout = JsonLayout::Pretty) const;
 
 private:
-    std::variant<QString, double, bool, std::nullptr_t, JsonArray, JsonObject> m_value { nullptr };
+    std::variant<QString, double, bool, std::nullptr_t, JsonArray, JsonObject> m_value {nullptr};
 };
 
 bool operator==(const JsonObject& a, const JsonObject& b);

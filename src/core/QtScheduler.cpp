@@ -11,7 +11,7 @@ namespace zv {
 
 Date SystemClock::now() const
 {
-    return Date { QDateTime::currentMSecsSinceEpoch() / 1000.0 };
+    return Date {QDateTime::currentMSecsSinceEpoch() / 1000.0};
 }
 
 QtScheduler::QtScheduler(QObject* parent)

@@ -28,10 +28,10 @@ std::optional<TextRange> findAbbreviation(AccessibilityQueries& queries, const A
                                           const QString& abbreviation)
 {
     const int typed = int(abbreviation.size());
-    for (const int length : { typed, typed - 1 }) {
+    for (const int length : {typed, typed - 1}) {
         if (length <= 0 || caret < length)
             continue;
-        const TextRange range { caret - length, length };
+        const TextRange range {caret - length, length};
         if (queries.stringForRange(element, range) == abbreviation.left(length))
             return range;
     }
@@ -70,7 +70,7 @@ std::optional<QRectF> CaretLocator::boundsForRange(AccessibilityQueries& queries
 {
     if (!element || location < 0 || length < 0)
         return std::nullopt;
-    const auto rect = queries.boundsForRange(element, { location, length });
+    const auto rect = queries.boundsForRange(element, {location, length});
     if (!rect || rect->width() >= MaxBoundsWidth || rect->topLeft() == QPointF(0, 0) || rect->height() <= 0)
         return std::nullopt;
     return rect;
@@ -79,7 +79,7 @@ std::optional<QRectF> CaretLocator::boundsForRange(AccessibilityQueries& queries
 QRectF CaretLocator::screenRect(const QRectF& rect, double devicePixelRatio)
 {
     const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
-    return { rect.x() / ratio, rect.y() / ratio, rect.width() / ratio, rect.height() / ratio };
+    return {rect.x() / ratio, rect.y() / ratio, rect.width() / ratio, rect.height() / ratio};
 }
 
 std::optional<FontAttributes> CaretLocator::fontAtIndex(AccessibilityQueries& queries,
@@ -103,7 +103,7 @@ std::optional<CaretInfo> CaretInfo::locate(AccessibilityQueries& queries, const 
         return std::nullopt;
     const int caret = selection->location;
 
-    TextRange range { caret, 0 };
+    TextRange range {caret, 0};
     if (!abbreviation.isEmpty()) {
         const auto found = findAbbreviation(queries, element, caret, abbreviation);
         if (!found)
@@ -158,7 +158,7 @@ std::optional<QList<std::optional<QRectF>>> CaretLocator::lineRects(Accessibilit
         std::optional<QRectF> rect;
         if (!anchor.prefix.isEmpty()) {
             const int location = startIndex + anchor.offset;
-            if (queries.stringForRange(element, { location, int(anchor.prefix.size()) }) == anchor.prefix)
+            if (queries.stringForRange(element, {location, int(anchor.prefix.size())}) == anchor.prefix)
                 rect = boundsForRange(queries, element, location, 1);
         }
         anyFound = anyFound || rect.has_value();

@@ -143,8 +143,7 @@ ExpansionFrame pill(const Context& c)
         f.abbreviation = c.atRest();
         f.abbreviation->violet = e;
         f.pill = ExpansionFrame::Pill {
-            { c.indent - 8 * u, -2 * u, c.aw + 16 * u, c.lineHeight }, 10 * u, 60 * e / 255, e, lineWidth
-        };
+            {c.indent - 8 * u, -2 * u, c.aw + 16 * u, c.lineHeight}, 10 * u, 60 * e / 255, e, lineWidth};
         f.lines = c.hiddenList();
         return f;
     }
@@ -154,9 +153,9 @@ ExpansionFrame pill(const Context& c)
         const double x0 = c.indent - 8 * u;
         const double w0 = c.aw + 16 * u;
         const double h0 = c.lineHeight;
-        ExpansionFrame::Rect rect { x0 + k * (-8 * u - x0), -2 * u, w0 + k * ((c.cw + 24 * u) - w0),
-                                    h0 + k * ((c.n * c.lineHeight + 8 * u) - h0) };
-        f.pill = ExpansionFrame::Pill { rect, 12 * u, 48 * fade / 255, 200 * fade / 255, lineWidth };
+        ExpansionFrame::Rect rect {x0 + k * (-8 * u - x0), -2 * u, w0 + k * ((c.cw + 24 * u) - w0),
+                                   h0 + k * ((c.n * c.lineHeight + 8 * u) - h0)};
+        f.pill = ExpansionFrame::Pill {rect, 12 * u, 48 * fade / 255, 200 * fade / 255, lineWidth};
     }
     f.lines = c.hiddenList();
     const double s = c.stagger(0.28, 0.05);
@@ -180,7 +179,7 @@ ExpansionFrame sweep(const Context& c)
         f.revealX = x;
     if (c.p < 0.85) {
         const double tint = c.p < 0.6 ? 40.0 / 255 : (1 - std::min((c.p - 0.6) / 0.35, 1.0)) * 40 / 255;
-        f.sweep = ExpansionFrame::Sweep { x, -4 * u, c.n * c.lineHeight + 4 * u, 200.0 / 255, -4 * u, tint };
+        f.sweep = ExpansionFrame::Sweep {x, -4 * u, c.n * c.lineHeight + 4 * u, 200.0 / 255, -4 * u, tint};
     }
     f.lines = c.visibleList();
     return f;
@@ -195,8 +194,7 @@ ExpansionFrame pop(const Context& c)
     if (c.p < 0.25) {
         const double q = 4 * c.p;
         const double g = std::sin(std::numbers::pi * q);
-        f.abbreviation =
-            Abbreviation { 1 - q, 1 + 0.5 * g, cx, 0.4 * c.lineHeight - 12 * u * (1 + 0.5 * g), true, 1, 0 };
+        f.abbreviation = Abbreviation {1 - q, 1 + 0.5 * g, cx, 0.4 * c.lineHeight - 12 * u * (1 + 0.5 * g), true, 1, 0};
     }
     if (c.p > 0.08 && c.p < 0.6) {
         const double r = clamp01((c.p - 0.08) / 0.52);
@@ -204,7 +202,7 @@ ExpansionFrame pop(const Context& c)
         for (const auto& spark : ExpansionAnimations::sparks()) {
             const double reach = spark.distance * u * e;
             f.sparks.push_back(
-                { cx + std::cos(spark.angle) * reach, cy + std::sin(spark.angle) * reach, spark.size * u, 1 - r });
+                {cx + std::cos(spark.angle) * reach, cy + std::sin(spark.angle) * reach, spark.size * u, 1 - r});
         }
     }
     f.lines = c.hiddenList();
@@ -294,9 +292,9 @@ ExpansionFrame slideIn(const Context& c)
     if (c.p < 0.25) {
         const double e = easeOut(4 * c.p);
         f.abbreviation =
-            Abbreviation { 1 - e, (1 - 0.5 * e) + 1.0 / 19, c.indent + 30 * u * e, -24 * u * e, false, 1, 0 };
-        f.glint = ExpansionFrame::Dot { c.indent + 20 * u + 30 * u * e, 6 * u - 24 * u * e, 6 * u,
-                                        std::min(880 * e * (1 - e) / 255, 1.0) };
+            Abbreviation {1 - e, (1 - 0.5 * e) + 1.0 / 19, c.indent + 30 * u * e, -24 * u * e, false, 1, 0};
+        f.glint = ExpansionFrame::Dot {c.indent + 20 * u + 30 * u * e, 6 * u - 24 * u * e, 6 * u,
+                                       std::min(880 * e * (1 - e) / 255, 1.0)};
     }
     f.lines = c.hiddenList();
     const double s = c.stagger(0.38, 0.08);
@@ -314,9 +312,9 @@ ExpansionFrame slideIn(const Context& c)
         line.dx = 220 * u * r;
         const double g = 0.18 * r;
         const ExpansionFrame::Ghost ghosts[] = {
-            { 220 * u * r + 54 * u * r, g / 3 },
-            { 220 * u * r + 36 * u * r, g / 2 },
-            { 220 * u * r + 18 * u * r, g },
+            {220 * u * r + 54 * u * r, g / 3},
+            {220 * u * r + 36 * u * r, g / 2},
+            {220 * u * r + 18 * u * r, g},
         };
         for (const auto& ghost : ghosts) {
             if (ghost.opacity > 0.01)
@@ -335,18 +333,17 @@ ExpansionFrame bubble(const Context& c)
     f.lines = c.hiddenList();
     if (c.p < 0.35) {
         const double g = smoothstep(c.p / 0.35);
-        f.abbreviation =
-            Abbreviation { 1, (19 + 6 * g) / 19, cx, 2 * u - 3 * u * g, true, 0, clamp01((g - 0.25) / 0.7) };
+        f.abbreviation = Abbreviation {1, (19 + 6 * g) / 19, cx, 2 * u - 3 * u * g, true, 0, clamp01((g - 0.25) / 0.7)};
         const double rx = (14 + 46 * g) * u;
-        f.bubble = ExpansionFrame::Bubble { cx,
-                                            cy,
-                                            rx,
-                                            0.8 * rx,
-                                            (60 + 60 * g) / 255,
-                                            220.0 / 255,
-                                            std::max(2 * u, 1.0),
-                                            { cx - 0.5 * rx, cy - 0.55 * rx, 0.3 * rx, 0.25 * rx },
-                                            140.0 / 255 };
+        f.bubble = ExpansionFrame::Bubble {cx,
+                                           cy,
+                                           rx,
+                                           0.8 * rx,
+                                           (60 + 60 * g) / 255,
+                                           220.0 / 255,
+                                           std::max(2 * u, 1.0),
+                                           {cx - 0.5 * rx, cy - 0.55 * rx, 0.3 * rx, 0.25 * rx},
+                                           140.0 / 255};
         return f;
     }
     if (c.p < 0.5) {
@@ -357,8 +354,8 @@ ExpansionFrame bubble(const Context& c)
         burst.lineWidth = std::max(3 * u, 1.0);
         for (int i = 0; i < 14; ++i) {
             const double angle = 2 * std::numbers::pi * i / 14;
-            burst.segments.push_back({ cx + 0.7 * radius * std::cos(angle), cy + 0.6 * radius * std::sin(angle),
-                                       cx + radius * std::cos(angle), cy + 0.8 * radius * std::sin(angle) });
+            burst.segments.push_back({cx + 0.7 * radius * std::cos(angle), cy + 0.6 * radius * std::sin(angle),
+                                      cx + radius * std::cos(angle), cy + 0.8 * radius * std::sin(angle)});
         }
         f.burst = burst;
     }
@@ -469,11 +466,11 @@ std::vector<ExpansionAnimations::Glyph> ExpansionAnimations::glyphs(const QStrin
     glyphs.reserve(size_t(count));
     for (qsizetype k = 0; k < count; ++k) {
         if (k < revealed)
-            glyphs.push_back({ Glyph::Kind::Text, characters[k] });
+            glyphs.push_back({Glyph::Kind::Text, characters[k]});
         else if (k >= revealed + 8 || characters[k] == QLatin1String(" "))
-            glyphs.push_back({ Glyph::Kind::Hidden, {} });
+            glyphs.push_back({Glyph::Kind::Hidden, {}});
         else
-            glyphs.push_back({ Glyph::Kind::Random, QString(alphabet[qsizetype(generator.next() % 72)]) });
+            glyphs.push_back({Glyph::Kind::Random, QString(alphabet[qsizetype(generator.next() % 72)])});
     }
     return glyphs;
 }

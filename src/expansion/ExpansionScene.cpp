@@ -47,7 +47,7 @@ double measure(const QFont& font, const QString& text)
 
 QRectF toQt(const ExpansionFrame::Rect& r)
 {
-    return { r.x, r.y, r.width, r.height };
+    return {r.x, r.y, r.width, r.height};
 }
 
 int lineCount(const ExpansionMetrics& metrics)
@@ -119,11 +119,11 @@ ExpansionScene::PillShape ExpansionScene::pillShape(const ExpansionFrame::Pill& 
 {
     PillShape shape;
     shape.outer = toQt(pill.rect);
-    shape.radius = std::min({ pill.corner, pill.rect.width / 2, pill.rect.height / 2 });
+    shape.radius = std::min({pill.corner, pill.rect.width / 2, pill.rect.height / 2});
     const double half = pill.lineWidth / 2;
     shape.inner = shape.outer.adjusted(half, half, -half, -half);
     shape.innerRadius =
-        std::max(0.0, std::min({ shape.radius - half, shape.inner.width() / 2, shape.inner.height() / 2 }));
+        std::max(0.0, std::min({shape.radius - half, shape.inner.width() / 2, shape.inner.height() / 2}));
     return shape;
 }
 
@@ -230,8 +230,8 @@ void ExpansionScene::drawSweep(QPainter& painter, const ExpansionFrame::Sweep& s
     if (!(u > 0))
         return;
     QLinearGradient gradient(QPointF(sweep.x - 22 * u, 0), QPointF(sweep.x + 22 * u, 0));
-    const std::pair<double, double> stops[] = { { 0, 0 },          { 0.2, 0.25 * a }, { 0.38, 0.7 * a }, { 0.5, a },
-                                                { 0.62, 0.7 * a }, { 0.8, 0.25 * a }, { 1, 0 } };
+    const std::pair<double, double> stops[] = {{0, 0},          {0.2, 0.25 * a}, {0.38, 0.7 * a}, {0.5, a},
+                                               {0.62, 0.7 * a}, {0.8, 0.25 * a}, {1, 0}};
     for (const auto& [at, alpha] : stops)
         gradient.setColorAt(at, withAlpha(violet, alpha));
     painter.fillRect(QRectF(sweep.x - 22 * u, sweep.top - 4 * u, 44 * u, sweep.height + 8 * u), gradient);
@@ -362,7 +362,7 @@ QPointF ExpansionScene::caretPoint(ExpansionEffect effect, double t) const
     const QStringList visible = typedLines(lines, frame.typed);
     const qsizetype last = std::max<qsizetype>(visible.size() - 1, 0);
     const double width = visible.isEmpty() ? 0 : measure(font, visible[last]);
-    return { last == 0 ? width + indent : width, double(last) * lineHeight };
+    return {last == 0 ? width + indent : width, double(last) * lineHeight};
 }
 
 double ExpansionScene::computeTextTop(const QFont& font, double lineHeight)

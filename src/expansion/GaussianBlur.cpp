@@ -9,7 +9,7 @@ namespace zv {
 std::vector<float> gaussianKernel(double sigma)
 {
     if (!(sigma > 0))
-        return { 1.0f };
+        return {1.0f};
     const int radius = std::max(1, int(std::ceil(3 * sigma)));
     std::vector<double> weights(size_t(radius) + 1);
     double sum = 0;
@@ -62,7 +62,7 @@ struct Planes
 
 Planes load(const QImage& image)
 {
-    Planes planes { image.width(), image.height(), {} };
+    Planes planes {image.width(), image.height(), {}};
     planes.values.resize(size_t(planes.width) * size_t(planes.height) * 4);
     for (int y = 0; y < planes.height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
@@ -131,7 +131,7 @@ struct RowPass
     void box(int radius, float* out) const
     {
         const double scale = 1.0 / (2 * radius + 1);
-        double sum[4] = { 0, 0, 0, 0 };
+        double sum[4] = {0, 0, 0, 0};
         for (int k = -radius; k <= radius; ++k)
             for (int c = 0; c < 4; ++c)
                 sum[c] += at(k)[c];
@@ -167,7 +167,7 @@ void blurRows(Planes& planes, double sigma)
 
 void blurColumns(Planes& planes, double sigma)
 {
-    Planes out { planes.width, planes.height, std::vector<float>(planes.values.size()) };
+    Planes out {planes.width, planes.height, std::vector<float>(planes.values.size())};
     const size_t rowLength = size_t(planes.width) * 4;
     if (sigma <= exactKernelLimit) {
         const auto kernel = gaussianKernel(sigma);

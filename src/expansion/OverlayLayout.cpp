@@ -60,9 +60,8 @@ OverlayLayout::PanelGeometry OverlayLayout::panelGeometry(double lineHeight, dou
     const double contentWidth = metrics.contentWidth();
     const int n = std::max<int>(int(metrics.lineWidths.size()), 1);
     const double blockHeight = n * metrics.lineHeight;
-    return { QRectF(lineStartX - margin, caretTop - margin, contentWidth + margin + rightRoom,
-                    blockHeight + 2 * margin),
-             QPointF(margin, margin) };
+    return {QRectF(lineStartX - margin, caretTop - margin, contentWidth + margin + rightRoom, blockHeight + 2 * margin),
+            QPointF(margin, margin)};
 }
 
 double OverlayLayout::progress(ExpansionEffect effect, double elapsed)
@@ -94,7 +93,7 @@ std::optional<OverlayLayout::Alignment> OverlayLayout::solveAlignment(const std:
                                                                       double lineHeight)
 {
     const size_t lines = predictedTops.size();
-    Alignment result { std::vector<std::optional<double>>(lines), std::vector<std::optional<double>>(lines) };
+    Alignment result {std::vector<std::optional<double>>(lines), std::vector<std::optional<double>>(lines)};
     for (size_t i = 0; i < rects.size() && i < lines; ++i) {
         if (!rects[i])
             continue;
@@ -139,8 +138,8 @@ QStringList OverlayLayout::sceneLines(const QString& text)
 OverlayLayout::Colors OverlayLayout::colors(bool dark)
 {
     if (dark)
-        return { QColor(0xEB, 0xEB, 0xEB), ExpansionScene::lightVioletColor(), QColor(0x1E, 0x1E, 0x1E) };
-    return { QColor(Qt::black), ExpansionScene::violetColor(), QColor(Qt::white) };
+        return {QColor(0xEB, 0xEB, 0xEB), ExpansionScene::lightVioletColor(), QColor(0x1E, 0x1E, 0x1E)};
+    return {QColor(Qt::black), ExpansionScene::violetColor(), QColor(Qt::white)};
 }
 
 ExpansionScene OverlayLayout::makeScene(const QString& text, const QString& abbreviation, const QFont& font,

@@ -24,7 +24,7 @@ public:
     static constexpr int textLimit = 2000; // user-perceived characters
     static constexpr int pieceLimit = 20; // newline-separated pieces
     static constexpr double caretDeadline = 0.3; // seconds from the request to a found caret
-    static constexpr std::array<double, 3> realignDelays { 0.06, 0.15, 0.30 };
+    static constexpr std::array<double, 3> realignDelays {0.06, 0.15, 0.30};
     static constexpr double fadeStart = 0.88;
 
     // Pieces of a text split at every newline character on its own (a CR LF pair separates twice).

@@ -95,7 +95,7 @@ void Typewriter::finish()
         m_inserter.postCaretMoves(playback.cursorFromEnd);
         return;
     }
-    m_inserter.paste(PasteboardItem { { pasteboard_type::PlainText, playback.rest.toUtf8() } });
+    m_inserter.paste(PasteboardItem {{pasteboard_type::PlainText, playback.rest.toUtf8()}});
     m_inserter.moveCaretOnceTaken(playback.cursorFromEnd);
 }
 

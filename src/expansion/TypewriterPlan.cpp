@@ -48,7 +48,7 @@ TypewriterPlan TypewriterPlan::make(const QString& text, int limit, bool acrossL
         const double p = std::clamp(double(i) / double(frames), 0.0, 1.0);
         const qsizetype reached = i == frames ? n : qsizetype((3 * p * p - 2 * p * p * p) * double(n));
         if (reached > done) {
-            plan.steps.push_back({ double(i) / double(frames) * duration, joined(chars, done, reached) });
+            plan.steps.push_back({double(i) / double(frames) * duration, joined(chars, done, reached)});
             done = reached;
         }
     }
@@ -61,15 +61,15 @@ std::vector<TypewriterPlan::Key> TypewriterPlan::keys(const QString& text)
     QString chunk;
     const auto flush = [&] {
         if (!chunk.isEmpty())
-            result.push_back({ Key::Kind::Text, std::exchange(chunk, QString()) });
+            result.push_back({Key::Kind::Text, std::exchange(chunk, QString())});
     };
     for (const QString& c : text::graphemes(text)) {
         if (isLineBreak(c)) {
             flush();
-            result.push_back({ Key::Kind::Newline, {} });
+            result.push_back({Key::Kind::Newline, {}});
         } else if (c == QLatin1String("\t")) {
             flush();
-            result.push_back({ Key::Kind::Tab, {} });
+            result.push_back({Key::Kind::Tab, {}});
         } else {
             if (chunk.size() + c.size() > maxChunk)
                 flush();

@@ -7,11 +7,11 @@
 namespace zv::CsvImport {
 
 namespace {
-const QStringList abbreviationNames { QStringLiteral("abbreviation"), QStringLiteral("abbr"),
-                                      QStringLiteral("shortcut") };
-const QStringList nameNames { QStringLiteral("name"), QStringLiteral("label"), QStringLiteral("description") };
-const QStringList textNames { QStringLiteral("text"), QStringLiteral("content"), QStringLiteral("snippet"),
-                              QStringLiteral("phrase") };
+const QStringList abbreviationNames {QStringLiteral("abbreviation"), QStringLiteral("abbr"),
+                                     QStringLiteral("shortcut")};
+const QStringList nameNames {QStringLiteral("name"), QStringLiteral("label"), QStringLiteral("description")};
+const QStringList textNames {QStringLiteral("text"), QStringLiteral("content"), QStringLiteral("snippet"),
+                             QStringLiteral("phrase")};
 
 bool isSpaceOrTab(QChar c)
 {

@@ -127,24 +127,24 @@ std::vector<Piece> tokenize(const QString& s, const Context& context)
         while (open < n && !isCluster(open, QLatin1Char('{')))
             ++open;
         if (open == n) {
-            appendLiteral({ b[pos], b[n] }, pieces);
+            appendLiteral({b[pos], b[n]}, pieces);
             break;
         }
-        appendLiteral({ b[pos], b[open] }, pieces);
+        appendLiteral({b[pos], b[open]}, pieces);
         const size_t close = nextClose[open + 1];
         if (close == n) {
-            appendLiteral({ b[open], b[n] }, pieces);
+            appendLiteral({b[open], b[n]}, pieces);
             break;
         }
         const QString token = s.mid(b[open] + 1, b[close] - b[open] - 1);
         if (auto v = value(token, context)) {
-            pieces.push_back(Value { *v, b[open] });
+            pieces.push_back(Value {*v, b[open]});
             pos = close + 1;
         } else if (token == QLatin1String("cursor")) {
             pieces.push_back(Cursor {});
             pos = close + 1;
         } else {
-            appendLiteral({ b[open], b[open + 1] }, pieces);
+            appendLiteral({b[open], b[open + 1]}, pieces);
             pos = open + 1;
         }
     }
@@ -164,7 +164,7 @@ Expansion expand(const QString& templateText, const Context& context)
             caret = out.size();
     }
     const int offset = caret ? text::graphemeCount(out.mid(*caret)) : 0;
-    return { out, offset };
+    return {out, offset};
 }
 
 QString locale(const QStringList& preferredLocalizations)
@@ -179,7 +179,7 @@ QString locale(const QStringList& preferredLocalizations)
 
 QString timeLocale(const Environment& environment)
 {
-    for (const char* name : { "LC_ALL", "LC_TIME", "LANG" }) {
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
         const QString value = environment(name);
         if (value.isEmpty())
             continue;
@@ -204,7 +204,7 @@ QString currentTimeZone()
 
 Context currentContext(Date now, std::optional<QString> clipboard)
 {
-    return Context { now, std::move(clipboard), locale(), currentTimeZone(), timeLocale() };
+    return Context {now, std::move(clipboard), locale(), currentTimeZone(), timeLocale()};
 }
 
 } // namespace zv::Placeholders

@@ -233,11 +233,11 @@ bool RichText::isAllowedLink(const QString& link)
 std::optional<RichText::ImageType> RichText::imageType(const QByteArray& bytes)
 {
     if (bytes.startsWith("\x89PNG"))
-        return ImageType { QStringLiteral("image/png"), QStringLiteral("png") };
+        return ImageType {QStringLiteral("image/png"), QStringLiteral("png")};
     if (bytes.startsWith("\xFF\xD8\xFF"))
-        return ImageType { QStringLiteral("image/jpeg"), QStringLiteral("jpg") };
+        return ImageType {QStringLiteral("image/jpeg"), QStringLiteral("jpg")};
     if (bytes.startsWith("GIF8"))
-        return ImageType { QStringLiteral("image/gif"), QStringLiteral("gif") };
+        return ImageType {QStringLiteral("image/gif"), QStringLiteral("gif")};
     return std::nullopt;
 }
 
@@ -247,7 +247,7 @@ std::optional<RichText::PictureName> RichText::pictureName(const QByteArray& byt
     if (!type)
         return std::nullopt;
     const QString digest = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-    return PictureName { digest.left(16), digest + QLatin1Char('.') + type->extension, type->mimeType };
+    return PictureName {digest.left(16), digest + QLatin1Char('.') + type->extension, type->mimeType};
 }
 
 QString RichText::sha256Hex(const QString& text)
@@ -369,7 +369,7 @@ JsonValue RichText::jsonValue(const QString& plainText) const
     if (!pictures.empty()) {
         JsonObject pictureObject;
         for (const auto& [name, picture] : pictures) {
-            JsonObject po { { kType, picture.type } };
+            JsonObject po {{kType, picture.type}};
             if (picture.data)
                 po[kData] = QString::fromLatin1(picture.data->toBase64());
             else if (picture.file)
@@ -391,9 +391,9 @@ RichTextJsonReading RichText::fromJson(const JsonValue& value, const QString& pl
         return {};
     const JsonValue* hash = value.member(kTextSha);
     if (!hash || !hash->string() || hash->string()->toLower() != sha256Hex(plainText))
-        return { RichTextJsonOutcome::Stale, {} };
+        return {RichTextJsonOutcome::Stale, {}};
 
-    RichTextJsonReading reading { RichTextJsonOutcome::Rich, {} };
+    RichTextJsonReading reading {RichTextJsonOutcome::Rich, {}};
     if (const JsonValue* paragraphs = value.member(kParagraphs); paragraphs && paragraphs->array()) {
         for (const JsonValue& element : *paragraphs->array()) {
             if (element.isObject())

@@ -192,7 +192,7 @@ void SnippetPictures::storeEmbeddedPictures(Snippet& snippet) const
             continue;
         }
         toStore[fileName->fileName] = *picture.data;
-        table[name] = RichText::Picture { fileName->mimeType, fileName->fileName, std::nullopt };
+        table[name] = RichText::Picture {fileName->mimeType, fileName->fileName, std::nullopt};
     }
     storePictures(toStore);
     snippet.rich->pictures = std::move(table);

@@ -12,8 +12,8 @@ namespace zv {
 
 namespace {
 
-constexpr quint32 functionKeys[20] = { 122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
-                                       103, 111, 105, 107, 113, 106, 64, 79,  80,  90 };
+constexpr quint32 functionKeys[20] = {122, 120, 99,  118, 96,  97,  98, 100, 101, 109,
+                                      103, 111, 105, 107, 113, 106, 64, 79,  80,  90};
 constexpr quint32 maxLayoutKeyCode = 65535;
 constexpr int maxLayoutUnits = 4;
 
@@ -21,21 +21,21 @@ const QHash<quint32, QString>& keyNames()
 {
     static const QHash<quint32, QString> names = [] {
         QHash<quint32, QString> n {
-            { 36, QStringLiteral("↩") },
-            { 48, QStringLiteral("⇥") },
-            { 51, QStringLiteral("⌫") },
-            { 53, QStringLiteral("⎋") },
-            { 49,
-              QCoreApplication::translate("KeyShortcut", "Space", "Name of the space bar key in a keyboard shortcut") },
-            { 117, QStringLiteral("⌦") },
-            { 115, QStringLiteral("↖") },
-            { 119, QStringLiteral("↘") },
-            { 116, QStringLiteral("⇞") },
-            { 121, QStringLiteral("⇟") },
-            { 123, QStringLiteral("←") },
-            { 124, QStringLiteral("→") },
-            { 126, QStringLiteral("↑") },
-            { 125, QStringLiteral("↓") },
+            {36, QStringLiteral("↩")},
+            {48, QStringLiteral("⇥")},
+            {51, QStringLiteral("⌫")},
+            {53, QStringLiteral("⎋")},
+            {49,
+             QCoreApplication::translate("KeyShortcut", "Space", "Name of the space bar key in a keyboard shortcut")},
+            {117, QStringLiteral("⌦")},
+            {115, QStringLiteral("↖")},
+            {119, QStringLiteral("↘")},
+            {116, QStringLiteral("⇞")},
+            {121, QStringLiteral("⇟")},
+            {123, QStringLiteral("←")},
+            {124, QStringLiteral("→")},
+            {126, QStringLiteral("↑")},
+            {125, QStringLiteral("↓")},
         };
         for (int i = 0; i < 20; ++i)
             n.insert(functionKeys[i], QStringLiteral("F%1").arg(i + 1));
@@ -48,9 +48,9 @@ const QHash<quint32, QString>& keyEquivalents()
 {
     static const QHash<quint32, QString> equivalents = [] {
         QHash<quint32, QString> e {
-            { 36, QString(QChar(0x000D)) },  { 48, QString(QChar(0x0009)) },  { 49, QString(QChar(0x0020)) },
-            { 51, QString(QChar(0x0008)) },  { 117, QString(QChar(0xF728)) }, { 123, QString(QChar(0xF702)) },
-            { 124, QString(QChar(0xF703)) }, { 126, QString(QChar(0xF700)) }, { 125, QString(QChar(0xF701)) },
+            {36, QString(QChar(0x000D))},  {48, QString(QChar(0x0009))},  {49, QString(QChar(0x0020))},
+            {51, QString(QChar(0x0008))},  {117, QString(QChar(0xF728))}, {123, QString(QChar(0xF702))},
+            {124, QString(QChar(0xF703))}, {126, QString(QChar(0xF700))}, {125, QString(QChar(0xF701))},
         };
         for (int i = 0; i < 12; ++i)
             e.insert(functionKeys[i], QString(QChar(0xF704 + i)));
@@ -74,8 +74,8 @@ std::optional<quint64> wholeNumber(const JsonValue* value, double limit)
 
 QByteArray KeyShortcut::toJson() const
 {
-    const JsonObject object { { QStringLiteral("keyCode"), JsonValue(double(keyCode)) },
-                              { QStringLiteral("modifiers"), JsonValue(double(modifiers)) } };
+    const JsonObject object {{QStringLiteral("keyCode"), JsonValue(double(keyCode))},
+                             {QStringLiteral("modifiers"), JsonValue(double(modifiers))}};
     return JsonValue(object).toJson(JsonLayout::Compact);
 }
 
@@ -89,7 +89,7 @@ std::optional<KeyShortcut> KeyShortcut::fromJson(const QByteArray& bytes)
     const auto modifiers = wholeNumber(root->member(QStringLiteral("modifiers")), 18446744073709549568.0);
     if (!keyCode || !modifiers)
         return std::nullopt;
-    return KeyShortcut { quint32(*keyCode), *modifiers };
+    return KeyShortcut {quint32(*keyCode), *modifiers};
 }
 
 QString KeyShortcut::displayText(const KeyboardLayout* layout) const

@@ -282,7 +282,7 @@ std::optional<ClipboardKeepRule> Preferences::storedKeepRule(const Defaults& def
     // The count is range-checked before narrowing, so that a huge stored number cannot alias an allowed one.
     if (count < 0 || count > 1000)
         return std::nullopt;
-    const ClipboardKeepRule candidate { kind, int(count) };
+    const ClipboardKeepRule candidate {kind, int(count)};
     return candidate.isAllowed() ? std::optional(candidate) : std::nullopt;
 }
 
@@ -329,7 +329,7 @@ QString Preferences::rawValue(Appearance appearance)
 
 std::optional<Preferences::Appearance> Preferences::appearanceFromRawValue(const QString& raw)
 {
-    for (Appearance a : { Appearance::System, Appearance::Light, Appearance::Dark }) {
+    for (Appearance a : {Appearance::System, Appearance::Light, Appearance::Dark}) {
         if (rawValue(a) == raw)
             return a;
     }
@@ -374,10 +374,10 @@ QString Preferences::title(TypedLineBreak lineBreak)
 
 const QStringList& Preferences::prefixChoices()
 {
-    static const QStringList choices { QStringLiteral(";"), QStringLiteral("."),  QStringLiteral(","),
-                                       QStringLiteral("/"), QStringLiteral("\\"), QStringLiteral("!"),
-                                       QStringLiteral("#"), QStringLiteral("-"),  QStringLiteral("_"),
-                                       QStringLiteral("="), QStringLiteral("+"),  QString() };
+    static const QStringList choices {QStringLiteral(";"), QStringLiteral("."),  QStringLiteral(","),
+                                      QStringLiteral("/"), QStringLiteral("\\"), QStringLiteral("!"),
+                                      QStringLiteral("#"), QStringLiteral("-"),  QStringLiteral("_"),
+                                      QStringLiteral("="), QStringLiteral("+"),  QString()};
     return choices;
 }
 

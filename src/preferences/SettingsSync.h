@@ -37,10 +37,10 @@ public:
         Kind kind = Kind::Off;
         Date date; // when the last read or write finished; only meaningful for Synced
 
-        static Status off() { return { Kind::Off, {} }; }
-        static Status synced(Date when) { return { Kind::Synced, when }; }
-        static Status waitingForFolder() { return { Kind::WaitingForFolder, {} }; }
-        static Status unreadable() { return { Kind::Unreadable, {} }; }
+        static Status off() { return {Kind::Off, {}}; }
+        static Status synced(Date when) { return {Kind::Synced, when}; }
+        static Status waitingForFolder() { return {Kind::WaitingForFolder, {}}; }
+        static Status unreadable() { return {Kind::Unreadable, {}}; }
 
         friend bool operator==(const Status& a, const Status& b)
         {

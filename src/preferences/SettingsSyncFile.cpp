@@ -9,7 +9,7 @@ namespace zv {
 
 namespace {
 
-const QString otherSystems[] = { QStringLiteral("mac"), QStringLiteral("windows") };
+const QString otherSystems[] = {QStringLiteral("mac"), QStringLiteral("windows")};
 
 JsonObject objectMember(const JsonObject& parent, const QString& key)
 {
@@ -52,7 +52,7 @@ SettingsSyncFile::ReadResult SettingsSyncFile::read(const QByteArray& bytes, con
     std::optional<Date> modified;
     if (const JsonValue* text = parsed->member(QStringLiteral("modified")); text && text->string())
         modified = parseDate(*text->string());
-    return Contents { root, modified };
+    return Contents {root, modified};
 }
 
 JsonObject SettingsSyncFile::makeRoot(JsonObject root, const QString& appId, const JsonObject& sharedValues,

@@ -22,10 +22,10 @@ struct ModifierName
     quint64 flag;
 };
 constexpr ModifierName modifierNames[] = {
-    { "control", KeyShortcut::control },
-    { "option", KeyShortcut::option },
-    { "shift", KeyShortcut::shift },
-    { "command", KeyShortcut::command },
+    {"control", KeyShortcut::control},
+    {"option", KeyShortcut::option},
+    {"shift", KeyShortcut::shift},
+    {"command", KeyShortcut::command},
 };
 constexpr quint64 nonShiftFlags = keys::ModifierFlags & ~keys::ShiftFlag;
 
@@ -47,7 +47,7 @@ std::optional<QString> stringOf(const JsonValue& value)
 SyncedSetting row(const char* key, Scope scope, std::function<std::optional<JsonValue>()> read,
                   std::function<void(const JsonValue&)> write)
 {
-    return { QString::fromLatin1(key), scope, std::move(read), std::move(write) };
+    return {QString::fromLatin1(key), scope, std::move(read), std::move(write)};
 }
 
 SyncedSetting boolRow(Defaults& d, const char* syncKey, const Setting<bool>& setting)
@@ -204,9 +204,9 @@ JsonObject shortcutDictionary(const std::optional<KeyShortcut>& shortcut, const 
             names.emplace_back(QString::fromLatin1(m.name));
     }
     return {
-        { QStringLiteral("key_code"), JsonValue(double(shortcut->keyCode)) },
-        { QStringLiteral("modifiers"), JsonValue(std::move(names)) },
-        { QStringLiteral("display"), JsonValue(shortcut->displayText(layout)) },
+        {QStringLiteral("key_code"), JsonValue(double(shortcut->keyCode))},
+        {QStringLiteral("modifiers"), JsonValue(std::move(names))},
+        {QStringLiteral("display"), JsonValue(shortcut->displayText(layout))},
     };
 }
 
@@ -238,7 +238,7 @@ std::optional<KeyShortcut> shortcutFromDictionary(const JsonObject& dictionary)
     }
     flags &= keys::ModifierFlags;
 
-    const KeyShortcut shortcut { quint32(*keyCode), flags };
+    const KeyShortcut shortcut {quint32(*keyCode), flags};
     if (KeyShortcut::functionKeyCodes().contains(shortcut.keyCode) || (flags & nonShiftFlags))
         return shortcut;
     return std::nullopt;

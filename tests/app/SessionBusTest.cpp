@@ -45,11 +45,11 @@ TEST(SessionBus, NamesABusOrOneThatCannotConnect)
         QByteArray expected;
     };
     const Case cases[] = {
-        { "an address is set", "unix:path=/run/user/1/bus", withoutBus.path(), {} },
-        { "the user's bus socket", {}, withBus.path(), "unix:path=" + QFile::encodeName(withBus.file("bus")) },
-        { "no socket", {}, withoutBus.path(), "disabled:" },
-        { "a plain file named bus", {}, withFileNamedBus.path(), "disabled:" },
-        { "no runtime folder", {}, QString(), "disabled:" },
+        {"an address is set", "unix:path=/run/user/1/bus", withoutBus.path(), {}},
+        {"the user's bus socket", {}, withBus.path(), "unix:path=" + QFile::encodeName(withBus.file("bus"))},
+        {"no socket", {}, withoutBus.path(), "disabled:"},
+        {"a plain file named bus", {}, withFileNamedBus.path(), "disabled:"},
+        {"no runtime folder", {}, QString(), "disabled:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -66,23 +66,23 @@ TEST(SingleInstance, SocketLivesOnlyInAFolderPrivateToTheUser)
         QString expectedFolder; // empty: refused
     };
     const Case cases[] = {
-        { "private runtime folder", [&] { makeFolder(runtime, 0700); }, runtime, runtime },
-        { "no runtime folder: our own private folder in the temporary folder", [] {}, QString(), own },
-        { "runtime folder others may enter", [&] { makeFolder(runtime, 0755); }, runtime, own },
-        { "own folder found private", [&] { makeFolder(own, 0700); }, QString(), own },
-        { "own folder others may enter", [&] { makeFolder(own, 0777); }, QString(), QString() },
-        { "own folder of another user",
-          [&] {
-              makeFolder(own, 0700);
-              ASSERT_EQ(::chown(ownName.constData(), 65534, 65534), 0);
-          },
-          QString(), QString() },
-        { "own folder is a link to a private folder",
-          [&] {
-              makeFolder(runtime, 0700);
-              ASSERT_TRUE(QFile::link(runtime, own));
-          },
-          QString(), QString() },
+        {"private runtime folder", [&] { makeFolder(runtime, 0700); }, runtime, runtime},
+        {"no runtime folder: our own private folder in the temporary folder", [] {}, QString(), own},
+        {"runtime folder others may enter", [&] { makeFolder(runtime, 0755); }, runtime, own},
+        {"own folder found private", [&] { makeFolder(own, 0700); }, QString(), own},
+        {"own folder others may enter", [&] { makeFolder(own, 0777); }, QString(), QString()},
+        {"own folder of another user",
+         [&] {
+             makeFolder(own, 0700);
+             ASSERT_EQ(::chown(ownName.constData(), 65534, 65534), 0);
+         },
+         QString(), QString()},
+        {"own folder is a link to a private folder",
+         [&] {
+             makeFolder(runtime, 0700);
+             ASSERT_TRUE(QFile::link(runtime, own));
+         },
+         QString(), QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

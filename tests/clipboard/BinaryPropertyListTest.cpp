@@ -24,13 +24,13 @@ QList<QList<PasteboardItem>> samplePayloads()
         many.insert(QStringLiteral("type.%1").arg(i), QByteArray(i * 37, char('a' + i % 26)));
     return {
         {},
-        { PasteboardItem {} },
-        { { { QStringLiteral("public.utf8-plain-text"), "hello" } } },
-        { { { QStringLiteral("public.png"), allBytes }, { QStringLiteral("public.html"), QByteArray() } },
-          { { QStringLiteral("public.file-url"), "file:///x/a%20b.txt" } } },
-        { { { QStringLiteral("typé ünïcode 📋"), "x" } } },
-        { many },
-        { { { QStringLiteral("big"), QByteArray(70'000, 'z') } } }, // 4-byte offsets
+        {PasteboardItem {}},
+        {{{QStringLiteral("public.utf8-plain-text"), "hello"}}},
+        {{{QStringLiteral("public.png"), allBytes}, {QStringLiteral("public.html"), QByteArray()}},
+         {{QStringLiteral("public.file-url"), "file:///x/a%20b.txt"}}},
+        {{{QStringLiteral("typé ünïcode 📋"), "x"}}},
+        {many},
+        {{{QStringLiteral("big"), QByteArray(70'000, 'z')}}}, // 4-byte offsets
     };
 }
 
@@ -41,7 +41,7 @@ std::optional<QByteArray> runPython(const QString& script, const QStringList& ar
     if (python.isEmpty())
         return std::nullopt;
     QProcess process;
-    process.start(python, QStringList { QStringLiteral("-c"), script } + args);
+    process.start(python, QStringList {QStringLiteral("-c"), script} + args);
     if (!process.waitForFinished(30000) || process.exitCode() != 0) {
         ADD_FAILURE() << process.readAllStandardError().toStdString();
         return QByteArray();
@@ -82,7 +82,7 @@ QByteArray toJson(const QList<PasteboardItem>& items)
     for (const PasteboardItem& item : items) {
         QJsonArray map;
         for (auto it = item.cbegin(); it != item.cend(); ++it)
-            map.append(QJsonArray { it.key(), QString::fromLatin1(it.value().toBase64()) });
+            map.append(QJsonArray {it.key(), QString::fromLatin1(it.value().toBase64())});
         array.append(map);
     }
     return QJsonDocument(array).toJson();
@@ -109,7 +109,7 @@ TEST(BinaryPropertyList, AgreesWithPythonsPlistlibBothWays)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bplist::write(payload));
         file.close();
-        const std::optional<QByteArray> read = runPython(readScript, { file.fileName() });
+        const std::optional<QByteArray> read = runPython(readScript, {file.fileName()});
         if (!read)
             GTEST_SKIP() << "python3 is not installed";
         EXPECT_EQ(fromJson(*read), payload);
@@ -118,27 +118,27 @@ TEST(BinaryPropertyList, AgreesWithPythonsPlistlibBothWays)
         ASSERT_TRUE(json.open(QIODevice::WriteOnly | QIODevice::Truncate));
         json.write(toJson(payload));
         json.close();
-        const std::optional<QByteArray> written = runPython(writeScript, { json.fileName() });
+        const std::optional<QByteArray> written = runPython(writeScript, {json.fileName()});
         EXPECT_EQ(bplist::read(*written), payload) << "our reader reads Python's layout";
     }
 }
 
 TEST(BinaryPropertyList, RejectsWhatIsNotAnArrayOfMapsFromStringsToData)
 {
-    const QByteArray good = bplist::write({ { { QStringLiteral("t"), "v" } } });
+    const QByteArray good = bplist::write({{{QStringLiteral("t"), "v"}}});
     const struct
     {
         const char* name;
         QByteArray bytes;
     } cases[] = {
-        { "empty", QByteArray() },
-        { "header only", "bplist00" },
-        { "other version", QByteArray(good).replace(0, 8, "bplist01") },
-        { "cut short", good.left(good.size() - 1) },
-        { "top object past the count", QByteArray(good).replace(good.size() - 9, 1, "\x09") },
-        { "table offset past the end", QByteArray(good).replace(good.size() - 1, 1, "\xff") },
-        { "value is a string, not data", QByteArray(good).replace(QByteArray("\x41v"), QByteArray("\x51v")) },
-        { "XML property list", R"(<?xml version="1.0"?><plist><array/></plist>)" },
+        {"empty", QByteArray()},
+        {"header only", "bplist00"},
+        {"other version", QByteArray(good).replace(0, 8, "bplist01")},
+        {"cut short", good.left(good.size() - 1)},
+        {"top object past the count", QByteArray(good).replace(good.size() - 9, 1, "\x09")},
+        {"table offset past the end", QByteArray(good).replace(good.size() - 1, 1, "\xff")},
+        {"value is a string, not data", QByteArray(good).replace(QByteArray("\x41v"), QByteArray("\x51v"))},
+        {"XML property list", R"(<?xml version="1.0"?><plist><array/></plist>)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -52,7 +52,7 @@ int modeOf(const QString& path)
 
 ClipboardCapture textCapture(const QString& text)
 {
-    return *ClipboardCapture::make({ PasteboardItem { { pasteboard_type::PlainText, text.toUtf8() } } });
+    return *ClipboardCapture::make({PasteboardItem {{pasteboard_type::PlainText, text.toUtf8()}}});
 }
 
 class StoreTest : public ::testing::Test
@@ -112,7 +112,7 @@ TEST_F(StoreTest, RecordingTheSameContentMovesItsItemToTheTop)
     EXPECT_EQ(again->id, first.id);
     EXPECT_TRUE(again->pinned);
     EXPECT_EQ(again->date, now.plus(60));
-    EXPECT_EQ(texts(), (QStringList { "one", "two" }));
+    EXPECT_EQ(texts(), (QStringList {"one", "two"}));
     EXPECT_EQ(filesInFolder(), filesBefore) << "no new payload file";
 }
 
@@ -122,7 +122,7 @@ TEST_F(StoreTest, AFailedPayloadWriteRecordsNothing)
     crypto.failSeal = true;
     EXPECT_FALSE(store().add(textCapture(QStringLiteral("lost")), now));
     crypto.failSeal = false;
-    EXPECT_EQ(texts(), QStringList { "kept" });
+    EXPECT_EQ(texts(), QStringList {"kept"});
 
     // A folder that cannot be made.
     QFile blocker(dir.file(QStringLiteral("blocked")));
@@ -139,8 +139,7 @@ TEST_F(StoreTest, ReloadsWhatItWrote)
     record(QStringLiteral("b"), now.plus(1), true);
     const auto other = reopened(key);
     EXPECT_EQ(other->items(), store().items());
-    EXPECT_EQ(other->payload(store().items().front().id),
-              (ClipboardPayload { { { pasteboard_type::PlainText, "b" } } }));
+    EXPECT_EQ(other->payload(store().items().front().id), (ClipboardPayload {{{pasteboard_type::PlainText, "b"}}}));
 }
 
 TEST_F(StoreTest, AnUnreadableIndexIsAnEmptyHistoryAndIsSetAsideBeforeTheNextSave)
@@ -151,24 +150,24 @@ TEST_F(StoreTest, AnUnreadableIndexIsAnEmptyHistoryAndIsSetAsideBeforeTheNextSav
         std::function<void(const QString& indexPath)> damage;
         QByteArray keyToOpen;
     } cases[] = {
-        { "changed byte",
-          [](const QString& path) {
-              QFile file(path);
-              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-              QByteArray bytes = file.readAll();
-              bytes[20] = char(bytes[20] ^ 1);
-              file.seek(0);
-              file.write(bytes);
-          },
-          key },
-        { "another key", [](const QString&) {}, QByteArray(32, 'o') },
-        { "shorter than 28 bytes",
-          [](const QString& path) {
-              QFile file(path);
-              ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-              file.write(QByteArray(27, 'x'));
-          },
-          key },
+        {"changed byte",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             QByteArray bytes = file.readAll();
+             bytes[20] = char(bytes[20] ^ 1);
+             file.seek(0);
+             file.write(bytes);
+         },
+         key},
+        {"another key", [](const QString&) {}, QByteArray(32, 'o')},
+        {"shorter than 28 bytes",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QByteArray(27, 'x'));
+         },
+         key},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,13 +184,13 @@ TEST_F(StoreTest, AnUnreadableIndexIsAnEmptyHistoryAndIsSetAsideBeforeTheNextSav
         EXPECT_TRUE(m_store->items().empty());
         record(QStringLiteral("new"));
 
-        const QStringList asides = QDir(folder()).entryList({ QStringLiteral("index (unreadable*") }, QDir::Files);
+        const QStringList asides = QDir(folder()).entryList({QStringLiteral("index (unreadable*")}, QDir::Files);
         ASSERT_EQ(asides.size(), 1);
         QFile aside(folder() + QLatin1Char('/') + asides.front());
         ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
         EXPECT_EQ(aside.readAll(), damagedBytes) << "the old index is kept as it was";
         EXPECT_TRUE(QFileInfo::exists(folder() + QLatin1Char('/') + old.id)) << "its payload files stay";
-        EXPECT_EQ(texts(), QStringList { "new" });
+        EXPECT_EQ(texts(), QStringList {"new"});
         EXPECT_EQ(reopened(c.keyToOpen)->items().size(), 1u) << "the new index is readable";
     }
 }
@@ -202,7 +201,7 @@ TEST_F(StoreTest, ItemsWhosePayloadIsMissingAreLeftOutAtLoad)
     record(QStringLiteral("here"));
     QFile::remove(folder() + QLatin1Char('/') + gone.id);
     m_store = reopened(key);
-    EXPECT_EQ(texts(), QStringList { "here" });
+    EXPECT_EQ(texts(), QStringList {"here"});
 }
 
 TEST_F(StoreTest, AnUnreadablePayloadRemovesItsItemOnlyWhenItIsGoneOrDoesNotOpen)
@@ -213,27 +212,27 @@ TEST_F(StoreTest, AnUnreadablePayloadRemovesItsItemOnlyWhenItIsGoneOrDoesNotOpen
         std::function<void(const QString& payloadPath, ClipboardCipher& cipher)> damage;
         bool itemRemoved;
     } cases[] = {
-        { "file missing", [](const QString& path, ClipboardCipher&) { QFile::remove(path); }, true },
-        { "does not open with the key",
-          [](const QString& path, ClipboardCipher&) {
-              QFile file(path);
-              ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-              file.write(QByteArray(64, 'z'));
-          },
-          true },
-        { "opens but is no list of maps",
-          [](const QString& path, ClipboardCipher& cipher) {
-              QFile file(path);
-              ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-              file.write(*cipher.seal("bplist00 but not really"));
-          },
-          false },
-        { "cannot be read (a folder in its place)",
-          [](const QString& path, ClipboardCipher&) {
-              QFile::remove(path);
-              QDir().mkpath(path);
-          },
-          false },
+        {"file missing", [](const QString& path, ClipboardCipher&) { QFile::remove(path); }, true},
+        {"does not open with the key",
+         [](const QString& path, ClipboardCipher&) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(QByteArray(64, 'z'));
+         },
+         true},
+        {"opens but is no list of maps",
+         [](const QString& path, ClipboardCipher& cipher) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             file.write(*cipher.seal("bplist00 but not really"));
+         },
+         false},
+        {"cannot be read (a folder in its place)",
+         [](const QString& path, ClipboardCipher&) {
+             QFile::remove(path);
+             QDir().mkpath(path);
+         },
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,12 +262,12 @@ TEST_F(StoreTest, PrunesUnpinnedItemsByTheRule)
         int expectedUnpinned;
         bool saves;
     } cases[] = {
-        { "items(10) over 15", 3, 15, [](int) { return now; }, ClipboardKeepRule::items(10), 10, true },
-        { "items(10) on exactly 10", 3, 10, [](int) { return now; }, ClipboardKeepRule::items(10), 10, false },
-        { "days(1) keeps exactly one day", 0, 2, [](int i) { return now.plus(i == 0 ? -86400.0 : -86401.0); },
-          ClipboardKeepRule::days(1), 1, true },
-        { "days(30) caps at 1000", 0, 1200, [](int) { return now; }, ClipboardKeepRule::days(30), 1000, true },
-        { "items beyond the cap", 0, 1005, [](int) { return now; }, ClipboardKeepRule::items(5000), 1000, true },
+        {"items(10) over 15", 3, 15, [](int) { return now; }, ClipboardKeepRule::items(10), 10, true},
+        {"items(10) on exactly 10", 3, 10, [](int) { return now; }, ClipboardKeepRule::items(10), 10, false},
+        {"days(1) keeps exactly one day", 0, 2, [](int i) { return now.plus(i == 0 ? -86400.0 : -86401.0); },
+         ClipboardKeepRule::days(1), 1, true},
+        {"days(30) caps at 1000", 0, 1200, [](int) { return now; }, ClipboardKeepRule::days(30), 1000, true},
+        {"items beyond the cap", 0, 1005, [](int) { return now; }, ClipboardKeepRule::items(5000), 1000, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,11 +321,11 @@ TEST_F(StoreTest, ClearAndPinSaveOnlyWhenTheyShould)
 
     store().clearUnpinned();
     EXPECT_GT(seals, before) << "clearing saves even when nothing goes";
-    EXPECT_EQ(texts(), QStringList { "pinned" });
+    EXPECT_EQ(texts(), QStringList {"pinned"});
 
     record(QStringLiteral("loose"));
     store().clearUnpinned();
-    EXPECT_EQ(texts(), QStringList { "pinned" });
+    EXPECT_EQ(texts(), QStringList {"pinned"});
     EXPECT_EQ(filesInFolder().size(), 2) << "index and the pinned payload";
 }
 
@@ -354,11 +353,11 @@ TEST_F(StoreTest, SearchIgnoresCaseDiacriticsAndWidth)
 TEST_F(StoreTest, FoldersAreOwnerOnlyAndFilesToo)
 {
     const ClipboardItem item = record(QStringLiteral("private"));
-    for (const QString& path : { folder(), QFileInfo(folder()).absolutePath() }) {
+    for (const QString& path : {folder(), QFileInfo(folder()).absolutePath()}) {
         SCOPED_TRACE(path.toStdString());
         EXPECT_EQ(modeOf(path), 0700);
     }
-    for (const QString& name : { QStringLiteral("index"), item.id }) {
+    for (const QString& name : {QStringLiteral("index"), item.id}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(modeOf(folder() + QLatin1Char('/') + name), 0600);
     }
@@ -370,7 +369,7 @@ TEST(SealedFile, IsNonceCiphertextAndTagUnderTheKey)
     OpenSslCrypto crypto;
     const QByteArray key = *crypto.randomBytes(32);
     ClipboardHistoryStore store(dir.path(), std::make_unique<AESClipboardCipher>(crypto, key));
-    const ClipboardPayload payload { { { pasteboard_type::PlainText, "the copied words" } } };
+    const ClipboardPayload payload {{{pasteboard_type::PlainText, "the copied words"}}};
     const std::optional<ClipboardItem> item = store.add(*ClipboardCapture::make(payload), Date::fromSeconds(1));
     ASSERT_TRUE(item);
 
@@ -383,7 +382,7 @@ TEST(SealedFile, IsNonceCiphertextAndTagUnderTheKey)
     EXPECT_EQ(crypto.open(key, sealed), plist);
 
     // Each part matters: the nonce, any ciphertext byte, the tag, and the key.
-    for (qsizetype at : { qsizetype(0), qsizetype(12), sealed.size() - 1 }) {
+    for (qsizetype at : {qsizetype(0), qsizetype(12), sealed.size() - 1}) {
         QByteArray changed = sealed;
         changed[at] = char(changed[at] ^ 0x01);
         EXPECT_FALSE(crypto.open(key, changed)) << "byte " << at;
@@ -407,33 +406,33 @@ TEST(ClipboardKey, IsReplacedOnlyWhenAbsentOrOfTheWrongLength)
         bool expectKey;
         bool expectNewKey;
     } cases[] = {
-        { "a 32-byte item is the key", QByteArray(32, 's'), false, false, true, false },
-        { "no item: a new key", std::nullopt, false, false, true, true },
-        { "16 bytes: a new key", QByteArray(16, 's'), false, false, true, true },
-        { "keychain error: no key, nothing touched", QByteArray(32, 's'), true, false, false, false },
-        { "the new key cannot be stored", std::nullopt, false, true, false, false },
+        {"a 32-byte item is the key", QByteArray(32, 's'), false, false, true, false},
+        {"no item: a new key", std::nullopt, false, false, true, true},
+        {"16 bytes: a new key", QByteArray(16, 's'), false, false, true, true},
+        {"keychain error: no key, nothing touched", QByteArray(32, 's'), true, false, false, false},
+        {"the new key cannot be stored", std::nullopt, false, true, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeKeychain keychain;
         FakeCrypto crypto;
         if (c.stored)
-            keychain.items.insert({ service, account }, *c.stored);
+            keychain.items.insert({service, account}, *c.stored);
         keychain.failing = c.keychainFails;
         keychain.failWrites = c.writeFails;
         const std::optional<QByteArray> key = AESClipboardCipher::loadOrCreateKey(keychain, crypto, service);
         EXPECT_EQ(key.has_value(), c.expectKey);
         if (c.keychainFails) {
             EXPECT_EQ(keychain.writes + keychain.removes, 0);
-            EXPECT_EQ(keychain.items.value({ service, account }), *c.stored);
+            EXPECT_EQ(keychain.items.value({service, account}), *c.stored);
         }
         if (key) {
             EXPECT_EQ(key->size(), 32);
-            EXPECT_EQ(keychain.items.value({ service, account }), *key);
+            EXPECT_EQ(keychain.items.value({service, account}), *key);
             EXPECT_EQ(c.expectNewKey, !c.stored || *key != *c.stored);
         }
         if (c.expectNewKey) {
-            EXPECT_EQ(keychain.labels.value({ service, account }), QStringLiteral("Lumeno Zivadari clipboard history"));
+            EXPECT_EQ(keychain.labels.value({service, account}), QStringLiteral("Lumeno Zivadari clipboard history"));
         }
     }
 }

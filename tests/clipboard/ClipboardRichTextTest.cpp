@@ -23,7 +23,7 @@ RichTextWithPictures picturesOfSizes(const std::vector<qint64>& sizes)
     for (size_t i = 0; i < sizes.size(); ++i) {
         const QString name = QStringLiteral("p%1").arg(i);
         const QString file = name + QStringLiteral(".png");
-        content.rich.pictures[name] = RichText::Picture { QStringLiteral("image/png"), file, std::nullopt };
+        content.rich.pictures[name] = RichText::Picture {QStringLiteral("image/png"), file, std::nullopt};
         content.pictureData[file] = QByteArray(sizes[i], 'x');
         RichText::Run run;
         run.picture = name;
@@ -58,14 +58,14 @@ TEST(ClipboardRichText, PictureLimits)
         std::vector<qint64> sizes;
         QStringList kept;
     } cases[] = {
-        { "one over 5 MiB is dropped wherever it stands", { 1 * MiB, 6 * MiB, 2 * MiB }, { "p0", "p2" } },
-        { "five of 4 MiB fill 20 MiB exactly; the last 1 MiB is dropped",
-          { 4 * MiB, 4 * MiB, 4 * MiB, 4 * MiB, 4 * MiB, 1 * MiB },
-          { "p0", "p1", "p2", "p3", "p4" } },
-        { "1 MiB first: the fifth 4 MiB is dropped",
-          { 1 * MiB, 4 * MiB, 4 * MiB, 4 * MiB, 4 * MiB, 4 * MiB },
-          { "p0", "p1", "p2", "p3", "p4" } },
-        { "exactly 5 MiB stays", { 5 * MiB }, { "p0" } },
+        {"one over 5 MiB is dropped wherever it stands", {1 * MiB, 6 * MiB, 2 * MiB}, {"p0", "p2"}},
+        {"five of 4 MiB fill 20 MiB exactly; the last 1 MiB is dropped",
+         {4 * MiB, 4 * MiB, 4 * MiB, 4 * MiB, 4 * MiB, 1 * MiB},
+         {"p0", "p1", "p2", "p3", "p4"}},
+        {"1 MiB first: the fifth 4 MiB is dropped",
+         {1 * MiB, 4 * MiB, 4 * MiB, 4 * MiB, 4 * MiB, 4 * MiB},
+         {"p0", "p1", "p2", "p3", "p4"}},
+        {"exactly 5 MiB stays", {5 * MiB}, {"p0"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,16 +86,13 @@ TEST(ClipboardRichText, ChoosesTheFirstReadableForm)
         std::optional<QString> text;
         bool rich;
     } cases[] = {
-        { "RTF before HTML in one item", { { { Rtf, boldRtf }, { Html, boldHtml } } }, "from rtf", true },
-        { "HTML of the first item before RTF of the second",
-          { { { Html, boldHtml } }, { { Rtf, boldRtf } } },
-          "from html",
-          true },
-        { "broken RTF falls back to HTML", { { { Rtf, "not rtf" }, { Html, boldHtml } } }, "from html", true },
-        { "an unreadable RTFD is passed over", { { { FlatRtfd, "rtfd" }, { Rtf, boldRtf } } }, "from rtf", true },
-        { "plain RTF gives no rich text", { { { Rtf, "{\\rtf1 just words}" } } }, "just words", false },
-        { "RTF without text gives empty text", { { { Rtf, "{\\rtf1 }" } } }, "", false },
-        { "no formatted form", { { { PlainText, "x" } } }, std::nullopt, false },
+        {"RTF before HTML in one item", {{{Rtf, boldRtf}, {Html, boldHtml}}}, "from rtf", true},
+        {"HTML of the first item before RTF of the second", {{{Html, boldHtml}}, {{Rtf, boldRtf}}}, "from html", true},
+        {"broken RTF falls back to HTML", {{{Rtf, "not rtf"}, {Html, boldHtml}}}, "from html", true},
+        {"an unreadable RTFD is passed over", {{{FlatRtfd, "rtfd"}, {Rtf, boldRtf}}}, "from rtf", true},
+        {"plain RTF gives no rich text", {{{Rtf, "{\\rtf1 just words}"}}}, "just words", false},
+        {"RTF without text gives empty text", {{{Rtf, "{\\rtf1 }"}}}, "", false},
+        {"no formatted form", {{{PlainText, "x"}}}, std::nullopt, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +118,7 @@ TEST(ClipboardRichText, ContentWhoseOnlyFormattingWasADroppedPictureBecomesPlain
     image.save(&buffer, "PNG");
     png.append(QByteArray(6 * MiB, '\0')); // still a PNG by its header, now too large
     const QByteArray rtf = "{\\rtf1 text {\\pict\\pngblip " + png.toHex() + "}}";
-    const auto result = ClipboardRichText::fromPayload({ { { Rtf, rtf } } });
+    const auto result = ClipboardRichText::fromPayload({{{Rtf, rtf}}});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->text, QStringLiteral("text "));
     EXPECT_FALSE(result->rich);

@@ -12,21 +12,21 @@ TEST(Date, ReadsIsoForms)
         const char* text;
         std::optional<double> seconds;
     } cases[] = {
-        { "2024-03-05T14:07:09Z", base },
-        { "2024-03-05T16:07:09+02:00", base },
-        { "2024-03-05T09:37:09-0430", base },
-        { "2024-03-05T14:07:09.250Z", base + 0.25 },
-        { "2024-02-29T00:00:00Z", 1709164800 },
-        { "0001-01-01T00:00:00Z", Date::distantPast().seconds },
-        { "2023-02-29T00:00:00Z", std::nullopt },
-        { "2024-03-05 14:07:09Z", std::nullopt },
-        { "2024-03-05T14:07:09", std::nullopt },
-        { "2024-03-05T14:07:09.Z", std::nullopt },
-        { "2024-13-05T14:07:09Z", std::nullopt },
-        { "2024-03-05T24:00:00Z", std::nullopt },
-        { "2024-03-05", std::nullopt },
-        { "2024-03-05T14:07:09Zjunk", std::nullopt },
-        { "", std::nullopt },
+        {"2024-03-05T14:07:09Z", base},
+        {"2024-03-05T16:07:09+02:00", base},
+        {"2024-03-05T09:37:09-0430", base},
+        {"2024-03-05T14:07:09.250Z", base + 0.25},
+        {"2024-02-29T00:00:00Z", 1709164800},
+        {"0001-01-01T00:00:00Z", Date::distantPast().seconds},
+        {"2023-02-29T00:00:00Z", std::nullopt},
+        {"2024-03-05 14:07:09Z", std::nullopt},
+        {"2024-03-05T14:07:09", std::nullopt},
+        {"2024-03-05T14:07:09.Z", std::nullopt},
+        {"2024-13-05T14:07:09Z", std::nullopt},
+        {"2024-03-05T24:00:00Z", std::nullopt},
+        {"2024-03-05", std::nullopt},
+        {"2024-03-05T14:07:09Zjunk", std::nullopt},
+        {"", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto d = Date::fromIso(QString::fromLatin1(c.text));

@@ -18,7 +18,7 @@ TEST(Defaults, ChangedFiresOnlyForRealChanges)
     d.set(QStringLiteral("a"), qint64(1)); // another type is another value
     d.remove(QStringLiteral("b"));
     d.remove(QStringLiteral("a"));
-    EXPECT_EQ(changed, (QStringList { "a", "a", "a" }));
+    EXPECT_EQ(changed, (QStringList {"a", "a", "a"}));
     EXPECT_FALSE(d.contains(QStringLiteral("a")));
 }
 
@@ -36,15 +36,15 @@ TEST(Defaults, FileBackendKeepsEveryTypeAcrossLaunches)
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("config/settings.json"));
     const DefaultsMap values {
-        { QStringLiteral("bool"), true },
-        { QStringLiteral("int"), qint64(50) },
-        { QStringLiteral("double"), 2.0 },
-        { QStringLiteral("text"), QStringLiteral("a/b") },
-        { QStringLiteral("list"), QStringList { "x", "y" } },
-        { QStringLiteral("emptyList"), QStringList {} },
-        { QStringLiteral("bytes"), QByteArray("\0\x01{}", 4) },
-        { QStringLiteral("emptyBytes"), QByteArray() },
-        { QStringLiteral("date"), Date::fromSeconds(1700000000.5) },
+        {QStringLiteral("bool"), true},
+        {QStringLiteral("int"), qint64(50)},
+        {QStringLiteral("double"), 2.0},
+        {QStringLiteral("text"), QStringLiteral("a/b")},
+        {QStringLiteral("list"), QStringList {"x", "y"}},
+        {QStringLiteral("emptyList"), QStringList {}},
+        {QStringLiteral("bytes"), QByteArray("\0\x01{}", 4)},
+        {QStringLiteral("emptyBytes"), QByteArray()},
+        {QStringLiteral("date"), Date::fromSeconds(1700000000.5)},
     };
     {
         Defaults d(std::make_unique<FileDefaultsBackend>(path));
@@ -70,9 +70,9 @@ TEST(Defaults, UnreadableFileIsMovedAsideAndNeverOverwritten)
         QByteArray content; // empty: a FIFO stands at the path
     };
     const Case cases[] = {
-        { "not JSON", "{\"zivadariFolder\": \"/data\", \"expansionEnabled\": false" },
-        { "JSON but no object", "[1, 2]" },
-        { "FIFO", {} },
+        {"not JSON", "{\"zivadariFolder\": \"/data\", \"expansionEnabled\": false"},
+        {"JSON but no object", "[1, 2]"},
+        {"FIFO", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +115,7 @@ TEST(Defaults, ValuesOfUnknownFormsSurviveSaving)
     }
     {
         Defaults d(std::make_unique<FileDefaultsBackend>(path));
-        EXPECT_EQ(d.keys(), QStringList { "text" });
+        EXPECT_EQ(d.keys(), QStringList {"text"});
         d.set(QStringLiteral("replaced"), qint64(7));
         d.set(QStringLiteral("added"), true);
     }
@@ -147,6 +147,6 @@ TEST(Defaults, NumbersBeyondTheIntegerRangeAreUnusable)
     const auto values = FileDefaultsBackend::decode(
         R"({"big": 1e300, "small": -1e19, "when": {"$date": "x", "seconds": 1e300}, "ok": 12})", &unknown);
     ASSERT_TRUE(values);
-    EXPECT_EQ(*values, (DefaultsMap { { QStringLiteral("ok"), qint64(12) } }));
+    EXPECT_EQ(*values, (DefaultsMap {{QStringLiteral("ok"), qint64(12)}}));
     EXPECT_EQ(unknown.size(), 3u);
 }

@@ -52,13 +52,13 @@ TEST(AtomicWrite, FullDiskKeepsTheOldFile)
     put(path, "the old library");
     disk.fill();
 
-    for (const qsizetype size : { qsizetype(1), qsizetype(200), qsizetype(15000), qsizetype(40000) }) {
+    for (const qsizetype size : {qsizetype(1), qsizetype(200), qsizetype(15000), qsizetype(40000)}) {
         SCOPED_TRACE(size);
         const Result<void> written = files::writeAtomically(path, QByteArray(size, 'n'));
         ASSERT_FALSE(written.ok());
         EXPECT_FALSE(written.error().isEmpty());
         EXPECT_EQ(contentOf(path), "the old library");
-        EXPECT_EQ(entries(disk.path()), (QStringList { "filler", "zivadari.json" })) << "temporary file left";
+        EXPECT_EQ(entries(disk.path()), (QStringList {"filler", "zivadari.json"})) << "temporary file left";
     }
 
     QFile::remove(disk.file(QStringLiteral("filler")));
@@ -93,7 +93,7 @@ TEST(AtomicWrite, SupersededWriteLeavesTheFileAlone)
     EXPECT_EQ(outcomeOf(files::writeAtomically(path, "mine", checks)), files::WriteOutcome::Superseded);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(contentOf(path), "someone else's");
-    EXPECT_EQ(entries(dir.path()), QStringList { "a.json" });
+    EXPECT_EQ(entries(dir.path()), QStringList {"a.json"});
     checks.stillCurrent = [] { return true; };
     EXPECT_EQ(outcomeOf(files::writeAtomically(path, "mine", checks)), files::WriteOutcome::Written);
     EXPECT_EQ(contentOf(path), "mine");
@@ -113,9 +113,9 @@ TEST(AtomicWrite, ReplacedFileThatIsNotTheExpectedOneIsPutBack)
         QByteArray after;
     };
     const Case cases[] = {
-        { "the file last seen", "seen", true, files::WriteOutcome::Written, "mine" },
-        { "another writer's file", "theirs", false, files::WriteOutcome::Superseded, "theirs" },
-        { "no file at all", {}, true, files::WriteOutcome::Written, "mine" },
+        {"the file last seen", "seen", true, files::WriteOutcome::Written, "mine"},
+        {"another writer's file", "theirs", false, files::WriteOutcome::Superseded, "theirs"},
+        {"no file at all", {}, true, files::WriteOutcome::Written, "mine"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,7 +133,7 @@ TEST(AtomicWrite, ReplacedFileThatIsNotTheExpectedOneIsPutBack)
         if (!c.onDisk.isEmpty()) {
             EXPECT_EQ(shown, c.onDisk);
         }
-        EXPECT_EQ(entries(dir.path()), QStringList { "a.json" }) << "temporary file left";
+        EXPECT_EQ(entries(dir.path()), QStringList {"a.json"}) << "temporary file left";
     }
 }
 
@@ -229,14 +229,14 @@ TEST(RegularFileRead, RefusesWhatIsNoSmallRegularFile)
         bool missing;
     };
     const Case cases[] = {
-        { "FIFO", fifo, true, std::nullopt, false },
-        { "link to /dev/zero", zero, true, std::nullopt, false },
-        { "sparse file above the limit", sparse, true, std::nullopt, false },
-        { "folder", dir.path(), true, std::nullopt, false },
-        { "missing", dir.file(QStringLiteral("nothing")), true, std::nullopt, true },
-        { "regular", small, true, QByteArray("{}"), false },
-        { "link followed", linkToSmall, true, QByteArray("{}"), false },
-        { "link refused", linkToSmall, false, std::nullopt, false },
+        {"FIFO", fifo, true, std::nullopt, false},
+        {"link to /dev/zero", zero, true, std::nullopt, false},
+        {"sparse file above the limit", sparse, true, std::nullopt, false},
+        {"folder", dir.path(), true, std::nullopt, false},
+        {"missing", dir.file(QStringLiteral("nothing")), true, std::nullopt, true},
+        {"regular", small, true, QByteArray("{}"), false},
+        {"link followed", linkToSmall, true, QByteArray("{}"), false},
+        {"link refused", linkToSmall, false, std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,11 +18,11 @@ TEST(ManualScheduler, RunsTimersInDueOrderAsTimeAdvances)
     s.advance(0.02);
     EXPECT_TRUE(log.isEmpty());
     s.advance(0.1 + 0.2); // decimal sums still reach timers due at 0.3
-    EXPECT_EQ(log, (QStringList { "insert", "second at same time", "tick", "tick", "tick" }));
+    EXPECT_EQ(log, (QStringList {"insert", "second at same time", "tick", "tick", "tick"}));
     s.cancel(tick);
     log.clear();
     s.advance(10);
-    EXPECT_EQ(log, QStringList { "restore" });
+    EXPECT_EQ(log, QStringList {"restore"});
     EXPECT_EQ(s.pendingCount(), 0);
 }
 

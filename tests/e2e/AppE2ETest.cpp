@@ -218,12 +218,8 @@ private:
 QJsonObject snippetJson(const QString& abbreviation, const QString& text)
 {
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    return {{"id", text::newUuid()},
-            {"name", abbreviation},
-            {"abbreviation", abbreviation},
-            {"text", text},
-            {"group", QJsonValue::Null},
-            {"created", now},
+    return {{"id", text::newUuid()}, {"name", abbreviation},      {"abbreviation", abbreviation},
+            {"text", text},          {"group", QJsonValue::Null}, {"created", now},
             {"modified", now}};
 }
 

@@ -61,7 +61,7 @@ public:
         const Keychain::Reading key =
             m_platform.keychain().read(AESClipboardCipher::defaultService, AESClipboardCipher::account);
         if (key.status != Keychain::Status::Found)
-            return { QStringLiteral("<no key in the keyring>") };
+            return {QStringLiteral("<no key in the keyring>")};
         ClipboardHistoryStore store(historyFolder(),
                                     std::make_unique<AESClipboardCipher>(m_platform.crypto(), key.value));
         store.load();

@@ -53,7 +53,7 @@ public:
 private:
     void send(KeySym keysym, bool down)
     {
-        XDevice device { XID(m_device), 0, nullptr };
+        XDevice device {XID(m_device), 0, nullptr};
         XTestFakeDeviceKeyEvent(m_display, &device, XKeysymToKeycode(m_display, keysym), down ? True : False, nullptr,
                                 0, CurrentTime);
         XSync(m_display, False);

@@ -103,8 +103,8 @@ struct Field
     {
         if (!queries.isAvailable())
             return false;
-        QProcess::execute(QStringLiteral("xdotool"), { "key", "--clearmodifiers", "ctrl+a", "BackSpace" });
-        QProcess::execute(QStringLiteral("xdotool"), { "type", "--delay", "10", "Hello ;kr" });
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+        QProcess::execute(QStringLiteral("xdotool"), {"type", "--delay", "10", "Hello ;kr"});
         return waitUntil([this] { return CaretInfo::locate(queries, abbreviation).has_value(); });
     }
 };

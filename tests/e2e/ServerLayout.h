@@ -11,7 +11,7 @@ class ServerLayout
 {
 public:
     explicit ServerLayout(const QStringList& arguments) { m_applied = setxkbmap(arguments); }
-    ~ServerLayout() { setxkbmap({ "-layout", "us", "-variant", "", "-option", "" }); }
+    ~ServerLayout() { setxkbmap({"-layout", "us", "-variant", "", "-option", ""}); }
     ServerLayout(const ServerLayout&) = delete;
     ServerLayout& operator=(const ServerLayout&) = delete;
 

@@ -86,13 +86,12 @@ TEST_F(SnippetListTest, AnEditInPlaceKeepsTheRowsThatTheWholeListGives)
         {"a rename before the first row", LibrarySection::all(), "", d, [](Snippet& s) { s.name = "0"; }, true},
         {"a text edit", LibrarySection::all(), "", c, [](Snippet& s) { s.text = "new"; }, false},
         {"a text that stops matching", LibrarySection::all(), "four", d, [](Snippet& s) { s.text = "x"; }, true},
-        {"a text that starts matching", LibrarySection::all(), "four", c, [](Snippet& s) { s.text = "four"; },
-         true},
+        {"a text that starts matching", LibrarySection::all(), "four", c, [](Snippet& s) { s.text = "four"; }, true},
         {"an edit outside the search", LibrarySection::all(), "four", a, [](Snippet& s) { s.name = "z"; }, false},
-        {"moved out of the group shown", LibrarySection::group(group), "", d,
-         [](Snippet& s) { s.group.reset(); }, true},
-        {"moved into the group shown", LibrarySection::group(group), "", b,
-         [group](Snippet& s) { s.group = group; }, true},
+        {"moved out of the group shown", LibrarySection::group(group), "", d, [](Snippet& s) { s.group.reset(); },
+         true},
+        {"moved into the group shown", LibrarySection::group(group), "", b, [group](Snippet& s) { s.group = group; },
+         true},
     };
     QSignalSpy replaced(list->listModel(), &SnippetListModel::rowsReplaced);
     for (const Case& cs : cases) {

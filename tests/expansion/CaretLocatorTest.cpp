@@ -15,7 +15,7 @@ struct Field : FakeAccessibilityQueries
     Field(const QString& content, int caret, int selected = 0)
     {
         text = content;
-        selection = TextRange { caret, selected };
+        selection = TextRange {caret, selected};
     }
 };
 
@@ -36,12 +36,12 @@ TEST(CaretLocator, LocatesTheTypedAbbreviationOrItsStartBeforeTheCaret)
         std::optional<int> start; // column where the found range begins
         int length;
     } cases[] = {
-        { "hello sig", 9, "sig", 6, 3 },
-        { "hello si", 8, "sig", 6, 2 }, // the completing key has not arrived yet
-        { "hello xyz", 9, "sig", std::nullopt, 0 },
-        { "x", 1, "xy", 0, 1 }, // caret too close to the start for the full length
-        { "z", 1, "xy", std::nullopt, 0 },
-        { "ab", 2, "b", 1, 1 },
+        {"hello sig", 9, "sig", 6, 3},
+        {"hello si", 8, "sig", 6, 2}, // the completing key has not arrived yet
+        {"hello xyz", 9, "sig", std::nullopt, 0},
+        {"x", 1, "xy", 0, 1}, // caret too close to the start for the full length
+        {"z", 1, "xy", std::nullopt, 0},
+        {"ab", 2, "b", 1, 1},
     };
     for (const auto& c : cases) {
         Field field(QString::fromUtf8(c.text), c.caret);
@@ -62,11 +62,11 @@ TEST(CaretLocator, TriesOnlyLengthsThatFitBeforeTheCaret)
 {
     Field oneUnit("ab", 2);
     CaretInfo::locate(oneUnit, "b");
-    EXPECT_EQ(oneUnit.stringsAsked, (QList<TextRange> { { 1, 1 } }));
+    EXPECT_EQ(oneUnit.stringsAsked, (QList<TextRange> {{1, 1}}));
 
     Field nearStart("z", 1);
     CaretInfo::locate(nearStart, "xy");
-    EXPECT_EQ(nearStart.stringsAsked, (QList<TextRange> { { 0, 1 } }));
+    EXPECT_EQ(nearStart.stringsAsked, (QList<TextRange> {{0, 1}}));
 }
 
 TEST(CaretLocator, WithoutAbbreviationFindsTheCaretAndTheFontBeforeIt)
@@ -76,12 +76,12 @@ TEST(CaretLocator, WithoutAbbreviationFindsTheCaretAndTheFontBeforeIt)
     ASSERT_TRUE(info);
     EXPECT_EQ(info->start, charsRect(5, 0));
     EXPECT_EQ(info->startIndex, 5);
-    EXPECT_EQ(field.fontsAsked, QList<int> { 4 });
+    EXPECT_EQ(field.fontsAsked, QList<int> {4});
 
     Field empty("", 0);
     empty.boundsOverride = [](TextRange) { return QRectF(100, 200, 0, 16); };
     ASSERT_TRUE(CaretInfo::locate(empty, {}));
-    EXPECT_EQ(empty.fontsAsked, QList<int> { 0 });
+    EXPECT_EQ(empty.fontsAsked, QList<int> {0});
 }
 
 TEST(CaretLocator, ASelectionIsNoCaretButStillPlacesPanels)
@@ -90,7 +90,7 @@ TEST(CaretLocator, ASelectionIsNoCaretButStillPlacesPanels)
     EXPECT_FALSE(CaretInfo::locate(field, "wor"));
     const auto element = CaretLocator::focusedElement(field);
     const auto selection = CaretLocator::selectedTextRange(field, element);
-    ASSERT_EQ(selection, (TextRange { 6, 5 }));
+    ASSERT_EQ(selection, (TextRange {6, 5}));
     EXPECT_EQ(CaretLocator::boundsForRange(field, element, selection->location, selection->length), charsRect(6, 5));
 }
 
@@ -102,11 +102,11 @@ TEST(CaretLocator, ImplausibleRectanglesCountAsNoAnswer)
         bool accepted; // by boundsForRange
         bool locatable; // by CaretInfo::locate, which also limits the height
     } cases[] = {
-        { QRectF(0, 0, 0, 0), false, false },       { QRectF(0, 0, 10, 16), false, false },
-        { QRectF(10, 20, 4000, 16), false, false }, { QRectF(10, 20, 3999, 16), true, true },
-        { QRectF(10, 20, 10, 0), false, false },    { QRectF(10, 20, 10, 250), true, false },
-        { QRectF(10, 20, 10, 5), true, false },     { QRectF(10, 20, 10, 6), true, true },
-        { QRectF(10, 20, 10, 200), true, true },
+        {QRectF(0, 0, 0, 0), false, false},       {QRectF(0, 0, 10, 16), false, false},
+        {QRectF(10, 20, 4000, 16), false, false}, {QRectF(10, 20, 3999, 16), true, true},
+        {QRectF(10, 20, 10, 0), false, false},    {QRectF(10, 20, 10, 250), true, false},
+        {QRectF(10, 20, 10, 5), true, false},     {QRectF(10, 20, 10, 6), true, true},
+        {QRectF(10, 20, 10, 200), true, true},
     };
     for (const auto& c : cases) {
         Field field("hello sig", 9);
@@ -125,12 +125,12 @@ TEST(CaretLocator, FontOutsideTheLimitsLeavesOnlyTheFontOut)
         std::optional<double> size;
         std::optional<QString> name;
     } cases[] = {
-        { FontAttributes { 5, "Sans" }, std::nullopt, std::nullopt },
-        { FontAttributes { 97, "Sans" }, std::nullopt, std::nullopt },
-        { FontAttributes { 6, "Sans" }, 6, "Sans" },
-        { FontAttributes { 96, std::nullopt }, 96, std::nullopt },
-        { FontAttributes { std::nullopt, "Sans" }, std::nullopt, std::nullopt },
-        { std::nullopt, std::nullopt, std::nullopt },
+        {FontAttributes {5, "Sans"}, std::nullopt, std::nullopt},
+        {FontAttributes {97, "Sans"}, std::nullopt, std::nullopt},
+        {FontAttributes {6, "Sans"}, 6, "Sans"},
+        {FontAttributes {96, std::nullopt}, 96, std::nullopt},
+        {FontAttributes {std::nullopt, "Sans"}, std::nullopt, std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
         Field field("hello sig", 9);
@@ -191,16 +191,16 @@ TEST(CaretLocator, LineAnchorsCountOffsetsInTheGivenText)
         QString text;
         QList<LineAnchor> anchors;
     } cases[] = {
-        { "ab\r\ncd", { { 0, "ab" }, { 4, "cd" } } },
-        { "ab\ncd", { { 0, "ab" }, { 3, "cd" } } },
-        { "ab\rcd", { { 0, "ab" }, { 3, "cd" } } },
-        { "abcdefgh", { { 0, "abcdef" } } },
-        { "a\n", { { 0, "a" }, { 2, "" } } },
-        { "\n\nx", { { 0, "" }, { 1, "" }, { 2, "x" } } },
-        { "", { { 0, "" } } },
+        {"ab\r\ncd", {{0, "ab"}, {4, "cd"}}},
+        {"ab\ncd", {{0, "ab"}, {3, "cd"}}},
+        {"ab\rcd", {{0, "ab"}, {3, "cd"}}},
+        {"abcdefgh", {{0, "abcdef"}}},
+        {"a\n", {{0, "a"}, {2, ""}}},
+        {"\n\nx", {{0, ""}, {1, ""}, {2, "x"}}},
+        {"", {{0, ""}}},
         // Characters, not UTF-16 units: an emoji with a skin tone is one character of four units.
-        { QString::fromUtf8("\U0001F44D\U0001F3FDabcdefg\r\nz"),
-          { { 0, QString::fromUtf8("\U0001F44D\U0001F3FDabcde") }, { 13, "z" } } },
+        {QString::fromUtf8("\U0001F44D\U0001F3FDabcdefg\r\nz"),
+         {{0, QString::fromUtf8("\U0001F44D\U0001F3FDabcde")}, {13, "z"}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CaretLocator::lineAnchors(c.text), c.anchors) << c.text.toStdString();
@@ -212,7 +212,7 @@ TEST(CaretLocator, LineRectsFindTheInsertedLines)
     Field field("ab\nhello", 8);
     const auto rects = CaretLocator::lineRects(field, "\nhello", 2);
     ASSERT_TRUE(rects);
-    EXPECT_EQ(*rects, (QList<std::optional<QRectF>> { std::nullopt, charsRect(0, 1, 1) }));
+    EXPECT_EQ(*rects, (QList<std::optional<QRectF>> {std::nullopt, charsRect(0, 1, 1)}));
 
     Field changed("ab\nworld", 8);
     EXPECT_FALSE(CaretLocator::lineRects(changed, "\nhello", 2));

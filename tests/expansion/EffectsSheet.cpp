@@ -35,7 +35,7 @@ void drawLabels(QPainter& painter)
     font.setPixelSize(14);
     painter.setFont(font);
     painter.setPen(QColor(0x55, 0x55, 0x55));
-    for (bool dark : { false, true }) {
+    for (bool dark : {false, true}) {
         for (int m = 0; m < int(moments.size()); ++m) {
             const QRect c = cell(0, m, dark);
             painter.drawText(QRect(c.left(), 0, c.width(), headerHeight), Qt::AlignCenter,
@@ -60,8 +60,7 @@ QColor background(bool dark)
 
 QRect cell(int effectIndex, int momentIndex, bool dark)
 {
-    return { panelLeft(dark) + momentIndex * cellWidth, headerHeight + effectIndex * cellHeight, cellWidth,
-             cellHeight };
+    return {panelLeft(dark) + momentIndex * cellWidth, headerHeight + effectIndex * cellHeight, cellWidth, cellHeight};
 }
 
 QImage draw()
@@ -72,7 +71,7 @@ QImage draw()
     sheet.fill(QColor(0xF2, 0xF2, 0xF2));
     QPainter painter(&sheet);
     drawLabels(painter);
-    for (bool dark : { false, true }) {
+    for (bool dark : {false, true}) {
         const ExpansionScene scene = sampleScene(dark);
         for (int e = 0; e < int(effects.size()); ++e) {
             for (int m = 0; m < int(moments.size()); ++m) {

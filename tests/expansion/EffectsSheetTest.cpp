@@ -21,7 +21,7 @@ TEST(EffectsSheet, EveryEffectDrawsAndMoves)
 {
     const QImage sheet = effects_sheet::draw();
     ASSERT_TRUE(sheet.save(QStringLiteral(ZV_EFFECTS_SHEET_PATH)));
-    for (bool dark : { false, true }) {
+    for (bool dark : {false, true}) {
         for (int e = 0; e < int(effects_sheet::effects.size()); ++e) {
             SCOPED_TRACE(rawValue(effects_sheet::effects[size_t(e)]).toStdString() + (dark ? " dark" : ""));
             // From t 0.3 on every effect shows something; at 0.1 the typewriter has typed nothing yet.

@@ -51,15 +51,15 @@ inline SnippetExpansion fakeExpansion(int richCursorOffset = 0)
         out.replace(QStringLiteral("{clipboard}"), clipboard.value_or(QString()));
         const qsizetype mark = out.indexOf(QStringLiteral("{cursor}"));
         if (mark < 0)
-            return ExpandedText { out, 0 };
+            return ExpandedText {out, 0};
         out.remove(mark, 8);
-        return ExpandedText { out, text::graphemeCount(out.mid(mark)) };
+        return ExpandedText {out, text::graphemeCount(out.mid(mark))};
     };
     expansion.expandRich = [richCursorOffset](const RichText& rich, const std::optional<QString>&) {
         const QString plain = RichText::plainText(rich.paragraphs);
-        return ExpandedRichItem { PasteboardItem { { pasteboard_type::PlainText, plain.toUtf8() },
-                                                   { pasteboard_type::Html, "<b>" + plain.toUtf8() + "</b>" } },
-                                  richCursorOffset };
+        return ExpandedRichItem {PasteboardItem {{pasteboard_type::PlainText, plain.toUtf8()},
+                                                 {pasteboard_type::Html, "<b>" + plain.toUtf8() + "</b>"}},
+                                 richCursorOffset};
     };
     return expansion;
 }

@@ -34,11 +34,11 @@ struct EngineRig
     FakeKeyPoster poster;
     FakeAccessibility accessibility;
     Defaults defaults;
-    Preferences preferences { defaults };
-    TextInserter inserter { pasteboard, poster, scheduler, fakeExpansion() };
-    Typewriter typewriter { poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences };
-    ExpansionPipeline pipeline { inserter,  typewriter,      accessibility, pasteboard,
-                                 scheduler, fakeExpansion(), preferences,   pipelinePorts };
+    Preferences preferences {defaults};
+    TextInserter inserter {pasteboard, poster, scheduler, fakeExpansion()};
+    Typewriter typewriter {poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences};
+    ExpansionPipeline pipeline {inserter,  typewriter,      accessibility, pasteboard,
+                                scheduler, fakeExpansion(), preferences,   pipelinePorts};
 };
 
 } // namespace zv::test

@@ -278,7 +278,7 @@ TEST_F(ExpanderTest, RefreshReadsTheLibraryOnlyAfterItChanged)
         expander.refresh();
     EXPECT_EQ(snippets.reads, reads);
 
-    snippets.list = { plainSnippet("cd", "CD", "3") };
+    snippets.list = {plainSnippet("cd", "CD", "3")};
     ++snippets.changes;
     expander.refresh();
     EXPECT_FALSE(expandsAb());

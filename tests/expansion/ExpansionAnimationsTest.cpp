@@ -8,15 +8,15 @@ using namespace zv;
 
 namespace {
 
-const ExpansionEffect allEffects[] = { ExpansionEffect::Off,     ExpansionEffect::Glide,  ExpansionEffect::Typewriter,
-                                       ExpansionEffect::Pill,    ExpansionEffect::Sweep,  ExpansionEffect::Pop,
-                                       ExpansionEffect::Unfold,  ExpansionEffect::Decode, ExpansionEffect::Focus,
-                                       ExpansionEffect::SlideIn, ExpansionEffect::Bubble };
+const ExpansionEffect allEffects[] = {ExpansionEffect::Off,     ExpansionEffect::Glide,  ExpansionEffect::Typewriter,
+                                      ExpansionEffect::Pill,    ExpansionEffect::Sweep,  ExpansionEffect::Pop,
+                                      ExpansionEffect::Unfold,  ExpansionEffect::Decode, ExpansionEffect::Focus,
+                                      ExpansionEffect::SlideIn, ExpansionEffect::Bubble};
 
 // Line height 30 makes the unit u exactly 1.
 ExpansionMetrics metrics(std::vector<double> widths, double indent = 50, double abbreviationWidth = 40)
 {
-    return { 30, indent, abbreviationWidth, std::move(widths) };
+    return {30, indent, abbreviationWidth, std::move(widths)};
 }
 
 bool hasNoDecoration(const ExpansionFrame& f)
@@ -29,7 +29,7 @@ bool hasNoDecoration(const ExpansionFrame& f)
 
 TEST(ExpansionAnimations, ClampsProgress)
 {
-    const auto m = metrics({ 100, 80 });
+    const auto m = metrics({100, 80});
     for (auto effect : allEffects) {
         SCOPED_TRACE(rawValue(effect).toStdString());
         EXPECT_EQ(ExpansionAnimations::frame(effect, -0.5, m), ExpansionAnimations::frame(effect, 0, m));
@@ -39,7 +39,7 @@ TEST(ExpansionAnimations, ClampsProgress)
 
 TEST(ExpansionAnimations, EveryEffectEndsAtRest)
 {
-    for (const auto& widths : { std::vector<double> {}, std::vector<double> { 100 }, std::vector<double>(10, 60) }) {
+    for (const auto& widths : {std::vector<double> {}, std::vector<double> {100}, std::vector<double>(10, 60)}) {
         const auto m = metrics(widths);
         for (auto effect : allEffects) {
             SCOPED_TRACE(rawValue(effect).toStdString() + " lines " + std::to_string(widths.size()));
@@ -59,11 +59,10 @@ TEST(ExpansionAnimations, EveryEffectEndsAtRest)
 TEST(ExpansionAnimations, DurationOfEachEffect)
 {
     const std::pair<ExpansionEffect, double> cases[] = {
-        { ExpansionEffect::Off, 0 },       { ExpansionEffect::Glide, 0.8 },      { ExpansionEffect::Focus, 0.8 },
-        { ExpansionEffect::Pop, 0.85 },    { ExpansionEffect::Unfold, 0.85 },    { ExpansionEffect::SlideIn, 0.85 },
-        { ExpansionEffect::Decode, 0.95 }, { ExpansionEffect::Typewriter, 0.9 }, { ExpansionEffect::Pill, 0.9 },
-        { ExpansionEffect::Sweep, 0.9 },   { ExpansionEffect::Bubble, 0.9 }
-    };
+        {ExpansionEffect::Off, 0},       {ExpansionEffect::Glide, 0.8},      {ExpansionEffect::Focus, 0.8},
+        {ExpansionEffect::Pop, 0.85},    {ExpansionEffect::Unfold, 0.85},    {ExpansionEffect::SlideIn, 0.85},
+        {ExpansionEffect::Decode, 0.95}, {ExpansionEffect::Typewriter, 0.9}, {ExpansionEffect::Pill, 0.9},
+        {ExpansionEffect::Sweep, 0.9},   {ExpansionEffect::Bubble, 0.9}};
     for (const auto& [effect, seconds] : cases)
         EXPECT_DOUBLE_EQ(ExpansionAnimations::duration(effect), seconds) << rawValue(effect).toStdString();
 }
@@ -76,13 +75,13 @@ TEST(ExpansionMetrics, ContentWidth)
         double indent;
         double expected;
     } cases[] = {
-        { {}, 50, 50 }, // no lines: the indent alone
-        { { 100 }, 50, 150 }, // the first line starts at the indent
-        { { 100, 140 }, 50, 150 },
-        { { 100, 180 }, 50, 180 }, // later lines start at 0
+        {{}, 50, 50}, // no lines: the indent alone
+        {{100}, 50, 150}, // the first line starts at the indent
+        {{100, 140}, 50, 150},
+        {{100, 180}, 50, 180}, // later lines start at 0
     };
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ((ExpansionMetrics { 30, c.indent, 10, c.widths }.contentWidth()), c.expected);
+        EXPECT_DOUBLE_EQ((ExpansionMetrics {30, c.indent, 10, c.widths}.contentWidth()), c.expected);
 }
 
 TEST(ExpansionAnimations, EmptyLineWidthsGiveOneLine)
@@ -98,7 +97,7 @@ TEST(ExpansionAnimations, StaggerSpreadsLineWindows)
     {
         size_t lines;
         double stagger;
-    } cases[] = { { 1, 0.08 }, { 2, 0.08 }, { 10, 0.48 / 9 } };
+    } cases[] = {{1, 0.08}, {2, 0.08}, {10, 0.48 / 9}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
         const auto m = metrics(std::vector<double>(c.lines, 60));
@@ -113,7 +112,7 @@ TEST(ExpansionAnimations, StaggerSpreadsLineWindows)
 
 TEST(ExpansionAnimations, GlideLineStartsHiddenWhenAbbreviationIsGone)
 {
-    const auto f = ExpansionAnimations::frame(ExpansionEffect::Glide, 0.15, metrics({ 100 }));
+    const auto f = ExpansionAnimations::frame(ExpansionEffect::Glide, 0.15, metrics({100}));
     EXPECT_FALSE(f.abbreviation);
     EXPECT_EQ(f.lines.at(0).opacity, 0);
     EXPECT_DOUBLE_EQ(f.lines.at(0).dy, 10);
@@ -121,7 +120,7 @@ TEST(ExpansionAnimations, GlideLineStartsHiddenWhenAbbreviationIsGone)
 
 TEST(ExpansionAnimations, PillGrowsFromTheAbbreviation)
 {
-    const auto m = metrics({ 100, 200 }, 50, 40); // u 1, cw 200, n 2
+    const auto m = metrics({100, 200}, 50, 40); // u 1, cw 200, n 2
     const auto atStart = ExpansionAnimations::frame(ExpansionEffect::Pill, 0.2, m);
     EXPECT_FALSE(atStart.abbreviation);
     ASSERT_TRUE(atStart.pill);
@@ -150,21 +149,21 @@ TEST(ExpansionAnimations, PillGrowsFromTheAbbreviation)
 
 TEST(ExpansionAnimations, SweepRevealsThenLeaves)
 {
-    const auto m = metrics({ 100 });
-    for (double p : { 0.0, 0.05, 0.1 })
+    const auto m = metrics({100});
+    for (double p : {0.0, 0.05, 0.1})
         EXPECT_EQ(ExpansionAnimations::frame(ExpansionEffect::Sweep, p, m).revealX, -30.0) << p;
     EXPECT_FALSE(ExpansionAnimations::frame(ExpansionEffect::Sweep, 0.75, m).revealX);
     EXPECT_TRUE(ExpansionAnimations::frame(ExpansionEffect::Sweep, 0.84, m).sweep);
     EXPECT_FALSE(ExpansionAnimations::frame(ExpansionEffect::Sweep, 0.85, m).sweep);
-    for (double p : { 0.0, 0.3, 0.8, 1.0 })
+    for (double p : {0.0, 0.3, 0.8, 1.0})
         EXPECT_EQ(ExpansionAnimations::frame(ExpansionEffect::Sweep, p, m).lines,
                   std::vector<ExpansionFrame::Line>(1, ExpansionFrame::visibleLine()));
 }
 
 TEST(ExpansionAnimations, DecodeSeedChangesSixtyTimes)
 {
-    const auto m = metrics({ 100 });
-    const std::pair<double, int> cases[] = { { 0, 0 }, { 1.0 / 60 - 1e-9, 0 }, { 0.5, 30 }, { 0.99, 59 } };
+    const auto m = metrics({100});
+    const std::pair<double, int> cases[] = {{0, 0}, {1.0 / 60 - 1e-9, 0}, {0.5, 30}, {0.99, 59}};
     for (const auto& [p, seed] : cases)
         EXPECT_EQ(ExpansionAnimations::frame(ExpansionEffect::Decode, p, m).decodeSeed, seed) << p;
 }
@@ -174,12 +173,12 @@ TEST(ExpansionAnimations, DecodeGlyphsOfKnownLine)
     using Kind = ExpansionAnimations::Glyph::Kind;
     const auto glyphs = ExpansionAnimations::glyphs(QStringLiteral("hello world"), 0, 0, 0.5);
     const std::vector<ExpansionAnimations::Glyph> expected = {
-        { Kind::Text, "h" },   { Kind::Text, "e" },  { Kind::Text, "l" },   { Kind::Text, "l" },
-        { Kind::Text, "o" },   { Kind::Hidden, {} }, { Kind::Random, "P" }, // alphabet index 41
-        { Kind::Random, "h" }, // 7
-        { Kind::Random, "E" }, // 30
-        { Kind::Random, "l" }, // 11
-        { Kind::Random, "5" }, // 57
+        {Kind::Text, "h"},   {Kind::Text, "e"},  {Kind::Text, "l"},   {Kind::Text, "l"},
+        {Kind::Text, "o"},   {Kind::Hidden, {}}, {Kind::Random, "P"}, // alphabet index 41
+        {Kind::Random, "h"}, // 7
+        {Kind::Random, "E"}, // 30
+        {Kind::Random, "l"}, // 11
+        {Kind::Random, "5"}, // 57
     };
     EXPECT_EQ(glyphs, expected);
 }
@@ -228,7 +227,7 @@ TEST(ExpansionAnimations, SparksFromSeedFour)
 
 TEST(ExpansionAnimations, PopSparksFlyFromTheAbbreviation)
 {
-    const auto m = metrics({ 100 }, 50, 40); // centre (75, 12)
+    const auto m = metrics({100}, 50, 40); // centre (75, 12)
     EXPECT_TRUE(ExpansionAnimations::frame(ExpansionEffect::Pop, 0.08, m).sparks.empty());
     const auto f = ExpansionAnimations::frame(ExpansionEffect::Pop, 0.6 - 1e-9, m);
     ASSERT_EQ(f.sparks.size(), 22u);
@@ -243,7 +242,7 @@ TEST(ExpansionAnimations, SlideInDropsFaintGhosts)
 {
     // One line: window [0.18, 0.5]; e = 0.9 where (1 - x)^3 = 0.1.
     const double x = 1 - std::cbrt(0.1);
-    const auto f = ExpansionAnimations::frame(ExpansionEffect::SlideIn, 0.18 + x * 0.32, metrics({ 100 }));
+    const auto f = ExpansionAnimations::frame(ExpansionEffect::SlideIn, 0.18 + x * 0.32, metrics({100}));
     const auto& line = f.lines.at(0);
     EXPECT_NEAR(line.dx, 22, 1e-9);
     ASSERT_EQ(line.ghosts.size(), 1u);
@@ -253,7 +252,7 @@ TEST(ExpansionAnimations, SlideInDropsFaintGhosts)
 
 TEST(ExpansionAnimations, BubbleBurstsAfterGrowing)
 {
-    const auto m = metrics({ 100 }, 50, 40); // centre (85, 14)
+    const auto m = metrics({100}, 50, 40); // centre (85, 14)
     const auto grown = ExpansionAnimations::frame(ExpansionEffect::Bubble, 0.35 - 1e-9, m);
     EXPECT_TRUE(grown.bubble);
     EXPECT_FALSE(grown.burst);
@@ -270,7 +269,7 @@ TEST(ExpansionAnimations, BubbleBurstsAfterGrowing)
 
 TEST(ExpansionAnimations, FocusBlursAndScalesAboutTheAnchor)
 {
-    const auto m = metrics({ 100, 80 }); // cw 150, n 2
+    const auto m = metrics({100, 80}); // cw 150, n 2
     const auto f = ExpansionAnimations::frame(ExpansionEffect::Focus, 0.05, m); // e = 0
     EXPECT_DOUBLE_EQ(f.blur, 6);
     EXPECT_DOUBLE_EQ(f.blockScale, 1.06);

@@ -60,7 +60,7 @@ struct Desk
     Desk()
     {
         queries.text = QStringLiteral("Hello ;kr");
-        queries.selection = TextRange { 9, 0 };
+        queries.selection = TextRange {9, 0};
     }
 
     // Runs what the accessibility answers handed back to the main thread.
@@ -103,13 +103,13 @@ TEST_F(ExpansionOverlayTest, ShowsASeeThroughWindowAroundTheCaretLine)
               QRect(100 - 64, 200 - 64, int(std::ceil(metrics.contentWidth())) + 64 + 160, 2 * 16 + 128));
     EXPECT_EQ(view.origin(), QPointF(64, 64));
     EXPECT_EQ(metrics.indent, 48);
-    EXPECT_EQ(view.scene().lines, (QStringList { "Kind regards,", "Ada Lovelace" }));
+    EXPECT_EQ(view.scene().lines, (QStringList {"Kind regards,", "Ada Lovelace"}));
     EXPECT_EQ(view.scene().font.pixelSize(),
               qRound(13.0 * QGuiApplication::primaryScreen()->logicalDotsPerInchY() / 72));
     EXPECT_EQ(panel()->caret().startIndex, 6);
 
-    for (const auto flag : { Qt::WindowTransparentForInput, Qt::WindowDoesNotAcceptFocus, Qt::FramelessWindowHint,
-                             Qt::WindowStaysOnTopHint, Qt::X11BypassWindowManagerHint })
+    for (const auto flag : {Qt::WindowTransparentForInput, Qt::WindowDoesNotAcceptFocus, Qt::FramelessWindowHint,
+                            Qt::WindowStaysOnTopHint, Qt::X11BypassWindowManagerHint})
         EXPECT_TRUE(view.windowFlags().testFlag(flag)) << flag;
     EXPECT_EQ(view.windowType(), Qt::ToolTip);
     EXPECT_TRUE(view.testAttribute(Qt::WA_TranslucentBackground));
@@ -120,8 +120,8 @@ TEST_F(ExpansionOverlayTest, ShowsASeeThroughWindowAroundTheCaretLine)
 TEST_F(ExpansionOverlayTest, PlaysForTheEffectsDurationThenGoesAway)
 {
     const std::pair<ExpansionEffect, double> cases[] = {
-        { ExpansionEffect::Glide, 0.8 },   { ExpansionEffect::Pop, 0.85 },  { ExpansionEffect::Bubble, 0.9 },
-        { ExpansionEffect::Decode, 0.95 }, { ExpansionEffect::Focus, 0.8 }, { ExpansionEffect::SlideIn, 0.85 },
+        {ExpansionEffect::Glide, 0.8},   {ExpansionEffect::Pop, 0.85},  {ExpansionEffect::Bubble, 0.9},
+        {ExpansionEffect::Decode, 0.95}, {ExpansionEffect::Focus, 0.8}, {ExpansionEffect::SlideIn, 0.85},
     };
     for (const auto& [effect, duration] : cases) {
         SCOPED_TRACE(rawValue(effect).toStdString());
@@ -166,15 +166,15 @@ TEST_F(ExpansionOverlayTest, ShowsNothingWhenItCannotOrShouldNot)
         std::function<void(Desk&)> arrange;
         QString text = snippet;
     } cases[] = {
-        { "no compositing manager", [](auto& t) { t.compositor.active = false; } },
-        { "nothing focused", [](auto& t) { t.queries.hasFocus = false; } },
-        { "abbreviation not before the caret", [](auto& t) { t.queries.text = QStringLiteral("Hello xyz"); } },
-        { "text selected",
-          [](auto& t) {
-              t.queries.selection = TextRange { 6, 3 };
-          } },
-        { "2001 characters", [](auto&) {}, QString(2001, QLatin1Char('a')) },
-        { "21 pieces", [](auto&) {}, QStringLiteral("a\r\n").repeated(10) },
+        {"no compositing manager", [](auto& t) { t.compositor.active = false; }},
+        {"nothing focused", [](auto& t) { t.queries.hasFocus = false; }},
+        {"abbreviation not before the caret", [](auto& t) { t.queries.text = QStringLiteral("Hello xyz"); }},
+        {"text selected",
+         [](auto& t) {
+             t.queries.selection = TextRange {6, 3};
+         }},
+        {"2001 characters", [](auto&) {}, QString(2001, QLatin1Char('a'))},
+        {"21 pieces", [](auto&) {}, QStringLiteral("a\r\n").repeated(10)},
     };
     for (const auto& c : cases) {
         Desk fixture;
@@ -188,7 +188,7 @@ TEST_F(ExpansionOverlayTest, ShowsNothingWhenItCannotOrShouldNot)
 
 TEST_F(ExpansionOverlayTest, ACaretFoundTooLateShowsNothing)
 {
-    const std::pair<double, bool> cases[] = { { 0.1, true }, { 0.29, true }, { 0.3, false }, { 0.31, false } };
+    const std::pair<double, bool> cases[] = {{0.1, true}, {0.29, true}, {0.3, false}, {0.31, false}};
     for (const auto& [lookup, shown] : cases) {
         Desk fixture;
         fixture.queries.held = true;
@@ -224,8 +224,7 @@ TEST_F(ExpansionOverlayTest, MovesTheLinesOntoTheLaidOutTextAtTheFirstCheckThatF
 {
     // The other application spaces its lines 18 apart, not 16 as predicted from the caret.
     const std::pair<double, std::optional<double>> cases[] = {
-        { 0.0, 0.06 }, { 0.1, 0.15 }, { 0.2, 0.30 }, { 0.31, std::nullopt }
-    };
+        {0.0, 0.06}, {0.1, 0.15}, {0.2, 0.30}, {0.31, std::nullopt}};
     for (const auto& [landsAt, alignedAt] : cases) {
         SCOPED_TRACE(landsAt);
         Desk fixture;
@@ -246,8 +245,8 @@ TEST_F(ExpansionOverlayTest, MovesTheLinesOntoTheLaidOutTextAtTheFirstCheckThatF
             continue;
         EXPECT_NEAR(*aligned, *alignedAt, 0.011);
         const auto& scene = fixture.panel()->view().scene();
-        EXPECT_EQ(scene.lineTops, (std::vector<double> { 0, 18 }));
-        EXPECT_EQ(scene.lineLefts, (std::vector<double> { 48, 0 }));
+        EXPECT_EQ(scene.lineTops, (std::vector<double> {0, 18}));
+        EXPECT_EQ(scene.lineLefts, (std::vector<double> {48, 0}));
     }
 }
 
@@ -264,7 +263,7 @@ TEST_F(ExpansionOverlayTest, NoLineCheckAfterTheLinesAreAligned)
 
 TEST_F(ExpansionOverlayTest, ColoursFollowTheDesktopAppearance)
 {
-    for (const bool isDark : { false, true }) {
+    for (const bool isDark : {false, true}) {
         Desk fixture;
         fixture.desktop.dark = isDark;
         fixture.show();
@@ -287,10 +286,10 @@ TEST(ExpansionOverlay, FontFromTheCaret)
         int pixels;
         QString family; // empty: the desktop's font
     } cases[] = {
-        { 12, QStringLiteral("DejaVu Sans"), 20, 16, QStringLiteral("DejaVu Sans") },
-        { 9, QStringLiteral("dejavu serif"), 20, 12, QStringLiteral("dejavu serif") },
-        { std::nullopt, QStringLiteral("No Such Font 42"), 30, 25, {} },
-        { std::nullopt, std::nullopt, 16, 13, {} },
+        {12, QStringLiteral("DejaVu Sans"), 20, 16, QStringLiteral("DejaVu Sans")},
+        {9, QStringLiteral("dejavu serif"), 20, 12, QStringLiteral("dejavu serif")},
+        {std::nullopt, QStringLiteral("No Such Font 42"), 30, 25, {}},
+        {std::nullopt, std::nullopt, 16, 13, {}},
     };
     const QString desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     for (const auto& c : cases) {
@@ -305,7 +304,7 @@ TEST(ExpansionOverlay, FontFromTheCaret)
 
 TEST(ExpansionOverlay, CaretInWindowCoordinates)
 {
-    const CaretInfo caret { QRectF(200, 100, 20, 30), 150, 12.0, QStringLiteral("Sans"), 7 };
+    const CaretInfo caret {QRectF(200, 100, 20, 30), 150, 12.0, QStringLiteral("Sans"), 7};
     const CaretInfo scaled = ExpansionOverlay::windowCaret(caret, 2);
     EXPECT_EQ(scaled.start, QRectF(100, 50, 10, 15));
     EXPECT_EQ(scaled.lineStartX, 75);
@@ -322,7 +321,7 @@ TEST_F(ExpansionOverlayTest, FadesTheWindowAsAWhole)
     // Inside the cover of the second line, left of its text; and far outside everything drawn.
     const QPoint covered = (view.origin() + QPointF(-1, 16 + 1)).toPoint();
     const QPoint outside(view.width() - 2, view.height() - 2);
-    const std::pair<double, int> cases[] = { { 1, 255 }, { 0.5, 128 }, { 0, 0 } };
+    const std::pair<double, int> cases[] = {{1, 255}, {0.5, 128}, {0, 0}};
     for (const auto& [alpha, expected] : cases) {
         view.setProgress(0.5, alpha);
         const QImage frame = view.renderFrame(1);

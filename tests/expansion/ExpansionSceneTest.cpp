@@ -32,7 +32,7 @@ ExpansionScene makeScene(const QString& text, bool dark = false, bool withCover 
     return OverlayLayout::makeScene(text, QStringLiteral(";br"), testFont(), 30, 0, colors);
 }
 
-QImage blankImage(QSize size = { 520, 220 })
+QImage blankImage(QSize size = {520, 220})
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -96,7 +96,7 @@ bool isAccent(QRgb premultiplied, const QColor& accent, int tolerance = 14)
 bool isGrey(QRgb premultiplied)
 {
     const QRgb p = qUnpremultiply(premultiplied);
-    return std::max({ qRed(p), qGreen(p), qBlue(p) }) - std::min({ qRed(p), qGreen(p), qBlue(p) }) <= 3;
+    return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) <= 3;
 }
 
 bool isPremultiplied(const QImage& image)
@@ -122,9 +122,9 @@ TEST(ExpansionScene, OffPaintsCoverAndTextOnly)
     EXPECT_EQ(countPixels(image, everywhere, [](QRgb p) { return !isGrey(p); }), 0);
     // The cover of line 1 reaches past its text, opaque white; left of it nothing is painted.
     const double coverRight = scene.metrics.lineWidths[1] * 1.12 + 6 - 2;
-    EXPECT_EQ(at(image, { coverRight - 1, 45 }), qRgba(255, 255, 255, 255));
-    EXPECT_EQ(qAlpha(at(image, { -6, 15 })), 0);
-    EXPECT_GT(countPixels(image, { 0, 30, scene.metrics.lineWidths[1], 30 }, [](QRgb p) { return qRed(p) < 128; }), 20);
+    EXPECT_EQ(at(image, {coverRight - 1, 45}), qRgba(255, 255, 255, 255));
+    EXPECT_EQ(qAlpha(at(image, {-6, 15})), 0);
+    EXPECT_GT(countPixels(image, {0, 30, scene.metrics.lineWidths[1], 30}, [](QRgb p) { return qRed(p) < 128; }), 20);
 }
 
 TEST(ExpansionScene, NoLinesNoCover)
@@ -144,23 +144,22 @@ TEST(ExpansionScene, AccentAppearsWhereTheFramePutsIt)
         double t;
         std::function<QPointF(const ExpansionScene&, const ExpansionFrame&)> where;
     } cases[] = {
-        { "pill stroke", ExpansionEffect::Pill, 0.1, [](auto&, auto& f) { return QPointF(f.pill->rect.x + 1, 13); } },
-        { "sweep tint", ExpansionEffect::Sweep, 0.5, [](auto&, auto&) { return QPointF(-2, -3); } },
-        { "pop spark", ExpansionEffect::Pop, 0.3,
-          [](auto&, auto& f) { return QPointF(f.sparks[0].x, f.sparks[0].y); } },
-        { "bubble fill", ExpansionEffect::Bubble, 0.2,
-          [](auto&, auto& f) { return QPointF(f.bubble->cx - f.bubble->rx + 4, f.bubble->cy); } },
-        { "burst", ExpansionEffect::Bubble, 0.37,
-          [](auto&, auto& f) {
-              const auto& s = f.burst->segments[0];
-              return QPointF((s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2);
-          } },
-        { "slide-in glint", ExpansionEffect::SlideIn, 0.1,
-          [](auto&, auto& f) { return QPointF(f.glint->x, f.glint->y); } },
-        { "unfold veil", ExpansionEffect::Unfold, 0.2,
-          [](auto& s, auto&) { return QPointF(s.metrics.contentWidth() + 20, 15); } },
+        {"pill stroke", ExpansionEffect::Pill, 0.1, [](auto&, auto& f) { return QPointF(f.pill->rect.x + 1, 13); }},
+        {"sweep tint", ExpansionEffect::Sweep, 0.5, [](auto&, auto&) { return QPointF(-2, -3); }},
+        {"pop spark", ExpansionEffect::Pop, 0.3, [](auto&, auto& f) { return QPointF(f.sparks[0].x, f.sparks[0].y); }},
+        {"bubble fill", ExpansionEffect::Bubble, 0.2,
+         [](auto&, auto& f) { return QPointF(f.bubble->cx - f.bubble->rx + 4, f.bubble->cy); }},
+        {"burst", ExpansionEffect::Bubble, 0.37,
+         [](auto&, auto& f) {
+             const auto& s = f.burst->segments[0];
+             return QPointF((s.x1 + s.x2) / 2, (s.y1 + s.y2) / 2);
+         }},
+        {"slide-in glint", ExpansionEffect::SlideIn, 0.1,
+         [](auto&, auto& f) { return QPointF(f.glint->x, f.glint->y); }},
+        {"unfold veil", ExpansionEffect::Unfold, 0.2,
+         [](auto& s, auto&) { return QPointF(s.metrics.contentWidth() + 20, 15); }},
     };
-    for (bool dark : { false, true }) {
+    for (bool dark : {false, true}) {
         const auto scene = makeScene(text, dark);
         const QColor accent = dark ? ExpansionScene::lightVioletColor() : ExpansionScene::violetColor();
         for (const auto& c : cases) {
@@ -177,7 +176,7 @@ TEST(ExpansionScene, AccentAppearsWhereTheFramePutsIt)
 TEST(ExpansionScene, SweepTintHasItsOpacity)
 {
     const auto scene = makeScene(QStringLiteral("Best regards,"));
-    const QRgb p = at(render(scene, ExpansionEffect::Sweep, 0.5), { -2, -3 });
+    const QRgb p = at(render(scene, ExpansionEffect::Sweep, 0.5), {-2, -3});
     // Violet at 40/255 over nothing, stored premultiplied.
     EXPECT_NEAR(qAlpha(p), 40, 1);
     EXPECT_NEAR(qRed(p), 124 * 40 / 255.0, 1.5);
@@ -191,7 +190,7 @@ TEST(ExpansionScene, SweepRevealsTextBehindTheBand)
     const QRectF text(-7, -10, 1000, 100);
     EXPECT_EQ(ink(render(scene, ExpansionEffect::Sweep, 0.1), text), 0); // revealX -30
     const auto revealed = render(scene, ExpansionEffect::Sweep, 0.75);
-    EXPECT_GT(countPixels(revealed, { 0, 0, scene.metrics.lineWidths[0], 30 }, [](QRgb p) { return qAlpha(p) > 200; }),
+    EXPECT_GT(countPixels(revealed, {0, 0, scene.metrics.lineWidths[0], 30}, [](QRgb p) { return qAlpha(p) > 200; }),
               50);
 }
 
@@ -200,16 +199,16 @@ TEST(ExpansionScene, DecodeDrawsScrambledGlyphsInAccent)
     const auto scene = makeScene(QStringLiteral("Best regards, Ada Lovelace"));
     const auto image = render(scene, ExpansionEffect::Decode, 0.3);
     const auto accent = [](QRgb p) { return isAccent(p, ExpansionScene::violetColor(), 40); };
-    EXPECT_GT(countPixels(image, { 0, 0, 1000, 30 }, accent), 10);
-    EXPECT_GT(countPixels(image, { 0, 0, 1000, 30 }, [](QRgb p) { return isGrey(p) && qAlpha(p) > 200; }), 10);
+    EXPECT_GT(countPixels(image, {0, 0, 1000, 30}, accent), 10);
+    EXPECT_GT(countPixels(image, {0, 0, 1000, 30}, [](QRgb p) { return isGrey(p) && qAlpha(p) > 200; }), 10);
 }
 
 TEST(ExpansionScene, LineWithOnlyGhostsDrawsOnlyGhosts)
 {
     const auto scene = makeScene(QStringLiteral("Best"));
     ExpansionFrame frame;
-    frame.lines = { ExpansionFrame::hiddenLine() };
-    frame.lines[0].ghosts = { { 0, 1 } };
+    frame.lines = {ExpansionFrame::hiddenLine()};
+    frame.lines[0].ghosts = {{0, 1}};
     const auto image = renderWith([&](QPainter& p) { scene.drawText(&p, frame); });
     EXPECT_GT(ink(image, everywhere), 20);
     EXPECT_EQ(countPixels(image, everywhere, [](QRgb p) { return qAlpha(p) > 100 && isGrey(p); }), 0);
@@ -228,16 +227,16 @@ TEST(ExpansionScene, TypedBudgetCountsTheLineFeed)
         double typed;
         bool firstLine, c, d;
     } cases[] = {
-        { 0.1, false, false, false }, // budget 0
-        { 0.5, true, false, false }, // budget 2
-        { 0.6, true, false, false }, // budget 3: the line feed takes the rest
-        { 0.8, true, true, false }, // budget 4
-        { 1.0, true, true, true },
+        {0.1, false, false, false}, // budget 0
+        {0.5, true, false, false}, // budget 2
+        {0.6, true, false, false}, // budget 3: the line feed takes the rest
+        {0.8, true, true, false}, // budget 4
+        {1.0, true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         ExpansionFrame frame;
-        frame.lines = { {}, {} };
+        frame.lines = {{}, {}};
         frame.typed = c.typed;
         const auto image = renderWith([&](QPainter& p) { scene.drawText(&p, frame); });
         EXPECT_EQ(ink(image, column(0, 1)) > 0, c.firstLine);
@@ -255,11 +254,11 @@ TEST(ExpansionScene, TextLayerPathFollowsBlurAndScale)
         double blur;
         double blockScale;
         bool textShows;
-    } cases[] = { { 0, 1, false }, { 0.05, 1, false }, { 0.06, 1, true }, { 0, 1.01, true } };
+    } cases[] = {{0, 1, false}, {0.05, 1, false}, {0.06, 1, true}, {0, 1.01, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.blur << " " << c.blockScale);
         ExpansionFrame frame;
-        frame.lines = { {} };
+        frame.lines = {{}};
         frame.revealX = -5;
         frame.blur = c.blur;
         frame.blockScale = c.blockScale;
@@ -272,7 +271,7 @@ TEST(ExpansionScene, BlurredTextImageSpreadsTheText)
 {
     const auto scene = makeScene(QStringLiteral("Best regards,"));
     ExpansionFrame frame;
-    frame.lines = { {} };
+    frame.lines = {{}};
     const QRectF rect(-20, -20, scene.metrics.contentWidth() + 40, 70);
     const QImage sharp = scene.blurredTextImage(nullptr, frame, rect, 0);
     const QImage blurred = scene.blurredTextImage(nullptr, frame, rect, 3);
@@ -288,7 +287,7 @@ TEST(ExpansionScene, BlurredTextImageSpreadsTheText)
                 strongest = std::max(strongest, qAlpha(image.pixel(x, y)));
             }
         }
-        return std::pair { covered, strongest };
+        return std::pair {covered, strongest};
     };
     const auto [sharpCovered, sharpStrongest] = stats(sharp);
     const auto [blurCovered, blurStrongest] = stats(blurred);
@@ -298,7 +297,7 @@ TEST(ExpansionScene, BlurredTextImageSpreadsTheText)
     EXPECT_TRUE(isPremultiplied(blurred));
 
     // A painter scaled by 4 renders the bitmap at the capped scale 3.
-    QImage target = blankImage({ 8, 8 });
+    QImage target = blankImage({8, 8});
     QPainter painter(&target);
     painter.scale(4, 4);
     EXPECT_EQ(scene.blurredTextImage(&painter, frame, rect, 0).size(), QSize(int(std::ceil(rect.width() * 3)), 210));
@@ -307,9 +306,9 @@ TEST(ExpansionScene, BlurredTextImageSpreadsTheText)
 TEST(ExpansionScene, DeviceScaleIsClamped)
 {
     EXPECT_EQ(ExpansionScene::deviceScale(nullptr), 2);
-    const std::pair<double, double> cases[] = { { 4, 3 }, { 0.5, 1 }, { 2, 2 }, { -2.5, 2.5 } };
+    const std::pair<double, double> cases[] = {{4, 3}, {0.5, 1}, {2, 2}, {-2.5, 2.5}};
     for (const auto& [scale, expected] : cases) {
-        QImage image = blankImage({ 4, 4 });
+        QImage image = blankImage({4, 4});
         QPainter painter(&image);
         painter.scale(scale, 1);
         EXPECT_DOUBLE_EQ(ExpansionScene::deviceScale(&painter), expected) << scale;
@@ -323,9 +322,9 @@ TEST(ExpansionScene, PillShape)
         ExpansionFrame::Pill pill;
         double radius, innerRadius;
     } cases[] = {
-        { { { 0, 0, 100, 10 }, 12, 1, 1, 3 }, 5, 3.5 },
-        { { { 0, 0, 100, 40 }, 12, 1, 1, 2 }, 12, 11 },
-        { { { 0, 0, 4, 40 }, 12, 1, 1, 6 }, 2, 0 },
+        {{{0, 0, 100, 10}, 12, 1, 1, 3}, 5, 3.5},
+        {{{0, 0, 100, 40}, 12, 1, 1, 2}, 12, 11},
+        {{{0, 0, 4, 40}, 12, 1, 1, 6}, 2, 0},
     };
     for (const auto& c : cases) {
         const auto shape = ExpansionScene::pillShape(c.pill);
@@ -353,11 +352,11 @@ TEST(ExpansionScene, AbbreviationColourBlends)
         double violet, white;
         QColor expected;
     } cases[] = {
-        { "unchanged", light, 0, 0, Qt::black },
-        { "violet", light, 1, 0, ExpansionScene::violetColor() },
-        { "dark text deepens", light, 0, 1, blended(ExpansionScene::violetColor(), Qt::black, 0.55) },
-        { "light text whitens", dark, 0, 1, Qt::white },
-        { "half way", dark, 1, 0.5, blended(ExpansionScene::lightVioletColor(), Qt::white, 0.5) },
+        {"unchanged", light, 0, 0, Qt::black},
+        {"violet", light, 1, 0, ExpansionScene::violetColor()},
+        {"dark text deepens", light, 0, 1, blended(ExpansionScene::violetColor(), Qt::black, 0.55)},
+        {"light text whitens", dark, 0, 1, Qt::white},
+        {"half way", dark, 1, 0.5, blended(ExpansionScene::lightVioletColor(), Qt::white, 0.5)},
     };
     for (const auto& c : cases) {
         ExpansionFrame::Abbreviation a;
@@ -397,8 +396,8 @@ TEST(ExpansionScene, CaretPointFollowsTheTypedText)
 TEST(ExpansionScene, WithLinePositionsReplacesKnownEntries)
 {
     const auto scene = makeScene(QStringLiteral("a\nb\nc"));
-    const auto moved = scene.withLinePositions({ std::nullopt, 33, 64, 99 }, { 5 });
-    EXPECT_EQ(moved.lineTops, (std::vector<double> { 0, 33, 64 }));
-    EXPECT_EQ(moved.lineLefts, (std::vector<double> { 5, 0, 0 }));
-    EXPECT_EQ(scene.lineTops, (std::vector<double> { 0, 30, 60 }));
+    const auto moved = scene.withLinePositions({std::nullopt, 33, 64, 99}, {5});
+    EXPECT_EQ(moved.lineTops, (std::vector<double> {0, 33, 64}));
+    EXPECT_EQ(moved.lineLefts, (std::vector<double> {5, 0, 0}));
+    EXPECT_EQ(scene.lineTops, (std::vector<double> {0, 30, 60}));
 }

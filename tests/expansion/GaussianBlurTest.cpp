@@ -29,19 +29,19 @@ long alphaSum(const QImage& image)
 
 TEST(GaussianBlur, KernelIsNormalised)
 {
-    for (double sigma : { 0.06, 0.5, 1.0, 3.7, 12.0 }) {
+    for (double sigma : {0.06, 0.5, 1.0, 3.7, 12.0}) {
         const auto kernel = gaussianKernel(sigma);
         ASSERT_GE(kernel.size(), 2u);
         EXPECT_GE(double(kernel.size() - 1), std::ceil(3 * sigma) - 1e-9) << sigma;
         const double sum = kernel[0] + 2 * std::accumulate(kernel.begin() + 1, kernel.end(), 0.0);
         EXPECT_NEAR(sum, 1, 1e-5) << sigma;
     }
-    EXPECT_EQ(gaussianKernel(0), std::vector<float> { 1 });
+    EXPECT_EQ(gaussianKernel(0), std::vector<float> {1});
 }
 
 TEST(GaussianBlur, BoxPassesMatchTheVariance)
 {
-    for (double sigma : { 3.5, 6.0, 12.0, 24.0 }) {
+    for (double sigma : {3.5, 6.0, 12.0, 24.0}) {
         double variance = 0;
         for (int r : boxRadiiForGaussian(sigma))
             variance += ((2.0 * r + 1) * (2.0 * r + 1) - 1) / 12;
@@ -52,9 +52,9 @@ TEST(GaussianBlur, BoxPassesMatchTheVariance)
 TEST(GaussianBlur, SpreadsAPointAndKeepsItsWeight)
 {
     // Sigma 3 takes the exact kernel, 6 the box passes.
-    for (double sigma : { 3.0, 6.0 }) {
+    for (double sigma : {3.0, 6.0}) {
         SCOPED_TRACE(sigma);
-        QImage image = filled({ 81, 81 }, 0);
+        QImage image = filled({81, 81}, 0);
         image.setPixel(40, 40, qRgba(255, 255, 255, 255));
         image.setPixel(41, 40, qRgba(255, 255, 255, 255));
         gaussianBlur(image, sigma);
@@ -71,9 +71,9 @@ TEST(GaussianBlur, UniformImageStaysUniformUpToTheEdges)
 {
     // Pixels beyond the border repeat the edge: a filled block does not fade at the image's border.
     const QRgb violet = qPremultiply(qRgba(124, 92, 255, 180));
-    QImage image = filled({ 30, 12 }, violet);
+    QImage image = filled({30, 12}, violet);
     gaussianBlur(image, 4);
-    for (QPoint p : { QPoint(0, 0), QPoint(29, 11), QPoint(15, 6) })
+    for (QPoint p : {QPoint(0, 0), QPoint(29, 11), QPoint(15, 6)})
         EXPECT_EQ(image.pixel(p), violet) << p.x() << "," << p.y();
 }
 
@@ -81,7 +81,7 @@ TEST(GaussianBlur, TransparentNeighboursDoNotDarkenTheColour)
 {
     // Half opaque violet, half transparent black: blurring premultiplied channels keeps the edge violet, only
     // thinner, instead of mixing in the transparent pixels' black.
-    QImage image = filled({ 40, 4 }, 0);
+    QImage image = filled({40, 4}, 0);
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 20; ++x)
             image.setPixel(x, y, qRgba(124, 92, 255, 255));

@@ -48,7 +48,7 @@ QString typedText(const QList<Posted>& posted)
 TEST(TypewriterPlan, PacesTenCharactersSlowFastSlow)
 {
     const TypewriterPlan plan = planFor("abcdefghij");
-    const int frames[] = { 11, 16, 20, 24, 27, 31, 35, 39, 44, 54 };
+    const int frames[] = {11, 16, 20, 24, 27, 31, 35, 39, 44, 54};
     ASSERT_EQ(plan.steps.size(), 10u);
     for (size_t i = 0; i < 10; ++i) {
         EXPECT_DOUBLE_EQ(plan.steps[i].time, frames[i] / 54.0 * 0.9);
@@ -84,17 +84,15 @@ TEST(TypewriterPlan, Keys)
 {
     const QString letters = QString("abcde").repeated(5);
     EXPECT_EQ(TypewriterPlan::keys(letters),
-              (std::vector<Key> { { Key::Kind::Text, letters.left(20) }, { Key::Kind::Text, letters.mid(20) } }));
+              (std::vector<Key> {{Key::Kind::Text, letters.left(20)}, {Key::Kind::Text, letters.mid(20)}}));
     EXPECT_EQ(TypewriterPlan::keys("ab\tcd\r\n"),
-              (std::vector<Key> { { Key::Kind::Text, "ab" },
-                                  { Key::Kind::Tab, {} },
-                                  { Key::Kind::Text, "cd" },
-                                  { Key::Kind::Newline, {} } }));
+              (std::vector<Key> {
+                  {Key::Kind::Text, "ab"}, {Key::Kind::Tab, {}}, {Key::Kind::Text, "cd"}, {Key::Kind::Newline, {}}}));
     // A character is never split across two chunks.
     const QString emoji = QString::fromUtf8("👍🏽");
     const QString almostFull = QString("x").repeated(18);
     EXPECT_EQ(TypewriterPlan::keys(almostFull + emoji),
-              (std::vector<Key> { { Key::Kind::Text, almostFull }, { Key::Kind::Text, emoji } }));
+              (std::vector<Key> {{Key::Kind::Text, almostFull}, {Key::Kind::Text, emoji}}));
 }
 
 namespace {
@@ -133,7 +131,7 @@ TEST_F(TypewriterTest, PastesWhatIsNotTyped)
     pasteboard.takeContent();
 
     const QList<Posted> tail = poster.posted.mid(poster.posted.size() - 2);
-    EXPECT_EQ(tail, QList<Posted>({ FakeKeyPoster::paste(), FakeKeyPoster::key(keys::LeftArrow) }));
+    EXPECT_EQ(tail, QList<Posted>({FakeKeyPoster::paste(), FakeKeyPoster::key(keys::LeftArrow)}));
     EXPECT_EQ(typedText(poster.posted), "Hello");
     ASSERT_EQ(pasteboard.writes.size(), 1);
     EXPECT_EQ(pasteboard.writes[0][0].value(pasteboard_type::PlainText), "\nWorld.");

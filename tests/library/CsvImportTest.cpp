@@ -25,25 +25,23 @@ struct ParseCase
 TEST(CsvImport, ParsesRecords)
 {
     const ParseCase cases[] = {
-        { "quoted separator", QStringLiteral("a,\"b,c\",d"), { { "a", "b,c", "d" } } },
-        { "doubled quote and line break in quotes",
-          QStringLiteral("x,\"say \"\"hi\"\"\nthere\"\ny,z"),
-          { { "x", "say \"hi\"\nthere" }, { "y", "z" } } },
-        { "quote inside an unquoted field", QStringLiteral("ab\"c,d"), { { "ab\"c", "d" } } },
-        { "text after a closing quote joins the field", QStringLiteral("\"ab\"cd,e"), { { "abcd", "e" } } },
-        { "semicolons win over commas in the first line",
-          QStringLiteral("a;b,c;d\n1,2;3"),
-          { { "a", "b,c", "d" }, { "1,2", "3" } } },
-        { "a tie keeps the comma", QStringLiteral("a;b,c"), { { "a;b", "c" } } },
-        { "separator from the first line only", QStringLiteral("a,b\r\nx;y;z;w"), { { "a", "b" }, { "x;y;z;w" } } },
-        { "blank lines dropped, lone CR ends a record",
-          QStringLiteral("a\n\n\r\nb\rc\n"),
-          { { "a" }, { "b" }, { "c" } } },
-        { "empty fields kept", QStringLiteral(",\n"), { { "", "" } } },
-        { "open quote at the end keeps what was read", QStringLiteral("a,\"bc"), { { "a", "bc" } } },
-        { "empty text", QString(), {} },
+        {"quoted separator", QStringLiteral("a,\"b,c\",d"), {{"a", "b,c", "d"}}},
+        {"doubled quote and line break in quotes",
+         QStringLiteral("x,\"say \"\"hi\"\"\nthere\"\ny,z"),
+         {{"x", "say \"hi\"\nthere"}, {"y", "z"}}},
+        {"quote inside an unquoted field", QStringLiteral("ab\"c,d"), {{"ab\"c", "d"}}},
+        {"text after a closing quote joins the field", QStringLiteral("\"ab\"cd,e"), {{"abcd", "e"}}},
+        {"semicolons win over commas in the first line",
+         QStringLiteral("a;b,c;d\n1,2;3"),
+         {{"a", "b,c", "d"}, {"1,2", "3"}}},
+        {"a tie keeps the comma", QStringLiteral("a;b,c"), {{"a;b", "c"}}},
+        {"separator from the first line only", QStringLiteral("a,b\r\nx;y;z;w"), {{"a", "b"}, {"x;y;z;w"}}},
+        {"blank lines dropped, lone CR ends a record", QStringLiteral("a\n\n\r\nb\rc\n"), {{"a"}, {"b"}, {"c"}}},
+        {"empty fields kept", QStringLiteral(",\n"), {{"", ""}}},
+        {"open quote at the end keeps what was read", QStringLiteral("a,\"bc"), {{"a", "bc"}}},
+        {"empty text", QString(), {}},
         // A combining mark on a quote makes it another character, not a quote.
-        { "quote with a combining mark", QStringLiteral("\"\u0301a,b"), { { "\"\u0301a", "b" } } },
+        {"quote with a combining mark", QStringLiteral("\"\u0301a,b"), {{"\"\u0301a", "b"}}},
     };
     for (const ParseCase& c : cases) {
         std::vector<QStringList> got;
@@ -63,28 +61,26 @@ struct RowsCase
 TEST(CsvImport, ReadsRows)
 {
     const RowsCase cases[] = {
-        { "header in any case with semicolons",
-          "Shortcut;Label;Phrase\n!sig;Signature;Best regards",
-          { { "!sig", "Signature", "Best regards" } } },
-        { "no abbreviation column: no header", "name,text\n", { { "name", "text", "" } } },
-        { "header without a name column", "abbreviation,text\n;hi,Hello\n", { { ";hi", "", "Hello" } } },
-        { "header cells trimmed, columns in any order", " TEXT\t, Abbr \nHello,;hi\n", { { ";hi", "", "Hello" } } },
-        { "positional columns, extras ignored, missing empty",
-          ";a,A,alpha,zzz\n;b,B\n",
-          { { ";a", "A", "alpha" }, { ";b", "B", "" } } },
-        { "fields trimmed except the text; CR LF in text becomes LF",
-          "  ;a\t,  N  ,\" t\r\nu\rv \"\n",
-          { { ";a", "N", " t\nu\rv " } } },
-        { "line of spaces and name-only rows give nothing", "   \n,only name\n;x,,y\n", { { ";x", "", "y" } } },
-        { "byte-order mark removed",
-          "\xEF\xBB\xBF"
-          "abbr,text\n;b,B\n",
-          { { ";b", "", "B" } } },
-        { "invalid UTF-8 becomes replacement", ";a,n,\xFF\n", { { ";a", "n", QStringLiteral("\uFFFD") } } },
-        { "CR LF file with many commas in data",
-          "abbreviation;name;text\r\n!a;b;x,y,z,w\r\n",
-          { { "!a", "b", "x,y,z,w" } } },
-        { "empty file", "", {} },
+        {"header in any case with semicolons",
+         "Shortcut;Label;Phrase\n!sig;Signature;Best regards",
+         {{"!sig", "Signature", "Best regards"}}},
+        {"no abbreviation column: no header", "name,text\n", {{"name", "text", ""}}},
+        {"header without a name column", "abbreviation,text\n;hi,Hello\n", {{";hi", "", "Hello"}}},
+        {"header cells trimmed, columns in any order", " TEXT\t, Abbr \nHello,;hi\n", {{";hi", "", "Hello"}}},
+        {"positional columns, extras ignored, missing empty",
+         ";a,A,alpha,zzz\n;b,B\n",
+         {{";a", "A", "alpha"}, {";b", "B", ""}}},
+        {"fields trimmed except the text; CR LF in text becomes LF",
+         "  ;a\t,  N  ,\" t\r\nu\rv \"\n",
+         {{";a", "N", " t\nu\rv "}}},
+        {"line of spaces and name-only rows give nothing", "   \n,only name\n;x,,y\n", {{";x", "", "y"}}},
+        {"byte-order mark removed",
+         "\xEF\xBB\xBF"
+         "abbr,text\n;b,B\n",
+         {{";b", "", "B"}}},
+        {"invalid UTF-8 becomes replacement", ";a,n,\xFF\n", {{";a", "n", QStringLiteral("\uFFFD")}}},
+        {"CR LF file with many commas in data", "abbreviation;name;text\r\n!a;b;x,y,z,w\r\n", {{"!a", "b", "x,y,z,w"}}},
+        {"empty file", "", {}},
     };
     for (const RowsCase& c : cases)
         EXPECT_EQ(CsvImport::rows(c.bytes), c.rows) << c.label;
@@ -92,9 +88,9 @@ TEST(CsvImport, ReadsRows)
 
 TEST(CsvImport, ColumnIndexTakesTheFirstMatchingCell)
 {
-    const QStringList names { "text", "content" };
-    EXPECT_EQ(CsvImport::columnIndex(names, { "x", "content", "text" }), 1);
-    EXPECT_EQ(CsvImport::columnIndex(names, { "x", "y" }), std::nullopt);
+    const QStringList names {"text", "content"};
+    EXPECT_EQ(CsvImport::columnIndex(names, {"x", "content", "text"}), 1);
+    EXPECT_EQ(CsvImport::columnIndex(names, {"x", "y"}), std::nullopt);
 }
 
 } // namespace

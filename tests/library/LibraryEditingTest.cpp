@@ -59,20 +59,20 @@ TEST_F(Editing, DuplicateFollowsEachOriginalWithAFreeAbbreviation)
     library.snippets[2].name.clear();
     store->setLibrary(library);
 
-    const auto copies = store->duplicate({ "a", "b", "c" });
+    const auto copies = store->duplicate({"a", "b", "c"});
     ASSERT_EQ(copies.size(), 3u);
-    EXPECT_EQ(abbreviations(), (std::vector<QString> { ";sig", ";sig3", ";sig2", ";sig4", QString(32, 'q'), "" }));
+    EXPECT_EQ(abbreviations(), (std::vector<QString> {";sig", ";sig3", ";sig2", ";sig4", QString(32, 'q'), ""}));
     EXPECT_EQ(store->library().snippets[1].id, copies[0]);
     EXPECT_EQ(store->library().snippets[1].name, "Name A copy");
     EXPECT_EQ(store->library().snippets[5].name, "");
-    EXPECT_TRUE(store->duplicate({ "nothing" }).empty());
+    EXPECT_TRUE(store->duplicate({"nothing"}).empty());
 }
 
 TEST_F(Editing, UpdateKeepsIdsAndAdvancesTheDate)
 {
     const Snippet stored = put("Ab", ";a");
     SnippetLibrary library = store->library();
-    library.groups.push_back(SnippetGroup { "Group-x", "G", store->now(), {} });
+    library.groups.push_back(SnippetGroup {"Group-x", "G", store->now(), {}});
     store->setLibrary(library);
     store->save(true);
 
@@ -100,8 +100,8 @@ TEST_F(Editing, UpdateKeepsIdsAndAdvancesTheDate)
 TEST_F(Editing, DeletionsLeaveTombstones)
 {
     SnippetLibrary library;
-    library.groups.push_back(SnippetGroup { "G", "Group", store->now(), {} });
-    for (const char* id : { "S1", "S2", "S3" }) {
+    library.groups.push_back(SnippetGroup {"G", "Group", store->now(), {}});
+    for (const char* id : {"S1", "S2", "S3"}) {
         Snippet s = makeSnippet(id, QString(";") + id, store->now());
         if (QString(id) != "S3")
             s.group = "G";
@@ -114,10 +114,10 @@ TEST_F(Editing, DeletionsLeaveTombstones)
     store->deleteGroup("g");
     EXPECT_TRUE(store->library().groups.empty());
     EXPECT_EQ(store->library().snippets.size(), 1u);
-    EXPECT_EQ(store->library().deleted, (std::vector<Tombstone> { { "G", date }, { "S1", date }, { "S2", date } }));
+    EXPECT_EQ(store->library().deleted, (std::vector<Tombstone> {{"G", date}, {"S1", date}, {"S2", date}}));
 
-    store->deleteSnippets({ "missing" });
-    EXPECT_EQ(store->library().deleted.back(), (Tombstone { "MISSING", date }));
+    store->deleteSnippets({"missing"});
+    EXPECT_EQ(store->library().deleted.back(), (Tombstone {"MISSING", date}));
     EXPECT_EQ(onDisk().deleted.size(), 4u);
 }
 
@@ -126,11 +126,11 @@ TEST_F(Editing, MoveAndRename)
     const Snippet a = put("A", ";a");
     const SnippetGroup g = store->addGroup("Group");
     scheduler.advance(10);
-    store->move({ "a" }, g.id.toLower());
+    store->move({"a"}, g.id.toLower());
     EXPECT_EQ(store->snippet("A")->group, g.id);
     EXPECT_EQ(store->snippet("A")->modified, store->now());
     scheduler.advance(10);
-    store->move({ "a" }, g.id);
+    store->move({"a"}, g.id);
     EXPECT_EQ(store->snippet("A")->modified, store->now().plus(-10));
 
     store->renameGroup(g.id, "Renamed");
@@ -147,7 +147,7 @@ TEST_F(Editing, ChangePrefixRewritesWhatItCan)
     put("D", ";x");
     put("E", ";");
     EXPECT_EQ(store->changePrefix(";", "#"), std::make_pair(2, 1)); // "#" alone would be too short
-    EXPECT_EQ(abbreviations(), (std::vector<QString> { "#sig", "!sig", "other", "#x", ";" }));
+    EXPECT_EQ(abbreviations(), (std::vector<QString> {"#sig", "!sig", "other", "#x", ";"}));
 
     const auto stamp = store->file().stamp();
     EXPECT_EQ(store->changePrefix("", "!"), std::make_pair(0, 0));
@@ -159,7 +159,7 @@ TEST_F(Editing, ChangePrefixLeavesAMarkJoinedToThePrefix)
     // ";" with a combining acute accent is one character, so the abbreviation does not start with ";".
     put("A", QStringLiteral(";\u0301sig"));
     EXPECT_EQ(store->changePrefix(";", "!"), std::make_pair(0, 0));
-    EXPECT_EQ(abbreviations(), (std::vector<QString> { QStringLiteral(";\u0301sig") }));
+    EXPECT_EQ(abbreviations(), (std::vector<QString> {QStringLiteral(";\u0301sig")}));
 }
 
 TEST_F(Editing, ChangeFolderMergesTheTargetAndRemembersTheChoice)

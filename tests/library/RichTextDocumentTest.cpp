@@ -32,13 +32,13 @@ QFont baseFont()
 
 TEST(RichTextDocument, WritesListMarkersAsText)
 {
-    const std::vector<Paragraph> paragraphs { { Number, 0, { text("a") } },
-                                              { Number, 0, { text("b") } },
-                                              { Bullet, 1, { text("c") } },
-                                              { Number, 0, { text("d") } },
-                                              { {}, 0, { text("e") } } };
+    const std::vector<Paragraph> paragraphs {{Number, 0, {text("a")}},
+                                             {Number, 0, {text("b")}},
+                                             {Bullet, 1, {text("c")}},
+                                             {Number, 0, {text("d")}},
+                                             {{}, 0, {text("e")}}};
     const auto document = RichTextQt::attributedString(paragraphs, baseFont(), {});
-    EXPECT_EQ(blockTexts(*document), QStringList({ "\t1.\ta", "\t2.\tb", "\t\u2022\tc", "\t1.\td", "e" }));
+    EXPECT_EQ(blockTexts(*document), QStringList({"\t1.\ta", "\t2.\tb", "\t\u2022\tc", "\t1.\td", "e"}));
 }
 
 TEST(RichTextDocument, IndentsListItemsOnTheBlockFormat)
@@ -68,15 +68,15 @@ TEST(RichTextDocument, RoundTripsParagraphsListsStylesAndPictures)
     const auto jpegName = *RichText::pictureName(jpeg);
     RichText rich;
     rich.paragraphs = {
-        { {}, 0, { text("plain "), text("bold", true), text(" it", false, true), text("under", false, false, true) } },
-        { Number, 0, { text("link", true, false, false, "https://example.org/a") } },
-        { Number, 0, { text("soft\nbreak") } },
-        { Bullet, 8, { text("deep") } },
-        { {}, 0, {} },
-        { {}, 0, { text("pic "), picture(pngName.name, 20, 10), picture(jpegName.name) } },
-        { {}, 0, { text("\ttab kept") } },
+        {{}, 0, {text("plain "), text("bold", true), text(" it", false, true), text("under", false, false, true)}},
+        {Number, 0, {text("link", true, false, false, "https://example.org/a")}},
+        {Number, 0, {text("soft\nbreak")}},
+        {Bullet, 8, {text("deep")}},
+        {{}, 0, {}},
+        {{}, 0, {text("pic "), picture(pngName.name, 20, 10), picture(jpegName.name)}},
+        {{}, 0, {text("\ttab kept")}},
     };
-    const PictureBytes bytes { { pngName.name, png }, { jpegName.name, jpeg } };
+    const PictureBytes bytes {{pngName.name, png}, {jpegName.name, jpeg}};
     const auto document = RichTextQt::attributedString(rich.paragraphs, baseFont(), bytes);
     EXPECT_EQ(document->begin().next().next().text(), "\t2.\tsoft\u2028break");
 
@@ -84,10 +84,10 @@ TEST(RichTextDocument, RoundTripsParagraphsListsStylesAndPictures)
     RichText expected = rich;
     expected.paragraphs[5].runs[2].width = 30; // an unsized picture takes the image's own size
     expected.paragraphs[5].runs[2].height = 30;
-    expected.pictures = { { pngName.name, { "image/png", pngName.fileName, {} } },
-                          { jpegName.name, { "image/jpeg", jpegName.fileName, {} } } };
+    expected.pictures = {{pngName.name, {"image/png", pngName.fileName, {}}},
+                         {jpegName.name, {"image/jpeg", jpegName.fileName, {}}}};
     EXPECT_EQ(back.rich, expected);
-    EXPECT_EQ(back.pictureData, (PictureBytes { { pngName.fileName, png }, { jpegName.fileName, jpeg } }));
+    EXPECT_EQ(back.pictureData, (PictureBytes {{pngName.fileName, png}, {jpegName.fileName, jpeg}}));
 }
 
 // Blocks with their list properties, then fragments with the formatting a rich text keeps.
@@ -148,15 +148,15 @@ TEST(RichTextDocument, RoundTripsAnEditedDocument)
         byName[name] = rich.pictureData.at(*picture.file);
     const auto again = RichTextQt::attributedString(rich.rich.paragraphs, QFont(), byName);
 
-    const QStringList expected { "block 0 0 0",
-                                 "  \"Hello \" --- ",
-                                 "  \"bold\" b-- ",
-                                 "  \" and a \" --- ",
-                                 "  \"link\" --u https://example.org",
-                                 "block 2 1 56",
-                                 "  \"\t1.\tfirst\u2028line\" --- ",
-                                 "block 0 0 0",
-                                 "  image 8x4" };
+    const QStringList expected {"block 0 0 0",
+                                "  \"Hello \" --- ",
+                                "  \"bold\" b-- ",
+                                "  \" and a \" --- ",
+                                "  \"link\" --u https://example.org",
+                                "block 2 1 56",
+                                "  \"\t1.\tfirst\u2028line\" --- ",
+                                "block 0 0 0",
+                                "  image 8x4"};
     EXPECT_EQ(describe(*again), expected);
 }
 
@@ -164,7 +164,7 @@ TEST(RichTextDocument, LeavesOutPicturesWithoutLoadableBytes)
 {
     const auto document = RichTextQt::attributedString({{{}, 0, {text("a"), picture("missing"), picture("broken")}}},
                                                        baseFont(), {{"broken", "GIF8 no"}});
-    EXPECT_EQ(blockTexts(*document), QStringList { "a" });
+    EXPECT_EQ(blockTexts(*document), QStringList {"a"});
 }
 
 struct PlainCase
@@ -177,17 +177,15 @@ struct PlainCase
 TEST(RichTextDocument, ReadsPlainDocuments)
 {
     const PlainCase cases[] = {
-        { "empty", "", { { {}, 0, {} } } },
-        { "trailing line feed", "a\n", { { {}, 0, { text("a") } }, { {}, 0, {} } } },
-        { "carriage returns break paragraphs",
-          "a\r\nb\rc",
-          { { {}, 0, { text("a") } }, { {}, 0, { text("b") } }, { {}, 0, { text("c") } } } },
-        { "marker skipped", "\t\u2022\titem", { { {}, 0, { text("item") } } } },
-        { "no second tab among the first 17 units",
-          "\t1234567890123456\tx",
-          { { {}, 0, { text("\t1234567890123456\tx") } } } },
-        { "second tab at unit 16", "\t123456789012345\tx", { { {}, 0, { text("x") } } } },
-        { "lone tab", "\t", { { {}, 0, { text("\t") } } } },
+        {"empty", "", {{{}, 0, {}}}},
+        {"trailing line feed", "a\n", {{{}, 0, {text("a")}}, {{}, 0, {}}}},
+        {"carriage returns break paragraphs",
+         "a\r\nb\rc",
+         {{{}, 0, {text("a")}}, {{}, 0, {text("b")}}, {{}, 0, {text("c")}}}},
+        {"marker skipped", "\t\u2022\titem", {{{}, 0, {text("item")}}}},
+        {"no second tab among the first 17 units", "\t1234567890123456\tx", {{{}, 0, {text("\t1234567890123456\tx")}}}},
+        {"second tab at unit 16", "\t123456789012345\tx", {{{}, 0, {text("x")}}}},
+        {"lone tab", "\t", {{{}, 0, {text("\t")}}}},
     };
     for (const PlainCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,7 +199,7 @@ TEST(RichTextDocument, ReadsListsThatQtBuiltItself)
 {
     QTextDocument document;
     document.setHtml(QStringLiteral("<ol><li>one</li><ul><li>two</li></ul></ol>"));
-    const std::vector<Paragraph> expected { { Number, 0, { text("one") } }, { Bullet, 1, { text("two") } } };
+    const std::vector<Paragraph> expected {{Number, 0, {text("one")}}, {Bullet, 1, {text("two")}}};
     EXPECT_EQ(RichTextQt::initAttributedString(document).rich.paragraphs, expected);
 }
 
@@ -219,10 +217,10 @@ TEST(RichTextDocument, SizesPicturesFromAttachments)
 {
     const QByteArray brokenPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + "not really";
     const AttachmentCase cases[] = {
-        { "wider than 600 points", imageBytes(8, 8), 1200, 801, 600, 401 },
-        { "height beyond range", imageBytes(8, 8), 10, 1e30, 10, std::nullopt },
-        { "no bounds: the image's size", imageBytes(700, 70), 0, 0, 600, 60 },
-        { "no bounds and no image", brokenPng, 0, 0, 100, 100 },
+        {"wider than 600 points", imageBytes(8, 8), 1200, 801, 600, 401},
+        {"height beyond range", imageBytes(8, 8), 10, 1e30, 10, std::nullopt},
+        {"no bounds: the image's size", imageBytes(700, 70), 0, 0, 600, 60},
+        {"no bounds and no image", brokenPng, 0, 0, 100, 100},
     };
     for (const AttachmentCase& c : cases) {
         SCOPED_TRACE(c.name);

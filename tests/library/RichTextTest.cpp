@@ -29,18 +29,18 @@ TEST(RichText, LinkRule)
         const char* link;
         bool allowed;
     } cases[] = {
-        { "https://example.com/path?q=1", true },
-        { "HTTP://example.com", true },
-        { "https://", false },
-        { "http:relative", false },
-        { "mailto:", false },
-        { "mailto:a@b.c", true },
-        { "ftp://example.com/file", false },
-        { "javascript:alert(1)", false },
-        { "file:///etc/passwd", false },
-        { "example.com", false },
-        { "", false },
-        { "https://exa mple.com", false },
+        {"https://example.com/path?q=1", true},
+        {"HTTP://example.com", true},
+        {"https://", false},
+        {"http:relative", false},
+        {"mailto:", false},
+        {"mailto:a@b.c", true},
+        {"ftp://example.com/file", false},
+        {"javascript:alert(1)", false},
+        {"file:///etc/passwd", false},
+        {"example.com", false},
+        {"", false},
+        {"https://exa mple.com", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RichText::isAllowedLink(QString::fromLatin1(c.link)), c.allowed) << c.link;
@@ -53,12 +53,12 @@ TEST(RichText, PictureSniffingAndNaming)
         QByteArray bytes;
         const char* type;
     } cases[] = {
-        { QByteArray("\x89PNG\r\n\x1a\n", 8), "image/png" },
-        { QByteArray("\xFF\xD8\xFF"), "image/jpeg" },
-        { QByteArray("\xFF\xD8"), nullptr },
-        { QByteArray("GIF89a"), "image/gif" },
-        { QByteArray("BM...."), nullptr },
-        { QByteArray(), nullptr },
+        {QByteArray("\x89PNG\r\n\x1a\n", 8), "image/png"},
+        {QByteArray("\xFF\xD8\xFF"), "image/jpeg"},
+        {QByteArray("\xFF\xD8"), nullptr},
+        {QByteArray("GIF89a"), "image/gif"},
+        {QByteArray("BM...."), nullptr},
+        {QByteArray(), nullptr},
     };
     for (const Case& c : cases) {
         const auto type = RichText::imageType(c.bytes);
@@ -85,27 +85,26 @@ TEST(RichText, NormalizationMergesCleansAndPrunes)
     styledPicture.bold = true;
     styledPicture.text = QStringLiteral("ignored");
     rich.paragraphs = {
-        Paragraph { RichText::ListKind::Bullet,
-                    12,
-                    { linked(QStringLiteral("a"), QStringLiteral("https://x.org"), true),
-                      linked(QStringLiteral("b"), QStringLiteral("https://x.org"), true), text(QString()),
-                      linked(QStringLiteral("c"), QStringLiteral("ftp://x.org")) } },
-        Paragraph {
-            std::nullopt, -3, { text(QStringLiteral("x"), true), styledPicture, text(QStringLiteral("y"), true) } },
+        Paragraph {RichText::ListKind::Bullet,
+                   12,
+                   {linked(QStringLiteral("a"), QStringLiteral("https://x.org"), true),
+                    linked(QStringLiteral("b"), QStringLiteral("https://x.org"), true), text(QString()),
+                    linked(QStringLiteral("c"), QStringLiteral("ftp://x.org"))}},
+        Paragraph {std::nullopt, -3, {text(QStringLiteral("x"), true), styledPicture, text(QStringLiteral("y"), true)}},
     };
-    rich.pictures[QStringLiteral("p1")] = { QStringLiteral("image/png"), QStringLiteral("f.png"), std::nullopt };
-    rich.pictures[QStringLiteral("unused")] = { QStringLiteral("image/png"), std::nullopt, QByteArray("x") };
+    rich.pictures[QStringLiteral("p1")] = {QStringLiteral("image/png"), QStringLiteral("f.png"), std::nullopt};
+    rich.pictures[QStringLiteral("unused")] = {QStringLiteral("image/png"), std::nullopt, QByteArray("x")};
 
     const RichText n = rich.normalized();
     ASSERT_EQ(n.paragraphs.size(), 2u);
     EXPECT_EQ(n.paragraphs[0].level, 8);
     EXPECT_EQ(n.paragraphs[0].runs,
-              (std::vector<TRun> { linked(QStringLiteral("ab"), QStringLiteral("https://x.org"), true),
-                                   text(QStringLiteral("c")) }));
+              (std::vector<TRun> {linked(QStringLiteral("ab"), QStringLiteral("https://x.org"), true),
+                                  text(QStringLiteral("c"))}));
     EXPECT_EQ(n.paragraphs[1].level, 0);
     EXPECT_EQ(n.paragraphs[1].runs,
-              (std::vector<TRun> { text(QStringLiteral("x"), true), picture(QStringLiteral("p1"), 40),
-                                   text(QStringLiteral("y"), true) }));
+              (std::vector<TRun> {text(QStringLiteral("x"), true), picture(QStringLiteral("p1"), 40),
+                                  text(QStringLiteral("y"), true)}));
     EXPECT_EQ(n.pictures.size(), 1u);
     EXPECT_TRUE(n.pictures.count(QStringLiteral("p1")));
     EXPECT_EQ(n.normalized(), n);
@@ -119,7 +118,7 @@ TEST(RichText, PlainTextAndListNumbers)
         item(K::Number, 0, QStringLiteral("two")),
         item(K::Bullet, 1, QStringLiteral("nested")),
         item(K::Number, 0, QStringLiteral("three")),
-        Paragraph { std::nullopt, 0, { text(QStringLiteral("plain")), picture(QStringLiteral("p")) } },
+        Paragraph {std::nullopt, 0, {text(QStringLiteral("plain")), picture(QStringLiteral("p"))}},
         item(K::Number, 20, QStringLiteral("deep")),
     };
     EXPECT_EQ(RichText::plainText(ps),
@@ -134,7 +133,7 @@ TEST(RichText, PlainTextAndListNumbers)
 
 TEST(RichText, PlainTextRoundTripThroughInit)
 {
-    for (const QString& text : { QString(), QStringLiteral("a"), QStringLiteral("a\n\nb\n") }) {
+    for (const QString& text : {QString(), QStringLiteral("a"), QStringLiteral("a\n\nb\n")}) {
         const RichText rich = RichText::initPlainText(text);
         EXPECT_EQ(RichText::plainText(rich.paragraphs), text);
     }
@@ -152,16 +151,16 @@ TEST(RichText, JsonOutcomes)
         JsonValue value;
         RichTextJsonOutcome outcome;
     } cases[] = {
-        { "empty object", json("{}"), RichTextJsonOutcome::Unrecognised },
-        { "array", json("[]"), RichTextJsonOutcome::Unrecognised },
-        { "text", json("\"rich\""), RichTextJsonOutcome::Unrecognised },
-        { "null", json("null"), RichTextJsonOutcome::Unrecognised },
-        { "version 2", json(R"({"version": 2})"), RichTextJsonOutcome::Unrecognised },
-        { "version text", json(R"({"version": "1"})"), RichTextJsonOutcome::Unrecognised },
-        { "version 1e300", json(R"({"version": 1e300})"), RichTextJsonOutcome::Unrecognised },
-        { "version 1.5, no hash", json(R"({"version": 1.5})"), RichTextJsonOutcome::Stale },
-        { "wrong hash", json(R"({"version": 1, "text_sha256": "abc"})"), RichTextJsonOutcome::Stale },
-        { "upper-case hash", richFor(plain, ""), RichTextJsonOutcome::Rich },
+        {"empty object", json("{}"), RichTextJsonOutcome::Unrecognised},
+        {"array", json("[]"), RichTextJsonOutcome::Unrecognised},
+        {"text", json("\"rich\""), RichTextJsonOutcome::Unrecognised},
+        {"null", json("null"), RichTextJsonOutcome::Unrecognised},
+        {"version 2", json(R"({"version": 2})"), RichTextJsonOutcome::Unrecognised},
+        {"version text", json(R"({"version": "1"})"), RichTextJsonOutcome::Unrecognised},
+        {"version 1e300", json(R"({"version": 1e300})"), RichTextJsonOutcome::Unrecognised},
+        {"version 1.5, no hash", json(R"({"version": 1.5})"), RichTextJsonOutcome::Stale},
+        {"wrong hash", json(R"({"version": 1, "text_sha256": "abc"})"), RichTextJsonOutcome::Stale},
+        {"upper-case hash", richFor(plain, ""), RichTextJsonOutcome::Rich},
     };
     // The stored hash is compared in lower case.
     JsonObject upper = *cases[9].value.object();
@@ -237,14 +236,14 @@ TEST(RichText, WritingThenReadingGivesTheSameRichText)
     TRun pic = picture(QStringLiteral("p1"), 30);
     pic.height = 20;
     rich.paragraphs = {
-        Paragraph { std::nullopt, 0, { link, pic } },
+        Paragraph {std::nullopt, 0, {link, pic}},
         item(K::Number, 3, QStringLiteral("deep")),
-        Paragraph { std::nullopt, 0, {} },
-        Paragraph { std::nullopt, 0, { picture(QStringLiteral("p2")) } },
+        Paragraph {std::nullopt, 0, {}},
+        Paragraph {std::nullopt, 0, {picture(QStringLiteral("p2"))}},
     };
-    rich.pictures[QStringLiteral("p1")] = { QStringLiteral("image/png"), QStringLiteral("f.png"),
-                                            QByteArray("\x89PNG", 4) };
-    rich.pictures[QStringLiteral("p2")] = { QStringLiteral("image/gif"), QStringLiteral("g.gif"), std::nullopt };
+    rich.pictures[QStringLiteral("p1")] = {QStringLiteral("image/png"), QStringLiteral("f.png"),
+                                           QByteArray("\x89PNG", 4)};
+    rich.pictures[QStringLiteral("p2")] = {QStringLiteral("image/gif"), QStringLiteral("g.gif"), std::nullopt};
     const QString plain = RichText::plainText(rich.paragraphs);
 
     const JsonValue written = rich.jsonValue(plain);
@@ -258,7 +257,7 @@ TEST(RichText, WritingThenReadingGivesTheSameRichText)
 
     // A level without list kind is not written and reads back as 0.
     RichText levelled;
-    levelled.paragraphs = { Paragraph { std::nullopt, 5, { text(QStringLiteral("x")) } } };
+    levelled.paragraphs = {Paragraph {std::nullopt, 5, {text(QStringLiteral("x"))}}};
     const JsonValue levelledJson = levelled.jsonValue(QStringLiteral("x"));
     EXPECT_EQ(levelledJson.member(QStringLiteral("paragraphs"))->array()->at(0).member(QStringLiteral("level")),
               nullptr);

@@ -73,10 +73,10 @@ TEST(RtfReader, ReadsAnOfficeSuiteDocument)
         int level;
         const char* text;
     } lists[] = {
-        { 2, RichText::ListKind::Bullet, 0, "First bullet" },
-        { 3, RichText::ListKind::Bullet, 1, "Nested bullet" },
-        { 4, RichText::ListKind::Number, 0, "First number" },
-        { 5, RichText::ListKind::Number, 0, "Second number" },
+        {2, RichText::ListKind::Bullet, 0, "First bullet"},
+        {3, RichText::ListKind::Bullet, 1, "Nested bullet"},
+        {4, RichText::ListKind::Number, 0, "First number"},
+        {5, RichText::ListKind::Number, 0, "Second number"},
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.text);
@@ -110,21 +110,21 @@ TEST(RtfReader, EdgeCases)
         std::optional<QString> plain; // none: not read
         int pictures;
     } cases[] = {
-        { "not RTF", "hello", std::nullopt, 0 },
-        { "empty document", "{\\rtf1}", QString(), 0 },
-        { "unicode with a two-byte fallback", "{\\rtf1\\uc2 a\\u8364\\'80\\'80b}", QStringLiteral("a€b"), 0 },
-        { "negative unicode", "{\\rtf1 \\u-10179?\\u-8704?}", QStringLiteral("😀"), 0 },
-        { "escaped braces and backslash", "{\\rtf1 a\\{b\\}c\\\\d}", QStringLiteral("a{b}c\\d"), 0 },
-        { "unknown optional destination", "{\\rtf1 a{\\*\\unknown hidden}b}", QStringLiteral("ab"), 0 },
-        { "line break and tab", "{\\rtf1 a\\line b\\tab c}", QStringLiteral("a\nb\tc"), 0 },
-        { "jpeg picture from binary",
-          QByteArray("{\\rtf1 {\\pict\\jpegblip\\bin") + QByteArray::number(jpeg.size()) + " " + jpeg + "}}", QString(),
-          1 },
-        { "other picture format", "{\\rtf1 x{\\pict\\wmetafile8 0102}}", QStringLiteral("x"), 0 },
-        { "png header but declared jpeg", "{\\rtf1 {\\pict\\jpegblip 89504e47}}", QString(), 0 },
-        { "unterminated", "{\\rtf1 {\\b open", QStringLiteral("open"), 0 },
-        { "deep nesting", "{\\rtf1 " + QByteArray(5000, '{') + "deep" + QByteArray(5000, '}') + "}", QString(), 0 },
-        { "huge parameter", "{\\rtf1 \\uc99999999999999 a\\u99999999999 b}", QStringLiteral("a"), 0 },
+        {"not RTF", "hello", std::nullopt, 0},
+        {"empty document", "{\\rtf1}", QString(), 0},
+        {"unicode with a two-byte fallback", "{\\rtf1\\uc2 a\\u8364\\'80\\'80b}", QStringLiteral("a€b"), 0},
+        {"negative unicode", "{\\rtf1 \\u-10179?\\u-8704?}", QStringLiteral("😀"), 0},
+        {"escaped braces and backslash", "{\\rtf1 a\\{b\\}c\\\\d}", QStringLiteral("a{b}c\\d"), 0},
+        {"unknown optional destination", "{\\rtf1 a{\\*\\unknown hidden}b}", QStringLiteral("ab"), 0},
+        {"line break and tab", "{\\rtf1 a\\line b\\tab c}", QStringLiteral("a\nb\tc"), 0},
+        {"jpeg picture from binary",
+         QByteArray("{\\rtf1 {\\pict\\jpegblip\\bin") + QByteArray::number(jpeg.size()) + " " + jpeg + "}}", QString(),
+         1},
+        {"other picture format", "{\\rtf1 x{\\pict\\wmetafile8 0102}}", QStringLiteral("x"), 0},
+        {"png header but declared jpeg", "{\\rtf1 {\\pict\\jpegblip 89504e47}}", QString(), 0},
+        {"unterminated", "{\\rtf1 {\\b open", QStringLiteral("open"), 0},
+        {"deep nesting", "{\\rtf1 " + QByteArray(5000, '{') + "deep" + QByteArray(5000, '}') + "}", QString(), 0},
+        {"huge parameter", "{\\rtf1 \\uc99999999999999 a\\u99999999999 b}", QStringLiteral("a"), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,7 +38,7 @@ protected:
 
     void record(const QString& id, std::optional<Snippet> value)
     {
-        events[text::upper(id)] = Event { scheduler.now().wholeSeconds(), std::move(value) };
+        events[text::upper(id)] = Event {scheduler.now().wholeSeconds(), std::move(value)};
     }
 
     std::map<QString, Event> events;
@@ -53,7 +53,7 @@ TEST_F(SharedFolder, NoEditOfEitherComputerIsLost)
     a->load(true);
     b->load(true);
     for (const Snippet& s : a->library().snippets)
-        events[s.id] = Event { s.modified, s };
+        events[s.id] = Event {s.modified, s};
     const QString group1 = a->addGroup("One").id;
     const QString group2 = b->addGroup("Two").id;
     scheduler.advance(SnippetStore::pollInterval);
@@ -61,7 +61,7 @@ TEST_F(SharedFolder, NoEditOfEitherComputerIsLost)
 
     std::mt19937 random(20261216);
     auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
-    const std::optional<QString> groups[] = { std::nullopt, group1, group2 };
+    const std::optional<QString> groups[] = {std::nullopt, group1, group2};
 
     int edits = 0;
     for (int step = 0; step < 400; ++step) {
@@ -81,11 +81,11 @@ TEST_F(SharedFolder, NoEditOfEitherComputerIsLost)
             record(edited.id, side.snippet(edited.id));
         } else if (op < 7) {
             const QString id = list[size_t(pick(int(list.size())))].id;
-            side.deleteSnippets({ id });
+            side.deleteSnippets({id});
             record(id, std::nullopt);
         } else if (op < 9) {
             const Snippet before = list[size_t(pick(int(list.size())))];
-            side.move({ before.id }, groups[pick(3)]);
+            side.move({before.id}, groups[pick(3)]);
             const auto after = side.snippet(before.id);
             if (after != before)
                 record(before.id, after);
@@ -129,7 +129,7 @@ TEST_F(SharedFolder, SameSecondEditsSettleOnOneVersion)
     const QString id = a->addSnippet(std::nullopt).id;
     scheduler.advance(SnippetStore::pollInterval + 1);
 
-    for (auto& [side, text] : { std::pair { a.get(), "from A" }, { b.get(), "from B" } }) {
+    for (auto& [side, text] : {std::pair {a.get(), "from A"}, {b.get(), "from B"}}) {
         Snippet edited = *side->snippet(id);
         edited.text = text;
         side->update(edited);
@@ -285,7 +285,7 @@ TEST_F(RacingWriters, NoAcceptedEditIsLost)
     // A kill in the instant between trading places with another writer's file and putting it back leaves that
     // file beside the library under its temporary name: set aside, not destroyed. Counted apart.
     QSet<QString> setAside;
-    for (const QString& name : QDir(folder()).entryList({ ".zivadari.json.*" }, QDir::Files | QDir::Hidden)) {
+    for (const QString& name : QDir(folder()).entryList({".zivadari.json.*"}, QDir::Files | QDir::Hidden)) {
         const LibraryDecoding left = SnippetLibrary::decode(fileBytes(QDir(folder()).filePath(name)));
         for (const Snippet& s : left.ok() ? left.library.snippets : std::vector<Snippet> {})
             setAside.insert(text::upper(s.id));

@@ -41,15 +41,15 @@ TEST(SnippetFile, WhatIsNoLibrary)
         const char* text;
         LibraryDecodeError error;
     } cases[] = {
-        { "{}", LibraryDecodeError::NotALibrary },
-        { R"({"deleted": []})", LibraryDecodeError::NotALibrary },
-        { "[1, 2]", LibraryDecodeError::NotALibrary },
-        { "\"zivadari\"", LibraryDecodeError::NotALibrary },
-        { "{\"zivadari\": [", LibraryDecodeError::InvalidJson },
-        { "", LibraryDecodeError::InvalidJson },
-        { R"({"version": "x"})", LibraryDecodeError::None },
-        { R"({"groups": 5})", LibraryDecodeError::None },
-        { R"({"zivadari": null})", LibraryDecodeError::None },
+        {"{}", LibraryDecodeError::NotALibrary},
+        {R"({"deleted": []})", LibraryDecodeError::NotALibrary},
+        {"[1, 2]", LibraryDecodeError::NotALibrary},
+        {"\"zivadari\"", LibraryDecodeError::NotALibrary},
+        {"{\"zivadari\": [", LibraryDecodeError::InvalidJson},
+        {"", LibraryDecodeError::InvalidJson},
+        {R"({"version": "x"})", LibraryDecodeError::None},
+        {R"({"groups": 5})", LibraryDecodeError::None},
+        {R"({"zivadari": null})", LibraryDecodeError::None},
     };
     for (const Case& c : cases) {
         const LibraryDecoding d = SnippetLibrary::decode(QByteArray(c.text));
@@ -104,7 +104,7 @@ TEST(SnippetFile, ReadsTolerantly)
 
     ASSERT_EQ(library.deleted.size(), 1u);
     EXPECT_EQ(library.deleted[0].id, QStringLiteral("X"));
-    EXPECT_EQ(library.extra, (JsonObject { { QStringLiteral("color"), "red" } }));
+    EXPECT_EQ(library.extra, (JsonObject {{QStringLiteral("color"), "red"}}));
 
     // Consumed members with unusable values are not kept; unknown ones are.
     const JsonValue written = writtenJson(library);
@@ -163,7 +163,7 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
     SnippetLibrary library = decoded(test::fixture("library/data/full-library.json"));
     library.extra[QStringLiteral("deleted")] = "old";
     library.extra[QStringLiteral("version")] = 7;
-    library.extra[QStringLiteral("aaa")] = JsonArray { 1, "x" };
+    library.extra[QStringLiteral("aaa")] = JsonArray {1, "x"};
     library.extra[QStringLiteral("\u00e9t\u00e9")] = JsonObject {};
     for (Snippet& s : library.snippets) {
         s.extra[QStringLiteral("group")] = "stale";
@@ -171,13 +171,13 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
         s.extra[QStringLiteral("a")] = true;
         s.extra[QStringLiteral("zz")] = nullptr;
         if (!s.rich)
-            s.extra[QStringLiteral("rich")] = JsonObject { { QStringLiteral("future"), 2 } };
+            s.extra[QStringLiteral("rich")] = JsonObject {{QStringLiteral("future"), 2}};
     }
     library.groups.front().extra[QStringLiteral("name")] = "stale";
     library.groups.front().extra[QStringLiteral("b")] = 1.5;
-    library.deleted.push_back({ QStringLiteral("DEAD"), Date::fromSeconds(1'700'000'000) });
+    library.deleted.push_back({QStringLiteral("DEAD"), Date::fromSeconds(1'700'000'000)});
 
-    for (const bool includeDeleted : { true, false }) {
+    for (const bool includeDeleted : {true, false}) {
         JsonObject root = library.extra;
         root[QStringLiteral("version")] = 1;
         JsonArray groups, snippets, tombstones;
@@ -187,7 +187,7 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
             snippets.push_back(s.jsonObject());
         for (const Tombstone& t : library.deleted)
             tombstones.push_back(
-                JsonObject { { QStringLiteral("id"), t.id }, { QStringLiteral("modified"), t.modified.toIso() } });
+                JsonObject {{QStringLiteral("id"), t.id}, {QStringLiteral("modified"), t.modified.toIso()}});
         root[QStringLiteral("groups")] = groups;
         root[QStringLiteral("zivadari")] = snippets;
         if (includeDeleted)

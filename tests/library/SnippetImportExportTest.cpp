@@ -44,7 +44,7 @@ protected:
 TEST_F(ImportExport, ReimportingAnExportChangesNothing)
 {
     const Date t = store->now();
-    set({ makeSnippet("A", ";a", t), makeSnippet("B", ";b", t) }, { { "G", "Group", t, {} } });
+    set({makeSnippet("A", ";a", t), makeSnippet("B", ";b", t)}, {{"G", "Group", t, {}}});
     const SnippetLibrary before = store->library();
     EXPECT_EQ(imported(store->exportData(std::nullopt)), (ImportResult {0, 0}));
     EXPECT_EQ(store->library(), before);
@@ -54,8 +54,8 @@ TEST_F(ImportExport, ImportAddsNewAndNewerSnippetsByTheAbbreviationRule)
 {
     const Date t = store->now();
     Snippet kept = makeSnippet("Keep", ";keep", t);
-    set({ kept, makeSnippet("Old", ";old", t) }, { { "G", "Mine", t, {} } });
-    store->deleteSnippets({ "BACK" });
+    set({kept, makeSnippet("Old", ";old", t)}, {{"G", "Mine", t, {}}});
+    store->deleteSnippets({"BACK"});
 
     Snippet newer = makeSnippet("OLD", ";old", t.plus(5), "newer");
     Snippet sameDate = makeSnippet("KEEP", ";keep", t, "ignored");
@@ -75,7 +75,7 @@ TEST_F(ImportExport, ImportAddsNewAndNewerSnippetsByTheAbbreviationRule)
             makeSnippet("N8", "", t),
             makeSnippet("BACK", ";back", t),
         },
-        { { "G", "Theirs", t, {} }, { "H", "New", t, {} } });
+        {{"G", "Theirs", t, {}}, {"H", "New", t, {}}});
 
     EXPECT_EQ(imported(bytes), (ImportResult {5, 4}));
     const SnippetLibrary& lib = store->library();
@@ -104,16 +104,16 @@ TEST_F(ImportExport, ExportOfASelectionCarriesItsGroupAndPicturesInline)
     Snippet rich = makeSnippet("R", ";r", t);
     rich.group = "g1";
     rich.rich = RichText {};
-    rich.rich->pictures = { { "p", { "image/png", pngFile, std::nullopt } },
-                            { "missing", { "image/png", QString(64, '0') + ".png", std::nullopt } } };
-    set({ rich, makeSnippet("S", ";s", t) }, { { "G1", "One", t, {} }, { "G2", "Two", t, {} } });
-    store->deleteSnippets({ "GONE" });
+    rich.rich->pictures = {{"p", {"image/png", pngFile, std::nullopt}},
+                           {"missing", {"image/png", QString(64, '0') + ".png", std::nullopt}}};
+    set({rich, makeSnippet("S", ";s", t)}, {{"G1", "One", t, {}}, {"G2", "Two", t, {}}});
+    store->deleteSnippets({"GONE"});
 
-    const auto selection = decoded(store->exportData(QSet<QString> { "r" }));
+    const auto selection = decoded(store->exportData(QSet<QString> {"r"}));
     ASSERT_EQ(selection.snippets.size(), 1u);
     ASSERT_EQ(selection.groups.size(), 1u);
     EXPECT_EQ(selection.groups[0].id, "G1");
-    EXPECT_EQ(selection.snippets[0].rich->pictures.at("p"), (RichText::Picture { "image/png", std::nullopt, png }));
+    EXPECT_EQ(selection.snippets[0].rich->pictures.at("p"), (RichText::Picture {"image/png", std::nullopt, png}));
     EXPECT_EQ(selection.snippets[0].rich->pictures.at("missing").file, QString(64, '0') + ".png");
 
     const QByteArray everything = store->exportData(std::nullopt);
@@ -128,40 +128,40 @@ TEST_F(ImportExport, ImportedPicturesBecomeFilesOfThisStore)
     const QByteArray gif = QByteArray("GIF89a") + QByteArray(10, 'g');
     Snippet rich = makeSnippet("R", ";r", store->now());
     rich.rich = RichText {};
-    rich.rich->pictures = { { "p", { "image/gif", std::nullopt, gif } } };
+    rich.rich->pictures = {{"p", {"image/gif", std::nullopt, gif}}};
     const QString exported = dir.file("export.json");
-    writeFile(exported, fileWith({ rich }));
+    writeFile(exported, fileWith({rich}));
 
     const ImportReport report = store->importFile(exported);
     EXPECT_TRUE(report.ok);
-    EXPECT_EQ(report.result, (ImportResult { 1, 0 }));
+    EXPECT_EQ(report.result, (ImportResult {1, 0}));
     EXPECT_EQ(report.message, "1 snippets imported");
     const QString file = RichText::pictureName(gif)->fileName;
-    EXPECT_EQ(store->snippet("R")->rich->pictures.at("p"), (RichText::Picture { "image/gif", file, std::nullopt }));
+    EXPECT_EQ(store->snippet("R")->rich->pictures.at("p"), (RichText::Picture {"image/gif", file, std::nullopt}));
     EXPECT_EQ(store->pictures().pictureData(store->snippet("R")->rich->pictures).at("p"), gif);
 }
 
 TEST_F(ImportExport, ImportFileChoosesTheReaderByExtension)
 {
-    set({ makeSnippet("A", ";a", store->now()) });
-    const QByteArray library = fileWith({ makeSnippet("B", ";b", store->now()) });
+    set({makeSnippet("A", ";a", store->now())});
+    const QByteArray library = fileWith({makeSnippet("B", ";b", store->now())});
     writeFile(dir.file("notes.JSON"), library);
     writeFile(dir.file("zivadari.txt"), library); // read as CSV: one junk row per line
     writeFile(dir.file("list.csv"), "abbreviation,name,text\n;a,taken,x\n;c,C,y\n");
     writeFile(dir.file("broken.json"), "{");
 
-    EXPECT_EQ(store->importFile(dir.file("notes.JSON")).result, (ImportResult { 1, 0 }));
+    EXPECT_EQ(store->importFile(dir.file("notes.JSON")).result, (ImportResult {1, 0}));
     const auto fromText = store->importFile(dir.file("zivadari.txt"));
     EXPECT_TRUE(fromText.ok);
     EXPECT_EQ(store->library().groups.back().name, "zivadari");
 
     const ImportReport csv = store->importFile(dir.file("list.csv"));
-    EXPECT_EQ(csv.result, (ImportResult { 1, 1 }));
+    EXPECT_EQ(csv.result, (ImportResult {1, 1}));
     EXPECT_EQ(csv.informativeText, "1 were left out because their abbreviation is already used.");
     EXPECT_EQ(store->library().groups.back().name, "list");
 
     const SnippetLibrary before = store->library();
-    for (const QString& name : { QStringLiteral("broken.json"), QStringLiteral("absent.csv") }) {
+    for (const QString& name : {QStringLiteral("broken.json"), QStringLiteral("absent.csv")}) {
         const ImportReport failed = store->importFile(dir.file(name));
         EXPECT_FALSE(failed.ok);
         EXPECT_EQ(failed.message, "This file could not be imported");
@@ -172,11 +172,11 @@ TEST_F(ImportExport, ImportFileChoosesTheReaderByExtension)
 
 TEST_F(ImportExport, CsvImportMakesAGroupAndNamesFromTexts)
 {
-    set({ makeSnippet("A", ";used", store->now()) });
+    set({makeSnippet("A", ";used", store->now())});
     const QString longText(100, 'w');
     const QByteArray csv = "abbreviation,text\n;one,\"Hello\nWorld\"\n;two," + longText.toUtf8() +
         "\n;used,x\n;one,again\n,no abbreviation\n";
-    EXPECT_EQ(store->importCSV(csv, "From CSV"), (ImportResult { 3, 2 }));
+    EXPECT_EQ(store->importCSV(csv, "From CSV"), (ImportResult {3, 2}));
     const SnippetLibrary& lib = store->library();
     ASSERT_EQ(lib.groups.size(), 1u);
     EXPECT_EQ(lib.groups[0].name, "From CSV");
@@ -188,15 +188,15 @@ TEST_F(ImportExport, CsvImportMakesAGroupAndNamesFromTexts)
     EXPECT_EQ(lib.snippets[3].group, lib.groups[0].id);
     EXPECT_EQ(decoded(fileBytes(libraryPath())), lib);
 
-    EXPECT_EQ(store->importCSV(";used,x\n", "All skipped"), (ImportResult { 0, 1 }));
+    EXPECT_EQ(store->importCSV(";used,x\n", "All skipped"), (ImportResult {0, 1}));
     EXPECT_EQ(store->library().groups.back().name, "All skipped");
-    EXPECT_EQ(store->importCSV("", "Empty"), (ImportResult { 0, 0 }));
+    EXPECT_EQ(store->importCSV("", "Empty"), (ImportResult {0, 0}));
     EXPECT_EQ(store->library().groups.size(), 2u);
 }
 
 TEST_F(ImportExport, ExportToFileWritesAtomically)
 {
-    set({ makeSnippet("A", ";a", store->now()) });
+    set({makeSnippet("A", ";a", store->now())});
     EXPECT_TRUE(store->exportToFile(dir.file("out/zivadari.json"), std::nullopt).ok());
     EXPECT_EQ(decoded(fileBytes(dir.file("out/zivadari.json"))).snippets.size(), 1u);
     writeFile(dir.file("file"), "x");

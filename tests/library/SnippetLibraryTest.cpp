@@ -27,14 +27,14 @@ TEST(SnippetLibrary, EqualityOfSnippets)
         std::function<void(Snippet&)> change;
         bool equal;
     } cases[] = {
-        { "unchanged", [](Snippet&) {}, true },
-        { "decomposed accent", [](Snippet& s) { s.name = QStringLiteral("Cafe\u0301"); }, true },
-        { "extra number 1.0 for 1", [](Snippet& s) { s.extra[QStringLiteral("n")] = 1.0; }, true },
-        { "id case", [](Snippet& s) { s.id = QStringLiteral("id"); }, false },
-        { "empty group", [](Snippet& s) { s.group = QString(); }, false },
-        { "extra member", [](Snippet& s) { s.extra[QStringLiteral("m")] = nullptr; }, false },
-        { "rich form", [](Snippet& s) { s.rich = RichText::initPlainText(s.text); }, false },
-        { "sub-second modified", [](Snippet& s) { s.modified = Date::fromSeconds(200.5); }, false },
+        {"unchanged", [](Snippet&) {}, true},
+        {"decomposed accent", [](Snippet& s) { s.name = QStringLiteral("Cafe\u0301"); }, true},
+        {"extra number 1.0 for 1", [](Snippet& s) { s.extra[QStringLiteral("n")] = 1.0; }, true},
+        {"id case", [](Snippet& s) { s.id = QStringLiteral("id"); }, false},
+        {"empty group", [](Snippet& s) { s.group = QString(); }, false},
+        {"extra member", [](Snippet& s) { s.extra[QStringLiteral("m")] = nullptr; }, false},
+        {"rich form", [](Snippet& s) { s.rich = RichText::initPlainText(s.text); }, false},
+        {"sub-second modified", [](Snippet& s) { s.modified = Date::fromSeconds(200.5); }, false},
     };
     for (const Case& c : cases) {
         Snippet other = base;
@@ -52,11 +52,11 @@ TEST(SnippetLibrary, LibrariesCompareInOrder)
     Snippet b = sample();
     b.id = QStringLiteral("OTHER");
     SnippetLibrary one;
-    one.snippets = { a, b };
+    one.snippets = {a, b};
     SnippetLibrary two;
-    two.snippets = { b, a };
+    two.snippets = {b, a};
     EXPECT_NE(one, two);
-    two.snippets = { a, b };
+    two.snippets = {a, b};
     EXPECT_EQ(one, two);
     two.extra[QStringLiteral("x")] = true;
     EXPECT_NE(one, two);
@@ -65,8 +65,8 @@ TEST(SnippetLibrary, LibrariesCompareInOrder)
 TEST(SnippetLibrary, LookupByIdIgnoresCase)
 {
     SnippetLibrary lib;
-    lib.snippets = { sample() };
-    lib.groups = { SnippetGroup { QStringLiteral("G"), QStringLiteral("Group"), Date(), {} } };
+    lib.snippets = {sample()};
+    lib.groups = {SnippetGroup {QStringLiteral("G"), QStringLiteral("Group"), Date(), {}}};
     EXPECT_NE(lib.snippet(QStringLiteral("id")), nullptr);
     EXPECT_NE(lib.group(QStringLiteral("g")), nullptr);
     EXPECT_EQ(lib.snippet(QStringLiteral("nope")), nullptr);

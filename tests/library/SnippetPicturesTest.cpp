@@ -71,18 +71,18 @@ TEST_F(Pictures, ReadsOnlyRegularDigestNamedFilesWithoutFollowingLinks)
               0);
 
     const std::map<QString, RichText::Picture> table {
-        { "good", { "image/png", fileNameOf(png), std::nullopt } },
-        { "link", { "image/png", fileNameOf(secret), std::nullopt } },
-        { "plain", { "image/png", QStringLiteral("notes.png"), std::nullopt } },
-        { "escape", { "image/png", QStringLiteral("../secret.png"), std::nullopt } },
-        { "inline", { "image/gif", std::nullopt, QByteArray("GIF89a") } },
-        { "nothing", { "image/png", std::nullopt, std::nullopt } },
+        {"good", {"image/png", fileNameOf(png), std::nullopt}},
+        {"link", {"image/png", fileNameOf(secret), std::nullopt}},
+        {"plain", {"image/png", QStringLiteral("notes.png"), std::nullopt}},
+        {"escape", {"image/png", QStringLiteral("../secret.png"), std::nullopt}},
+        {"inline", {"image/gif", std::nullopt, QByteArray("GIF89a")}},
+        {"nothing", {"image/png", std::nullopt, std::nullopt}},
     };
     const auto data = store->pictures().pictureData(table);
-    EXPECT_EQ(data, (std::map<QString, QByteArray> { { "good", png }, { "inline", "GIF89a" } }));
+    EXPECT_EQ(data, (std::map<QString, QByteArray> {{"good", png}, {"inline", "GIF89a"}}));
 
     const Snippet embedded = store->pictures().embedPictures(richSnippet(table));
-    EXPECT_EQ(embedded.rich->pictures.at("good"), (RichText::Picture { "image/png", std::nullopt, png }));
+    EXPECT_EQ(embedded.rich->pictures.at("good"), (RichText::Picture {"image/png", std::nullopt, png}));
     EXPECT_EQ(embedded.rich->pictures.at("link"), table.at("link"));
     EXPECT_EQ(embedded.rich->pictures.at("escape"), table.at("escape"));
 
@@ -101,19 +101,19 @@ TEST_F(Pictures, EmbeddedPicturesBecomeFilesWithinTheLimit)
     const QByteArray overLimit = pictureBytes("\x89PNG", SnippetPictures::inlinePictureLimit + 1, 'y');
     const QByteArray jpeg = pictureBytes("\xFF\xD8\xFF", 30);
     Snippet s = richSnippet({
-        { "atLimit", { "image/gif", std::nullopt, atLimit } }, // wrong type: corrected from the bytes
-        { "overLimit", { "image/png", std::nullopt, overLimit } },
-        { "bmp", { "image/bmp", std::nullopt, QByteArray("BM") + QByteArray(40, 'b') } },
-        { "webp", { "image/webp", std::nullopt, QByteArray("RIFF....WEBP") } },
-        { "jpeg", { "image/jpeg", QStringLiteral("stale.jpg"), jpeg } },
-        { "byFile", { "image/png", QStringLiteral("kept.png"), std::nullopt } },
+        {"atLimit", {"image/gif", std::nullopt, atLimit}}, // wrong type: corrected from the bytes
+        {"overLimit", {"image/png", std::nullopt, overLimit}},
+        {"bmp", {"image/bmp", std::nullopt, QByteArray("BM") + QByteArray(40, 'b')}},
+        {"webp", {"image/webp", std::nullopt, QByteArray("RIFF....WEBP")}},
+        {"jpeg", {"image/jpeg", QStringLiteral("stale.jpg"), jpeg}},
+        {"byFile", {"image/png", QStringLiteral("kept.png"), std::nullopt}},
     });
     store->pictures().storeEmbeddedPictures(s);
 
     const std::map<QString, RichText::Picture> expected {
-        { "atLimit", { "image/png", fileNameOf(atLimit), std::nullopt } },
-        { "jpeg", { "image/jpeg", fileNameOf(jpeg), std::nullopt } },
-        { "byFile", { "image/png", QStringLiteral("kept.png"), std::nullopt } },
+        {"atLimit", {"image/png", fileNameOf(atLimit), std::nullopt}},
+        {"jpeg", {"image/jpeg", fileNameOf(jpeg), std::nullopt}},
+        {"byFile", {"image/png", QStringLiteral("kept.png"), std::nullopt}},
     };
     EXPECT_EQ(s.rich->pictures, expected);
     EXPECT_EQ(fileBytes(picturePath(fileNameOf(atLimit))), atLimit);
@@ -145,8 +145,8 @@ TEST_F(Pictures, CleanupRemovesFilesUnreferencedForThirtyDays)
     const QString orphan = QString(64, 'a') + ".png";
     const QString comesBack = QString(64, 'b') + ".gif";
     const QString used = QString(64, 'c') + ".jpg";
-    const QString foreign[] = { "notes.txt", QString(64, 'A') + ".png", QString(64, 'd') + ".bmp" };
-    for (const QString& name : { orphan, comesBack, used })
+    const QString foreign[] = {"notes.txt", QString(64, 'A') + ".png", QString(64, 'd') + ".bmp"};
+    for (const QString& name : {orphan, comesBack, used})
         writeFile(picturePath(name), "x");
     for (const QString& name : foreign)
         writeFile(picturePath(name), "x");
@@ -155,7 +155,7 @@ TEST_F(Pictures, CleanupRemovesFilesUnreferencedForThirtyDays)
         SnippetLibrary library;
         int n = 0;
         for (const QString& file : files) {
-            Snippet s = richSnippet({ { "p", { "image/png", file, std::nullopt } } });
+            Snippet s = richSnippet({{"p", {"image/png", file, std::nullopt}}});
             s.id = QString::number(++n);
             library.snippets.push_back(s);
         }
@@ -169,13 +169,13 @@ TEST_F(Pictures, CleanupRemovesFilesUnreferencedForThirtyDays)
         std::vector<QString> remaining; // of orphan, comesBack, used
     };
     const Start starts[] = {
-        { 0, { used }, { orphan, comesBack, used } },
-        { 20, { used, comesBack }, { orphan, comesBack, used } }, // comesBack's date is forgotten
-        { 29.9, { used }, { orphan, comesBack, used } },
-        { 30, { used }, { comesBack, used } },
-        { 59.8, { used }, { comesBack, used } }, // 29.9 days since comesBack lost its reference
-        { 59.9, {}, { used } },
-        { 60, {}, { used } },
+        {0, {used}, {orphan, comesBack, used}},
+        {20, {used, comesBack}, {orphan, comesBack, used}}, // comesBack's date is forgotten
+        {29.9, {used}, {orphan, comesBack, used}},
+        {30, {used}, {comesBack, used}},
+        {59.8, {used}, {comesBack, used}}, // 29.9 days since comesBack lost its reference
+        {59.9, {}, {used}},
+        {60, {}, {used}},
     };
     const Date origin = scheduler.now();
     for (const Start& start : starts) {
@@ -183,7 +183,7 @@ TEST_F(Pictures, CleanupRemovesFilesUnreferencedForThirtyDays)
         writeFile(libraryPath(), libraryUsing(start.referenced).jsonData(true));
         auto s = makeStore();
         s->load(false);
-        for (const QString& name : { orphan, comesBack, used }) {
+        for (const QString& name : {orphan, comesBack, used}) {
             const bool expected =
                 std::find(start.remaining.begin(), start.remaining.end(), name) != start.remaining.end();
             EXPECT_EQ(QFile::exists(picturePath(name)), expected) << "day " << start.day << " " << name.toStdString();
@@ -195,7 +195,7 @@ TEST_F(Pictures, CleanupRemovesFilesUnreferencedForThirtyDays)
     // The state: compact sorted JSON, seconds since 2001.
     const double expectedFirstSeen = origin.plus(59.9 * day).wholeSeconds().seconds - 978'307'200;
     EXPECT_EQ(fileBytes(statePath()),
-              JsonValue(JsonObject { { used, JsonValue(expectedFirstSeen) } }).toJson(JsonLayout::Compact));
+              JsonValue(JsonObject {{used, JsonValue(expectedFirstSeen)}}).toJson(JsonLayout::Compact));
 }
 
 TEST_F(Pictures, CleanupKeepsPicturesOfARichFormFromANewerVersion)
@@ -241,9 +241,9 @@ TEST_F(Pictures, PictureFilesAboveTheLimitAreNotRead)
     writeFile(picturePath(justAbove), pictureBytes("\x89PNG", SnippetPictures::inlinePictureLimit + 1));
 
     const std::map<QString, RichText::Picture> table {
-        { "atLimit", { "image/png", fileNameOf(atLimit), std::nullopt } },
-        { "huge", { "image/png", huge, std::nullopt } },
-        { "justAbove", { "image/png", justAbove, std::nullopt } },
+        {"atLimit", {"image/png", fileNameOf(atLimit), std::nullopt}},
+        {"huge", {"image/png", huge, std::nullopt}},
+        {"justAbove", {"image/png", justAbove, std::nullopt}},
     };
     const auto data = store->pictures().pictureData(table);
     EXPECT_EQ(data.size(), 1u);
@@ -263,7 +263,7 @@ TEST_F(Pictures, CleanupNeverDeletesThroughALinkedFolder)
     ASSERT_TRUE(QDir(store->pictures().folder()).removeRecursively());
     ASSERT_TRUE(QFile::link(elsewhere, store->pictures().folder()));
     // A state that says the file has been unreferenced for long.
-    writeFile(statePath(), JsonValue(JsonObject { { name, JsonValue(0.0) } }).toJson(JsonLayout::Compact));
+    writeFile(statePath(), JsonValue(JsonObject {{name, JsonValue(0.0)}}).toJson(JsonLayout::Compact));
 
     for (int start = 0; start < 2; ++start) {
         scheduler.advance(SnippetPictures::pictureGracePeriod + 1);

@@ -8,7 +8,7 @@ using namespace zv;
 TEST(StarterSnippets, OneGroupOfFourWithThePrefix)
 {
     const Date date = Date::fromSeconds(1700000000);
-    for (const QString& prefix : { QStringLiteral(";"), QString() }) {
+    for (const QString& prefix : {QStringLiteral(";"), QString()}) {
         const SnippetLibrary lib = makeExampleLibrary(date, prefix);
         ASSERT_EQ(lib.groups.size(), 1u);
         EXPECT_EQ(lib.groups[0].name, QStringLiteral("Examples"));
@@ -22,7 +22,7 @@ TEST(StarterSnippets, OneGroupOfFourWithThePrefix)
             EXPECT_EQ(s.modified, date);
             EXPECT_FALSE(s.rich.has_value());
         }
-        EXPECT_EQ(abbreviations, QStringList({ prefix + "date", prefix + "email", prefix + "sig", prefix + "thx" }));
+        EXPECT_EQ(abbreviations, QStringList({prefix + "date", prefix + "email", prefix + "sig", prefix + "thx"}));
         EXPECT_EQ(lib.snippets[0].text, QStringLiteral("{date}"));
         EXPECT_EQ(lib.snippets[2].text, QStringLiteral("Best regards\nYour Name"));
         EXPECT_EQ(lib.snippets[3].text, QStringLiteral("Thank you very much for your help!"));
@@ -36,7 +36,7 @@ TEST(StarterSnippets, EveryCallMakesNewUpperCaseIds)
     const SnippetLibrary a = makeExampleLibrary(Date(), QStringLiteral(";"));
     const SnippetLibrary b = makeExampleLibrary(Date(), QStringLiteral(";"));
     QSet<QString> ids;
-    for (const SnippetLibrary* lib : { &a, &b }) {
+    for (const SnippetLibrary* lib : {&a, &b}) {
         ids.insert(lib->groups[0].id);
         for (const Snippet& s : lib->snippets) {
             ids.insert(s.id);

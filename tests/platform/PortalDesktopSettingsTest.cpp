@@ -14,13 +14,13 @@ TEST(PortalDesktopSettings, ReadsThePortalsValues)
         bool dark;
         bool noAnimations;
     } cases[] = {
-        { "prefer dark", QVariant(1u), true, false },
-        { "prefer light", QVariant(2u), false, false },
-        { "no preference", QVariant(0u), false, false },
-        { "wrapped twice", QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(1u)))), true, false },
-        { "animations off", QVariant(false), false, true },
-        { "animations on", QVariant(true), false, false },
-        { "missing", QVariant(), false, false },
+        {"prefer dark", QVariant(1u), true, false},
+        {"prefer light", QVariant(2u), false, false},
+        {"no preference", QVariant(0u), false, false},
+        {"wrapped twice", QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusVariant(1u)))), true, false},
+        {"animations off", QVariant(false), false, true},
+        {"animations on", QVariant(true), false, false},
+        {"missing", QVariant(), false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PortalDesktopSettings::colorSchemeIsDark(c.value), c.dark) << c.what;

@@ -13,11 +13,11 @@ TEST(XdgLoginItem, ExecValueQuotesEveryPath)
         QString program;
         QString exec;
     } cases[] = {
-        { QStringLiteral("/usr/bin/lumeno-zivadari"), QStringLiteral("\"/usr/bin/lumeno-zivadari\"") },
-        { QStringLiteral("/home/a b/app"), QStringLiteral("\"/home/a b/app\"") },
-        { QStringLiteral("/x/100%/app"), QStringLiteral("\"/x/100%%/app\"") },
-        { QStringLiteral("/x/$HOME/`id`/\"q\""), QStringLiteral("\"/x/\\\\$HOME/\\\\`id\\\\`/\\\\\"q\\\\\"\"") },
-        { QStringLiteral("/x\\y"), QStringLiteral("\"/x\\\\\\\\y\"") },
+        {QStringLiteral("/usr/bin/lumeno-zivadari"), QStringLiteral("\"/usr/bin/lumeno-zivadari\"")},
+        {QStringLiteral("/home/a b/app"), QStringLiteral("\"/home/a b/app\"")},
+        {QStringLiteral("/x/100%/app"), QStringLiteral("\"/x/100%%/app\"")},
+        {QStringLiteral("/x/$HOME/`id`/\"q\""), QStringLiteral("\"/x/\\\\$HOME/\\\\`id\\\\`/\\\\\"q\\\\\"\"")},
+        {QStringLiteral("/x\\y"), QStringLiteral("\"/x\\\\\\\\y\"")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(XdgLoginItem::execValue(c.program), c.exec) << c.program.toStdString();

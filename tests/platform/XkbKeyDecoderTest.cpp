@@ -37,7 +37,7 @@ class XkbKeyDecoderTest : public ::testing::Test
 protected:
     Keymap keymap(const char* layout, const char* variant = "", const char* options = "")
     {
-        const xkb_rule_names names { "evdev", "pc105", layout, variant, options };
+        const xkb_rule_names names {"evdev", "pc105", layout, variant, options};
         return Keymap(xkb_keymap_new_from_names(context.get(), &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
     }
 
@@ -49,7 +49,7 @@ protected:
         return texts;
     }
 
-    std::unique_ptr<xkb_context, ContextDeleter> context { xkb_context_new(XKB_CONTEXT_NO_FLAGS) };
+    std::unique_ptr<xkb_context, ContextDeleter> context {xkb_context_new(XKB_CONTEXT_NO_FLAGS)};
 };
 
 TEST_F(XkbKeyDecoderTest, DeadKeysAndComposeSequencesGiveTheComposedText)
@@ -63,30 +63,20 @@ TEST_F(XkbKeyDecoderTest, DeadKeysAndComposeSequencesGiveTheComposedText)
         QList<Press> presses;
         QStringList texts;
     } cases[] = {
-        { "dead acute then e", "us", "intl", "", { { Apostrophe }, { E } }, { "", "é" } },
-        { "dead acute then Shift-E", "us", "intl", "", { { Apostrophe }, { E, ShiftState } }, { "", "É" } },
-        { "Shift pressed inside the sequence",
-          "us",
-          "intl",
-          "",
-          { { Apostrophe }, { LeftShift }, { E, ShiftState } },
-          { "", "", "É" } },
-        { "dead diaeresis then u", "us", "intl", "", { { Apostrophe, ShiftState }, { U } }, { "", "ü" } },
-        { "dead acute then space types the apostrophe", "us", "intl", "", { { Apostrophe }, { Space } }, { "", "'" } },
-        { "a key outside the sequence drops both",
-          "us",
-          "intl",
-          "",
-          { { Apostrophe }, { Q }, { A } },
-          { "", "", "a" } },
-        { "Spanish dead acute then a", "es", "", "", { { Apostrophe }, { A } }, { "", "á" } },
-        { "Compose key, apostrophe, e",
-          "us",
-          "",
-          "compose:ralt",
-          { { RightAlt }, { Apostrophe }, { E } },
-          { "", "", "é" } },
-        { "plain keys", "us", "intl", "", { { A }, { E, ShiftState }, { Space } }, { "a", "E", " " } },
+        {"dead acute then e", "us", "intl", "", {{Apostrophe}, {E}}, {"", "é"}},
+        {"dead acute then Shift-E", "us", "intl", "", {{Apostrophe}, {E, ShiftState}}, {"", "É"}},
+        {"Shift pressed inside the sequence",
+         "us",
+         "intl",
+         "",
+         {{Apostrophe}, {LeftShift}, {E, ShiftState}},
+         {"", "", "É"}},
+        {"dead diaeresis then u", "us", "intl", "", {{Apostrophe, ShiftState}, {U}}, {"", "ü"}},
+        {"dead acute then space types the apostrophe", "us", "intl", "", {{Apostrophe}, {Space}}, {"", "'"}},
+        {"a key outside the sequence drops both", "us", "intl", "", {{Apostrophe}, {Q}, {A}}, {"", "", "a"}},
+        {"Spanish dead acute then a", "es", "", "", {{Apostrophe}, {A}}, {"", "á"}},
+        {"Compose key, apostrophe, e", "us", "", "compose:ralt", {{RightAlt}, {Apostrophe}, {E}}, {"", "", "é"}},
+        {"plain keys", "us", "intl", "", {{A}, {E, ShiftState}, {Space}}, {"a", "E", " "}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,7 +94,7 @@ TEST_F(XkbKeyDecoderTest, TheTableOfTheCLocaleComposesToo)
     const Keymap intl = keymap("us", "intl");
     XkbKeyDecoder decoder(context.get(), "C");
     ASSERT_TRUE(decoder.hasComposeTable());
-    EXPECT_EQ(type(decoder, intl.get(), { { Apostrophe }, { E } }), (QStringList { "", "é" }));
+    EXPECT_EQ(type(decoder, intl.get(), {{Apostrophe}, {E}}), (QStringList {"", "é"}));
 }
 
 TEST_F(XkbKeyDecoderTest, ResetAndANewKeymapDropAHalfTypedSequence)
@@ -113,12 +103,12 @@ TEST_F(XkbKeyDecoderTest, ResetAndANewKeymapDropAHalfTypedSequence)
     const Keymap spanish = keymap("es");
     XkbKeyDecoder decoder(context.get(), "en_US.UTF-8");
 
-    EXPECT_EQ(type(decoder, intl.get(), { { Apostrophe } }), QStringList { "" });
+    EXPECT_EQ(type(decoder, intl.get(), {{Apostrophe}}), QStringList {""});
     decoder.reset();
-    EXPECT_EQ(type(decoder, intl.get(), { { E } }), QStringList { "e" });
+    EXPECT_EQ(type(decoder, intl.get(), {{E}}), QStringList {"e"});
 
-    EXPECT_EQ(type(decoder, intl.get(), { { Apostrophe } }), QStringList { "" });
-    EXPECT_EQ(type(decoder, spanish.get(), { { A } }), QStringList { "a" });
+    EXPECT_EQ(type(decoder, intl.get(), {{Apostrophe}}), QStringList {""});
+    EXPECT_EQ(type(decoder, spanish.get(), {{A}}), QStringList {"a"});
 }
 
 TEST_F(XkbKeyDecoderTest, WithoutAComposeTableEveryKeyTypesItsOwnCharacter)
@@ -126,7 +116,7 @@ TEST_F(XkbKeyDecoderTest, WithoutAComposeTableEveryKeyTypesItsOwnCharacter)
     const Keymap intl = keymap("us", "intl");
     XkbKeyDecoder decoder(context.get(), "xx_NOWHERE.UTF-8");
     EXPECT_FALSE(decoder.hasComposeTable());
-    EXPECT_EQ(type(decoder, intl.get(), { { Apostrophe }, { E } }), (QStringList { "", "e" }));
+    EXPECT_EQ(type(decoder, intl.get(), {{Apostrophe}, {E}}), (QStringList {"", "e"}));
     EXPECT_EQ(XkbKeyDecoder::plainText(intl.get(), E, ShiftState), "E");
 }
 
@@ -139,12 +129,12 @@ TEST(XkbKeyDecoder, ComposeLocaleIsReadAsTheCLibraryReadsLC_CTYPE)
         const char* lang;
         const char* expected;
     } cases[] = {
-        { "de_DE.UTF-8", "fr_FR.UTF-8", "es_ES.UTF-8", "de_DE.UTF-8" },
-        { "", "fr_FR.UTF-8", "es_ES.UTF-8", "fr_FR.UTF-8" },
-        { "", "", "es_ES.UTF-8", "es_ES.UTF-8" },
-        { "", "", "", "C" },
+        {"de_DE.UTF-8", "fr_FR.UTF-8", "es_ES.UTF-8", "de_DE.UTF-8"},
+        {"", "fr_FR.UTF-8", "es_ES.UTF-8", "fr_FR.UTF-8"},
+        {"", "", "es_ES.UTF-8", "es_ES.UTF-8"},
+        {"", "", "", "C"},
     };
-    const QByteArray saved[] = { qgetenv("LC_ALL"), qgetenv("LC_CTYPE"), qgetenv("LANG") };
+    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_CTYPE"), qgetenv("LANG")};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
         qputenv("LC_ALL", c.all);

@@ -8,7 +8,7 @@ TEST(ExpansionEffect, RawValuesMatchExactly)
 {
     EXPECT_EQ(expansionEffectFromRawValue(QStringLiteral("slide_in")), ExpansionEffect::SlideIn);
     EXPECT_EQ(rawValue(ExpansionEffect::SlideIn), QStringLiteral("slide_in"));
-    for (const char* text : { "slideIn", "Glide", "" })
+    for (const char* text : {"slideIn", "Glide", ""})
         EXPECT_FALSE(expansionEffectFromRawValue(QString::fromLatin1(text))) << text;
     for (ExpansionEffect effect : allExpansionEffects())
         EXPECT_EQ(expansionEffectFromRawValue(rawValue(effect)), effect);

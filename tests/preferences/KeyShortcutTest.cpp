@@ -14,7 +14,7 @@ constexpr quint64 capsLock = 0x10000, functionKeyBit = 0x800000;
 test::FakeKeyboardLayout usLayout()
 {
     test::FakeKeyboardLayout layout;
-    layout.characters = { { 40, QStringLiteral("k") }, { 9, QStringLiteral("v") }, { 50, QString() } };
+    layout.characters = {{40, QStringLiteral("k")}, {9, QStringLiteral("v")}, {50, QString()}};
     return layout;
 }
 
@@ -30,23 +30,23 @@ TEST(KeyShortcut, DisplayTextAndKeyEquivalent)
         QString keyEquivalent;
     };
     const Case cases[] = {
-        { 49, option, QStringLiteral("⌥Space"), QStringLiteral(" ") },
-        { 49, option | shift, QStringLiteral("⌥⇧Space"), QStringLiteral(" ") },
-        { 40, command | shift, QStringLiteral("⇧⌘K"), QStringLiteral("k") },
+        {49, option, QStringLiteral("⌥Space"), QStringLiteral(" ")},
+        {49, option | shift, QStringLiteral("⌥⇧Space"), QStringLiteral(" ")},
+        {40, command | shift, QStringLiteral("⇧⌘K"), QStringLiteral("k")},
         // The symbols keep their fixed order whatever bits are set.
-        { 36, command | shift | option | control, QStringLiteral("⌃⌥⇧⌘↩"), QStringLiteral("\r") },
-        { 49, capsLock | functionKeyBit, QStringLiteral("Space"), QStringLiteral(" ") },
-        { 122, 0, QStringLiteral("F1"), QString(QChar(0xF704)) },
-        { 111, 0, QStringLiteral("F12"), QString(QChar(0xF70F)) },
-        { 105, 0, QStringLiteral("F13"), QStringLiteral("f13") },
-        { 53, 0, QStringLiteral("⎋"), QStringLiteral("⎋") },
-        { 130, 0, QStringLiteral("#130"), QStringLiteral("#130") },
-        { 50, 0, QStringLiteral("#50"), QStringLiteral("#50") }, // the layout gives an empty text
-        { 70000, 0, QStringLiteral("#70000"), QStringLiteral("#70000") },
+        {36, command | shift | option | control, QStringLiteral("⌃⌥⇧⌘↩"), QStringLiteral("\r")},
+        {49, capsLock | functionKeyBit, QStringLiteral("Space"), QStringLiteral(" ")},
+        {122, 0, QStringLiteral("F1"), QString(QChar(0xF704))},
+        {111, 0, QStringLiteral("F12"), QString(QChar(0xF70F))},
+        {105, 0, QStringLiteral("F13"), QStringLiteral("f13")},
+        {53, 0, QStringLiteral("⎋"), QStringLiteral("⎋")},
+        {130, 0, QStringLiteral("#130"), QStringLiteral("#130")},
+        {50, 0, QStringLiteral("#50"), QStringLiteral("#50")}, // the layout gives an empty text
+        {70000, 0, QStringLiteral("#70000"), QStringLiteral("#70000")},
     };
     const test::FakeKeyboardLayout layout = usLayout();
     for (const Case& c : cases) {
-        EXPECT_EQ(KeyShortcut({ c.keyCode, c.modifiers }).displayText(&layout), c.display) << c.keyCode;
+        EXPECT_EQ(KeyShortcut({c.keyCode, c.modifiers}).displayText(&layout), c.display) << c.keyCode;
         EXPECT_EQ(KeyShortcut::keyEquivalent(c.keyCode, &layout), c.keyEquivalent) << c.keyCode;
     }
 }
@@ -71,7 +71,7 @@ TEST(KeyShortcut, CarbonModifiers)
 
 TEST(KeyShortcut, JsonForm)
 {
-    const KeyShortcut optionSpace { 49, option };
+    const KeyShortcut optionSpace {49, option};
     EXPECT_EQ(optionSpace.toJson(), QByteArray(R"({"keyCode":49,"modifiers":524288})"));
     EXPECT_EQ(KeyShortcut::fromJson(optionSpace.toJson()), optionSpace);
 
@@ -81,15 +81,15 @@ TEST(KeyShortcut, JsonForm)
         std::optional<KeyShortcut> expected;
     };
     const Case cases[] = {
-        { R"({"keyCode":49,"modifiers":524288,"extra":"x"})", optionSpace },
-        { R"({"modifiers":524288,"keyCode":40.0})", KeyShortcut { 40, option } },
-        { R"({"keyCode":49})", std::nullopt },
-        { R"({"keyCode":-1,"modifiers":0})", std::nullopt },
-        { R"({"keyCode":4294967296,"modifiers":0})", std::nullopt },
-        { R"({"keyCode":49.5,"modifiers":0})", std::nullopt },
-        { R"({"keyCode":"49","modifiers":0})", std::nullopt },
-        { R"([49,524288])", std::nullopt },
-        { "", std::nullopt },
+        {R"({"keyCode":49,"modifiers":524288,"extra":"x"})", optionSpace},
+        {R"({"modifiers":524288,"keyCode":40.0})", KeyShortcut {40, option}},
+        {R"({"keyCode":49})", std::nullopt},
+        {R"({"keyCode":-1,"modifiers":0})", std::nullopt},
+        {R"({"keyCode":4294967296,"modifiers":0})", std::nullopt},
+        {R"({"keyCode":49.5,"modifiers":0})", std::nullopt},
+        {R"({"keyCode":"49","modifiers":0})", std::nullopt},
+        {R"([49,524288])", std::nullopt},
+        {"", std::nullopt},
     };
     for (const Case& c : cases)
         EXPECT_EQ(KeyShortcut::fromJson(c.json), c.expected) << c.json;

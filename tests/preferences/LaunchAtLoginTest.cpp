@@ -36,5 +36,5 @@ TEST(LaunchAtLogin, RegistersAndShowsOnlyFailures)
     item.failure = QStringLiteral("read-only folder");
     setLaunchAtLogin(item, true, show);
     EXPECT_FALSE(item.enabled);
-    EXPECT_EQ(shown, QStringList { "read-only folder" });
+    EXPECT_EQ(shown, QStringList {"read-only folder"});
 }

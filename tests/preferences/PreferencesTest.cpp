@@ -64,10 +64,10 @@ TEST(Preferences, EmptyDefaultsGiveTheDefaultsAndWriteOnlyTheClipboardShortcut)
     EXPECT_EQ(p.clipboardKeep(), ClipboardKeepRule::items(50));
     EXPECT_EQ(describe(p.clipboardShortcut()), shiftOptionSpace);
 
-    EXPECT_EQ(d.keys(), QStringList { QStringLiteral("clipboardShortcut") });
+    EXPECT_EQ(d.keys(), QStringList {QStringLiteral("clipboardShortcut")});
     EXPECT_EQ(d.bytesValue(QStringLiteral("clipboardShortcut")), Preferences::defaultClipboardShortcut.toJson());
     // Clipboard history is off, so the hot-key service learns that there is no clipboard hot key.
-    EXPECT_EQ(log.calls, QStringList { QStringLiteral("clipboard none") });
+    EXPECT_EQ(log.calls, QStringList {QStringLiteral("clipboard none")});
 }
 
 TEST(Preferences, ReadingStoredValues)
@@ -80,56 +80,56 @@ TEST(Preferences, ReadingStoredValues)
     };
     const QByteArray garbage("not a shortcut");
     const Case cases[] = {
-        { "days 14 is no allowed rule",
-          { { "clipboardKeepMode", QStringLiteral("days") }, { "clipboardKeepDays", qint64(14) } },
-          [](auto& p) { return p.clipboardKeep() == ClipboardKeepRule::items(50); } },
-        { "days without a count",
-          { { "clipboardKeepMode", QStringLiteral("days") } },
-          [](auto& p) { return p.clipboardKeep() == ClipboardKeepRule::days(7); } },
-        { "any other mode reads the items count",
-          { { "clipboardKeepMode", QStringLiteral("Days") },
-            { "clipboardKeepItems", qint64(100) },
-            { "clipboardKeepDays", qint64(30) } },
-          [](auto& p) { return p.clipboardKeep() == ClipboardKeepRule::items(100); } },
-        { "a huge count does not wrap to an allowed one",
-          { { "clipboardKeepItems", qint64(4294967296 + 50) } },
-          [](auto& p) { return p.clipboardKeep() == ClipboardKeepRule::items(50); } },
-        { "search shortcut held as text",
-          { { "searchShortcut", QStringLiteral("x") } },
-          [](auto& p) { return describe(p.searchShortcut()) == optionSpace; } },
-        { "search shortcut as empty data",
-          { { "searchShortcut", QByteArray() } },
-          [](auto& p) { return !p.searchShortcut(); } },
-        { "search shortcut as undecodable data",
-          { { "searchShortcut", garbage } },
-          [](auto& p) { return !p.searchShortcut(); } },
-        { "typed line break Return",
-          { { "typedLineBreak", QStringLiteral("Return") } },
-          [](auto& p) { return p.typedLineBreak() == Preferences::TypedLineBreak::ShiftReturn; } },
-        { "typed line break return",
-          { { "typedLineBreak", QStringLiteral("return") } },
-          [](auto& p) { return p.typedLineBreak() == Preferences::TypedLineBreak::Return; } },
-        { "appearance Dark",
-          { { "appearance", QStringLiteral("Dark") } },
-          [](auto& p) { return p.appearance() == Preferences::Appearance::System; } },
-        { "appearance dark",
-          { { "appearance", QStringLiteral("dark") } },
-          [](auto& p) { return p.appearance() == Preferences::Appearance::Dark; } },
-        { "prefix outside the choices",
-          { { "abbreviationPrefix", QStringLiteral("xx") } },
-          [](auto& p) { return p.prefix() == QStringLiteral("xx"); } },
-        { "expansion enabled as text",
-          { { "expansionEnabled", QStringLiteral("no") } },
-          [](auto& p) { return p.expansionEnabled(); } },
-        { "effect in camel case",
-          { { "expansionAnimation", QStringLiteral("slideIn") } },
-          [](auto& p) { return p.expansionAnimation() == ExpansionEffect::Off; } },
-        { "effect raw value",
-          { { "expansionAnimation", QStringLiteral("slide_in") } },
-          [](auto& p) { return p.expansionAnimation() == ExpansionEffect::SlideIn; } },
-        { "excluded apps as text",
-          { { "excludedApps", QStringLiteral("a") } },
-          [](auto& p) { return p.excludedApps().isEmpty(); } },
+        {"days 14 is no allowed rule",
+         {{"clipboardKeepMode", QStringLiteral("days")}, {"clipboardKeepDays", qint64(14)}},
+         [](auto& p) { return p.clipboardKeep() == ClipboardKeepRule::items(50); }},
+        {"days without a count",
+         {{"clipboardKeepMode", QStringLiteral("days")}},
+         [](auto& p) { return p.clipboardKeep() == ClipboardKeepRule::days(7); }},
+        {"any other mode reads the items count",
+         {{"clipboardKeepMode", QStringLiteral("Days")},
+          {"clipboardKeepItems", qint64(100)},
+          {"clipboardKeepDays", qint64(30)}},
+         [](auto& p) { return p.clipboardKeep() == ClipboardKeepRule::items(100); }},
+        {"a huge count does not wrap to an allowed one",
+         {{"clipboardKeepItems", qint64(4294967296 + 50)}},
+         [](auto& p) { return p.clipboardKeep() == ClipboardKeepRule::items(50); }},
+        {"search shortcut held as text",
+         {{"searchShortcut", QStringLiteral("x")}},
+         [](auto& p) { return describe(p.searchShortcut()) == optionSpace; }},
+        {"search shortcut as empty data",
+         {{"searchShortcut", QByteArray()}},
+         [](auto& p) { return !p.searchShortcut(); }},
+        {"search shortcut as undecodable data",
+         {{"searchShortcut", garbage}},
+         [](auto& p) { return !p.searchShortcut(); }},
+        {"typed line break Return",
+         {{"typedLineBreak", QStringLiteral("Return")}},
+         [](auto& p) { return p.typedLineBreak() == Preferences::TypedLineBreak::ShiftReturn; }},
+        {"typed line break return",
+         {{"typedLineBreak", QStringLiteral("return")}},
+         [](auto& p) { return p.typedLineBreak() == Preferences::TypedLineBreak::Return; }},
+        {"appearance Dark",
+         {{"appearance", QStringLiteral("Dark")}},
+         [](auto& p) { return p.appearance() == Preferences::Appearance::System; }},
+        {"appearance dark",
+         {{"appearance", QStringLiteral("dark")}},
+         [](auto& p) { return p.appearance() == Preferences::Appearance::Dark; }},
+        {"prefix outside the choices",
+         {{"abbreviationPrefix", QStringLiteral("xx")}},
+         [](auto& p) { return p.prefix() == QStringLiteral("xx"); }},
+        {"expansion enabled as text",
+         {{"expansionEnabled", QStringLiteral("no")}},
+         [](auto& p) { return p.expansionEnabled(); }},
+        {"effect in camel case",
+         {{"expansionAnimation", QStringLiteral("slideIn")}},
+         [](auto& p) { return p.expansionAnimation() == ExpansionEffect::Off; }},
+        {"effect raw value",
+         {{"expansionAnimation", QStringLiteral("slide_in")}},
+         [](auto& p) { return p.expansionAnimation() == ExpansionEffect::SlideIn; }},
+        {"excluded apps as text",
+         {{"excludedApps", QStringLiteral("a")}},
+         [](auto& p) { return p.excludedApps().isEmpty(); }},
     };
     for (const Case& c : cases) {
         Defaults d;
@@ -147,7 +147,7 @@ TEST(Preferences, ClipboardShortcutFollowsTheHistorySwitch)
     Preferences p(d, log.ports());
     log.calls.clear();
 
-    const KeyShortcut commandK { 40, KeyShortcut::command };
+    const KeyShortcut commandK {40, KeyShortcut::command};
     p.setClipboardShortcut(commandK);
     EXPECT_EQ(d.bytesValue(QStringLiteral("clipboardShortcut")), commandK.toJson());
     p.setClipboardHistoryEnabled(true);
@@ -155,8 +155,8 @@ TEST(Preferences, ClipboardShortcutFollowsTheHistorySwitch)
     p.setClipboardShortcut(std::nullopt);
     EXPECT_EQ(d.bytesValue(QStringLiteral("clipboardShortcut")), QByteArray());
     EXPECT_EQ(log.calls,
-              (QStringList { "clipboard none", "clipboard 40/100000", "history", "clipboard none", "history",
-                             "clipboard none" }));
+              (QStringList {"clipboard none", "clipboard 40/100000", "history", "clipboard none", "history",
+                            "clipboard none"}));
 }
 
 TEST(Preferences, AssigningAnEqualValueRunsTheSideEffectWithoutNotifying)
@@ -174,7 +174,7 @@ TEST(Preferences, AssigningAnEqualValueRunsTheSideEffectWithoutNotifying)
     EXPECT_EQ(notified, 0);
     EXPECT_EQ(d.boolValue(QStringLiteral("expansionEnabled")), true);
     EXPECT_EQ(d.textValue(QStringLiteral("appearance")), QStringLiteral("system"));
-    EXPECT_EQ(log.calls, (QStringList { "expander", "appearance system" }));
+    EXPECT_EQ(log.calls, (QStringList {"expander", "appearance system"}));
 
     p.setExpansionEnabled(false);
     EXPECT_EQ(notified, 1);
@@ -192,7 +192,7 @@ TEST(Preferences, KeepRuleWritesItsModeAndOnlyItsOwnCount)
     EXPECT_EQ(d.textValue(QStringLiteral("clipboardKeepMode")), QStringLiteral("days"));
     EXPECT_EQ(d.integerValue(QStringLiteral("clipboardKeepDays")), 30);
     EXPECT_EQ(d.integerValue(QStringLiteral("clipboardKeepItems")), 200);
-    EXPECT_EQ(log.calls, QStringList { QStringLiteral("history") });
+    EXPECT_EQ(log.calls, QStringList {QStringLiteral("history")});
 }
 
 TEST(Preferences, ReloadTouchesOnlyWhatChanged)
@@ -211,14 +211,14 @@ TEST(Preferences, ReloadTouchesOnlyWhatChanged)
     writes.keys.clear();
     p.reloadFromDefaults();
     EXPECT_EQ(p.appearance(), Preferences::Appearance::Dark);
-    EXPECT_EQ(log.calls, QStringList { QStringLiteral("appearance dark") });
+    EXPECT_EQ(log.calls, QStringList {QStringLiteral("appearance dark")});
     EXPECT_TRUE(writes.keys.isEmpty());
 
     // A shortcut that arrives from elsewhere reaches the hot-key service.
     log.calls.clear();
     d.set(QStringLiteral("searchShortcut"), QByteArray());
     p.reloadFromDefaults();
-    EXPECT_EQ(log.calls, QStringList { QStringLiteral("search none") });
+    EXPECT_EQ(log.calls, QStringList {QStringLiteral("search none")});
 }
 
 TEST(Preferences, PrefixChoices)
@@ -250,11 +250,25 @@ TEST(Preferences, ExcludedAppsAreAddedOnceAndRemovedEverywhere)
         QStringList after;
         int notifications;
     } cases[] = {
-        {"new ones after the old, each once", {"XTerm"},
-         [](Preferences& p) { p.addExcludedApps({"Mousepad", "XTerm", "Mousepad", ""}); }, {"XTerm", "Mousepad"}, 1},
-        {"nothing new", {"XTerm"}, [](Preferences& p) { p.addExcludedApps({"XTerm", ""}); }, {"XTerm"}, 0},
-        {"every entry of one", {"XTerm", "Mousepad", "XTerm"},
-         [](Preferences& p) { p.removeExcludedApp("XTerm"); }, {"Mousepad"}, 1},
+        {"new ones after the old, each once",
+         {"XTerm"},
+         [](Preferences& p) {
+             p.addExcludedApps({"Mousepad", "XTerm", "Mousepad", ""});
+         },
+         {"XTerm", "Mousepad"},
+         1},
+        {"nothing new",
+         {"XTerm"},
+         [](Preferences& p) {
+             p.addExcludedApps({"XTerm", ""});
+         },
+         {"XTerm"},
+         0},
+        {"every entry of one",
+         {"XTerm", "Mousepad", "XTerm"},
+         [](Preferences& p) { p.removeExcludedApp("XTerm"); },
+         {"Mousepad"},
+         1},
         {"one not there", {"XTerm"}, [](Preferences& p) { p.removeExcludedApp("Mousepad"); }, {"XTerm"}, 0},
     };
     for (const Case& c : cases) {

@@ -41,19 +41,19 @@ TEST(SettingsSyncFile, AcceptsAndRejects)
         std::optional<E> error;
     };
     const Case cases[] = {
-        { "", E::Unreadable },
-        { "[1]", E::Unreadable },
-        { "\"text\"", E::Unreadable },
-        { "5", E::Unreadable },
-        { "{", E::Unreadable },
-        { "{}", std::nullopt },
-        { R"({"app": 5})", std::nullopt },
-        { R"({"app": "zivadari", "format": 1})", std::nullopt },
-        { R"({"format": "2"})", std::nullopt },
-        { R"({"format": 1.5})", std::nullopt },
-        { R"({"format": 2})", E::NewerFormat },
-        { R"({"app": "other", "format": 3})", E::OtherApp },
-        { R"({"app": "Zivadari"})", E::OtherApp },
+        {"", E::Unreadable},
+        {"[1]", E::Unreadable},
+        {"\"text\"", E::Unreadable},
+        {"5", E::Unreadable},
+        {"{", E::Unreadable},
+        {"{}", std::nullopt},
+        {R"({"app": 5})", std::nullopt},
+        {R"({"app": "zivadari", "format": 1})", std::nullopt},
+        {R"({"format": "2"})", std::nullopt},
+        {R"({"format": 1.5})", std::nullopt},
+        {R"({"format": 2})", E::NewerFormat},
+        {R"({"app": "other", "format": 3})", E::OtherApp},
+        {R"({"app": "Zivadari"})", E::OtherApp},
     };
     for (const Case& c : cases) {
         const auto result = SettingsSyncFile::read(c.bytes, app);
@@ -74,12 +74,12 @@ TEST(SettingsSyncFile, ModifiedDate)
         std::optional<Date> modified;
     };
     const Case cases[] = {
-        { R"({"modified": "2025-03-01T10:15:30Z"})", base },
-        { R"({"modified": "2025-03-01T10:15:30.250Z"})", base.plus(0.25) },
-        { R"({"modified": "2025-03-01T12:15:30+02:00"})", base },
-        { R"({"modified": 17})", std::nullopt },
-        { R"({"modified": "yesterday"})", std::nullopt },
-        { R"({"modified": "2025-03-01"})", std::nullopt },
+        {R"({"modified": "2025-03-01T10:15:30Z"})", base},
+        {R"({"modified": "2025-03-01T10:15:30.250Z"})", base.plus(0.25)},
+        {R"({"modified": "2025-03-01T12:15:30+02:00"})", base},
+        {R"({"modified": 17})", std::nullopt},
+        {R"({"modified": "yesterday"})", std::nullopt},
+        {R"({"modified": "2025-03-01"})", std::nullopt},
     };
     for (const Case& c : cases) {
         const auto result = SettingsSyncFile::read(c.bytes, app);
@@ -101,18 +101,18 @@ TEST(SettingsSyncFile, NewVersionKeepsWhatItDoesNotWrite)
                                                        object(R"({"expansion.excluded_apps": ["a"]})"), stamp,
                                                        QStringLiteral("1.0"), QStringLiteral("ID"));
 
-    EXPECT_EQ(at(root, { "format" }), JsonValue(1));
-    EXPECT_EQ(at(root, { "app" }), JsonValue("zivadari"));
-    EXPECT_EQ(at(root, { "modified" }), JsonValue("2025-03-01T10:15:30Z"));
-    EXPECT_EQ(at(root, { "extra" }), at(existing, { "extra" }));
-    EXPECT_EQ(at(root, { "writer" }), JsonValue(object(R"({"system": "linux", "version": "1.0", "sync_id": "ID",
+    EXPECT_EQ(at(root, {"format"}), JsonValue(1));
+    EXPECT_EQ(at(root, {"app"}), JsonValue("zivadari"));
+    EXPECT_EQ(at(root, {"modified"}), JsonValue("2025-03-01T10:15:30Z"));
+    EXPECT_EQ(at(root, {"extra"}), at(existing, {"extra"}));
+    EXPECT_EQ(at(root, {"writer"}), JsonValue(object(R"({"system": "linux", "version": "1.0", "sync_id": "ID",
         "build": 77})")));
-    EXPECT_EQ(at(root, { "settings" }), JsonValue(object(R"({"appearance": "dark"})")));
-    EXPECT_EQ(at(root, { "system_settings" }), JsonValue(object(R"({"windows": "x", "bsd": 1,
+    EXPECT_EQ(at(root, {"settings"}), JsonValue(object(R"({"appearance": "dark"})")));
+    EXPECT_EQ(at(root, {"system_settings"}), JsonValue(object(R"({"windows": "x", "bsd": 1,
         "mac": {"shortcuts.search": {}}, "linux": {"kept": true, "expansion.excluded_apps": ["a"]}})")));
 
     const JsonObject fresh = SettingsSyncFile::makeRoot({}, app, {}, {}, stamp, {}, QStringLiteral("ID"));
-    EXPECT_EQ(at(fresh, { "system_settings" }), JsonValue(object(R"({"windows": {}, "mac": {}, "linux": {}})")));
+    EXPECT_EQ(at(fresh, {"system_settings"}), JsonValue(object(R"({"windows": {}, "mac": {}, "linux": {}})")));
 }
 
 TEST(SettingsSyncFile, WrittenTextIsSortedWithUnescapedSlashes)

@@ -93,7 +93,7 @@ protected:
 
     test::TempDir dir;
     test::ManualScheduler scheduler;
-    Computer computer { scheduler };
+    Computer computer {scheduler};
 };
 
 } // namespace
@@ -274,9 +274,9 @@ TEST_F(SettingsSyncTest, FirstEnableWithSettingsInTheFolder)
         int applied;
     };
     const Case cases[] = {
-        { Choice::UseFolderSettings, true, "dark", "dark", 1 },
-        { Choice::UseThisComputersSettings, true, "light", "light", 0 },
-        { Choice::Cancel, false, "light", "dark", 0 },
+        {Choice::UseFolderSettings, true, "dark", "dark", 1},
+        {Choice::UseThisComputersSettings, true, "light", "light", 0},
+        {Choice::Cancel, false, "light", "dark", 0},
     };
     const Date folderVersion = scheduler.now().wholeSeconds().plus(-60);
     for (const Case& c : cases) {
@@ -311,7 +311,8 @@ TEST_F(SettingsSyncTest, CancellingTheQuestionKeepsARunningSyncOnItsOwnFolder)
     computer.startSyncing(own.path());
     ASSERT_TRUE(computer.sync.isActive());
     writeVersion(scheduler.now().wholeSeconds().plus(-60), R"({"appearance": "dark"})");
-    computer.sync.setAskAboutExistingSettings([](const SettingsSync::ExistingSettingsQuestion&) { return Choice::Cancel; });
+    computer.sync.setAskAboutExistingSettings(
+        [](const SettingsSync::ExistingSettingsQuestion&) { return Choice::Cancel; });
 
     computer.sync.enable(folder());
 
@@ -424,8 +425,8 @@ protected:
         bringFolderBack();
     }
 
-    Computer a { scheduler };
-    Computer b { scheduler };
+    Computer a {scheduler};
+    Computer b {scheduler};
 };
 
 } // namespace
@@ -561,15 +562,15 @@ TEST(SettingsSyncStatus, Texts)
         QString text;
     };
     const Case cases[] = {
-        { Status::off(), "en", QString() },
-        { Status::waitingForFolder(), "en", QStringLiteral("Waiting for the folder") },
-        { Status::unreadable(), "en", QStringLiteral("Couldn't read the settings in the folder") },
-        { Status::synced(now.plus(-120)), "en", QStringLiteral("Last synced 2 minutes ago") },
-        { Status::synced(now.plus(-150)), "en_US", QStringLiteral("Last synced 2 minutes ago") },
-        { Status::synced(now.plus(-3 * 3600)), "en", QStringLiteral("Last synced 3 hours ago") },
-        { Status::synced(now.plus(-86400)), "en", QStringLiteral("Last synced yesterday") },
-        { Status::synced(now.plus(-0.4)), "en", QStringLiteral("Last synced now") },
-        { Status::synced(now.plus(-120)), "de", QStringLiteral("Last synced vor 2 Minuten") },
+        {Status::off(), "en", QString()},
+        {Status::waitingForFolder(), "en", QStringLiteral("Waiting for the folder")},
+        {Status::unreadable(), "en", QStringLiteral("Couldn't read the settings in the folder")},
+        {Status::synced(now.plus(-120)), "en", QStringLiteral("Last synced 2 minutes ago")},
+        {Status::synced(now.plus(-150)), "en_US", QStringLiteral("Last synced 2 minutes ago")},
+        {Status::synced(now.plus(-3 * 3600)), "en", QStringLiteral("Last synced 3 hours ago")},
+        {Status::synced(now.plus(-86400)), "en", QStringLiteral("Last synced yesterday")},
+        {Status::synced(now.plus(-0.4)), "en", QStringLiteral("Last synced now")},
+        {Status::synced(now.plus(-120)), "de", QStringLiteral("Last synced vor 2 Minuten")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SettingsSync::statusText(c.status, now, QString::fromLatin1(c.locale)), c.text) << c.locale;

@@ -73,9 +73,9 @@ protected:
     test::FakeUpdateAlerts alerts;
     std::vector<QUrl> opened;
     std::vector<UpdateManifest> installed;
-    Updates updates {
-        {transport, clock, clock, defaults, alerts}, {[this](const UpdateManifest& m) { installed.push_back(m); }},
-        environment()};
+    Updates updates {{transport, clock, clock, defaults, alerts},
+                     {[this](const UpdateManifest& m) { installed.push_back(m); }},
+                     environment()};
     InstallCount::Deps countDeps {transport, clock, clock, defaults, nullptr};
     InstallCount count {countDeps, environment(), false};
     Review review {countDeps, environment()};
@@ -485,7 +485,8 @@ TEST_F(ServiceViewsTest, InstallCountSectionShowsTheThirdFooterOnlyWhileCounting
 TEST_F(ServiceViewsTest, CopyShowsCopiedUntilOneAndAHalfSecondsAfterTheLastCopy)
 {
     std::vector<QString> copied;
-    InstallCountSettingsSection section({count, clock}, {[&](const QString& t) { copied.push_back(t); }}, environment());
+    InstallCountSettingsSection section({count, clock}, {[&](const QString& t) { copied.push_back(t); }},
+                                        environment());
     EXPECT_EQ(section.copyButton()->text(), QStringLiteral("Copy"));
     section.copyButton()->click();
     EXPECT_EQ(section.copyButton()->text(), QStringLiteral("Copied"));

@@ -23,13 +23,13 @@ struct ServicesRig
         e.preferredLanguage = [this] { return language; };
         e.supportPage = [] { return QUrl(QStringLiteral("https://zivadari.example/de/support")); };
         e.openUrl = [this](const QUrl& url) { opened.push_back(url); };
-        e.osVersion = OsVersion { 12, 4, 0 };
+        e.osVersion = OsVersion {12, 4, 0};
         return e;
     }
 
     ManualScheduler clock;
     LoopbackHttpServer server;
-    QtHttpTransport transport { clock };
+    QtHttpTransport transport {clock};
     Defaults defaults;
     qint64 runningBuild = 100;
     QString shortVersion = QStringLiteral("1.3");

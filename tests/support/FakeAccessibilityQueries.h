@@ -50,7 +50,7 @@ public:
         const int begin = int(text.lastIndexOf(QLatin1Char('\n'), index - 1)) + 1;
         int end = int(text.indexOf(QLatin1Char('\n'), index));
         end = end < 0 ? int(text.size()) : end;
-        return TextRange { begin, end - begin };
+        return TextRange {begin, end - begin};
     }
     std::optional<FontAttributes> fontAtIndex(const AccessibleElementRef& element, int index) override
     {
@@ -73,7 +73,7 @@ public:
         const int lineStart = int(text.lastIndexOf(QLatin1Char('\n'), range.location - 1)) + 1;
         const int line = int(text.left(lineStart).count(QLatin1Char('\n')));
         const int column = range.location - lineStart;
-        return { left + column * charWidth, top + line * lineHeight, range.length * charWidth, lineHeight };
+        return {left + column * charWidth, top + line * lineHeight, range.length * charWidth, lineHeight};
     }
 
     bool hasFocus = true;
@@ -82,7 +82,7 @@ public:
     std::vector<std::function<void()>> deferred;
     QString text;
     std::optional<TextRange> selection;
-    std::optional<FontAttributes> font = FontAttributes { 13.0, QStringLiteral("Monospace") };
+    std::optional<FontAttributes> font = FontAttributes {13.0, QStringLiteral("Monospace")};
     double left = 100, top = 200, charWidth = 8, lineHeight = 16;
     std::function<std::optional<QRectF>(TextRange)> boundsOverride;
     std::function<std::optional<TextRange>(int)> lineOverride;

@@ -14,7 +14,7 @@ public:
     {
         const RequestId id = m_nextId++;
         sent.push_back(request);
-        m_pending[id] = { std::move(request), std::move(done) };
+        m_pending[id] = {std::move(request), std::move(done)};
         return id;
     }
     void cancel(RequestId id) override { m_pending.erase(id); }
@@ -28,9 +28,9 @@ public:
     }
     void answer(int status, QByteArray body = {})
     {
-        answer(HttpReply { HttpReply::Error::None, status, std::move(body) });
+        answer(HttpReply {HttpReply::Error::None, status, std::move(body)});
     }
-    void failTransfer() { answer(HttpReply { HttpReply::Error::Transfer, 0, {} }); }
+    void failTransfer() { answer(HttpReply {HttpReply::Error::Transfer, 0, {}}); }
 
     std::vector<HttpRequest> sent;
 

@@ -21,9 +21,9 @@ public:
         bool operator==(const Posted&) const = default;
     };
 
-    static Posted key(int keyCode, quint64 flags = 0) { return { Posted::Kind::Key, keyCode, flags, {} }; }
-    static Posted text(const QString& text) { return { Posted::Kind::Text, 0, 0, text }; }
-    static Posted paste() { return { Posted::Kind::Paste, 0, 0, {} }; }
+    static Posted key(int keyCode, quint64 flags = 0) { return {Posted::Kind::Key, keyCode, flags, {}}; }
+    static Posted text(const QString& text) { return {Posted::Kind::Text, 0, 0, text}; }
+    static Posted paste() { return {Posted::Kind::Paste, 0, 0, {}}; }
 
     void postKey(int keyCode, quint64 flags) override { posted.append(key(keyCode, flags)); }
     void postText(const QString& t) override { posted.append(text(t)); }

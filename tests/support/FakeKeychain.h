@@ -15,19 +15,19 @@ public:
     {
         ++reads;
         if (failing)
-            return { Status::Error, {} };
-        const auto it = items.constFind({ service, account });
+            return {Status::Error, {}};
+        const auto it = items.constFind({service, account});
         if (it == items.cend())
-            return { Status::Absent, {} };
-        return { Status::Found, it.value() };
+            return {Status::Absent, {}};
+        return {Status::Found, it.value()};
     }
     bool write(const QString& service, const QString& account, const QString& label, const QByteArray& value) override
     {
         ++writes;
         if (failing || failWrites)
             return false;
-        items.insert({ service, account }, value);
-        labels.insert({ service, account }, label);
+        items.insert({service, account}, value);
+        labels.insert({service, account}, label);
         return true;
     }
     bool remove(const QString& service, const QString& account) override
@@ -35,7 +35,7 @@ public:
         ++removes;
         if (failing)
             return false;
-        items.remove({ service, account });
+        items.remove({service, account});
         return true;
     }
 

@@ -113,7 +113,7 @@ void LoopbackHttpServer::readFrom(QTcpSocket* socket)
             continue;
         const QByteArray name = lines[i].left(colon).trimmed().toLower();
         const QByteArray value = lines[i].mid(colon + 1).trimmed();
-        request.headers.append({ name, value });
+        request.headers.append({name, value});
         if (name == "content-length")
             length = value.toLongLong();
     }
@@ -131,7 +131,7 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
     const QByteArray path =
         request.path.left(request.path.indexOf('?') < 0 ? request.path.size() : request.path.indexOf('?'));
     auto route = m_routes.find(path);
-    const Response response = route != m_routes.end() ? route->second(request) : Response { 404, "not found" };
+    const Response response = route != m_routes.end() ? route->second(request) : Response {404, "not found"};
     if (response.hold)
         return;
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";

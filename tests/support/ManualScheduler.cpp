@@ -7,7 +7,7 @@ namespace zv::test {
 Scheduler::TimerId ManualScheduler::add(double due, double interval, std::function<void()> task)
 {
     const TimerId id = m_nextId++;
-    m_timers.emplace(std::make_pair(due, id), Timer { id, interval, std::move(task) });
+    m_timers.emplace(std::make_pair(due, id), Timer {id, interval, std::move(task)});
     return id;
 }
 
@@ -48,7 +48,7 @@ void ManualScheduler::advance(double seconds)
         m_now = std::max(m_now, node.key().first);
         if (timer.interval > 0)
             m_timers.emplace(std::make_pair(m_now + timer.interval, timer.id),
-                             Timer { timer.id, timer.interval, timer.task });
+                             Timer {timer.id, timer.interval, timer.task});
         timer.task();
     }
     m_now = std::max(m_now, target);

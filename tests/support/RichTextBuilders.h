@@ -63,13 +63,13 @@ inline TRun picture(const QString& name, std::optional<qint64> width = {}, std::
 // A paragraph outside any list.
 inline Paragraph para(std::vector<TRun> runs)
 {
-    return { {}, 0, std::move(runs) };
+    return {{}, 0, std::move(runs)};
 }
 
 // A list item holding one plain run.
 inline Paragraph item(RichText::ListKind kind, qint64 level, const QString& t)
 {
-    return { kind, level, { text(t) } };
+    return {kind, level, {text(t)}};
 }
 
 // An image of one colour, encoded in `format` (any format Qt writes: "PNG", "JPEG", "BMP" ...).

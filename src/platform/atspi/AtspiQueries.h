@@ -43,7 +43,7 @@ private:
 
     bool m_available = false;
     std::shared_ptr<Worker> m_worker;
-    std::atomic<bool> m_passwordFocused { false };
+    std::atomic<bool> m_passwordFocused {false};
 };
 
 } // namespace zv

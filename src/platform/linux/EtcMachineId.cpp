@@ -30,7 +30,7 @@ EtcMachineId::EtcMachineId(QStringList paths)
 
 QStringList EtcMachineId::defaultPaths()
 {
-    return { QStringLiteral("/etc/machine-id"), QStringLiteral("/var/lib/dbus/machine-id") };
+    return {QStringLiteral("/etc/machine-id"), QStringLiteral("/var/lib/dbus/machine-id")};
 }
 
 std::optional<QString> EtcMachineId::appSpecificId() const

@@ -97,7 +97,7 @@ void QtHttpTransport::armTimeout(RequestId id)
         auto found = m_pending.find(id);
         if (found != m_pending.end()) {
             found->second.timer = 0;
-            finish(id, HttpReply { HttpReply::Error::Timeout, 0, {} });
+            finish(id, HttpReply {HttpReply::Error::Timeout, 0, {}});
         }
     });
 }
@@ -114,7 +114,7 @@ void QtHttpTransport::readBody(RequestId id)
     p.received += chunk.size();
     // Nothing past the limit is handed on: the request fails instead.
     if (p.received > p.request.maxBytes) {
-        finish(id, HttpReply { HttpReply::Error::TooLarge, 0, {} });
+        finish(id, HttpReply {HttpReply::Error::TooLarge, 0, {}});
         return;
     }
     if (p.request.onChunk)
@@ -137,7 +137,7 @@ void QtHttpTransport::onRedirected(RequestId id, const QUrl& to)
         return;
     const QUrl from = it->second.reply->url();
     if (!mayRedirect(from, from.resolved(to))) {
-        finish(id, HttpReply { HttpReply::Error::Refused, 0, {} });
+        finish(id, HttpReply {HttpReply::Error::Refused, 0, {}});
         return;
     }
     Q_EMIT it->second.reply->redirectAllowed();
@@ -157,10 +157,10 @@ void QtHttpTransport::onFinished(RequestId id)
     // An HTTP error status is an answer; only a transfer that brought no HTTP answer is a failure.
     const bool broken = reply->error() != QNetworkReply::NoError && reply->error() < QNetworkReply::ContentAccessDenied;
     if (!status.isValid() || broken) {
-        finish(id, HttpReply { HttpReply::Error::Transfer, 0, {} });
+        finish(id, HttpReply {HttpReply::Error::Transfer, 0, {}});
         return;
     }
-    finish(id, HttpReply { HttpReply::Error::None, status.toInt(), std::move(it->second.body) });
+    finish(id, HttpReply {HttpReply::Error::None, status.toInt(), std::move(it->second.body)});
 }
 
 std::function<void(HttpReply)> QtHttpTransport::forget(RequestId id)
@@ -189,7 +189,7 @@ void QtHttpTransport::finishLater(RequestId id, HttpReply::Error error)
     QMetaObject::invokeMethod(
         this,
         [this, id, error] {
-            finish(id, HttpReply { error, 0, {} });
+            finish(id, HttpReply {error, 0, {}});
         },
         Qt::QueuedConnection);
 }

@@ -38,7 +38,7 @@ PortalDesktopSettings::PortalDesktopSettings(QObject* parent)
         return;
     settings.setTimeout(readTimeoutMs);
     for (const auto& [group, key] :
-         { std::pair { appearanceGroup, colorSchemeKey }, std::pair { interfaceGroup, animationsKey } }) {
+         {std::pair {appearanceGroup, colorSchemeKey}, std::pair {interfaceGroup, animationsKey}}) {
         const QDBusReply<QDBusVariant> reply = settings.call(QStringLiteral("Read"), group, key);
         if (reply.isValid())
             apply(group, key, reply.value().variant());

@@ -29,13 +29,13 @@ QList<PasteboardItem> split(const PasteboardItem& item)
 {
     const auto list = item.constFind(pasteboard_type::FileUrl);
     if (list == item.cend())
-        return { item };
+        return {item};
     QList<QByteArray> files;
     QList<QByteArray> others;
     for (const QByteArray& entry : uriListEntries(list.value()))
         (isFileUrl(entry) ? files : others).append(entry);
     if (files.isEmpty())
-        return { item };
+        return {item};
     PasteboardItem first = item;
     if (others.isEmpty())
         first.remove(pasteboard_type::FileUrl);

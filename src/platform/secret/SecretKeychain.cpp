@@ -19,9 +19,9 @@ const SecretSchema* schema()
         "com.vexo.LumenoZivadari.Password",
         SECRET_SCHEMA_NONE,
         {
-            { "service", SECRET_SCHEMA_ATTRIBUTE_STRING },
-            { "account", SECRET_SCHEMA_ATTRIBUTE_STRING },
-            { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING },
+            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
         },
         0,
         nullptr,
@@ -75,12 +75,12 @@ Keychain::Reading readItem(const QString& serviceName, const QString& account, G
 {
     SecretService* service = connect(cancellable);
     if (!service)
-        return { Keychain::Status::Error, {} };
+        return {Keychain::Status::Error, {}};
     const Attributes attributes(serviceName, account);
     GError* error = nullptr;
     GList* items = secret_service_search_sync(service, schema(), attributes.table,
                                               SecretSearchFlags(SECRET_SEARCH_LOAD_SECRETS), cancellable, &error);
-    Keychain::Reading reading { Keychain::Status::Error, {} };
+    Keychain::Reading reading {Keychain::Status::Error, {}};
     if (error) {
         g_list_free_full(items, g_object_unref);
         g_object_unref(service);
@@ -93,7 +93,7 @@ Keychain::Reading readItem(const QString& serviceName, const QString& account, G
         if (SecretValue* value = secret_item_get_secret(item)) {
             gsize length = 0;
             const gchar* data = secret_value_get(value, &length);
-            reading = { Keychain::Status::Found, QByteArray(data, qsizetype(length)) };
+            reading = {Keychain::Status::Found, QByteArray(data, qsizetype(length))};
             secret_value_unref(value);
         }
     }
@@ -220,7 +220,7 @@ Keychain::Reading SecretKeychain::read(const QString& service, const QString& ac
 {
     return runOnWorker<Reading>(
         [=](void* cancellable) { return readItem(service, account, static_cast<GCancellable*>(cancellable)); },
-        Reading { Status::Error, {} });
+        Reading {Status::Error, {}});
 }
 
 bool SecretKeychain::write(const QString& service, const QString& account, const QString& label,

@@ -20,8 +20,8 @@ namespace zv {
 namespace {
 
 // Modifiers that are held, as opposed to the locks (Lock, Mod2 = Num Lock) that stay as the user set them.
-constexpr int HeldModifierIndexes[] = { ShiftMapIndex, ControlMapIndex, Mod1MapIndex,
-                                        Mod3MapIndex,  Mod4MapIndex,    Mod5MapIndex };
+constexpr int HeldModifierIndexes[] = {ShiftMapIndex, ControlMapIndex, Mod1MapIndex,
+                                       Mod3MapIndex,  Mod4MapIndex,    Mod5MapIndex};
 
 } // namespace
 
@@ -56,7 +56,7 @@ void X11KeyPoster::tap(int xKeyCode, bool down)
 void X11KeyPoster::tapOnDevice(int device, int xKeyCode, bool down)
 {
     // XTEST's device events need only the device's id, not an open device.
-    XDevice target { XID(device), 0, nullptr };
+    XDevice target {XID(device), 0, nullptr};
     XTestFakeDeviceKeyEvent(m_display.display(), &target, xKeyCode, down ? True : False, nullptr, 0, CurrentTime);
 }
 
@@ -99,10 +99,10 @@ QList<int> X11KeyPoster::modifierKeysForFlags(quint64 flags)
         unsigned long keysym;
         int modifierIndex;
     } table[] = {
-        { keys::CommandFlag, XK_Control_L, ControlMapIndex },
-        { keys::ControlFlag, XK_Super_L, Mod4MapIndex },
-        { keys::OptionFlag, XK_Alt_L, Mod1MapIndex },
-        { keys::ShiftFlag, XK_Shift_L, ShiftMapIndex },
+        {keys::CommandFlag, XK_Control_L, ControlMapIndex},
+        {keys::ControlFlag, XK_Super_L, Mod4MapIndex},
+        {keys::OptionFlag, XK_Alt_L, Mod1MapIndex},
+        {keys::ShiftFlag, XK_Shift_L, ShiftMapIndex},
     };
     QList<int> result;
     for (const auto& entry : table) {
@@ -146,7 +146,7 @@ QList<X11KeyPoster::HeldKey> X11KeyPoster::devicesHolding(const QList<int>& keys
     QList<HeldKey> held;
     if (m_hasXInput2) {
         for (const int device : keyboardsOfCorePointer()) {
-            XDevice target { XID(device), 0, nullptr };
+            XDevice target {XID(device), 0, nullptr};
             XDeviceState* state = XQueryDeviceState(m_display.display(), &target);
             if (!state)
                 continue;
@@ -156,7 +156,7 @@ QList<X11KeyPoster::HeldKey> X11KeyPoster::devicesHolding(const QList<int>& keys
                     const auto* pressed = reinterpret_cast<XKeyState*>(entry);
                     for (const int key : keys) {
                         if (key < pressed->num_keys && (pressed->keys[key / 8] & (1 << (key % 8))))
-                            held.append({ key, device });
+                            held.append({key, device});
                     }
                 }
                 entry = reinterpret_cast<XInputClass*>(reinterpret_cast<char*>(entry) + entry->length);
@@ -167,7 +167,7 @@ QList<X11KeyPoster::HeldKey> X11KeyPoster::devicesHolding(const QList<int>& keys
     // A key that no device owns up to (no XInput, a device gone meanwhile) is released through XTEST alone.
     for (const int key : keys) {
         if (std::none_of(held.begin(), held.end(), [key](const HeldKey& h) { return h.xKeyCode == key; }))
-            held.append({ key, 0 });
+            held.append({key, 0});
     }
     return held;
 }
@@ -322,7 +322,7 @@ void X11KeyPoster::typeOnSpareKey(unsigned long keysym)
     int key = m_mappedSpares.key(keysym, 0);
     if (!key) {
         key = m_spareKeys[m_nextSpare++ % m_spareKeys.size()];
-        KeySym mapping[2] = { keysym, keysym };
+        KeySym mapping[2] = {keysym, keysym};
         XChangeKeyboardMapping(m_display.display(), key, 2, mapping, 1);
         XSync(m_display.display(), False);
         m_mappedSpares.insert(key, keysym);

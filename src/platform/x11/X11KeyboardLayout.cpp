@@ -138,14 +138,14 @@ std::optional<X11KeyboardLayout::Stroke> X11KeyboardLayout::strokeForKeysym(xkb_
     if (!scratch)
         return std::nullopt;
     // Shift and the third-level shift (Mod5 on every common layout) reach the characters printed on a key.
-    const unsigned candidates[] = { 0, ShiftMask, Mod5Mask, ShiftMask | Mod5Mask };
+    const unsigned candidates[] = {0, ShiftMask, Mod5Mask, ShiftMask | Mod5Mask};
     std::optional<Stroke> found;
     const xkb_keycode_t min = xkb_keymap_min_keycode(m_keymap), max = xkb_keymap_max_keycode(m_keymap);
     for (const unsigned mods : candidates) {
         for (xkb_keycode_t key = min; key <= max && key < 256 && !found; ++key) {
             xkb_state_update_mask(scratch, mods, 0, locked, 0, 0, layout);
             if (xkb_state_key_get_one_sym(scratch, key) == keysym)
-                found = Stroke { int(key), mods };
+                found = Stroke {int(key), mods};
         }
         if (found)
             break;

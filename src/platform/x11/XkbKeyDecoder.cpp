@@ -53,7 +53,7 @@ XkbKeyDecoder::~XkbKeyDecoder()
 
 QByteArray XkbKeyDecoder::composeLocale()
 {
-    for (const char* name : { "LC_ALL", "LC_CTYPE", "LANG" }) {
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const QByteArray value = qgetenv(name);
         if (!value.isEmpty())
             return value;
