@@ -21,6 +21,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -585,10 +586,13 @@ TEST_F(AppE2E, CaretMovesComeAfterTheTextWhileAClipboardManagerReadsTheClipboard
 class ForeignWindow
 {
 public:
-    ForeignWindow(const QString& program, const QStringList& arguments)
+    ForeignWindow(const QString& program, const QStringList& arguments,
+                  const QList<std::pair<QString, QString>>& environment = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("LC_ALL", "C.UTF-8");
+        for (const auto& [name, value] : environment)
+            env.insert(name, value);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -1534,6 +1538,94 @@ TEST_F(AppE2E, SettingsSectionsOpenWhileAScreenReaderWalksTheTree)
     // The walk before the keys, at least one while they were pressed, and the one after them.
     EXPECT_GE(walk.walks(), 3) << "the tree was not walked while the sections changed";
     EXPECT_TRUE(walk.saw(QStringLiteral("Expand abbreviations while typing"))) << "the Expansion page was not seen";
+}
+
+// LibreOffice Writer with a profile of its own that skips the first-start dialogs.
+class WriterDocument
+{
+public:
+    // `toolkit`: "gen" for LibreOffice's own X11 interface, "gtk3" for GTK's.
+    explicit WriterDocument(const QString& toolkit)
+    {
+        const QString profile = m_profile.path();
+        writeFile(profile + "/user/registrymodifications.xcu",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\">\n"
+                  "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"ShowTipOfTheDay\" "
+                  "oor:op=\"fuse\"><value>false</value></prop></item>\n"
+                  "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"FirstRun\" "
+                  "oor:op=\"fuse\"><value>false</value></prop></item>\n"
+                  "</oor:items>\n");
+        m_window = std::make_unique<ForeignWindow>(
+            "/usr/lib/libreoffice/program/soffice.bin",
+            QStringList {"--writer", "--norestore", "--nologo", "--nodefault",
+                         "-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString()},
+            QList<std::pair<QString, QString>> {{"SAL_USE_VCLPLUGIN", toolkit}});
+    }
+
+    bool isFocused() const { return m_window->isFocused(); }
+
+    // The document's text, copied the user's way: with its own X11 interface Writer is not on the accessibility
+    // bus. The clipboard holds it afterwards.
+    QString text() const
+    {
+        const QString before = clipboardText();
+        xdotool({"key", "--clearmodifiers", "ctrl+a", "ctrl+c"});
+        QString copied;
+        waitUntil([&] { return (copied = clipboardText()) != before; }, 3000);
+        return copied.replace("\r\n", "\n").trimmed();
+    }
+
+    void clear() const { xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"}); }
+
+private:
+    QTemporaryDir m_profile;
+    std::unique_ptr<ForeignWindow> m_window;
+};
+
+// The starter snippets in Writer with either interface; LibreOffice's own takes a key press that comes at the same
+// server time as the release of the same key for its autorepeat and drops it, so the Delete presses must not.
+TEST(TypingE2E, WriterExpandsTheStartersInBothInterfacesAndGivesTheClipboardBack)
+{
+    RunningApp app;
+    app.start();
+    // The date as the program writes it, from the editor.
+    Editor mousepad;
+    ASSERT_TRUE(mousepad.find());
+    focusEditor();
+    mousepad.clear();
+    typeText(";date");
+    ASSERT_TRUE(waitUntil([&] { return !mousepad.text().isEmpty() && !mousepad.text().contains(';'); }))
+        << mousepad.text().toStdString();
+    const QString today = mousepad.text();
+    settle(500);
+
+    for (const char* toolkit : {"gen", "gtk3"}) {
+        SCOPED_TRACE(toolkit);
+        WriterDocument writer(toolkit);
+        ASSERT_TRUE(writer.isFocused()) << "no Writer window to type into";
+        const struct
+        {
+            const char* abbreviation;
+            QString expected;
+        } cases[] = {
+            {";thx", thanks},
+            {";sig", "Best regards\nYour Name"},
+            {";date", today},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.abbreviation);
+            writer.clear();
+            OtherOwner copied("clipboard", "copied before");
+            ASSERT_TRUE(waitUntil([] { return clipboardText() == "copied before"; }));
+            typeText(c.abbreviation);
+            // Once the paste is over the clipboard is back; then the document is copied.
+            settle(300);
+            EXPECT_TRUE(waitUntil([] { return clipboardText() == "copied before"; }, 3000))
+                << clipboardText().toStdString();
+            EXPECT_EQ(writer.text(), c.expected);
+        }
+    }
 }
 
 } // namespace

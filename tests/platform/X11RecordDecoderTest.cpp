@@ -26,14 +26,15 @@ std::array<unsigned char, 32> deviceEvent(int type, int detail, quint16 state = 
     return event;
 }
 
-// An XTEST FakeInput request.
-std::array<unsigned char, 36> fakeInput(int type, int keyCode)
+// An XTEST FakeInput request, carried out `delay` ms after it arrives.
+std::array<unsigned char, 36> fakeInput(int type, int keyCode, quint32 delay = 0)
 {
     std::array<unsigned char, 36> request {};
     request[0] = XTest;
     request[1] = 2;
     request[4] = type;
     request[5] = keyCode;
+    std::memcpy(request.data() + 8, &delay, sizeof delay);
     return request;
 }
 
@@ -56,9 +57,9 @@ struct Decoder : X11RecordDecoder
         const auto event = deviceEvent(type, detail, state);
         return decode(Category::FromServer, 0, event.data(), event.size());
     }
-    void requested(unsigned long client, int type, int keyCode)
+    void requested(unsigned long client, int type, int keyCode, quint32 delay = 0)
     {
-        const auto request = fakeInput(type, keyCode);
+        const auto request = fakeInput(type, keyCode, delay);
         EXPECT_FALSE(decode(Category::FromClient, client, request.data(), request.size()));
     }
 };
@@ -80,6 +81,17 @@ TEST(X11RecordDecoder, PressesCausedByOurFakeInputAreOwn)
     decoder.requested(Ours, KeyPressType, 38);
     decoder.reset();
     EXPECT_FALSE(decoder.device(KeyPressType, 38)->own);
+}
+
+TEST(X11RecordDecoder, ADelayedPressIsCountedOnceWhenItIsCarriedOut)
+{
+    // The server records a delayed FakeInput when it puts it off and again, with the delay cleared, when it
+    // carries it out: one press.
+    Decoder decoder;
+    decoder.requested(Ours, KeyPressType, 22, 1);
+    decoder.requested(Ours, KeyPressType, 22);
+    EXPECT_TRUE(decoder.device(KeyPressType, 22)->own);
+    EXPECT_FALSE(decoder.device(KeyPressType, 22)->own) << "the user's next Delete taken for ours";
 }
 
 TEST(X11RecordDecoder, OurCompareCursorMarksThePointReached)

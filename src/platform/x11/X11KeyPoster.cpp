@@ -50,14 +50,15 @@ bool X11KeyPoster::isAvailable() const
 
 void X11KeyPoster::tap(int xKeyCode, bool down)
 {
-    XTestFakeKeyEvent(m_display.display(), xKeyCode, down ? True : False, CurrentTime);
+    XTestFakeKeyEvent(m_display.display(), xKeyCode, down ? True : False, m_spacing.delayBefore(xKeyCode, down));
 }
 
 void X11KeyPoster::tapOnDevice(int device, int xKeyCode, bool down)
 {
     // XTEST's device events need only the device's id, not an open device.
     XDevice target {XID(device), 0, nullptr};
-    XTestFakeDeviceKeyEvent(m_display.display(), &target, xKeyCode, down ? True : False, nullptr, 0, CurrentTime);
+    XTestFakeDeviceKeyEvent(m_display.display(), &target, xKeyCode, down ? True : False, nullptr, 0,
+                            m_spacing.delayBefore(xKeyCode, down));
 }
 
 int X11KeyPoster::keyForKeysym(unsigned long keysym) const

@@ -2,6 +2,7 @@
 
 #include "core/Scheduler.h"
 #include "platform/KeyPoster.h"
+#include "platform/x11/RepeatedKeySpacing.h"
 
 #include <QHash>
 #include <QList>
@@ -77,6 +78,7 @@ private:
     int m_nextSpare = 0;
     QHash<int, unsigned long> m_mappedSpares; // spare key code → the keysym it carries now
     Scheduler::TimerId m_restoreTimer = 0;
+    RepeatedKeySpacing m_spacing; // a key pressed again right after its release comes a moment later
 };
 
 } // namespace zv

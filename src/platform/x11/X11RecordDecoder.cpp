@@ -32,6 +32,15 @@ quint64 X11RecordDecoder::flagsOfState(unsigned state)
     return flags;
 }
 
+namespace {
+
+bool isUndelayed(const unsigned char* delay)
+{
+    return !delay[0] && !delay[1] && !delay[2] && !delay[3];
+}
+
+} // namespace
+
 std::optional<X11RecordDecoder::Press> X11RecordDecoder::decode(Category category, unsigned long idBase,
                                                                 const unsigned char* data, unsigned long length)
 {
@@ -40,8 +49,10 @@ std::optional<X11RecordDecoder::Press> X11RecordDecoder::decode(Category categor
             return std::nullopt;
         if (data[1] == compareCursorRequest)
             return Press {Press::Kind::Mark, 0, 0, true};
-        // xXTestFakeInputReq: opcode, minor opcode, length, then the event type and the key code.
-        if (length >= 8 && data[1] == fakeInputRequest && data[4] == KeyPress)
+        // xXTestFakeInputReq: opcode, minor opcode, length, the event type, the key code, 2 unused bytes, then the
+        // delay. A delayed request is recorded twice: once when the server puts it off, and again with the delay
+        // cleared when it carries it out. Only the second causes a press.
+        if (length >= 12 && data[1] == fakeInputRequest && data[4] == KeyPress && isUndelayed(data + 8))
             ++m_ownPending[data[5]];
         return std::nullopt;
     }
