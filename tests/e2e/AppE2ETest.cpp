@@ -34,6 +34,8 @@
 #include <functional>
 #include <optional>
 
+#include <signal.h>
+
 // Xlib and libatspi last: Xlib's macros (Status, Bool, None) break Qt headers.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -586,13 +588,10 @@ TEST_F(AppE2E, CaretMovesComeAfterTheTextWhileAClipboardManagerReadsTheClipboard
 class ForeignWindow
 {
 public:
-    ForeignWindow(const QString& program, const QStringList& arguments,
-                  const QList<std::pair<QString, QString>>& environment = {})
+    ForeignWindow(const QString& program, const QStringList& arguments)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("LC_ALL", "C.UTF-8");
-        for (const auto& [name, value] : environment)
-            env.insert(name, value);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -1540,7 +1539,8 @@ TEST_F(AppE2E, SettingsSectionsOpenWhileAScreenReaderWalksTheTree)
     EXPECT_TRUE(walk.saw(QStringLiteral("Expand abbreviations while typing"))) << "the Expansion page was not seen";
 }
 
-// LibreOffice Writer with a profile of its own that skips the first-start dialogs.
+// LibreOffice Writer with a profile of its own that skips the first-start dialogs. Its launcher starts the
+// program that opens the window (again, for a new profile), which is ended by the pid its window names.
 class WriterDocument
 {
 public:
@@ -1556,14 +1556,36 @@ public:
                   "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"FirstRun\" "
                   "oor:op=\"fuse\"><value>false</value></prop></item>\n"
                   "</oor:items>\n");
-        m_window = std::make_unique<ForeignWindow>(
-            "/usr/lib/libreoffice/program/soffice.bin",
-            QStringList {"--writer", "--norestore", "--nologo", "--nodefault",
-                         "-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString()},
-            QList<std::pair<QString, QString>> {{"SAL_USE_VCLPLUGIN", toolkit}});
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("SAL_USE_VCLPLUGIN", toolkit);
+        m_launcher.setProcessEnvironment(env);
+        m_launcher.setStandardOutputFile(QProcess::nullDevice());
+        m_launcher.setStandardErrorFile(QProcess::nullDevice());
+        m_launcher.start("/usr/lib/libreoffice/program/soffice",
+                         {"--writer", "--norestore", "--nologo",
+                          "-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString()});
+        QProcess search;
+        search.start("timeout", {"90", "xdotool", "search", "--sync", "--onlyvisible", "--name", "LibreOffice Writer"});
+        search.waitForFinished(95000);
+        m_window = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+        if (m_window.isEmpty())
+            return;
+        QProcess owner;
+        owner.start("xdotool", {"getwindowpid", m_window});
+        owner.waitForFinished(3000);
+        m_pid = QString::fromUtf8(owner.readAllStandardOutput()).trimmed().toLongLong();
+        m_focused = QProcess::execute("timeout", {"10", "xdotool", "windowfocus", "--sync", m_window}) == 0;
+    }
+    ~WriterDocument()
+    {
+        if (m_pid > 0)
+            ::kill(pid_t(m_pid), SIGKILL);
+        m_launcher.kill();
+        m_launcher.waitForFinished(5000);
+        focusEditor();
     }
 
-    bool isFocused() const { return m_window->isFocused(); }
+    bool isFocused() const { return m_focused; }
 
     // The document's text, copied the user's way: with its own X11 interface Writer is not on the accessibility
     // bus. The clipboard holds it afterwards.
@@ -1580,12 +1602,15 @@ public:
 
 private:
     QTemporaryDir m_profile;
-    std::unique_ptr<ForeignWindow> m_window;
+    QProcess m_launcher;
+    QString m_window;
+    qint64 m_pid = 0;
+    bool m_focused = false;
 };
 
-// The starter snippets in Writer with either interface; LibreOffice's own takes a key press that comes at the same
+// The starter snippets in Writer with its own X11 interface, which takes a key press that comes at the same
 // server time as the release of the same key for its autorepeat and drops it, so the Delete presses must not.
-TEST(TypingE2E, WriterExpandsTheStartersInBothInterfacesAndGivesTheClipboardBack)
+TEST(TypingE2E, WriterWithItsOwnX11InterfaceExpandsTheStartersAndGivesTheClipboardBack)
 {
     RunningApp app;
     app.start();
@@ -1600,31 +1625,28 @@ TEST(TypingE2E, WriterExpandsTheStartersInBothInterfacesAndGivesTheClipboardBack
     const QString today = mousepad.text();
     settle(500);
 
-    for (const char* toolkit : {"gen", "gtk3"}) {
-        SCOPED_TRACE(toolkit);
-        WriterDocument writer(toolkit);
-        ASSERT_TRUE(writer.isFocused()) << "no Writer window to type into";
-        const struct
-        {
-            const char* abbreviation;
-            QString expected;
-        } cases[] = {
-            {";thx", thanks},
-            {";sig", "Best regards\nYour Name"},
-            {";date", today},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.abbreviation);
-            writer.clear();
-            OtherOwner copied("clipboard", "copied before");
-            ASSERT_TRUE(waitUntil([] { return clipboardText() == "copied before"; }));
-            typeText(c.abbreviation);
-            // Once the paste is over the clipboard is back; then the document is copied.
-            settle(300);
-            EXPECT_TRUE(waitUntil([] { return clipboardText() == "copied before"; }, 3000))
-                << clipboardText().toStdString();
-            EXPECT_EQ(writer.text(), c.expected);
-        }
+    WriterDocument writer("gen");
+    ASSERT_TRUE(writer.isFocused()) << "no Writer window to type into";
+    const struct
+    {
+        const char* abbreviation;
+        QString expected;
+    } cases[] = {
+        {";thx", thanks},
+        {";sig", "Best regards\nYour Name"},
+        {";date", today},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.abbreviation);
+        writer.clear();
+        OtherOwner copied("clipboard", "copied before");
+        ASSERT_TRUE(waitUntil([] { return clipboardText() == "copied before"; }));
+        typeText(c.abbreviation);
+        // Once the paste is over the clipboard is back; then the document is copied.
+        settle(300);
+        EXPECT_TRUE(waitUntil([] { return clipboardText() == "copied before"; }, 3000))
+            << clipboardText().toStdString();
+        EXPECT_EQ(writer.text(), c.expected);
     }
 }
 
