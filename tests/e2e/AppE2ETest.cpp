@@ -1620,9 +1620,12 @@ TEST(TypingE2E, WriterWithItsOwnX11InterfaceExpandsTheStartersAndGivesTheClipboa
     focusEditor();
     mousepad.clear();
     typeText(";date");
-    ASSERT_TRUE(waitUntil([&] { return !mousepad.text().isEmpty() && !mousepad.text().contains(';'); }))
-        << mousepad.text().toStdString();
-    const QString today = mousepad.text();
+    // Read once per look: the text passes through empty between the Delete presses and the paste.
+    QString today;
+    ASSERT_TRUE(waitUntil([&] {
+        today = mousepad.text();
+        return !today.isEmpty() && !today.contains(';');
+    })) << today.toStdString();
     settle(500);
 
     WriterDocument writer("gen");
