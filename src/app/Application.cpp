@@ -358,6 +358,7 @@ void Application::connectPanelPorts()
     m_ports.showClipboardPanel = [this] { m_panels->showClipboardHistory(); };
     connect(m_panels.get(), &Panels::permissionWindowRequested, this, [this] { m_welcome->show(); });
     connect(m_panels.get(), &Panels::libraryRequested, this, [this] { ShellPorts::call(m_ports.showLibrary); });
+    connect(m_store.get(), &SnippetStore::libraryChanged, m_panels.get(), &Panels::libraryChanged);
 }
 
 std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
@@ -374,20 +375,12 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
     ports.beep = [this] { m_platform.sound.play(QStringLiteral("bell")); };
     ports.isTrusted = [this] { return m_platform.accessibility.isTrusted(); };
     ports.pasteItems = [this](const ClipboardPayload& items) { m_inserter->pasteItems(items); };
-    // "Make Snippet…": the library opens, and the snippet the history adds right after this call is selected.
-    ports.showLibrary = [this] {
-        QSet<QString> before;
-        for (const Snippet& snippet : m_store->library().snippets)
-            before.insert(snippet.id);
-        settingsWindow().show(SettingsSection::Snippets);
-        m_scheduler.after(0, [this, before] {
-            for (const Snippet& snippet : m_store->library().snippets)
-                if (!before.contains(snippet.id)) {
-                    libraryModel().setSearch(QString());
-                    libraryModel().setSelection({snippet.id});
-                    return;
-                }
-        });
+    // "Make Snippet…" is the library's New Snippet: the library opens and the snippet is made there.
+    ports.newSnippet = [this]() -> std::optional<QString> {
+        settingsWindow().showLibrary();
+        libraryModel().newSnippet();
+        const QSet<QString>& selection = libraryModel().selection();
+        return selection.size() == 1 ? std::optional(*selection.begin()) : std::nullopt;
     };
     auto history = std::make_unique<ClipboardHistory>(m_platform.pasteboard, m_scheduler, m_clock, m_defaults,
                                                       std::move(makeStore), std::move(ports), m_store.get());

@@ -65,6 +65,12 @@ void Panels::toggleSearch()
     searchPanel().toggle();
 }
 
+void Panels::libraryChanged()
+{
+    if (m_searchPanel)
+        m_searchPanel->model().libraryChanged();
+}
+
 void Panels::toggleClipboardHistory()
 {
     clipboardPanel().toggle();

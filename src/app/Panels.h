@@ -67,6 +67,8 @@ public:
     // The hot keys' actions.
     void toggleSearch();
     void toggleClipboardHistory();
+    // The snippet library changed: an open search panel ranks its results again.
+    void libraryChanged();
 
     SearchHotKey& hotKey() { return *m_hotKey; }
     // Made on first use.

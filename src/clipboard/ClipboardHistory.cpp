@@ -242,22 +242,23 @@ ClipboardRichText ClipboardHistory::snippetContent(const ClipboardItem& item)
 std::optional<QString> ClipboardHistory::saveAsSnippet(const ClipboardItem& item)
 {
     const ClipboardRichText content = snippetContent(item);
-    if (m_ports.showLibrary)
-        m_ports.showLibrary();
     if (!m_snippets)
         return std::nullopt;
-    const QString id = m_snippets->addSnippet(std::nullopt).id;
-    std::optional<Snippet> snippet = m_snippets->snippet(id);
+    const std::optional<QString> id =
+        m_ports.newSnippet ? m_ports.newSnippet() : std::optional(m_snippets->addSnippet(std::nullopt).id);
+    if (!id)
+        return std::nullopt;
+    std::optional<Snippet> snippet = m_snippets->snippet(*id);
     if (!snippet)
         return std::nullopt;
     snippet->text = content.text;
     snippet->rich = content.rich;
     m_snippets->pictures().storePictures(content.pictures);
     m_snippets->update(*snippet);
-    return id;
+    return snippet->id;
 }
 
-QImage ClipboardHistory::image(const ClipboardItem& item)
+QByteArrayList ClipboardHistory::encodedPictures(const ClipboardItem& item)
 {
     if (item.kind != ClipboardItem::Kind::Picture)
         return {};
@@ -265,17 +266,15 @@ QImage ClipboardHistory::image(const ClipboardItem& item)
     const std::optional<ClipboardPayload> payload = history ? history->payload(item.id) : std::nullopt;
     if (!payload)
         return {};
+    QByteArrayList encoded;
     for (const QString& type : {pasteboard_type::Png, pasteboard_type::Jpeg, pasteboard_type::Tiff}) {
-        for (const PasteboardItem& map : *payload) {
-            if (!map.contains(type))
-                continue;
-            const QImage picture = QImage::fromData(map.value(type));
-            if (!picture.isNull())
-                return picture;
-            break; // only the first item with this type counts
-        }
+        // Only the first item with this type counts.
+        const auto found = std::find_if(payload->cbegin(), payload->cend(),
+                                        [&](const PasteboardItem& map) { return map.contains(type); });
+        if (found != payload->cend())
+            encoded.append(found->value(type));
     }
-    return {};
+    return encoded;
 }
 
 } // namespace zv

@@ -7,7 +7,7 @@
 #include "core/Scheduler.h"
 #include "platform/Pasteboard.h"
 
-#include <QImage>
+#include <QByteArrayList>
 #include <QObject>
 #include <QSet>
 
@@ -29,7 +29,7 @@ public:
     using StoreFactory = std::function<std::unique_ptr<ClipboardHistoryStore>()>;
 
     // What the controller asks of the rest of the application, wired by the start-up. Every port but
-    // `showLibrary` must be set (asserted at construction).
+    // `newSnippet` must be set (asserted at construction).
     struct Ports
     {
         std::function<bool()> isEnabled;
@@ -38,8 +38,10 @@ public:
         std::function<bool()> isTrusted;
         // The text inserter's paste of history items (marked transient, restored later).
         std::function<void(const ClipboardPayload&)> pasteItems;
-        // Optional: "Make Snippet…" opens the library on the new snippet; empty, the snippet is only added.
-        std::function<void()> showLibrary;
+        // Optional: "Make Snippet…" opens the library and makes a new snippet there, as its New Snippet command
+        // does (in the group shown, selected, the search cleared, its name ready to type), and gives the snippet's
+        // id, or none when there is no single selected snippet after it. Empty, the snippet is only added.
+        std::function<std::optional<QString>()> newSnippet;
     };
 
     static constexpr double pollInterval = 0.5;
@@ -82,7 +84,9 @@ public:
     void remove(const ClipboardItem& item);
     // "Make Snippet…": a new snippet with the item's content; its id, or none without a snippet store.
     std::optional<QString> saveAsSnippet(const ClipboardItem& item);
-    QImage image(const ClipboardItem& item);
+    // A picture item's content for its thumbnail: the first bytes of each picture type (PNG, JPEG, TIFF) in that
+    // order, to be decoded as the first that reads; none for another kind or an unreadable payload.
+    QByteArrayList encodedPictures(const ClipboardItem& item);
 
     // What "Make Snippet…" puts into the new snippet.
     ClipboardRichText snippetContent(const ClipboardItem& item);

@@ -330,7 +330,7 @@ const QString& ClipboardHistoryStore::foldedSearchText(const ClipboardItem& item
 {
     auto it = m_foldedText.find(item.id);
     if (it == m_foldedText.end())
-        it = m_foldedText.insert(item.id, foldedForSearch(item.searchText()));
+        it = m_foldedText.insert(item.id, foldedForSearch(item.searchText().left(maxSearchedLength)));
     return it.value();
 }
 

@@ -57,8 +57,11 @@ public:
         std::vector<ClipboardItem> pinned;
         std::vector<ClipboardItem> recent;
     };
-    // Items holding every white-space separated word of the query, ignoring case, diacritics and width.
+    // Items holding every white-space separated word of the query, ignoring case, diacritics and width, within
+    // their first maxSearchedLength UTF-16 units: a copied text can be megabytes long, and folding all of it would
+    // take seconds and hundreds of megabytes.
     SearchResult search(const QString& query) const;
+    static constexpr qsizetype maxSearchedLength = 50'000;
 
     // Text folded the way the search compares: compatibility-decomposed, marks removed, case-folded.
     static QString foldedForSearch(const QString& text);

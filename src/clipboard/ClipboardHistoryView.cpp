@@ -7,6 +7,7 @@
 #include "uikit/UXLabel.h"
 #include "uikit/UXLinkButton.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListView>
@@ -28,6 +29,7 @@ ClipboardHistoryView::ClipboardHistoryView(ClipboardPanelModel& model, const Clo
     , m_model(model)
     , m_clock(clock)
     , m_rows(new QStandardItemModel(this))
+    , m_thumbnails(model.history())
     , m_banner(new UXLabel(ClipboardPanelModel::pausedText(), 12, QFont::Normal, &UXColors::secondaryText))
 {
     setObjectName(QStringLiteral("clipboardHistoryView"));
@@ -60,6 +62,8 @@ ClipboardHistoryView::ClipboardHistoryView(ClipboardPanelModel& model, const Clo
         updateFooter();
     });
     connect(&m_model.history(), &ClipboardHistory::revisionChanged, this, &ClipboardHistoryView::refresh);
+    connect(&m_thumbnails, &ClipboardThumbnails::ready, this, &ClipboardHistoryView::showThumbnail);
+    list()->viewport()->installEventFilter(this);
     connect(&m_model.history(), &ClipboardHistory::isPausedChanged, this, &ClipboardHistoryView::refresh);
     refresh();
 }
@@ -102,6 +106,7 @@ void ClipboardHistoryView::refresh()
     setQuery(m_model.query());
     m_banner->setVisible(m_model.banner().has_value());
     const ClipboardPanelModel::Items items = m_model.items();
+    forgetGoneThumbnails();
     fillRows(items.pinned, items.recent);
     if (const auto message = m_model.message(items))
         showMessage(*message);
@@ -110,6 +115,50 @@ void ClipboardHistoryView::refresh()
     m_clear->setEnabled(ClipboardPanelModel::canClear(items));
     showSelection();
     updateFooter();
+}
+
+// A row comes into sight when the list paints it: its picture is read then, after the paint.
+bool ClipboardHistoryView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == list()->viewport() && event->type() == QEvent::Paint && !m_thumbnailsAsked) {
+        m_thumbnailsAsked = true;
+        QMetaObject::invokeMethod(this, &ClipboardHistoryView::requestThumbnailsInSight, Qt::QueuedConnection);
+    }
+    return UXPanelView::eventFilter(watched, event);
+}
+
+void ClipboardHistoryView::requestThumbnailsInSight()
+{
+    m_thumbnailsAsked = false;
+    const QRect sight = list()->viewport()->rect();
+    for (int row = 0; row < m_rows->rowCount(); ++row) {
+        const auto item = itemAt(row);
+        if (item && item->kind == ClipboardItem::Kind::Picture &&
+            list()->visualRect(m_rows->index(row, 0)).intersects(sight))
+            m_thumbnails.request(*item);
+    }
+}
+
+void ClipboardHistoryView::forgetGoneThumbnails()
+{
+    const ClipboardHistoryStore* store = m_model.history().existingStore();
+    if (!store)
+        return;
+    QSet<QString> ids;
+    for (const ClipboardItem& item : store->items())
+        ids.insert(item.id);
+    m_thumbnails.keepOnly(ids);
+}
+
+void ClipboardHistoryView::showThumbnail(const QString& id)
+{
+    const std::optional<QImage> thumbnail = m_thumbnails.thumbnail(id);
+    for (int row = 0; thumbnail && row < m_rows->rowCount(); ++row) {
+        const auto item = itemAt(row);
+        if (item && item->id == id)
+            m_rows->item(row)->setData(thumbnail->isNull() ? QVariant() : QVariant(*thumbnail),
+                                       PanelRowDelegate::ThumbnailRole);
+    }
 }
 
 void ClipboardHistoryView::fillRows(const std::vector<ClipboardItem>& pinned, const std::vector<ClipboardItem>& recent)
@@ -141,7 +190,13 @@ void ClipboardHistoryView::addSection(const QString& title, const std::vector<Cl
         row->setData(ClipboardRow::symbol(item.kind), PanelRowDelegate::SymbolRole);
         row->setData(item.pinned, PanelRowDelegate::PinnedRole);
         if (item.kind == ClipboardItem::Kind::Picture) {
-            const QImage thumbnail = m_model.history().image(item);
+            // Until the thumbnail is made, a blank one keeps the row at its final height.
+            static const QImage blank = [] {
+                QImage image(PanelRowDelegate::thumbnailSize, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                return image;
+            }();
+            const QImage thumbnail = m_thumbnails.thumbnail(item.id).value_or(blank);
             if (!thumbnail.isNull())
                 row->setData(thumbnail, PanelRowDelegate::ThumbnailRole);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClipboardItem.h"
+#include "ClipboardThumbnails.h"
 #include "uikit/UXPanelView.h"
 
 #include <functional>
@@ -32,6 +33,12 @@ public:
 
     UXLabel* banner() const { return m_banner; }
     QMenu* itemMenu(const ClipboardItem& item);
+    ClipboardThumbnails& thumbnails() { return m_thumbnails; }
+    // Asks for the thumbnails of the picture rows in sight; each viewport paint does so.
+    void requestThumbnailsInSight();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addFooter();
@@ -43,10 +50,14 @@ private:
     void togglePin(const ClipboardItem& item);
     void makeSnippet(const ClipboardItem& item);
     void showContextMenu(const QPoint& position);
+    void showThumbnail(const QString& id);
+    void forgetGoneThumbnails();
 
     ClipboardPanelModel& m_model;
     const Clock& m_clock;
     QStandardItemModel* m_rows;
+    ClipboardThumbnails m_thumbnails;
+    bool m_thumbnailsAsked = false;
     std::vector<ClipboardItem> m_shown; // the items behind the rows, in row order (headers are none)
     std::vector<int> m_itemOfRow;
     UXLabel* m_banner;

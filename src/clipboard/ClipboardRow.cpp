@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace zv::ClipboardRow {
 
 QString symbol(ClipboardItem::Kind kind)
@@ -39,7 +41,10 @@ QString kindLabel(const ClipboardItem& item)
 
 QString title(const ClipboardItem& item)
 {
-    QString text = item.text;
+    qsizetype length = std::min(item.text.size(), maxTitleLength);
+    if (length > 0 && length < item.text.size() && item.text.at(length - 1).isHighSurrogate())
+        --length;
+    QString text = item.text.left(length);
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
 }

@@ -51,6 +51,17 @@ void LibraryModel::setSelection(const QSet<QString>& selection)
     Q_EMIT selectionChanged();
 }
 
+QSet<QString> LibraryModel::shownSelection() const
+{
+    QSet<QString> shown;
+    for (const QString& id : m_selection) {
+        const std::optional<Snippet> snippet = m_store.snippet(id);
+        if (snippet && shows(*snippet))
+            shown.insert(id);
+    }
+    return shown;
+}
+
 void LibraryModel::selectFirstWhenNoneSelected()
 {
     if (!m_selection.isEmpty())
@@ -225,6 +236,7 @@ void LibraryModel::newSnippet()
     const Snippet snippet = m_store.addSnippet(group);
     setSearch(QString());
     setSelection({snippet.id});
+    Q_EMIT snippetMade(snippet.id);
 }
 
 void LibraryModel::newGroup()
@@ -236,18 +248,18 @@ void LibraryModel::newGroup()
 
 void LibraryModel::deleteSelected(QWidget* parent)
 {
-    if (m_selection.isEmpty())
+    const QSet<QString> shown = shownSelection();
+    if (shown.isEmpty())
         return;
     Confirmation question;
-    question.message =
-        m_selection.size() == 1 ? tr("Delete this snippet?") : tr("Delete %1 snippets?").arg(m_selection.size());
+    question.message = shown.size() == 1 ? tr("Delete this snippet?") : tr("Delete %1 snippets?").arg(shown.size());
     question.informativeText = cantBeUndone();
     question.confirmTitle = deleteTitle();
     question.cancelTitle = tr("Cancel");
     question.destructive = true;
     if (!m_dialogs.confirm(parent, question))
         return;
-    m_store.deleteSnippets(m_selection);
+    m_store.deleteSnippets(shown);
     setSelection({});
 }
 

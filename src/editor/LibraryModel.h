@@ -38,6 +38,10 @@ public:
     void setSelection(const QSet<QString>& selection);
     void setSearch(const QString& search);
     void setRenaming(const std::optional<QString>& renaming);
+    // The selected snippets that the list shows. A search or another section may hide a selected snippet: it
+    // stays selected and comes back with its row, but meanwhile the detail pane and Delete act on these only, so
+    // that nothing is edited or deleted unseen.
+    QSet<QString> shownSelection() const;
     // With nothing selected, selects the first snippet of the list (as the library shows when it opens).
     void selectFirstWhenNoneSelected();
 
@@ -51,8 +55,9 @@ public:
     bool shows(const Snippet& snippet) const;
     bool sortsBefore(int a, int b) const;
 
-    // The commands. newSnippet leaves exactly the new snippet selected; newGroup shows the new group with its
-    // name field open. The two deletions ask first (`parent`: the window the alert belongs to).
+    // The commands. newSnippet leaves exactly the new snippet selected, with the search cleared, and announces it
+    // for its name to be typed; newGroup shows the new group with its name field open. The two deletions ask first
+    // (`parent`: the window the alert belongs to); deleteSelected deletes the shown selection.
     void newSnippet();
     void newGroup();
     void deleteSelected(QWidget* parent = nullptr);
@@ -65,6 +70,8 @@ Q_SIGNALS:
     void selectionChanged();
     void searchChanged();
     void renamingChanged();
+    // A new snippet was made and selected: its form takes the keyboard in the Name field.
+    void snippetMade(const QString& id);
 
 private:
     const std::vector<int>& sortedIndices() const;

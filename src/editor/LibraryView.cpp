@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedLayout>
@@ -103,7 +104,10 @@ LibraryView::LibraryView(LibraryModel& model, QWidget* parent)
     bannerLayout->addWidget(m_bannerText);
 
     connect(&model, &LibraryModel::selectionChanged, this, &LibraryView::showDetail);
-    connect(&model.store(), &SnippetStore::libraryChanged, this, &LibraryView::showDetail);
+    connect(&model, &LibraryModel::searchChanged, this, &LibraryView::showDetail);
+    connect(&model, &LibraryModel::sectionChanged, this, &LibraryView::showDetail);
+    connect(&model, &LibraryModel::snippetMade, this, &LibraryView::focusName);
+    connect(&model.store(), &SnippetStore::libraryChanged, this, &LibraryView::libraryChanged);
     connect(&model.store(), &SnippetStore::problemChanged, this, &LibraryView::showProblem);
     showDetail();
     showProblem();
@@ -116,7 +120,11 @@ QString LibraryView::emptyTitle() const
 
 void LibraryView::showDetail()
 {
-    const QSet<QString>& selection = m_model.selection();
+    if (m_leavingEditor)
+        return;
+    const QSet<QString> leaving = m_model.shownSelection();
+    finishLeavingEditor(leaving.size() == 1 ? std::optional(*leaving.begin()) : std::nullopt);
+    const QSet<QString> selection = m_model.shownSelection();
     std::optional<Snippet> snippet;
     if (selection.size() == 1)
         snippet = m_model.store().snippet(*selection.begin());
@@ -139,6 +147,37 @@ void LibraryView::showDetail()
     m_emptyTitle->setText(selection.size() < 2 ? tr("No Snippet Selected")
                                                : tr("%1 snippets selected").arg(selection.size()));
     m_detailStack->setCurrentWidget(m_empty);
+}
+
+// An edit in the form can take its snippet out of the search; the form stays while its snippet is the one
+// selected, and the list shows the row again once the search changes.
+void LibraryView::libraryChanged()
+{
+    const QSet<QString>& selection = m_model.selection();
+    if (m_editor && selection.size() == 1 && m_editor->property("selectedId").toString() == *selection.begin() &&
+        m_model.store().snippet(*selection.begin()))
+        return;
+    showDetail();
+}
+
+// A new snippet's name is the first thing to type: the whole of "New Snippet" selected, typing replaces it.
+void LibraryView::focusName(const QString& id)
+{
+    if (!m_editor || m_editor->snippetId() != id)
+        return;
+    m_editor->nameField()->setFocus(Qt::OtherFocusReason);
+    m_editor->nameField()->selectAll();
+}
+
+// Leaving a form is leaving its abbreviation field: an abbreviation typed there and not yet adopted counts as
+// finished. Adopting it changes the library, whose notice comes back here and waits for this call to end.
+void LibraryView::finishLeavingEditor(const std::optional<QString>& shownId)
+{
+    if (!m_editor || (shownId && m_editor->property("selectedId").toString() == *shownId))
+        return;
+    m_leavingEditor = true;
+    m_editor->form().finishAbbreviation();
+    m_leavingEditor = false;
 }
 
 void LibraryView::showProblem()

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QLabel;
 class QStackedLayout;
 
@@ -37,6 +39,9 @@ protected:
 
 private:
     void showDetail();
+    void libraryChanged();
+    void focusName(const QString& id);
+    void finishLeavingEditor(const std::optional<QString>& shownId);
     void showProblem();
     void placeBanner();
 
@@ -48,6 +53,7 @@ private:
     LibraryCard* m_empty;
     UXLabel* m_emptyTitle;
     SnippetEditor* m_editor = nullptr;
+    bool m_leavingEditor = false;
     QWidget* m_banner;
     UXLabel* m_bannerText;
     QLabel* m_bannerSymbol;

@@ -98,6 +98,7 @@ QWidget* SnippetEditor::makeFieldsGroup()
         m_form.setAbbreviation(text);
         showAbbreviationError();
     });
+    connect(m_abbreviation, &QLineEdit::editingFinished, &m_form, &SnippetForm::finishAbbreviation);
     group->add(new UXRow(tr("Abbreviation"), std::nullopt, abbreviation));
     showAbbreviationError();
 
@@ -176,11 +177,32 @@ std::optional<QString> SnippetEditor::abbreviationError() const
     return problemText(*problem);
 }
 
+std::optional<QString> SnippetEditor::abbreviationWarning() const
+{
+    const auto overlap = m_form.abbreviationOverlap();
+    if (!overlap)
+        return std::nullopt;
+    return overlapText(*overlap);
+}
+
+QString SnippetEditor::overlapText(const SnippetForm::Overlap& overlap)
+{
+    const QString text = overlap.shorterIsThisOne
+        //: Under the abbreviation field; %1 is another snippet's abbreviation, %2 that snippet's name
+        ? tr("\u201c%1\u201d (%2) starts with this one, so typing it expands this one.")
+        //: Under the abbreviation field; %1 is another snippet's abbreviation, %2 that snippet's name
+        : tr("This starts with \u201c%1\u201d (%2), which expands before this one is typed.");
+    return text.arg(overlap.abbreviation, overlap.name);
+}
+
+// A refusal in red; an overlap, which is allowed, as a plain note in the same place.
 void SnippetEditor::showAbbreviationError()
 {
     const auto error = abbreviationError();
-    m_abbreviationError->setText(error.value_or(QString()));
-    m_abbreviationError->setVisible(error.has_value());
+    const auto message = error ? error : abbreviationWarning();
+    m_abbreviationError->setColorRole(error ? &UXColors::destructive : &UXColors::secondaryText);
+    m_abbreviationError->setText(message.value_or(QString()));
+    m_abbreviationError->setVisible(message.has_value());
 }
 
 void SnippetEditor::showGroups()

@@ -39,6 +39,9 @@ public:
     // The message under the abbreviation field for its current text, or none.
     std::optional<QString> abbreviationError() const;
     static QString problemText(const AbbreviationProblem& problem);
+    // The note shown in its place for an acceptable abbreviation that overlaps another one, or none.
+    std::optional<QString> abbreviationWarning() const;
+    static QString overlapText(const SnippetForm::Overlap& overlap);
 
     static const QStringList& tokens();
     QString insertMenuTitle(const QString& token) const;

@@ -1,5 +1,6 @@
 #include "SnippetForm.h"
 
+#include "core/Text.h"
 #include "library/SnippetPictures.h"
 #include "library/SnippetStore.h"
 
@@ -17,6 +18,11 @@ SnippetForm::SnippetForm(const Snippet& snippet, SnippetStore& store, QObject* p
     connect(&store, &SnippetStore::libraryChanged, this, &SnippetForm::takeUpStoredSnippet);
 }
 
+SnippetForm::~SnippetForm()
+{
+    m_store.scheduler().cancel(m_pause);
+}
+
 std::optional<AbbreviationProblem> SnippetForm::abbreviationProblem() const
 {
     return AbbreviationRules::validateAbbreviation(m_typedAbbreviation, m_draft.id, m_store.library().snippets);
@@ -28,12 +34,47 @@ void SnippetForm::setName(const QString& name)
     save(Field::Name);
 }
 
+std::optional<SnippetForm::Overlap> SnippetForm::abbreviationOverlap() const
+{
+    if (abbreviationProblem())
+        return std::nullopt;
+    return overlapOf(m_typedAbbreviation, m_draft.id, m_store.library().snippets);
+}
+
+std::optional<SnippetForm::Overlap> SnippetForm::overlapOf(const QString& abbreviation, const QString& id,
+                                                           const std::vector<Snippet>& snippets)
+{
+    if (abbreviation.isEmpty())
+        return std::nullopt;
+    for (const Snippet& other : snippets) {
+        if (other.abbreviation.isEmpty() || other.abbreviation == abbreviation || text::sameId(other.id, id))
+            continue;
+        if (other.abbreviation.startsWith(abbreviation))
+            return Overlap {other.abbreviation, other.name, true};
+        if (abbreviation.startsWith(other.abbreviation))
+            return Overlap {other.abbreviation, other.name, false};
+    }
+    return std::nullopt;
+}
+
 void SnippetForm::setAbbreviation(const QString& abbreviation)
 {
     m_typedAbbreviation = abbreviation;
-    if (abbreviationProblem())
+    Scheduler& scheduler = m_store.scheduler();
+    scheduler.cancel(std::exchange(m_pause, 0));
+    if (abbreviation != m_draft.abbreviation && !abbreviationProblem())
+        m_pause = scheduler.after(abbreviationPause, [this] {
+            m_pause = 0;
+            finishAbbreviation();
+        });
+}
+
+void SnippetForm::finishAbbreviation()
+{
+    m_store.scheduler().cancel(std::exchange(m_pause, 0));
+    if (m_typedAbbreviation == m_draft.abbreviation || abbreviationProblem())
         return;
-    m_draft.abbreviation = abbreviation;
+    m_draft.abbreviation = m_typedAbbreviation;
     save(Field::Abbreviation);
 }
 

@@ -105,8 +105,9 @@ QSet<QString> SnippetList::contextIds(const QPoint& position) const
     if (!clicked.isValid())
         return {};
     const QString id = clicked.data(SnippetListModel::IdRole).toString();
-    if (m_model.selection().contains(id))
-        return m_model.selection();
+    const QSet<QString> shown = m_model.shownSelection();
+    if (shown.contains(id))
+        return shown;
     return {id};
 }
 

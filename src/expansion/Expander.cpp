@@ -206,9 +206,7 @@ bool Expander::shouldExpand(bool paused) const
     const std::optional<RunningApplication> front = m_workspace.frontApplication();
     if (!front || front->pid == m_ownPid)
         return false;
-    if (!front->identifier)
-        return true;
-    return !m_preferences.excludedApps().contains(*front->identifier);
+    return !front->isNamedIn(m_preferences.excludedApps());
 }
 
 void Expander::appDidActivate()

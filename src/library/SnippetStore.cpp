@@ -38,6 +38,7 @@ SnippetStore::SnippetStore(Defaults& defaults, Scheduler& scheduler, Clock& cloc
                            QString cleanupStatePath, PrefixReader prefix, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_scheduler(scheduler)
     , m_clock(clock)
     , m_prefix(std::move(prefix))
     , m_file(scheduler, SnippetFolder::normalized(folder).value_or(folder))

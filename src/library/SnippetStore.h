@@ -76,6 +76,8 @@ public:
     void setLibrary(SnippetLibrary library);
 
     Date now() const;
+    // The timers of the store's readers (the editor form's pause before it adopts an abbreviation).
+    Scheduler& scheduler() const { return m_scheduler; }
     QString prefix() const;
     QString libraryPath() const;
     // The pictures of rich snippets, in "Snippet Pictures" beside the library file.
@@ -145,6 +147,7 @@ private:
     void didWrite();
 
     Defaults& m_defaults;
+    Scheduler& m_scheduler;
     Clock& m_clock;
     PrefixReader m_prefix;
     SnippetLibrary m_library;

@@ -11,58 +11,73 @@ SearchHotKey::SearchHotKey(HotKeys& hotKeys, QObject* parent)
     , m_hotKeys(hotKeys)
 { }
 
-SearchHotKey::Slot SearchHotKey::searchSlot()
-{
-    return {searchId, m_shortcut, m_searchRegistered, m_hasConflict, &SearchHotKey::hasConflictChanged};
-}
-
-SearchHotKey::Slot SearchHotKey::clipboardSlot()
-{
-    return {clipboardId, m_clipboardShortcut, m_clipboardRegistered, m_clipboardHasConflict,
-            &SearchHotKey::clipboardHasConflictChanged};
-}
-
 void SearchHotKey::registerShortcut(const std::optional<KeyShortcut>& shortcut)
 {
-    registerIn(searchSlot(), shortcut, true);
+    registerIn(m_search, shortcut, true);
 }
 
 void SearchHotKey::registerClipboard(const std::optional<KeyShortcut>& shortcut)
 {
-    registerIn(clipboardSlot(), shortcut, m_handlerInstalled);
+    registerIn(m_clipboard, shortcut, m_handlerInstalled);
 }
 
-void SearchHotKey::registerIn(Slot slot, const std::optional<KeyShortcut>& shortcut, bool mayRegister)
+void SearchHotKey::registerIn(Registration& slot, const std::optional<KeyShortcut>& shortcut, bool mayRegister)
 {
     slot.shortcut = shortcut;
     if (m_suspended != 0)
         return;
-    unregisterIn(slot);
-    setConflict(slot, false);
-    if (!shortcut || !mayRegister)
-        return;
     // Only the four modifiers take part in a global shortcut; Caps Lock and the like never do.
-    const quint64 flags = shortcut->modifiers & keys::ModifierFlags;
-    if (m_hotKeys.registerHotKey(slot.id, int(shortcut->keyCode), flags))
-        slot.registered = true;
-    else
-        setConflict(slot, true);
-}
-
-void SearchHotKey::unregisterIn(Slot slot)
-{
-    if (!slot.registered)
+    std::optional<KeyShortcut> wanted = shortcut;
+    if (wanted)
+        wanted->modifiers &= keys::ModifierFlags;
+    if (!wanted || !mayRegister) {
+        unregisterIn(slot);
+        setConflict(slot, false);
         return;
-    m_hotKeys.unregisterHotKey(slot.id);
-    slot.registered = false;
+    }
+    if (slot.live == wanted) {
+        setConflict(slot, false);
+        return;
+    }
+    // The new combination goes under the number the old one does not use; the old one is given back only once
+    // the new one holds.
+    const int id = slot.live && slot.liveId == slot.baseId ? slot.baseId + changeOffset : slot.baseId;
+    if (!m_hotKeys.registerHotKey(id, int(wanted->keyCode), wanted->modifiers)) {
+        restoreHeld(slot);
+        setConflict(slot, true);
+        return;
+    }
+    unregisterIn(slot);
+    slot.live = wanted;
+    slot.liveId = id;
+    setConflict(slot, false);
 }
 
-void SearchHotKey::setConflict(Slot slot, bool value)
+void SearchHotKey::unregisterIn(Registration& slot)
+{
+    if (!slot.live)
+        return;
+    m_hotKeys.unregisterHotKey(slot.liveId);
+    slot.live.reset();
+}
+
+// A recording gave the old combination back; when its result cannot be registered, the old one works again.
+void SearchHotKey::restoreHeld(Registration& slot)
+{
+    if (slot.live || !slot.held)
+        return;
+    if (m_hotKeys.registerHotKey(slot.baseId, int(slot.held->keyCode), slot.held->modifiers)) {
+        slot.live = slot.held;
+        slot.liveId = slot.baseId;
+    }
+}
+
+void SearchHotKey::setConflict(Registration& slot, bool value)
 {
     if (slot.conflict == value)
         return;
     slot.conflict = value;
-    Q_EMIT(this->*slot.changed)();
+    Q_EMIT(this->*slot.conflictChanged)();
 }
 
 void SearchHotKey::installHandler()
@@ -75,7 +90,7 @@ void SearchHotKey::installHandler()
 
 void SearchHotKey::fire(int number)
 {
-    if (number == clipboardId)
+    if (number == clipboardId || number == clipboardId + changeOffset)
         Q_EMIT clipboardPressed();
     else
         Q_EMIT pressed();
@@ -83,9 +98,12 @@ void SearchHotKey::fire(int number)
 
 void SearchHotKey::suspend()
 {
-    ++m_suspended;
-    unregisterIn(searchSlot());
-    unregisterIn(clipboardSlot());
+    if (m_suspended++ != 0)
+        return;
+    for (Registration* slot : {&m_search, &m_clipboard}) {
+        slot->held = slot->live;
+        unregisterIn(*slot);
+    }
 }
 
 void SearchHotKey::resume()
@@ -93,8 +111,10 @@ void SearchHotKey::resume()
     m_suspended = std::max(m_suspended - 1, 0);
     if (m_suspended != 0)
         return;
-    registerShortcut(m_shortcut);
-    registerClipboard(m_clipboardShortcut);
+    registerShortcut(m_search.shortcut);
+    registerClipboard(m_clipboard.shortcut);
+    m_search.held.reset();
+    m_clipboard.held.reset();
 }
 
 } // namespace zv

@@ -9,8 +9,9 @@ namespace zv {
 // One application the user can start from the desktop's menus.
 struct InstalledApplication
 {
-    // What the workspace reports for the application's windows (on X11 the class of WM_CLASS), so that a list of
-    // these identifiers can be compared with the application in front.
+    // What the workspace reports for the application's windows (on X11 the class of WM_CLASS, or the application
+    // id a Flatpak's windows announce), so that a list of these identifiers can be compared with the application
+    // in front.
     QString identifier;
     QString name; // in the user's language where the entry has it
     QString icon; // an icon theme name or an absolute file path; empty for none

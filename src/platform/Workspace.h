@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -12,6 +13,15 @@ struct RunningApplication
 {
     qint64 pid = 0;
     std::optional<QString> identifier; // the application's identifier (on X11 the class of WM_CLASS)
+    // The application id its toolkit announces (the reverse-domain id, "org.example.App"; a Flatpak's id), if any.
+    std::optional<QString> applicationId;
+
+    // Whether a list of identifiers names it, by either of the two.
+    bool isNamedIn(const QStringList& identifiers) const
+    {
+        return (identifier && identifiers.contains(*identifier)) ||
+            (applicationId && identifiers.contains(*applicationId));
+    }
 
     bool operator==(const RunningApplication&) const = default;
 };

@@ -76,6 +76,14 @@ void SearchModel::insertSelection()
     Q_EMIT insertRequested(chosen);
 }
 
+void SearchModel::libraryChanged()
+{
+    const std::vector<const Snippet*> found = results();
+    if (!selectedIndex(found))
+        selectFirst(found);
+    Q_EMIT resultsChanged();
+}
+
 void SearchModel::moveDown()
 {
     move(+1);

@@ -41,11 +41,17 @@ public:
     // The arrow keys: one result down or up, staying at the ends; from no selection both go to the first.
     void moveDown();
     void moveUp();
+    // The library changed while the panel may be open: the results are ranked again and shown, the selected
+    // snippet stays selected where it is still among them, else the first one is, so the row shown selected is
+    // the one Return inserts.
+    void libraryChanged();
 
 Q_SIGNALS:
     void insertRequested(const zv::Snippet& snippet);
     void queryChanged();
     void selectionChanged();
+    // The results changed without a new query.
+    void resultsChanged();
 
 private:
     void selectFirst(const std::vector<const Snippet*>& results);

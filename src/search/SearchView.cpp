@@ -99,6 +99,7 @@ SearchView::SearchView(SearchModel& model, const SnippetSource& library, QWidget
     connect(this, &UXPanelView::cancelRequested, this, &SearchView::closeRequested);
     connect(this, &UXPanelView::rowActivated, this, &SearchView::insertRow);
     connect(&m_model, &SearchModel::queryChanged, this, &SearchView::refresh);
+    connect(&m_model, &SearchModel::resultsChanged, this, &SearchView::refresh);
     connect(&m_model, &SearchModel::selectionChanged, this, &SearchView::showSelection);
     connect(list()->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& index) {
         if (index.isValid())

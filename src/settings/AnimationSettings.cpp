@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace zv {
 
@@ -151,12 +152,30 @@ void AnimationSettings::updatePreview()
                       m_preferences.prefix() + QStringLiteral("sig"), m_replay);
 }
 
-// Reduce Motion is read again each time the section is shown, as the desktop may have changed it meanwhile.
+AnimationSettings::~AnimationSettings()
+{
+    if (m_desktop)
+        m_desktop->removeChangeObserver(m_desktopObserver);
+}
+
+// Reduce Motion is read again each time the section is shown, as the desktop may have changed it meanwhile, and
+// followed while it is shown.
 void AnimationSettings::showEvent(QShowEvent* event)
 {
     UXPage::showEvent(event);
-    if (!event->spontaneous())
-        refreshReduceMotion();
+    if (event->spontaneous())
+        return;
+    refreshReduceMotion();
+    if (m_desktop && !m_desktopObserver)
+        m_desktopObserver = m_desktop->addChangeObserver([this] { refreshReduceMotion(); });
+}
+
+void AnimationSettings::hideEvent(QHideEvent* event)
+{
+    UXPage::hideEvent(event);
+    if (event->spontaneous() || !m_desktop)
+        return;
+    m_desktop->removeChangeObserver(std::exchange(m_desktopObserver, 0));
 }
 
 } // namespace zv

@@ -29,7 +29,7 @@ public:
     // What the preview plays: the chosen effect, or under Reduce Motion only the Typewriter.
     static ExpansionEffect previewEffect(ExpansionEffect chosen, bool reduceMotion);
 
-    // Reads Reduce Motion again; the window calls it when the desktop reports a change.
+    // Reads Reduce Motion again: each showing, and each change the desktop reports while the page is shown.
     void refreshReduceMotion();
     bool reduceMotion() const { return m_reduceMotion; }
     int replay() const { return m_replay; }
@@ -42,8 +42,11 @@ public:
     UXButton* playButton() const { return m_play; }
     UXLabel* reduceMotionNote() const { return m_reduceMotionNote; }
 
+    ~AnimationSettings() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void addEffectGroup();
@@ -56,6 +59,7 @@ private:
     Scheduler& m_scheduler;
     const DesktopSettings* m_desktop;
     bool m_reduceMotion = false;
+    quint64 m_desktopObserver = 0;
     int m_replay = 0;
     QComboBox* m_effectPicker = nullptr;
     UXRow* m_lineBreakRow = nullptr;

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ class ApplicationTest : public ShellRig
 protected:
     ApplicationTest()
     {
-        workspace.front = RunningApplication {1000, QStringLiteral("Mousepad")};
+        workspace.front = RunningApplication {1000, QStringLiteral("Mousepad"), {}};
         pasteboard.copyTextFromElsewhere(QStringLiteral("what the user copied"));
     }
 
@@ -287,9 +288,13 @@ TEST_F(ApplicationTest, TheShellsCommandsReachTheOneSettingsWindow)
     EXPECT_EQ(app->store().library().snippets.size(), before + 1);
     EXPECT_EQ(app->foreground().openWindowCount(), others + 1);
 
-    // "Make Snippet…" in the clipboard history opens the library on the snippet it made.
+    // "Make Snippet…" in the clipboard history is the library's New Snippet: made in the group shown, selected,
+    // the search cleared and its name ready to type over.
     settings.closeWindow();
     EXPECT_EQ(app->foreground().openWindowCount(), others);
+    const QString group = app->store().addGroup(QStringLiteral("Clippings")).id;
+    app->libraryModel().setSection(LibrarySection::group(group));
+    app->libraryModel().setSearch(QStringLiteral("hides everything"));
     ClipboardItem item;
     item.kind = ClipboardItem::Kind::Text;
     item.text = QStringLiteral("from the clipboard");
@@ -301,4 +306,10 @@ TEST_F(ApplicationTest, TheShellsCommandsReachTheOneSettingsWindow)
     ASSERT_TRUE(made);
     EXPECT_EQ(made->text, QStringLiteral("from the clipboard"));
     EXPECT_EQ(madeId, made->id);
+    EXPECT_EQ(made->group, group);
+    EXPECT_EQ(app->libraryModel().search(), QString());
+    const auto* name = qobject_cast<QLineEdit*>(settings.window()->focusWidget());
+    ASSERT_TRUE(name) << "the focus is not in a field";
+    EXPECT_EQ(name->objectName(), QStringLiteral("nameField"));
+    EXPECT_EQ(name->selectedText(), made->name);
 }

@@ -350,6 +350,16 @@ TEST_F(StoreTest, SearchIgnoresCaseDiacriticsAndWidth)
     EXPECT_EQ(all.recent.front().text, QStringLiteral("hello only")) << "newest first";
 }
 
+// A text of megabytes is searched within its first part only: folding all of it took seconds per search.
+TEST_F(StoreTest, SearchLooksIntoTheFirstPartOfALongText)
+{
+    const qsizetype limit = ClipboardHistoryStore::maxSearchedLength;
+    record(QString(limit - 10, QLatin1Char('a')) + QStringLiteral(" early ") + QString(limit, QLatin1Char('b')) +
+           QStringLiteral(" late"));
+    EXPECT_EQ(store().search(QStringLiteral("early")).recent.size(), 1u);
+    EXPECT_TRUE(store().search(QStringLiteral("late")).recent.empty());
+}
+
 TEST_F(StoreTest, FoldersAreOwnerOnlyAndFilesToo)
 {
     const ClipboardItem item = record(QStringLiteral("private"));

@@ -8,13 +8,16 @@
 #include "support/FakeHotKeys.h"
 #include "support/FakeSound.h"
 #include "support/FakeWindowFocus.h"
+#include "uikit/PanelRowDelegate.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXGroup.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXLinkButton.h"
 #include "uikit/UXToggleRow.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -162,6 +165,10 @@ TEST(ClipboardRow, SaysWhatTheItemIsAndHowOld)
     text.text = QStringLiteral("one\ntwo");
     EXPECT_EQ(ClipboardRow::title(text), "one two");
     EXPECT_EQ(ClipboardRow::kindLabel(text), "Text");
+    // A copied text of megabytes gives a row of one line's worth, not cut inside a character.
+    const QString face = QString::fromUtf8("\U0001F600");
+    text.text = QString(ClipboardRow::maxTitleLength - 1, QLatin1Char('x')) + face + QString(1'000'000, u'y');
+    EXPECT_EQ(ClipboardRow::title(text), QString(ClipboardRow::maxTitleLength - 1, QLatin1Char('x')));
     struct Case
     {
         ClipboardItem::Kind kind;
@@ -248,6 +255,47 @@ TEST(ClipboardHistoryView, FooterFollowsTheSelectionAndTheVisibleItems)
     EXPECT_FALSE(rig.view().banner()->isVisibleTo(rig.panel.get()));
     rig.history->setPaused(true);
     EXPECT_TRUE(rig.view().banner()->isVisibleTo(rig.panel.get()));
+}
+
+// Pictures are decoded for their rows once, when the rows come into sight, at the size the row draws them; a
+// refresh decodes nothing again. Before, every refresh decoded every picture at full size on the main thread.
+TEST(ClipboardHistoryView, PicturesAreDecodedOnceWhenTheirRowsComeIntoSightAtRowSize)
+{
+    PanelRig rig;
+    for (int i = 0; i < 30; ++i) {
+        // Another colour each time, so that no copy repeats an earlier one.
+        QImage picture(400, 200, QImage::Format_RGB32);
+        picture.fill(QColor(i, 0, 0));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        rig.pasteboard.copyFromElsewhere({PasteboardItem {{pasteboard_type::Png, png}}});
+        rig.tick();
+    }
+    ASSERT_EQ(rig.history->store()->items().size(), 30u);
+    int decoded = 0;
+    ClipboardHistoryView& view = rig.view();
+    view.thumbnails().setDecoder([&](const QByteArrayList& encoded, QSize box) {
+        ++decoded;
+        return QtFuture::makeReadyFuture(ClipboardThumbnails::decodeScaled(encoded, box));
+    });
+    rig.panel->showPanel();
+    EXPECT_EQ(decoded, 0) << "nothing is decoded before a row is in sight";
+    view.requestThumbnailsInSight();
+    EXPECT_GT(decoded, 0);
+    EXPECT_LT(decoded, 15) << "only the rows in sight";
+    const int inSight = decoded;
+    view.refresh();
+    view.requestThumbnailsInSight();
+    EXPECT_EQ(decoded, inSight) << "made once";
+
+    const ClipboardItem newest = rig.history->store()->items().front();
+    const std::optional<QImage> thumbnail = view.thumbnails().thumbnail(newest.id);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->size(), QSize(88, 44));
+    const QListView* list = view.list();
+    EXPECT_EQ(list->model()->index(1, 0).data(PanelRowDelegate::ThumbnailRole).value<QImage>().size(), QSize(88, 44));
 }
 
 TEST(ClipboardHistoryPanel, PastesAfterClosingWithTheKeyboardBack)

@@ -1127,16 +1127,17 @@ TEST_F(AppE2E, TakenHotKeyIsAConflictAndSentKeysOpenNothing)
     EXPECT_TRUE(openPanel(other, "alt+space", searchTitle)) << "the real press still works";
 }
 
-// The program's own widgets over AT-SPI: the check box (a switch) named `name` inside the application of process
-// `pid`, or none. The row's label has the same name.
-AtspiAccessible* findNamed(AtspiAccessible* node, const QString& name, int depth, int& budget)
+// The program's own widgets over AT-SPI: the control of `role` named `name` inside the application of process
+// `pid`, or none; a check box (a switch) unless told. A switch's row label has the same name.
+AtspiAccessible* findNamed(AtspiAccessible* node, const QString& name, int depth, int& budget,
+                           AtspiRole role = ATSPI_ROLE_CHECK_BOX)
 {
     if (--budget < 0 || depth > 40)
         return nullptr;
     gchar* own = atspi_accessible_get_name(node, nullptr);
     bool match = own && QString::fromUtf8(own) == name;
     g_free(own);
-    match = match && atspi_accessible_get_role(node, nullptr) == ATSPI_ROLE_CHECK_BOX;
+    match = match && atspi_accessible_get_role(node, nullptr) == role;
     if (match)
         return static_cast<AtspiAccessible*>(g_object_ref(node));
     const int children = atspi_accessible_get_child_count(node, nullptr);
@@ -1144,7 +1145,7 @@ AtspiAccessible* findNamed(AtspiAccessible* node, const QString& name, int depth
         AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
         if (!child)
             continue;
-        AtspiAccessible* found = findNamed(child, name, depth + 1, budget);
+        AtspiAccessible* found = findNamed(child, name, depth + 1, budget, role);
         g_object_unref(child);
         if (found)
             return found;
@@ -1152,13 +1153,13 @@ AtspiAccessible* findNamed(AtspiAccessible* node, const QString& name, int depth
     return nullptr;
 }
 
-AtspiAccessible* accessibleNamed(qint64 pid, const QString& name)
+AtspiAccessible* accessibleNamed(qint64 pid, const QString& name, AtspiRole role = ATSPI_ROLE_CHECK_BOX)
 {
     AtspiAccessible* app = accessibleApplication(pid);
     if (!app)
         return nullptr;
     int budget = 5000;
-    AtspiAccessible* found = findNamed(app, name, 0, budget);
+    AtspiAccessible* found = findNamed(app, name, 0, budget, role);
     g_object_unref(app);
     return found;
 }
@@ -1202,11 +1203,11 @@ QString accessibleApplications(qint64 pid)
     return QStringLiteral("looking for pid %1 among: ").arg(pid) + found.join(QStringLiteral("\n"));
 }
 
-// Presses the program's switch named `name` as a screen reader would.
-bool pressNamed(qint64 pid, const QString& name)
+// Presses the program's control named `name` as a screen reader would: a switch unless told.
+bool pressNamed(qint64 pid, const QString& name, AtspiRole role = ATSPI_ROLE_CHECK_BOX)
 {
     AtspiAccessible* control = nullptr;
-    if (!waitUntil([&] { return (control = accessibleNamed(pid, name)) != nullptr; }, 10000))
+    if (!waitUntil([&] { return (control = accessibleNamed(pid, name, role)) != nullptr; }, 10000))
         return false;
     AtspiAction* action = atspi_accessible_get_action_iface(control);
     const bool done = action && atspi_action_do_action(action, 0, nullptr);
@@ -1404,20 +1405,108 @@ TEST_F(AppE2E, SnippetTypedIntoTheLibraryWindowExpandsAndKeepsAGroupSetFromOutsi
     focusEditor();
 }
 
+// The snippet with `name` in the library file; empty when there is none.
+QJsonObject snippetNamed(const RunningApp& app, const QString& name)
+{
+    for (const QJsonValue& snippet : app.library().value("zivadari").toArray())
+        if (snippet.toObject().value("name").toString() == name)
+            return snippet.toObject();
+    return {};
+}
+
+// A new snippet, from the library's New Snippet or from a copy's "Make Snippet…", opens with its name selected
+// in the Name field: what the user types next names it.
+TEST_F(AppE2E, NewSnippetAndMakeSnippetOpenTheFormWithTheNameReadyToType)
+{
+    RunningApp app;
+    app.writeSettings({{"clipboardHistoryEnabled", true}});
+    app.start();
+    const QString window = openLibraryBySecondLaunch(app);
+    ASSERT_FALSE(window.isEmpty()) << "no library window after the second launch";
+
+    const qsizetype before = app.abbreviations().size();
+    xdotool({"key", "--clearmodifiers", "ctrl+n"});
+    ASSERT_TRUE(waitUntil([&] { return app.abbreviations().size() == before + 1; }, 10000)) << "no new snippet";
+    typeText("Meeting reply");
+    EXPECT_TRUE(waitUntil([&] { return !snippetNamed(app, "Meeting reply").isEmpty(); }, 10000))
+        << "New Snippet did not leave the name ready to type";
+
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard", "-i"});
+    xclip.write("made from a copy");
+    xclip.closeWriteChannel();
+    ASSERT_TRUE(xclip.waitForFinished(3000));
+    ASSERT_TRUE(waitUntil([&] { return clipboardText() == "made from a copy"; }));
+    settle(1200); // two polls
+    focusEditor();
+    XConnection x;
+    ASSERT_TRUE(openPanel(x, "shift+alt+space", historyTitle)) << "the clipboard hot key opened no panel";
+    ASSERT_TRUE(pressNamed(app.pid(), QString::fromUtf8("Make Snippet\u2026"), ATSPI_ROLE_PUSH_BUTTON))
+        << accessibleApplications(app.pid()).toStdString();
+    const auto made = [&] {
+        for (const QJsonValue& snippet : app.library().value("zivadari").toArray())
+            if (snippet.toObject().value("text").toString() == "made from a copy")
+                return snippet.toObject();
+        return QJsonObject {};
+    };
+    ASSERT_TRUE(waitUntil([&] { return !made().isEmpty(); }, 10000)) << "no snippet made from the copy";
+    EXPECT_EQ(made().value("name").toString(), "New Snippet");
+    // The user comes to the library window (it may open behind the editor the panel gave the keyboard back to).
+    xdotool({"windowfocus", "--sync", window});
+    typeText("From the clipboard");
+    EXPECT_TRUE(waitUntil([&] { return made().value("name").toString() == "From the clipboard"; }, 10000))
+        << made().value("name").toString().toStdString();
+    focusEditor();
+}
+
+// Typing ";thx" into the abbreviation field of "Email address" passes ";t" and ";th" on the way; ";thx" itself
+// belongs to "Thank you". Nothing of it may become an abbreviation that expands.
+TEST_F(AppE2E, AbbreviationTypedInTheFormExpandsOnlyOnceFinishedAndAccepted)
+{
+    RunningApp app;
+    app.start();
+    const QString window = openLibraryBySecondLaunch(app);
+    ASSERT_FALSE(window.isEmpty()) << "no library window after the second launch";
+    // The library opens on the first snippet by name.
+    focusNameField(window);
+    xdotool({"key", "Tab", "ctrl+a"});
+    typeText(";thx");
+    // Past the pause after which a typed abbreviation counts as finished, and past a poll of the file.
+    settle(1500);
+    EXPECT_EQ(app.abbreviations(), (QStringList {";date", ";email", ";sig", ";thx"}));
+
+    focusEditor();
+    typeText(";th");
+    ASSERT_TRUE(editor->becomes(";th"));
+    settle(800);
+    EXPECT_EQ(editor->text(), ";th") << "a half-typed abbreviation expands";
+    typeText("x");
+    EXPECT_TRUE(editor->becomes(thanks)) << editor->text().toStdString();
+    editor->clear();
+    typeText(";email");
+    EXPECT_TRUE(editor->becomes("you@example.com")) << editor->text().toStdString();
+}
+
+// The settings window from the tray, on its Expansion page, with the keyboard in the section list. A click low in
+// the sidebar, below its rows and above its footer, gives the section list the keyboard without choosing a
+// section; Down goes from General, where a run's first opening starts, to Expansion.
+void openExpansionPage(const RunningApp& app)
+{
+    const QString window = openSettingsFromTheTray(app);
+    ASSERT_FALSE(window.isEmpty()) << "no settings window";
+    xdotool({"windowfocus", "--sync", window});
+    const QSize size = windowSize(window);
+    ASSERT_GT(size.height(), 400) << "settings window of " << size.width() << "x" << size.height();
+    xdotool({"mousemove", "--window", window, "20", QString::number(size.height() - 180), "click", "1"});
+    xdotool({"key", "--delay", "80", "Down"});
+}
+
 // The settings window is worked with the keyboard, as a user without a screen reader does.
 TEST_F(AppE2E, PrefixChangedOnTheExpansionPageIsTheOneThatExpands)
 {
     RunningApp app;
     app.start();
-    const QString window = openSettingsFromTheTray(app);
-    ASSERT_FALSE(window.isEmpty()) << "no settings window";
-    xdotool({"windowfocus", "--sync", window});
-    // A click low in the sidebar, below its rows and above its footer, gives the section list the keyboard without
-    // choosing a section; Down goes from General, where a run's first opening starts, to Expansion.
-    const QSize size = windowSize(window);
-    ASSERT_GT(size.height(), 400) << "settings window of " << size.width() << "x" << size.height();
-    xdotool({"mousemove", "--window", window, "20", QString::number(size.height() - 180), "click", "1"});
-    xdotool({"key", "--delay", "80", "Down"});
+    ASSERT_NO_FATAL_FAILURE(openExpansionPage(app));
     // The Expansion page was made last, so its controls end the window's tab chain: backwards from the list come
     // "Add App…", the sound switch, then the prefix picker. "!" chooses the "!" prefix there.
     const QStringList before = visibleWindows(app.pid());
@@ -1443,6 +1532,43 @@ TEST_F(AppE2E, PrefixChangedOnTheExpansionPageIsTheOneThatExpands)
     ASSERT_TRUE(editor->becomes(";thx"));
     settle(1000);
     EXPECT_EQ(editor->text(), ";thx") << "the old prefix still expands";
+}
+
+// mousepad listed as a Flatpak lists it: the flatpak program starts it, and the entry names the Flatpak id, which
+// is the application id mousepad's windows announce. Chosen in the picker, that id is what excludes it.
+TEST_F(AppE2E, AppChosenInThePickerIsExcludedByTheIdItsWindowsAnnounce)
+{
+    RunningApp app;
+    ASSERT_TRUE(writeFile(app.home() + "/.local/share/applications/org.xfce.mousepad.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Flat Pad\n"
+                          "Exec=/usr/bin/flatpak run --branch=stable --command=mousepad org.xfce.mousepad\n"
+                          "X-Flatpak=org.xfce.mousepad\n"));
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(openExpansionPage(app));
+    // Backwards from the section list, the first control is "Add App…".
+    const QStringList before = visibleWindows(app.pid());
+    xdotool({"key", "--delay", "80", "shift+Tab", "space"});
+    const QString picker = newWindow(app.pid(), before);
+    ASSERT_FALSE(picker.isEmpty()) << "no picker after \"Add App…\"";
+    xdotool({"windowfocus", "--sync", picker});
+    // The filter has the keyboard; Tab goes to the list, Home chooses its first row, Return adds it.
+    typeText("Flat Pad");
+    xdotool({"key", "--delay", "80", "Tab", "Home", "Return"});
+    const auto excluded = [&] {
+        QFile settings(app.settingsPath());
+        if (!settings.open(QIODevice::ReadOnly))
+            return QJsonArray {};
+        return QJsonDocument::fromJson(settings.readAll()).object().value("excludedApps").toArray();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !excluded().isEmpty(); }, 10000)) << "nothing excluded";
+    EXPECT_EQ(excluded(), (QJsonArray {"org.xfce.mousepad"}));
+
+    focusEditor();
+    editor->clear();
+    typeText(";thx");
+    ASSERT_TRUE(editor->becomes(";thx"));
+    settle(1000);
+    EXPECT_EQ(editor->text(), ";thx") << "the application chosen in the picker still expands";
 }
 
 // A screen reader's walk over the program's accessibility tree: each node's name, role, states and children, each

@@ -2,6 +2,7 @@
 
 #include "editor/RichSnippetEditor.h"
 #include "editor/SnippetEditor.h"
+#include "editor/SnippetForm.h"
 #include "library/SnippetPictures.h"
 #include "support/RichTextBuilders.h"
 #include "uikit/UXLabel.h"
@@ -34,11 +35,12 @@ protected:
         form = std::make_unique<SnippetEditor>(*store->snippet(id), *store, dialogs);
     }
 
-    // The whole text at once, as a paste into the field gives it.
+    // The whole text at once, as a paste into the field gives it, then Return.
     void typeAbbreviation(const QString& text)
     {
         form->abbreviationField()->setText(text);
         Q_EMIT form->abbreviationField()->textEdited(text);
+        Q_EMIT form->abbreviationField()->editingFinished();
     }
 
     Snippet stored() const { return *store->snippet(id); }
@@ -77,6 +79,62 @@ TEST_F(SnippetEditorTest, AbbreviationIsAdoptedOnlyWhileValid)
         EXPECT_EQ(form->abbreviationError().value_or(QString()), c.message);
         EXPECT_EQ(form->abbreviationErrorLabel()->isHidden(), c.message.isEmpty());
         EXPECT_EQ(stored().abbreviation, c.stored);
+    }
+}
+
+// Typing ";thx" over ";mine" passes ";t" and ";th", which are acceptable on their own: saving either would make it
+// expand everywhere. Only the finished text counts, and ";thx" belongs to another snippet.
+TEST_F(SnippetEditorTest, LettersOnTheWayToAnAbbreviationAreNeverSaved)
+{
+    add(QStringLiteral("Thank you"), QStringLiteral(";thx"));
+    open();
+    QStringList saved;
+    QObject::connect(store.get(), &SnippetStore::libraryChanged, form.get(),
+                     [&] { saved.append(stored().abbreviation); });
+    QLineEdit* field = form->abbreviationField();
+    field->selectAll();
+    for (const QChar letter : QStringLiteral(";thx")) {
+        QTest::keyClicks(field, QString(letter));
+        scheduler.advance(SnippetForm::abbreviationPause / 4);
+    }
+    QTest::keyClick(field, Qt::Key_Return);
+    scheduler.advance(SnippetForm::abbreviationPause * 2);
+    EXPECT_EQ(field->text(), QStringLiteral(";thx"));
+    EXPECT_EQ(form->abbreviationError(), QStringLiteral("Already used by \u201cThank you\u201d."));
+    EXPECT_EQ(stored().abbreviation, QStringLiteral(";mine"));
+    EXPECT_TRUE(saved.isEmpty()) << saved.join(' ').toStdString();
+
+    // Taking a letter back gives an acceptable text that Return adopts, with the note that it expands first.
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(stored().abbreviation, QStringLiteral(";th"));
+    EXPECT_EQ(form->abbreviationError(), std::nullopt);
+    EXPECT_FALSE(form->abbreviationErrorLabel()->isHidden());
+    EXPECT_EQ(form->abbreviationErrorLabel()->text(),
+              QStringLiteral("\u201c;thx\u201d (Thank you) starts with this one, so typing it expands this one."));
+}
+
+TEST_F(SnippetEditorTest, AbbreviationOverlappingAnotherIsSavedWithANote)
+{
+    add(QStringLiteral("Thank you"), QStringLiteral(";thx"));
+    open();
+    struct Case
+    {
+        const char* name;
+        QString typed;
+        QString note; // empty: none
+    } cases[] = {
+        {"begins another", ";th", "\u201c;thx\u201d (Thank you) starts with this one, so typing it expands this one."},
+        {"another begins it", ";thxx",
+         "This starts with \u201c;thx\u201d (Thank you), which expands before this one is typed."},
+        {"apart from the others", ";tha", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        typeAbbreviation(c.typed);
+        EXPECT_EQ(stored().abbreviation, c.typed);
+        EXPECT_EQ(form->abbreviationWarning().value_or(QString()), c.note);
+        EXPECT_EQ(form->abbreviationErrorLabel()->isHidden(), c.note.isEmpty());
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "editor/SnippetForm.h"
 
+#include <functional>
+
 namespace zv::test {
 
 namespace {
@@ -45,10 +47,68 @@ TEST_F(SnippetFormTest, SavesAnAbbreviationOnlyWhileItIsAccepted)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         form->setAbbreviation(c.typed);
+        form->finishAbbreviation();
         EXPECT_EQ(form->typedAbbreviation(), c.typed);
         const std::optional<AbbreviationProblem> problem = form->abbreviationProblem();
         EXPECT_EQ(problem ? std::optional(problem->kind) : std::nullopt, c.problem);
         EXPECT_EQ(stored().abbreviation, c.stored);
+    }
+}
+
+// An acceptable abbreviation is adopted when the user has finished it: Return or leaving the field, or a pause.
+TEST_F(SnippetFormTest, AdoptsAnAbbreviationOnlyOnceTheUserHasFinishedIt)
+{
+    const double pause = SnippetForm::abbreviationPause;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> after;
+        QString stored;
+    } cases[] = {
+        {"typing goes on", [&] { scheduler.advance(pause * 0.9); }, ";mine"},
+        {"a pause", [&] { scheduler.advance(pause); }, ";new"},
+        {"finished", [&] { form->finishAbbreviation(); }, ";new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->setAbbreviation(QStringLiteral(";mine"));
+        form->finishAbbreviation();
+        for (const QString& typed : {QStringLiteral(";n"), QStringLiteral(";ne"), QStringLiteral(";new")}) {
+            scheduler.advance(pause * 0.9);
+            form->setAbbreviation(typed);
+        }
+        EXPECT_EQ(stored().abbreviation, QStringLiteral(";mine"));
+        c.after();
+        EXPECT_EQ(stored().abbreviation, c.stored);
+    }
+}
+
+TEST_F(SnippetFormTest, FindsTheAbbreviationThatExpandsFirst)
+{
+    const QString thanks = add(QStringLiteral("Thank you"), QStringLiteral(";thx"));
+    const std::vector<Snippet>& snippets = store->library().snippets;
+    struct Case
+    {
+        const char* name;
+        QString abbreviation;
+        QString ownId;
+        std::optional<bool> shorterIsThisOne; // none: no overlap
+    } cases[] = {
+        {"begins another", ";th", id, true},
+        {"another begins it", ";thxx", id, false},
+        {"the same snippet's own", ";th", thanks, std::nullopt},
+        {"letters differ", ";tha", id, std::nullopt},
+        {"no abbreviation", "", id, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<SnippetForm::Overlap> overlap = SnippetForm::overlapOf(c.abbreviation, c.ownId, snippets);
+        ASSERT_EQ(overlap.has_value(), c.shorterIsThisOne.has_value());
+        if (!overlap)
+            continue;
+        EXPECT_EQ(overlap->shorterIsThisOne, *c.shorterIsThisOne);
+        EXPECT_EQ(overlap->abbreviation, QStringLiteral(";thx"));
+        EXPECT_EQ(overlap->name, QStringLiteral("Thank you"));
     }
 }
 

@@ -142,16 +142,22 @@ TEST_F(ExpanderTest, WhereNothingExpands)
         {"no front application", [](ExpanderRig& t) { t.workspace.front.reset(); }, false},
         {"our own window",
          [](ExpanderRig& t) {
-             t.workspace.front = RunningApplication {ownPid, "lumeno"};
+             t.workspace.front = RunningApplication {ownPid, "lumeno", {}};
          },
          false},
         {"application without identifier",
          [](ExpanderRig& t) {
-             t.workspace.front = RunningApplication {5, {}};
+             t.workspace.front = RunningApplication {5, {}, {}};
          },
          true},
         {"excluded application", [](ExpanderRig& t) { t.preferences.setExcludedApps({"mousepad"}); }, false},
         {"exclusion is exact", [](ExpanderRig& t) { t.preferences.setExcludedApps({"Mousepad"}); }, true},
+        {"excluded by its application id (a Flatpak's)",
+         [](ExpanderRig& t) {
+             t.workspace.front = RunningApplication {5, "Flatpak-app", "org.example.Notes"};
+             t.preferences.setExcludedApps({"org.example.Notes"});
+         },
+         false},
     };
     for (const Case& c : cases) {
         ExpanderRig t;
@@ -164,9 +170,9 @@ TEST_F(ExpanderTest, WhereNothingExpands)
 TEST_F(ExpanderTest, SwitchingAwayFromAnExcludedApplicationExpandsAgain)
 {
     preferences.setExcludedApps({"keepassxc"});
-    workspace.activate(RunningApplication {9, "keepassxc"});
+    workspace.activate(RunningApplication {9, "keepassxc", {}});
     EXPECT_FALSE(expandsAb());
-    workspace.activate(RunningApplication {10, "mousepad"});
+    workspace.activate(RunningApplication {10, "mousepad", {}});
     EXPECT_TRUE(expandsAb());
 }
 
@@ -350,7 +356,7 @@ TEST_F(ExpanderTest, KeysThatCannotBeTypedAgainLeaveTheTextAsTyped)
         {"Delete into the abbreviation", [](ExpanderRig& t) { t.tap.keyDown(keys::Delete); }},
         {"another application",
          [](ExpanderRig& t) {
-             t.workspace.activate(RunningApplication {9, QStringLiteral("other")});
+             t.workspace.activate(RunningApplication {9, QStringLiteral("other"), {}});
          }},
     };
     for (const auto& c : cases) {

@@ -88,18 +88,41 @@ TEST(SearchHotKey, TakenCombinationSetsTheFlagUntilAFreeOneIsRegistered)
     EXPECT_EQ(rig.searchPresses, 1);
 }
 
-TEST(SearchHotKey, FailedChangeLeavesNeitherCombinationWorking)
+// A change to a combination another application holds is stored and shown as a conflict, and the old
+// combination keeps working until a free one is registered: typed in the field, or recorded.
+TEST(SearchHotKey, FailedChangeKeepsTheOldCombinationWorking)
 {
-    HotKeyRig rig;
-    rig.hotKey.registerClipboard(shiftOptionSpace);
-    rig.fake.taken.insert({keys::K, KeyShortcut::command});
+    struct Case
+    {
+        const char* name;
+        bool recorded;
+    } cases[] = {{"set", false}, {"recorded", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HotKeyRig rig;
+        rig.hotKey.registerClipboard(shiftOptionSpace);
+        rig.fake.taken.insert({keys::K, KeyShortcut::command});
 
-    rig.hotKey.registerClipboard(commandK);
+        if (c.recorded)
+            rig.hotKey.suspend();
+        rig.hotKey.registerClipboard(commandK);
+        if (c.recorded)
+            rig.hotKey.resume();
 
-    EXPECT_TRUE(rig.hotKey.clipboardHasConflict());
-    EXPECT_FALSE(rig.hotKey.hasConflict());
-    rig.press(shiftOptionSpace);
-    EXPECT_EQ(rig.clipboardPresses, 0);
+        EXPECT_TRUE(rig.hotKey.clipboardHasConflict());
+        EXPECT_FALSE(rig.hotKey.hasConflict());
+        EXPECT_EQ(rig.hotKey.clipboardShortcut(), commandK);
+        rig.press(shiftOptionSpace);
+        EXPECT_EQ(rig.clipboardPresses, 1);
+
+        // A free combination then replaces it, and only the new one works.
+        rig.hotKey.registerClipboard(optionSpace);
+        EXPECT_FALSE(rig.hotKey.clipboardHasConflict());
+        rig.press(shiftOptionSpace);
+        rig.press(optionSpace);
+        EXPECT_EQ(rig.clipboardPresses, 2);
+        EXPECT_EQ(rig.fake.registered.size(), 1u);
+    }
 }
 
 TEST(SearchHotKey, ClipboardRegistersOnlyOnceTheHandlerIsInstalled)

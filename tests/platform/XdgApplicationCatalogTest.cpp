@@ -45,11 +45,35 @@ TEST(XdgApplicationCatalog, WindowClassIsTheNamedClassOrTheCapitalisedProgram)
         {"quoted program with a blank", QStringLiteral("Exec=\"/opt/my app/tool\" --x\n"), QStringLiteral("Tool")},
         {"env settings skipped", QStringLiteral("Exec=env GDK_BACKEND=x11 LANG=C gedit %F\n"), QStringLiteral("Gedit")},
         {"no Exec", QStringLiteral("Name=X\n"), QString()},
+        // A Flatpak's entry starts the flatpak program; its windows announce the Flatpak id.
+        {"Flatpak",
+         QStringLiteral("Exec=/usr/bin/flatpak run --branch=stable --command=notes org.example.Notes\n"
+                        "X-Flatpak=org.example.Notes\n"),
+         QStringLiteral("org.example.Notes")},
+        {"Flatpak naming its class",
+         QStringLiteral("Exec=/usr/bin/flatpak run org.example.Chat\nX-Flatpak=org.example.Chat\n"
+                        "StartupWMClass=chat\n"),
+         QStringLiteral("chat")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(XdgApplicationCatalog::windowClass(DesktopEntry::parse(entryText(c.keys))), c.windowClass);
     }
+}
+
+// Two Flatpaks are two applications in the list: each under its own Flatpak id, not both under "Flatpak".
+TEST(XdgApplicationCatalog, ListsEachFlatpakUnderItsOwnId)
+{
+    test::TempDir exports;
+    for (const QString& id : {QStringLiteral("org.example.Notes"), QStringLiteral("org.example.Paint")})
+        writeEntry(exports.path(), id + QStringLiteral(".desktop"),
+                   QStringLiteral("Name=%1\nExec=/usr/bin/flatpak run %1\nX-Flatpak=%1\n").arg(id));
+    const XdgApplicationCatalog catalog({exports.path()}, QString());
+    QStringList identifiers;
+    for (const InstalledApplication& app : catalog.applications())
+        identifiers.append(app.identifier);
+    identifiers.sort();
+    EXPECT_EQ(identifiers, (QStringList {QStringLiteral("org.example.Notes"), QStringLiteral("org.example.Paint")}));
 }
 
 TEST(XdgApplicationCatalog, NameInTheUsersLanguageWithEscapesRead)

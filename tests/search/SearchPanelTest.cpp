@@ -16,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <utility>
 
 #include "uikit/UXLabel.h"
@@ -169,6 +170,40 @@ TEST(SearchView, ArrowsMoveTheSelectionAndReturnInsertsIt)
     EXPECT_FALSE(rig.panel.isVisible());
     EXPECT_TRUE(rig.activatedBeforeInsert);
     EXPECT_EQ(rig.focus.activated, std::vector<WindowFocus::WindowId> {0x2a00005});
+}
+
+// A library changed while the panel is open: the rows are ranked again, the selected snippet stays selected,
+// and Return inserts the row shown selected.
+TEST(SearchView, ALibraryChangeWhileOpenRanksAgainAndKeepsTheSelection)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(std::vector<Snippet>&)> change;
+        int rows;
+        QString selected;
+        QString inserted;
+    } cases[] = {
+        {"a snippet added above the selected one",
+         [](std::vector<Snippet>& list) { list.push_back(snippet("D", "Able", "", "able text")); }, 4, "Bravo", "B"},
+        {"the selected snippet deleted",
+         [](std::vector<Snippet>& list) { std::erase_if(list, [](const Snippet& s) { return s.id == "B"; }); }, 2, ";a",
+         "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchPanelRig rig;
+        rig.panel.showPanel();
+        rig.key(Qt::Key_Down);
+        ASSERT_EQ(rig.currentTitle(), "Bravo");
+        c.change(rig.library.list);
+        ++rig.library.changes;
+        rig.panel.model().libraryChanged();
+        EXPECT_EQ(rig.rows(), c.rows);
+        EXPECT_EQ(rig.currentTitle(), c.selected);
+        rig.key(Qt::Key_Return);
+        EXPECT_EQ(rig.inserted, QStringList {c.inserted});
+    }
 }
 
 TEST(SearchView, DoubleClickInsertsThatRowWhateverIsSelected)

@@ -124,6 +124,20 @@ TEST_F(AnimationSettingsTest, ReduceMotionIsReadAgainWhenThePageIsShown)
     EXPECT_TRUE(seen(page().reduceMotionNote()));
 }
 
+TEST_F(AnimationSettingsTest, ReduceMotionFollowsTheDesktopWhileThePageIsShown)
+{
+    preferences.setExpansionAnimation(ExpansionEffect::Glide);
+    ASSERT_FALSE(page().reduceMotion());
+    for (const bool reduce : {true, false}) {
+        SCOPED_TRACE(reduce);
+        desktop.reducedMotion = reduce;
+        desktop.change();
+        EXPECT_EQ(page().reduceMotion(), reduce);
+        EXPECT_EQ(seen(page().reduceMotionNote()), reduce);
+        EXPECT_EQ(page().preview()->effect(), reduce ? ExpansionEffect::Off : ExpansionEffect::Glide);
+    }
+}
+
 TEST_F(AnimationSettingsTest, PreviewTypesThePrefixAndSig)
 {
     for (const auto& [prefix, typed] : {std::pair {";", ";sig"}, {"", "sig"}, {"!", "!sig"}, {"\\", "\\sig"}}) {

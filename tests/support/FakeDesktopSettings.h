@@ -18,6 +18,8 @@ public:
         return dark;
     }
     bool reduceMotion() const override { return reducedMotion; }
+    // The desktop changed an answer.
+    void change() const { notifyChanged(); }
 
     bool dark = false;
     bool reducedMotion = false;

@@ -30,7 +30,7 @@ public:
     int observerCount() const { return int(m_observers.size()); }
 
     std::vector<QString> revealed;
-    std::optional<RunningApplication> front = RunningApplication {4242, QStringLiteral("mousepad")};
+    std::optional<RunningApplication> front = RunningApplication {4242, QStringLiteral("mousepad"), {}};
 
 private:
     std::map<ObserverId, std::function<void()>> m_observers;

@@ -63,8 +63,10 @@ bool PortalDesktopSettings::animationsDisabled(const QVariant& value)
 
 void PortalDesktopSettings::settingChanged(const QString& group, const QString& key, const QDBusVariant& value)
 {
-    if (apply(group, key, value.variant()))
-        Q_EMIT changed();
+    if (!apply(group, key, value.variant()))
+        return;
+    Q_EMIT changed();
+    notifyChanged();
 }
 
 bool PortalDesktopSettings::apply(const QString& group, const QString& key, const QVariant& value)

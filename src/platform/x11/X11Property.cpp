@@ -18,4 +18,20 @@ std::optional<uint32_t> readProperty32(xcb_connection_t* connection, xcb_window_
     return value;
 }
 
+std::optional<QByteArray> readProperty8(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                        xcb_atom_t type, uint32_t maxLength)
+{
+    xcb_generic_error_t* error = nullptr;
+    // The length is counted in 32-bit units.
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, (maxLength + 3) / 4), &error);
+    std::optional<QByteArray> value;
+    if (reply && reply->format == 8)
+        value =
+            QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    free(reply);
+    free(error);
+    return value;
+}
+
 } // namespace zv::x11

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -12,5 +13,10 @@ namespace zv::x11 {
 // connection's event queue, where Xlib would hand it to its error handler.
 std::optional<uint32_t> readProperty32(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
                                        xcb_atom_t type);
+
+// The bytes of a window property of 8-bit format (a UTF-8 text such as an application id), at most `maxLength`;
+// nothing under the same conditions as above.
+std::optional<QByteArray> readProperty8(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property,
+                                        xcb_atom_t type, uint32_t maxLength = 1024);
 
 } // namespace zv::x11

@@ -18,6 +18,8 @@ X11Workspace::X11Workspace(X11Display& display)
     Display* dpy = display.display();
     m_activeAtom = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
     m_pidAtom = XInternAtom(dpy, "_NET_WM_PID", False);
+    m_applicationIdAtom = XInternAtom(dpy, "_GTK_APPLICATION_ID", False);
+    m_utf8Atom = XInternAtom(dpy, "UTF8_STRING", False);
     XSelectInput(dpy, DefaultRootWindow(dpy), PropertyChangeMask);
     m_lastFront = frontApplication();
     m_handler = display.addEventHandler([this](XEvent& event) {
@@ -61,7 +63,7 @@ std::optional<RunningApplication> X11Workspace::applicationOfWindow(unsigned lon
             XFree(hint.res_class);
         }
         if (pid || identifier)
-            return RunningApplication {pid ? qint64(*pid) : 0, identifier};
+            return RunningApplication {pid ? qint64(*pid) : 0, identifier, applicationId(window)};
         Window root = None, parent = None;
         Window* children = nullptr;
         unsigned count = 0;
@@ -74,6 +76,17 @@ std::optional<RunningApplication> X11Workspace::applicationOfWindow(unsigned lon
         window = parent;
     }
     return std::nullopt;
+}
+
+// GTK announces its application's id on the window; a Flatpak's is the Flatpak id, which the picker of excluded
+// applications takes from the desktop entry.
+std::optional<QString> X11Workspace::applicationId(unsigned long window) const
+{
+    const std::optional<QByteArray> id =
+        x11::readProperty8(XGetXCBConnection(m_display.display()), window, m_applicationIdAtom, m_utf8Atom);
+    if (!id || id->isEmpty())
+        return std::nullopt;
+    return QString::fromUtf8(*id);
 }
 
 std::optional<RunningApplication> X11Workspace::frontApplication() const

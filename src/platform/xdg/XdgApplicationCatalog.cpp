@@ -112,7 +112,8 @@ std::optional<Candidate> candidate(const QString& text, const QString& desktopId
     const QString icon = entry.value(QStringLiteral("Icon")).value_or(QString());
     QStringList arguments = programWords(entry).mid(1);
     arguments.removeIf([](const QString& word) { return word.startsWith(u'%'); });
-    const bool namesClass = entry.value(QStringLiteral("StartupWMClass")).has_value();
+    const bool namesClass = entry.value(QStringLiteral("StartupWMClass")).has_value() ||
+        entry.value(QStringLiteral("X-Flatpak")).has_value();
     return Candidate {{identifier, name, unescaped(icon), desktopId},
                       {!namesClass, !arguments.isEmpty(), desktopId.size(), desktopId}};
 }
@@ -187,6 +188,8 @@ QString XdgApplicationCatalog::windowClass(const DesktopEntry& entry)
 {
     if (const std::optional<QString> named = entry.value(QStringLiteral("StartupWMClass")); named && !named->isEmpty())
         return unescaped(*named);
+    if (const std::optional<QString> flatpak = entry.value(QStringLiteral("X-Flatpak")); flatpak && !flatpak->isEmpty())
+        return unescaped(*flatpak);
     const QStringList words = programWords(entry);
     if (words.isEmpty())
         return {};

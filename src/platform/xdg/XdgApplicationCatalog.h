@@ -27,8 +27,9 @@ public:
     // The application of one entry's text, or nothing when the menus would not show it.
     static std::optional<InstalledApplication> fromEntry(const QString& text, const QString& desktopId,
                                                          const QString& language);
-    // The class the program's windows carry: StartupWMClass where the entry names it; otherwise the toolkits' own
-    // default, the program's file name with its first letter in upper case ("mousepad %U" → "Mousepad").
+    // What the workspace reports for the program's windows: the class StartupWMClass names; for a Flatpak (the
+    // X-Flatpak key) its Flatpak id, which its windows announce as their application id; otherwise the toolkits'
+    // default class, the program's file name with its first letter in upper case ("mousepad %U" → "Mousepad").
     static QString windowClass(const DesktopEntry& entry);
     // A localized string key: Key[ll_CC], Key[ll], then Key, with the format's escapes (\s \n \t \r \\) read.
     static QString localized(const DesktopEntry& entry, const QString& key, const QString& language);
