@@ -53,9 +53,12 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("lumeno-zivadari"));
     zv::ScrollAreaAccessible::install();
 
-    // Started by an update: the instance it replaces ends first, so that only one copy ever holds the keyboard.
-    zv::Services::awaitReplacedInstance(QCoreApplication::arguments());
+    // Started by an update: the toolkit is up, so this build runs here; the instance it replaces is told, and
+    // ends first, so that only one copy ever holds the keyboard.
     zv::SingleInstance instance;
+    if (zv::Services::replacedInstance(QCoreApplication::arguments()))
+        instance.reportReady();
+    zv::Services::awaitReplacedInstance(QCoreApplication::arguments());
     if (!instance.claim()) {
         if (!instance.errorText().isEmpty()) {
             std::fprintf(stderr, "Lumeno Zivadari could not start: %s\n", qPrintable(instance.errorText()));
@@ -91,6 +94,8 @@ int main(int argc, char** argv)
     zv::Application application({services, defaults, scheduler, clock, QCoreApplication::applicationPid(), false},
                                 ports);
     QObject::connect(&instance, &zv::SingleInstance::reopenRequested, &application, &zv::Application::reopen);
+    QObject::connect(&instance, &zv::SingleInstance::replacementReady, &application,
+                     [&application] { application.services().selfUpdate().newProgramReady(); });
     // A copy is recorded when the desktop reports it, not only at the next poll.
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &application,
                      [&application] { application.clipboardHistory().pasteboardChanged(); });

@@ -79,12 +79,14 @@ Services::Services(Deps deps, Ports ports, ServiceEnvironment environment, SelfU
     , m_env(std::move(environment))
     , m_programPath(config.programPath)
 {
-    m_selfUpdate =
-        std::make_unique<SelfUpdate>(SelfUpdate::Deps {m_deps.transport, m_deps.alerts, m_deps.panel},
-                                     SelfUpdate::Ports {m_ports.launch, m_ports.quit}, std::move(config), m_env);
+    m_selfUpdate = std::make_unique<SelfUpdate>(
+        SelfUpdate::Deps {m_deps.transport, m_deps.continuous, m_deps.clock, m_deps.alerts, m_deps.panel},
+        SelfUpdate::Ports {m_ports.launch, m_ports.stop, m_ports.quit}, std::move(config), m_env);
     m_updates = std::make_unique<Updates>(
         Updates::Deps {m_deps.transport, m_deps.continuous, m_deps.clock, m_deps.defaults, m_deps.alerts},
-        Updates::Ports {[this](const UpdateManifest& manifest) { m_selfUpdate->start(manifest); }}, m_env);
+        Updates::Ports {[this](const UpdateManifest& manifest) { m_selfUpdate->start(manifest); },
+                        [this] { return m_selfUpdate->route(); }},
+        m_env);
     const InstallCount::Deps countDeps {m_deps.transport, m_deps.continuous, m_deps.clock, m_deps.defaults,
                                         m_deps.machineId};
     m_installCount = std::make_unique<InstallCount>(countDeps, m_env, mayCount);
@@ -120,9 +122,13 @@ std::unique_ptr<Services> Services::createForDesktop(const PlatformServices& pla
     const Deps deps {platform.transport, platform.continuous, scheduler,         clock, defaults, platform.pasteboard,
                      desktop->alerts,    desktop->panel,      platform.machineId};
     Ports ports;
-    ports.launch = [](const QString& program, const QStringList& arguments) {
-        return QProcess::startDetached(program, arguments);
+    ports.launch = [](const QString& program, const QStringList& arguments) -> std::optional<qint64> {
+        qint64 pid = 0;
+        if (!QProcess::startDetached(program, arguments, {}, &pid))
+            return std::nullopt;
+        return pid;
     };
+    ports.stop = [](qint64 pid) { ::kill(pid_t(pid), SIGKILL); };
     ports.quit = [] { QCoreApplication::quit(); };
     SelfUpdate::Config config;
     config.programPath = QCoreApplication::applicationFilePath();

@@ -52,12 +52,14 @@ public:
         const MachineId* machineId = nullptr;
     };
 
-    // Both optional.
+    // All optional.
     struct Ports
     {
-        // Starts a program (absolute path, argument list, no shell); SelfUpdate's relaunch. Empty: the relaunch
-        // fails as a program that cannot start.
-        std::function<bool(const QString&, const QStringList&)> launch;
+        // Starts a program (absolute path, argument list, no shell) and gives its process id; SelfUpdate's
+        // relaunch. Empty: the relaunch fails as a program that cannot start.
+        std::function<std::optional<qint64>(const QString&, const QStringList&)> launch;
+        // Ends a relaunched program that never reported that it runs.
+        std::function<void(qint64)> stop;
         // Empty: the update installs but the running copy stays.
         std::function<void()> quit;
     };
@@ -73,8 +75,9 @@ public:
                                                       Scheduler& scheduler, Clock& clock, bool insideTest);
     static ServiceEnvironment desktopEnvironment();
 
-    // The relaunch after an update: the new program is told which instance it replaces, and waits until that one
-    // has ended before it claims the single-instance socket and the keyboard.
+    // The relaunch after an update: the new program is told which instance it replaces, reports to it that it runs
+    // (SingleInstance::reportReady), and waits until that one has ended before it claims the single-instance
+    // socket and the keyboard.
     static QStringList relaunchArguments(qint64 replacedPid);
     static std::optional<qint64> replacedInstance(const QStringList& arguments);
     // Waits (up to `timeout` seconds) for the instance named by `arguments` to end; true at once when there is

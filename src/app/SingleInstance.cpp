@@ -15,6 +15,7 @@ namespace zv {
 
 namespace {
 const QByteArray reopenMessage = "reopen\n";
+const QByteArray readyMessage = "ready\n";
 const QString socketName = QStringLiteral("lumeno-zivadari.socket");
 constexpr int answerTimeoutMs = 1000;
 
@@ -91,11 +92,21 @@ bool SingleInstance::claim()
 
 bool SingleInstance::askRunningCopy()
 {
+    return tellRunningCopy(reopenMessage);
+}
+
+bool SingleInstance::reportReady()
+{
+    return !m_socketPath.isEmpty() && tellRunningCopy(readyMessage);
+}
+
+bool SingleInstance::tellRunningCopy(const QByteArray& message)
+{
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(answerTimeoutMs))
         return false;
-    socket.write(reopenMessage);
+    socket.write(message);
     socket.waitForBytesWritten(answerTimeoutMs);
     socket.disconnectFromServer();
     return true;
@@ -106,8 +117,11 @@ void SingleInstance::acceptConnections()
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->readAll().contains(reopenMessage))
+            const QByteArray message = socket->readAll();
+            if (message.contains(reopenMessage))
                 Q_EMIT reopenRequested();
+            if (message.contains(readyMessage))
+                Q_EMIT replacementReady();
         });
     }
 }

@@ -29,12 +29,19 @@ public:
     bool claim();
     QString errorText() const { return m_error; }
 
+    // Called by a program that an update started, as soon as it runs: tells the running copy it replaces that
+    // the new program starts on this system, so that the old one may end. False when no copy answered.
+    bool reportReady();
+
 Q_SIGNALS:
     // Another launch asked the running copy to show itself.
     void reopenRequested();
+    // The program that replaces this one has started.
+    void replacementReady();
 
 private:
     bool askRunningCopy();
+    bool tellRunningCopy(const QByteArray& message);
     void acceptConnections();
 
     QString m_socketPath;

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,63 @@ void syncFolder(const QString& folder)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// Empties the open folder `folderFd` without following any link at any depth: a link is removed itself, never
+// what it names, and a sub-folder is entered only through a descriptor opened without following links.
+bool removeContents(int folderFd)
+{
+    const int listFd = ::dup(folderFd);
+    DIR* listing = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!listing) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return false;
+    }
+    bool removed = true;
+    while (const dirent* entry = ::readdir(listing)) {
+        const char* name = entry->d_name;
+        if (::strcmp(name, ".") == 0 || ::strcmp(name, "..") == 0)
+            continue;
+        struct stat st
+        {
+        };
+        if (::fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            removed = false;
+        } else if (S_ISDIR(st.st_mode)) {
+            const int child = ::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            removed = child >= 0 && removeContents(child) && removed;
+            if (child >= 0)
+                ::close(child);
+            removed = ::unlinkat(folderFd, name, AT_REMOVEDIR) == 0 && removed;
+        } else {
+            removed = ::unlinkat(folderFd, name, 0) == 0 && removed;
+        }
+    }
+    ::closedir(listing);
+    return removed;
+}
+
+// Removes the staging folder `name` in `parentFd` only when it is what makeStagingFolder makes: a real folder
+// (not a link to one) of this user with mode 0700. The checks are made on the opened folder itself, so a link
+// swapped in after a look at the name is never followed.
+bool removeOwnFolder(int parentFd, const char* name)
+{
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    const bool ours = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700;
+    const bool emptied = ours && removeContents(fd);
+    ::close(fd);
+    return emptied && ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
+}
+
+int openFolder(const QString& folder)
+{
+    return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 } // namespace
@@ -67,6 +126,12 @@ InstallLocation::Refusal InstallLocation::check() const
     if (::stat(program.constData(), &owner) != 0 || owner.st_uid != ::geteuid() ||
         ::access(program.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK | X_OK) != 0)
         return Refusal::NotWritable;
+    // Where others may write, they could plant or swap what the update stages and cleans up.
+    struct stat place
+    {
+    };
+    if (::stat(folder.constData(), &place) != 0 || (place.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return Refusal::SharedFolder;
     return Refusal::None;
 }
 
@@ -94,10 +159,17 @@ QString InstallLocation::makeStagingFolder() const
     return QFile::decodeName(pattern);
 }
 
-void InstallLocation::removeStagingFolder(const QString& folder)
+bool InstallLocation::removeStagingFolder(const QString& folder)
 {
-    if (!folder.isEmpty())
-        QDir(folder).removeRecursively();
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo info(folder);
+    const int parent = openFolder(info.absolutePath());
+    if (parent < 0)
+        return false;
+    const bool removed = removeOwnFolder(parent, QFile::encodeName(info.fileName()).constData());
+    ::close(parent);
+    return removed;
 }
 
 bool InstallLocation::replace(const QString& staged)
@@ -139,13 +211,19 @@ bool InstallLocation::restorePrevious()
 
 void InstallLocation::removeLeftovers() const
 {
+    // Where no update may be made, none left anything, and nothing there is ours to remove.
+    if (check() != Refusal::None)
+        return;
     QFile::remove(previousPath());
     const QFileInfo prefix(stagingPrefix());
-    const QDir folder = prefix.dir();
     const QStringList stale =
-        folder.entryList({prefix.fileName() + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        prefix.dir().entryList({prefix.fileName() + u'*'}, QDir::AllEntries | QDir::System | QDir::Hidden);
+    const int folder = openFolder(prefix.absolutePath());
+    if (folder < 0)
+        return;
     for (const QString& name : stale)
-        removeStagingFolder(folder.filePath(name));
+        removeOwnFolder(folder, QFile::encodeName(name).constData());
+    ::close(folder);
 }
 
 } // namespace zv

@@ -10,7 +10,8 @@ namespace zv {
 class InstallLocation
 {
 public:
-    enum class Refusal { None, Missing, PackageManaged, NotWritable };
+    // SharedFolder: others may write the program's folder, so they could plant what an update stages or removes.
+    enum class Refusal { None, Missing, PackageManaged, NotWritable, SharedFolder };
 
     explicit InstallLocation(QString programPath);
 
@@ -24,14 +25,17 @@ public:
 
     // A fresh folder only this user can enter, beside the program; empty when none could be made.
     QString makeStagingFolder() const;
-    static void removeStagingFolder(const QString& folder);
+    // Removes `folder` with what it holds, only when it is a real folder of this user with mode 0700, as
+    // makeStagingFolder makes them; no link is followed at any depth. False when anything stayed.
+    static bool removeStagingFolder(const QString& folder);
 
     // Gives `staged` the program's permissions and moves it over the program, keeping the old one as
     // previousPath(). On failure the program is as it was.
     bool replace(const QString& staged);
     // Puts the kept program back (the new one could not be started).
     bool restorePrevious();
-    // Called by the new program once it runs: the kept program and any staging folder left by a crash go.
+    // Called at every start: the kept program and the staging folders that an update stopped by a crash or a
+    // quit left go. Only where updates may be made (check() is None), and only folders removeStagingFolder takes.
     void removeLeftovers() const;
 
 private:

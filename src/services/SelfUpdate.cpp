@@ -49,19 +49,36 @@ QUrl SelfUpdate::signatureUrl() const
     return m_env.siteAddress(QStringLiteral("updates/zivadari-linux-feed.json.sig"));
 }
 
+UpdateRoute SelfUpdate::route() const
+{
+    switch (m_location.check()) {
+    case InstallLocation::Refusal::None:
+        // Without a key nothing could be trusted, and without a target no build is known to run here.
+        return m_config.publicKeys.isEmpty() || m_config.target.isEmpty() ? UpdateRoute::ManualDownload
+                                                                          : UpdateRoute::InPlace;
+    case InstallLocation::Refusal::PackageManaged:
+    case InstallLocation::Refusal::NotWritable:
+        return UpdateRoute::SystemPackages;
+    case InstallLocation::Refusal::Missing:
+    case InstallLocation::Refusal::SharedFolder:
+        break;
+    }
+    return UpdateRoute::ManualDownload;
+}
+
 void SelfUpdate::start(const UpdateManifest& manifest)
 {
-    m_fallback = manifest.manualDownload();
+    // The manifest is not signed: an address elsewhere than the site gives way to the site itself.
+    m_fallback = manifest.manualDownload(m_env.siteHost()).value_or(m_env.siteRoot);
     if (m_panelOpen) {
         m_deps.panel.raise();
         return;
     }
-    // Without a key nothing could be trusted; where the user cannot or should not replace the program, the
-    // package manager or a manual download updates it.
-    if (m_config.publicKeys.isEmpty() || m_location.check() != InstallLocation::Refusal::None) {
+    if (route() != UpdateRoute::InPlace) {
         fail();
         return;
     }
+    m_announcedBuild = manifest.build;
     show({Kind::Preparing, std::nullopt});
     m_cancellation = [this] { stopTransfers(); };
     fetchFeed();
@@ -107,7 +124,7 @@ void SelfUpdate::feedArrived(const QByteArray& feedBytes, const QByteArray& sign
         return;
     }
     const auto feed = UpdateFeed::decode(feedBytes);
-    if (!feed || !feed->suits(m_env.buildNumber())) {
+    if (!feed || !feed->suits(m_env.buildNumber(), m_announcedBuild, m_deps.clock.now().seconds, m_config.target)) {
         fail();
         return;
     }
@@ -142,6 +159,12 @@ void SelfUpdate::download(const UpdateFeed& feed)
             self->downloadEnded(reply);
         }
     });
+    m_downloadDeadline = m_deps.scheduler.after(downloadLimit, [self] {
+        if (self) {
+            self->m_downloadDeadline = 0;
+            self->fail();
+        }
+    });
 }
 
 void SelfUpdate::chunkArrived(const QByteArray& chunk)
@@ -164,6 +187,8 @@ void SelfUpdate::chunkArrived(const QByteArray& chunk)
 
 void SelfUpdate::downloadEnded(const HttpReply& reply)
 {
+    m_deps.scheduler.cancel(m_downloadDeadline);
+    m_downloadDeadline = 0;
     Download& d = *m_download;
     const bool complete = reply.arrived() && reply.status == 200 && !d.broken && d.file.flush();
     d.file.close();
@@ -183,17 +208,51 @@ void SelfUpdate::install()
         return;
     }
     m_download.reset();
-    m_retryQuitting = [this] {
-        if (m_ports.launch && m_ports.launch(m_location.programPath(), m_config.relaunchArguments)) {
-            if (m_ports.quit)
-                m_ports.quit();
-            return;
-        }
-        // The new program would not start: the kept one goes back in its place.
-        m_location.restorePrevious();
-        fail();
-    };
+    m_retryQuitting = [this] { relaunch(); };
     show({Kind::WaitingToQuit, std::nullopt});
+}
+
+void SelfUpdate::relaunch()
+{
+    const auto pid =
+        m_ports.launch ? m_ports.launch(m_location.programPath(), m_config.relaunchArguments) : std::nullopt;
+    if (!pid) {
+        newProgramFailed();
+        return;
+    }
+    // A process that exists is not yet a program that runs here (a build linked against other libraries ends at
+    // once): this instance stays until the new one says it runs.
+    m_launched = *pid;
+    m_retryQuitting = nullptr;
+    show({Kind::Installing, std::nullopt});
+    QPointer<SelfUpdate> self(this);
+    m_readyDeadline = m_deps.scheduler.after(readyTimeout, [self] {
+        if (self) {
+            self->m_readyDeadline = 0;
+            self->newProgramFailed();
+        }
+    });
+}
+
+void SelfUpdate::newProgramReady()
+{
+    if (!m_readyDeadline)
+        return;
+    m_deps.scheduler.cancel(m_readyDeadline);
+    m_readyDeadline = 0;
+    m_launched = 0;
+    if (m_ports.quit)
+        m_ports.quit();
+}
+
+void SelfUpdate::newProgramFailed()
+{
+    if (m_launched && m_ports.stop)
+        m_ports.stop(m_launched);
+    m_launched = 0;
+    // The kept program goes back in its place, and this instance keeps running.
+    m_location.restorePrevious();
+    fail();
 }
 
 void SelfUpdate::restart()
@@ -235,6 +294,8 @@ void SelfUpdate::stopTransfers()
 {
     m_deps.transport.cancel(m_request);
     m_request = 0;
+    m_deps.scheduler.cancel(m_downloadDeadline);
+    m_downloadDeadline = 0;
     m_download.reset();
 }
 

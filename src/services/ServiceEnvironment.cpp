@@ -1,7 +1,10 @@
 #include "ServiceEnvironment.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QSysInfo>
+
+#include <gnu/libc-version.h>
 
 namespace zv {
 
@@ -12,6 +15,20 @@ OsVersion OsVersion::running()
     for (int i = 0; i < 3 && i < pieces.size(); ++i)
         numbers[i] = pieces[i].toLongLong();
     return OsVersion {numbers[0], numbers[1], numbers[2]};
+}
+
+std::optional<OsVersion> OsVersion::runningCLibrary()
+{
+    return parse(QString::fromLatin1(::gnu_get_libc_version()));
+}
+
+std::optional<OsVersion> OsVersion::parse(const QString& text)
+{
+    static const QRegularExpression numbers(QStringLiteral("^([0-9]{1,9})(?:\\.([0-9]{1,9}))?(?:\\.([0-9]{1,9}))?$"));
+    const QRegularExpressionMatch match = numbers.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return OsVersion {match.captured(1).toLongLong(), match.captured(2).toLongLong(), match.captured(3).toLongLong()};
 }
 
 QString OsVersion::text() const
@@ -44,6 +61,12 @@ bool isOpenableAddress(const QUrl& url)
     if (scheme == u"mailto")
         return !url.path().isEmpty();
     return scheme == u"https" && !url.host().isEmpty() && url.userInfo().isEmpty();
+}
+
+bool isSiteAddress(const QUrl& url, const QString& siteHost)
+{
+    return url.scheme().toLower() == u"https" && isOpenableAddress(url) && !siteHost.isEmpty() &&
+        url.host().compare(siteHost, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace zv

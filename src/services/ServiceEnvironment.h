@@ -18,6 +18,11 @@ struct OsVersion
 
     // The distribution's version (os-release VERSION_ID, such as 12 or 24.04.1), read as three numbers.
     static OsVersion running();
+    // The running C library's version (such as 2.36): what a build linked on another system needs at least, and
+    // numeric on every distribution, rolling ones included. Nothing when it cannot be read as numbers.
+    static std::optional<OsVersion> runningCLibrary();
+    // "2.36" as {2, 36, 0}: one to three pieces of digits only, else nothing.
+    static std::optional<OsVersion> parse(const QString& text);
     // "major.minor", with ".patch" when the patch number is 1 or more.
     QString text() const;
 
@@ -40,6 +45,8 @@ struct ServiceEnvironment
     // Opens an address in the default browser or mail program.
     std::function<void(const QUrl&)> openUrl;
     OsVersion osVersion = OsVersion::running();
+    // What a manifest's "minimum_os" is compared with.
+    std::optional<OsVersion> libraryLevel = OsVersion::runningCLibrary();
 
     // The site's host name, as the texts that name the site show it.
     QString siteHost() const { return siteRoot.host(); }
@@ -55,5 +62,8 @@ struct ServiceEnvironment
 
 // Addresses from the manifest or a server answer are opened only when they are https (or mailto).
 bool isOpenableAddress(const QUrl& url);
+// An https address on `siteHost` itself (no other host, no user name): what an unsigned answer of the site may
+// send the user to.
+bool isSiteAddress(const QUrl& url, const QString& siteHost);
 
 } // namespace zv

@@ -21,7 +21,27 @@ QString UpdateAlert::title(Button button)
     return {};
 }
 
-UpdateAlert UpdateAlert::updateAvailable(const UpdateManifest& manifest, const QString& runningVersion)
+namespace {
+
+// What the announcement tells a build that cannot install the update itself.
+QString otherRouteText(UpdateRoute route, const QString& runningVersion, const QString& siteHost)
+{
+    if (route == UpdateRoute::SystemPackages)
+        //: Update alert for a program installed by the system's packages; the value is the running version
+        return UpdateAlert::tr("You have Lumeno Zivadari %1. Updates come with your system's packages: install this "
+                               "one with your system's software updates. Your snippets and settings stay.")
+            .arg(runningVersion);
+    //: Update alert for a build that cannot install updates itself; the values are the running version and the
+    //: vendor's host name
+    return UpdateAlert::tr("You have Lumeno Zivadari %1. Download the new version from %2, then install it in place "
+                           "of this one. Your snippets and settings stay.")
+        .arg(runningVersion, siteHost);
+}
+
+} // namespace
+
+UpdateAlert UpdateAlert::updateAvailable(const UpdateManifest& manifest, const QString& runningVersion,
+                                         const QString& siteHost, UpdateRoute route)
 {
     UpdateAlert alert;
     if (manifest.critical) {
@@ -44,8 +64,25 @@ UpdateAlert UpdateAlert::updateAvailable(const UpdateManifest& manifest, const Q
                                "Update alert")
                                 .arg(runningVersion);
     }
-    alert.buttons = {Button::Update};
-    if (manifest.openableNotes())
+    if (route != UpdateRoute::InPlace) {
+        const QString critical = manifest.critical ? tr("Please update now. ", "Update alert, critical") : QString();
+        alert.informative = critical + otherRouteText(route, runningVersion, siteHost);
+    }
+    const bool notes = manifest.openableNotes(siteHost).has_value();
+    switch (route) {
+    case UpdateRoute::InPlace:
+        alert.buttons = {Button::Update};
+        break;
+    case UpdateRoute::ManualDownload:
+        alert.buttons = {Button::Download};
+        break;
+    case UpdateRoute::SystemPackages:
+        alert.buttons = {Button::Ok};
+        if (notes)
+            alert.buttons.append(Button::WhatsNew);
+        return alert;
+    }
+    if (notes)
         alert.buttons.append(Button::WhatsNew);
     alert.buttons.append(Button::Later);
     return alert;

@@ -14,6 +14,9 @@
 #ifndef ZV_UPDATE_PUBLIC_KEYS
 #define ZV_UPDATE_PUBLIC_KEYS ""
 #endif
+#ifndef ZV_UPDATE_TARGET
+#define ZV_UPDATE_TARGET ""
+#endif
 
 namespace zv {
 
@@ -55,22 +58,25 @@ std::optional<UpdateFeed> UpdateFeed::decode(const QByteArray& bytes)
     const QJsonObject o = doc.object();
     const auto text = [&](const char* key) { return o.value(QLatin1String(key)); };
     if (!text("version").isString() || !text("platform").isString() || !text("arch").isString() ||
-        !text("url").isString() || !text("sha256").isString())
+        !text("url").isString() || !text("sha256").isString() || !text("target").isString())
         return std::nullopt;
     UpdateFeed feed;
     feed.version = text("version").toString();
     feed.platform = text("platform").toString();
     feed.arch = text("arch").toString();
+    feed.target = text("target").toString();
     feed.url = QUrl(text("url").toString(), QUrl::StrictMode);
     const auto build = integer(text("build"));
     const auto length = integer(text("length"));
+    const auto expires = integer(text("expires"));
     const QString digest = text("sha256").toString();
     feed.sha256 = QByteArray::fromHex(digest.toLatin1());
-    if (!build || !length || *length <= 0 || *length > maxLength || !feed.url.isValid() || digest.size() != 64 ||
-        feed.sha256.toHex() != digest.toLatin1().toLower())
+    if (!build || !length || !expires || *length <= 0 || *length > maxLength || !feed.url.isValid() ||
+        digest.size() != 64 || feed.sha256.toHex() != digest.toLatin1().toLower())
         return std::nullopt;
     feed.build = *build;
     feed.length = *length;
+    feed.expires = *expires;
     return feed;
 }
 
@@ -95,14 +101,20 @@ QList<QByteArray> UpdateFeed::parseKeys(const QString& setting)
     return keys;
 }
 
+QString UpdateFeed::builtInTarget()
+{
+    return QStringLiteral(ZV_UPDATE_TARGET);
+}
+
 QList<QByteArray> UpdateFeed::builtInKeys()
 {
     return parseKeys(QStringLiteral(ZV_UPDATE_PUBLIC_KEYS));
 }
 
-bool UpdateFeed::suits(qint64 runningBuild) const
+bool UpdateFeed::suits(qint64 runningBuild, qint64 announcedBuild, double now, const QString& ownTarget) const
 {
-    return platform == u"linux" && arch == QSysInfo::buildCpuArchitecture() && build > runningBuild &&
+    return platform == u"linux" && arch == QSysInfo::buildCpuArchitecture() && !ownTarget.isEmpty() &&
+        target == ownTarget && build > runningBuild && build == announcedBuild && now < double(expires) &&
         HttpTransport::mayFetch(url);
 }
 

@@ -91,12 +91,15 @@ std::optional<UpdateManifest> UpdateManifest::decode(const QByteArray& body)
     return m;
 }
 
-bool UpdateManifest::isNewer(qint64 runningBuild, const OsVersion& os) const
+bool UpdateManifest::isNewer(qint64 runningBuild, const std::optional<OsVersion>& running) const
 {
     if (runningBuild >= build)
         return false;
     if (!minimumOS)
         return true;
+    if (!running)
+        return false;
+    const OsVersion& os = *running;
     QList<qint64> required;
     for (const QString& piece : minimumOS->split(u'.', Qt::SkipEmptyParts))
         required.append(versionPiece(piece));
@@ -109,18 +112,18 @@ bool UpdateManifest::isNewer(qint64 runningBuild, const OsVersion& os) const
     return true;
 }
 
-std::optional<QUrl> UpdateManifest::manualDownload() const
+std::optional<QUrl> UpdateManifest::manualDownload(const QString& siteHost) const
 {
-    if (file && isOpenableAddress(*file))
+    if (file && isSiteAddress(*file, siteHost))
         return file;
-    if (isOpenableAddress(download))
+    if (isSiteAddress(download, siteHost))
         return download;
     return std::nullopt;
 }
 
-std::optional<QUrl> UpdateManifest::openableNotes() const
+std::optional<QUrl> UpdateManifest::openableNotes(const QString& siteHost) const
 {
-    if (notes && isOpenableAddress(*notes))
+    if (notes && isSiteAddress(*notes, siteHost))
         return notes;
     return std::nullopt;
 }

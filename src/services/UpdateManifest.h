@@ -24,13 +24,15 @@ struct UpdateManifest
     // Nothing when the body is not a JSON object with the required members of the right types.
     static std::optional<UpdateManifest> decode(const QByteArray& body);
 
-    // A build newer than `runningBuild` whose minimum system version `os` meets.
-    bool isNewer(qint64 runningBuild, const OsVersion& os) const;
+    // A build newer than `runningBuild` whose minimum `os` meets. On Linux the minimum is the C library's
+    // version the build needs (such as "2.36"); an `os` that could not be read meets no minimum.
+    bool isNewer(qint64 runningBuild, const std::optional<OsVersion>& os) const;
 
-    // Where a manual download starts: `file`, else `download`, each only when it is an https address.
-    std::optional<QUrl> manualDownload() const;
-    // The release notes, only when they are an https address.
-    std::optional<QUrl> openableNotes() const;
+    // The manifest is not signed, so its addresses are opened only on the vendor's own site (`siteHost`, https):
+    // where a manual download starts, `file`, else `download`;
+    std::optional<QUrl> manualDownload(const QString& siteHost) const;
+    // and the release notes.
+    std::optional<QUrl> openableNotes(const QString& siteHost) const;
 
     bool operator==(const UpdateManifest&) const = default;
 };

@@ -46,10 +46,7 @@ UpdateSettingsSection::UpdateSettingsSection(Updates& updates, ServiceEnvironmen
         new UXButton(ServiceViews::tr("Update Now", "Settings › General › Updates: installs the new version"));
     m_updateNow->setObjectName(QStringLiteral("updateNow"));
     m_updateNow->setFont(UXFont::system(13, QFont::Medium));
-    connect(m_updateNow, &QAbstractButton::clicked, this, [this] {
-        if (m_updates.available() && m_install)
-            m_install(*m_updates.available());
-    });
+    connect(m_updateNow, &QAbstractButton::clicked, this, &UpdateSettingsSection::takeUpdate);
     row->addWidget(m_updateNow);
     m_checkNow = new UXButton(ServiceViews::tr("Check Now"));
     m_checkNow->setObjectName(QStringLiteral("checkNow"));
@@ -69,6 +66,19 @@ UpdateSettingsSection::UpdateSettingsSection(Updates& updates, ServiceEnvironmen
     connect(&m_updates, &Updates::isCheckingChanged, this, &UpdateSettingsSection::showStatus);
     connect(&m_updates, &Updates::lastCheckedChanged, this, &UpdateSettingsSection::showStatus);
     showStatus();
+}
+
+void UpdateSettingsSection::takeUpdate()
+{
+    const auto& available = m_updates.available();
+    if (!available)
+        return;
+    if (m_updates.route() == UpdateRoute::InPlace) {
+        if (m_install)
+            m_install(*available);
+    } else if (const auto page = available->manualDownload(m_env.siteHost())) {
+        m_env.open(*page);
+    }
 }
 
 QString UpdateSettingsSection::statusText(const QString& shortVersion, std::optional<Date> lastChecked,
@@ -99,7 +109,14 @@ void UpdateSettingsSection::showStatus()
         m_status->setText(statusText(m_env.shortVersion(), m_updates.lastChecked()));
         m_status->setColorRole(&UXColors::secondaryText);
     }
-    m_updateNow->setVisible(available.has_value());
+    // Only a build that can install the update itself offers to; one without keys offers the download page, and
+    // where the system's packages bring updates there is nothing to press.
+    const UpdateRoute route = m_updates.route();
+    m_updateNow->setText(
+        route == UpdateRoute::ManualDownload
+            ? ServiceViews::tr("Download…", "Settings › General › Updates: opens the download page")
+            : ServiceViews::tr("Update Now", "Settings › General › Updates: installs the new version"));
+    m_updateNow->setVisible(available.has_value() && route != UpdateRoute::SystemPackages);
     m_checkNow->setVisible(!available);
     m_indicator->setVisible(!available && m_updates.isChecking());
     m_checkNow->setEnabled(!m_updates.isChecking());

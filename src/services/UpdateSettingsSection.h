@@ -21,8 +21,9 @@ class UXToggleRow;
 class Updates;
 
 // The "Updates" group of the General settings page: the automatic-check switch and a status row that offers
-// "Update Now" while a newer version is available, else the status with "Check Now" (disabled, with a turning
-// indicator, while a check runs).
+// "Update Now" while a newer version is available ("Download…" in a build that cannot install it itself, nothing
+// where the system's packages bring it), else the status with "Check Now" (disabled, with a turning indicator,
+// while a check runs).
 class UpdateSettingsSection : public UXGroup
 {
     Q_OBJECT
@@ -43,6 +44,7 @@ public:
 
 private:
     void showStatus();
+    void takeUpdate();
 
     Updates& m_updates;
     ServiceEnvironment m_env;

@@ -118,7 +118,7 @@ void Updates::checkFetched(bool userInitiated, std::optional<UpdateManifest> man
     setLastChecked(m_deps.clock.now());
     const bool checkedBefore = m_checkedSinceLaunch;
     m_checkedSinceLaunch = true;
-    if (!manifest->isNewer(m_env.buildNumber(), m_env.osVersion)) {
+    if (!manifest->isNewer(m_env.buildNumber(), m_env.libraryLevel)) {
         setAvailable(std::nullopt);
         if (userInitiated)
             showUpToDateAlert(std::move(finish));
@@ -185,14 +185,26 @@ void Updates::fetchManifest(std::function<void(std::optional<UpdateManifest>)> d
 void Updates::showUpdateAlert(const UpdateManifest& manifest, std::function<void()> done)
 {
     QPointer<Updates> self(this);
-    m_deps.alerts.show(UpdateAlert::updateAvailable(manifest, m_env.shortVersion()),
-                       [self, manifest, done = std::move(done)](UpdateAlert::Button answer) {
-                           if (self && answer == UpdateAlert::Button::Update && self->m_ports.install)
-                               self->m_ports.install(manifest);
-                           else if (self && answer == UpdateAlert::Button::WhatsNew && manifest.openableNotes())
-                               self->m_env.open(*manifest.openableNotes());
+    const QString site = m_env.siteHost();
+    m_deps.alerts.show(UpdateAlert::updateAvailable(manifest, m_env.shortVersion(), site, route()),
+                       [self, manifest, site, done = std::move(done)](UpdateAlert::Button answer) {
+                           if (self)
+                               self->actOnUpdateAlert(answer, manifest, site);
                            call(done);
                        });
+}
+
+void Updates::actOnUpdateAlert(UpdateAlert::Button answer, const UpdateManifest& manifest, const QString& site)
+{
+    std::optional<QUrl> page;
+    if (answer == UpdateAlert::Button::Update && m_ports.install)
+        m_ports.install(manifest);
+    else if (answer == UpdateAlert::Button::Download)
+        page = manifest.manualDownload(site);
+    else if (answer == UpdateAlert::Button::WhatsNew)
+        page = manifest.openableNotes(site);
+    if (page)
+        m_env.open(*page);
 }
 
 void Updates::showUpToDateAlert(std::function<void()> done)

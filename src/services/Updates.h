@@ -39,6 +39,8 @@ public:
     {
         // The installer (SelfUpdate::start). Optional: empty, the alert's "Update" only closes the alert.
         std::function<void(const UpdateManifest&)> install;
+        // How this build takes an update (SelfUpdate::route); in place when not given.
+        std::function<UpdateRoute()> route;
     };
 
     Updates(Deps deps, Ports ports, ServiceEnvironment environment, QObject* parent = nullptr);
@@ -68,6 +70,8 @@ public:
     // One step of the loop.
     void tick(std::function<void()> done = {});
 
+    UpdateRoute route() const { return m_ports.route ? m_ports.route() : UpdateRoute::InPlace; }
+
     QUrl manifestUrl() const;
     void fetchManifest(std::function<void(std::optional<UpdateManifest>)> done);
 
@@ -91,6 +95,7 @@ private:
     void announceFound(bool userInitiated, bool checkedBefore, const UpdateManifest& manifest,
                        std::function<void()> finish);
     void announce(const UpdateManifest& manifest, std::function<void()> done);
+    void actOnUpdateAlert(UpdateAlert::Button answer, const UpdateManifest& manifest, const QString& site);
 
     Deps m_deps;
     Ports m_ports;

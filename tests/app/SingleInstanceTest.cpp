@@ -14,24 +14,54 @@
 
 using namespace zv;
 
-TEST(SingleInstance, SecondLaunchReachesTheRunningCopy)
-{
-    test::TempDir dir;
-    const QString path = dir.file(QStringLiteral("app.socket"));
-    SingleInstance first(path);
-    ASSERT_TRUE(first.claim()) << first.errorText().toStdString();
-    int reopened = 0;
-    QObject::connect(&first, &SingleInstance::reopenRequested, [&] { ++reopened; });
+namespace {
 
-    SingleInstance second(path);
-    EXPECT_FALSE(second.claim());
-    // The message crosses a real socket: let the event loop deliver it (bounded, no fixed sleep).
+// A message crosses a real socket: let the event loop deliver it (bounded, no fixed sleep).
+void deliverUntil(const std::function<bool()>& done)
+{
     QDeadlineTimer deadline(5000);
-    while (reopened == 0 && !deadline.hasExpired())
+    while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(reopened, 1);
-    EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
-              QFile::Permissions());
+}
+
+} // namespace
+
+// A second launch asks the running copy to reopen; a program started by an update tells the copy it replaces
+// that it runs.
+TEST(SingleInstance, LaterLaunchesReachTheRunningCopy)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(SingleInstance&)> reach;
+        int reopened;
+        int ready;
+    } cases[] = {
+        {"second launch", [](SingleInstance& later) { return !later.claim(); }, 1, 0},
+        {"started by an update", [](SingleInstance& later) { return later.reportReady(); }, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const QString path = dir.file(QStringLiteral("app.socket"));
+        SingleInstance running(path);
+        ASSERT_TRUE(running.claim()) << running.errorText().toStdString();
+        int reopened = 0;
+        int ready = 0;
+        QObject::connect(&running, &SingleInstance::reopenRequested, [&] { ++reopened; });
+        QObject::connect(&running, &SingleInstance::replacementReady, [&] { ++ready; });
+
+        SingleInstance later(path);
+        EXPECT_TRUE(c.reach(later));
+        deliverUntil([&] { return reopened + ready > 0; });
+        EXPECT_EQ(reopened, c.reopened);
+        EXPECT_EQ(ready, c.ready);
+        EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
+                  QFile::Permissions());
+        // With nobody to tell, the report says so.
+        SingleInstance alone(dir.file(QStringLiteral("other.socket")));
+        EXPECT_FALSE(alone.reportReady());
+    }
 }
 
 TEST(SingleInstance, StaleSocketFromACrashedCopyIsReplaced)

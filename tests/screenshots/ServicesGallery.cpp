@@ -139,12 +139,14 @@ QWidget* progressPanel(SelfUpdateProgress::Phase phase)
 
 QWidget* makeUpdateAlert()
 {
-    return new UpdateAlertDialog(UpdateAlert::updateAvailable(manifest(false), QStringLiteral("0.1.0")));
+    return new UpdateAlertDialog(
+        UpdateAlert::updateAvailable(manifest(false), QStringLiteral("0.1.0"), QStringLiteral("lumeno.example")));
 }
 
 QWidget* makeCriticalUpdateAlert()
 {
-    return new UpdateAlertDialog(UpdateAlert::updateAvailable(manifest(true), QStringLiteral("0.1.0")));
+    return new UpdateAlertDialog(
+        UpdateAlert::updateAvailable(manifest(true), QStringLiteral("0.1.0"), QStringLiteral("lumeno.example")));
 }
 
 QWidget* makeUpToDateAlert()

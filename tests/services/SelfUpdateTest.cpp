@@ -7,10 +7,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSysInfo>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,8 +25,19 @@ using test::LoopbackHttpServer;
 using test::waitUntil;
 using Kind = SelfUpdateProgress::Phase::Kind;
 
+const QByteArray kTarget = "testos-1-x86_64";
 const QByteArray kOldProgram = "#!/bin/sh\necho old build\n";
 const QByteArray kNewProgram = QByteArray("#!/bin/sh\necho new build\n") + QByteArray(70'000, '#');
+
+// Whether `pid` is a live process (an ended one that nobody reaped yet counts as ended).
+bool processRuns(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
+}
 
 QByteArray readFile(const QString& path)
 {
@@ -40,13 +53,19 @@ struct FeedFields
     QByteArray sha256 = QCryptographicHash::hash(kNewProgram, QCryptographicHash::Sha256).toHex();
     QByteArray platform = "linux";
     QByteArray arch = QSysInfo::buildCpuArchitecture().toLatin1();
+    // A week after the manual clock's start; none when 0.
+    qint64 expires = 1'700'000'000 + 7 * 86'400;
+    // None when empty.
+    QByteArray target = kTarget;
 };
 
 QByteArray feedJson(const FeedFields& f)
 {
-    return R"({"arch":")" + f.arch + R"(","build":)" + QByteArray::number(f.build) + R"(,"length":)" +
-        QByteArray::number(f.length) + R"(,"platform":")" + f.platform + R"(","sha256":")" + f.sha256 + R"(","url":")" +
-        f.url + R"(","version":"2.0"})" + '\n';
+    const QByteArray expires = f.expires ? R"(,"expires":)" + QByteArray::number(f.expires) : QByteArray();
+    const QByteArray target = f.target.isEmpty() ? QByteArray() : R"(,"target":")" + f.target + '"';
+    return R"({"arch":")" + f.arch + R"(","build":)" + QByteArray::number(f.build) + expires + R"(,"length":)" +
+        QByteArray::number(f.length) + R"(,"platform":")" + f.platform + R"(","sha256":")" + f.sha256 + '"' + target +
+        R"(,"url":")" + f.url + R"(","version":"2.0"})" + '\n';
 }
 
 // Members are public: the case table arranges each case on the fixture.
@@ -85,14 +104,16 @@ public:
     SelfUpdate& updater()
     {
         if (!self)
-            self = std::make_unique<SelfUpdate>(SelfUpdate::Deps {transport, alerts, panel},
-                                                SelfUpdate::Ports {[this](const QString& p, const QStringList& args) {
-                                                                       launched.push_back({p, args});
-                                                                       return launchWorks;
-                                                                   },
-                                                                   [this] { ++quits; }},
-                                                SelfUpdate::Config {program, keys, {QStringLiteral("--updated")}},
-                                                environment());
+            self = std::make_unique<SelfUpdate>(
+                SelfUpdate::Deps {transport, clock, clock, alerts, panel},
+                SelfUpdate::Ports {[this](const QString& p, const QStringList& args) { return launch(p, args); },
+                                   [this](qint64 pid) {
+                                       stopped.push_back(pid);
+                                       if (startForReal)
+                                           ::kill(pid_t(pid), SIGKILL);
+                                   },
+                                   [this] { ++quits; }},
+                SelfUpdate::Config {program, keys, {QStringLiteral("--updated")}, target}, environment());
         return *self;
     }
     static UpdateManifest manifest()
@@ -100,8 +121,8 @@ public:
         UpdateManifest m;
         m.version = QStringLiteral("2.0");
         m.build = 101;
-        m.download = QUrl(QStringLiteral("https://zivadari.example/download"));
-        m.file = QUrl(QStringLiteral("https://zivadari.example/files/zivadari-2.0.tar.gz"));
+        m.download = QUrl(QStringLiteral("https://127.0.0.1/download"));
+        m.file = QUrl(QStringLiteral("https://127.0.0.1/files/zivadari-2.0.tar.gz"));
         return m;
     }
     // Runs an installation until it waits to restart or its failure alert is open.
@@ -110,6 +131,14 @@ public:
         updater().start(manifest());
         ASSERT_TRUE(waitUntil(
             [&] { return updater().progress().phase().kind == Kind::WaitingToQuit || alerts.openCount() > 0; }));
+    }
+    std::optional<qint64> launch(const QString& path, const QStringList& arguments)
+    {
+        launched.push_back({path, arguments});
+        qint64 pid = 4242;
+        if (startForReal && !QProcess::startDetached(path, arguments, {}, &pid))
+            return std::nullopt;
+        return launchWorks ? std::optional(pid) : std::nullopt;
     }
     QStringList folderEntries() const
     {
@@ -130,14 +159,29 @@ public:
     QList<QByteArray> keys;
     test::FakeUpdateAlerts alerts;
     test::FakeSelfUpdatePanel panel;
+    QString target = QString::fromLatin1(kTarget);
     bool launchWorks = true;
+    // Start the staged program as the desktop does, and end it for real when it is stopped.
+    bool startForReal = false;
     std::vector<std::pair<QString, QStringList>> launched;
+    std::vector<qint64> stopped;
     int quits = 0;
     std::unique_ptr<SelfUpdate> self;
 };
 
 TEST_F(SelfUpdateTest, GoodSignedUpdateReplacesTheProgramAndWaitsToRestart)
 {
+    // A link planted under a staging folder's name beside the program, leading to the user's documents.
+    test::TempDir documents;
+    const QString document = documents.file(QStringLiteral("letter.txt"));
+    {
+        QFile f(document);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    const QString planted = QStringLiteral(".lumeno-zivadari-update-planted");
+    ASSERT_TRUE(QFile::link(documents.path(), install.file(planted)));
+
     std::vector<SelfUpdateProgress::Phase> phases;
     QObject::connect(&updater().progress(), &SelfUpdateProgress::phaseChanged,
                      [&] { phases.push_back(updater().progress().phase()); });
@@ -150,7 +194,7 @@ TEST_F(SelfUpdateTest, GoodSignedUpdateReplacesTheProgramAndWaitsToRestart)
     // The old program is kept until the new one has started; nothing else is left.
     const InstallLocation location(program);
     EXPECT_TRUE(readFile(location.previousPath()) == kOldProgram);
-    EXPECT_EQ(folderEntries().size(), 2);
+    EXPECT_EQ(folderEntries().size(), 3);
     EXPECT_EQ(updater().progress().statusText(),
               u"Lumeno Zivadari needs to quit to finish. Then click Restart Zivadari.");
     ASSERT_GE(phases.size(), 3);
@@ -168,11 +212,19 @@ TEST_F(SelfUpdateTest, GoodSignedUpdateReplacesTheProgramAndWaitsToRestart)
     ASSERT_EQ(launched.size(), 1);
     EXPECT_EQ(launched[0].first, QFileInfo(program).absoluteFilePath());
     EXPECT_EQ(launched[0].second, QStringList {QStringLiteral("--updated")});
+    // Started is not yet running: the old instance stays until the new program reports that it runs.
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(updater().progress().phase().kind, Kind::Installing);
+    updater().newProgramReady();
     EXPECT_EQ(quits, 1);
+    clock.advance(SelfUpdate::readyTimeout);
+    EXPECT_EQ(alerts.openCount(), 0);
+    EXPECT_TRUE(stopped.empty());
 
-    // The new program, once running, clears what the update left.
+    // The new program, once running, clears what the update left, and only that.
     location.removeLeftovers();
-    EXPECT_EQ(folderEntries(), QStringList {QStringLiteral("lumeno-zivadari")});
+    EXPECT_EQ(folderEntries(), (QStringList {planted, QStringLiteral("lumeno-zivadari")}));
+    EXPECT_TRUE(readFile(document) == "keep");
 }
 
 TEST_F(SelfUpdateTest, NewProgramThatWillNotStartIsReplacedByTheOldOne)
@@ -183,6 +235,53 @@ TEST_F(SelfUpdateTest, NewProgramThatWillNotStartIsReplacedByTheOldOne)
     updater().restart();
     EXPECT_EQ(quits, 0);
     expectUntouchedAndFallback();
+}
+
+// A signed build may still not run here (it needs other libraries): the new program must report that it runs
+// before the old one goes, else the old program is put back and keeps running.
+TEST_F(SelfUpdateTest, NewProgramThatNeverReportsThatItRunsIsReplacedByTheOldOne)
+{
+    startForReal = true;
+    const struct
+    {
+        const char* name;
+        QByteArray program;
+    } cases[] = {
+        {"exits at once", QByteArray("#!/bin/sh\nexit 127\n") + QByteArray(100, '#')},
+        {"hangs", QByteArray("#!/bin/sh\nexec sleep 600\n") + QByteArray(100, '#')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        self.reset();
+        alerts = test::FakeUpdateAlerts();
+        stopped.clear();
+        server.route("/download/program", LoopbackHttpServer::Response {200, c.program});
+        FeedFields f = defaultFeed();
+        f.length = c.program.size();
+        f.sha256 = QCryptographicHash::hash(c.program, QCryptographicHash::Sha256).toHex();
+        publish(f);
+        run();
+        ASSERT_EQ(alerts.openCount(), 0);
+        updater().restart();
+        ASSERT_EQ(stopped.size(), 0u);
+        EXPECT_EQ(updater().progress().phase().kind, Kind::Installing);
+        clock.advance(SelfUpdate::readyTimeout);
+        EXPECT_EQ(quits, 0);
+        ASSERT_EQ(stopped.size(), 1u);
+        const qint64 pid = stopped.front();
+        EXPECT_TRUE(waitUntil([pid] { return !processRuns(pid); }));
+        expectUntouchedAndFallback();
+    }
+}
+
+// A case that publishes the default feed with `change` made to it.
+std::function<void(SelfUpdateTest&)> feedWith(std::function<void(FeedFields&)> change)
+{
+    return [change](SelfUpdateTest& t) {
+        FeedFields f = t.defaultFeed();
+        change(f);
+        t.publish(f);
+    };
 }
 
 TEST_F(SelfUpdateTest, EveryUntrustedOrWrongUpdateEndsInTheFallbackWithNothingChanged)
@@ -202,12 +301,9 @@ TEST_F(SelfUpdateTest, EveryUntrustedOrWrongUpdateEndsInTheFallbackWithNothingCh
          }},
         {"another key", [&stranger](SelfUpdateTest& t) { t.publish(t.defaultFeed(), &stranger); }},
         {"garbled signature", [](SelfUpdateTest& t) { t.publishBytes(feedJson(t.defaultFeed()), "%%%"); }},
-        {"wrong digest",
-         [](SelfUpdateTest& t) {
-             FeedFields f = t.defaultFeed();
+        {"wrong digest", feedWith([](FeedFields& f) {
              f.sha256 = QCryptographicHash::hash("other", QCryptographicHash::Sha256).toHex();
-             t.publish(f);
-         }},
+         })},
         {"longer download",
          [](SelfUpdateTest& t) {
              t.server.route("/download/program", LoopbackHttpServer::Response {200, kNewProgram + "tail"});
@@ -216,36 +312,16 @@ TEST_F(SelfUpdateTest, EveryUntrustedOrWrongUpdateEndsInTheFallbackWithNothingCh
          [](SelfUpdateTest& t) {
              t.server.route("/download/program", LoopbackHttpServer::Response {200, kNewProgram.chopped(1)});
          }},
-        {"older build",
-         [](SelfUpdateTest& t) {
-             FeedFields f = t.defaultFeed();
-             f.build = 99;
-             t.publish(f);
-         }},
-        {"same build",
-         [](SelfUpdateTest& t) {
-             FeedFields f = t.defaultFeed();
-             f.build = 100;
-             t.publish(f);
-         }},
-        {"other platform",
-         [](SelfUpdateTest& t) {
-             FeedFields f = t.defaultFeed();
-             f.platform = "mac";
-             t.publish(f);
-         }},
-        {"other processor",
-         [](SelfUpdateTest& t) {
-             FeedFields f = t.defaultFeed();
-             f.arch = "sparc";
-             t.publish(f);
-         }},
-        {"http address",
-         [](SelfUpdateTest& t) {
-             FeedFields f = t.defaultFeed();
-             f.url = "http://downloads.zivadari.example/program";
-             t.publish(f);
-         }},
+        {"older build", feedWith([](FeedFields& f) { f.build = 99; })},
+        {"same build", feedWith([](FeedFields& f) { f.build = 100; })},
+        {"expired feed", feedWith([](FeedFields& f) { f.expires = 1'700'000'000 - 1; })},
+        {"feed without an expiry", feedWith([](FeedFields& f) { f.expires = 0; })},
+        {"feed of another build than the manifest announced", feedWith([](FeedFields& f) { f.build = 102; })},
+        {"feed for another target", feedWith([](FeedFields& f) { f.target = "otheros-2-x86_64"; })},
+        {"feed without a target", feedWith([](FeedFields& f) { f.target.clear(); })},
+        {"other platform", feedWith([](FeedFields& f) { f.platform = "mac"; })},
+        {"other processor", feedWith([](FeedFields& f) { f.arch = "sparc"; })},
+        {"http address", feedWith([](FeedFields& f) { f.url = "http://downloads.zivadari.example/program"; })},
         {"redirect to http",
          [](SelfUpdateTest& t) {
              t.server.route("/download/program",
@@ -290,18 +366,36 @@ TEST_F(SelfUpdateTest, FallbackAlertOffersTheManualDownload)
     EXPECT_EQ(opened.back(), manifest().file);
 }
 
-TEST_F(SelfUpdateTest, ProgramThatIsNotTheUsersOwnGetsTheFallback)
+TEST_F(SelfUpdateTest, ProgramThatIsNotTheUsersOwnOrInAFolderOthersMayWriteGetsTheFallback)
 {
     const QByteArray folder = QFile::encodeName(install.path());
-    // Root may write anything, so a program of another user stands for one this user may not change.
-    if (::geteuid() == 0)
-        ASSERT_EQ(::chown(QFile::encodeName(program).constData(), 65534, 65534), 0);
-    else
-        ::chmod(folder.constData(), 0555);
-    run();
-    ::chmod(folder.constData(), 0700);
-    expectUntouchedAndFallback();
-    EXPECT_EQ(server.count("/updates/zivadari-linux-feed.json"), 0);
+    const struct
+    {
+        const char* name;
+        std::function<void(SelfUpdateTest&)> arrange;
+    } cases[] = {
+        {"not the user's",
+         [&folder](SelfUpdateTest& t) {
+             // Root may write anything, so a program of another user stands for one this user may not change.
+             if (::geteuid() == 0)
+                 ASSERT_EQ(::chown(QFile::encodeName(t.program).constData(), 65534, 65534), 0);
+             else
+                 ::chmod(folder.constData(), 0555);
+         }},
+        {"folder others may write", [&folder](SelfUpdateTest&) { ::chmod(folder.constData(), 0777); }},
+        {"folder its group may write", [&folder](SelfUpdateTest&) { ::chmod(folder.constData(), 0770); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        self.reset();
+        alerts = test::FakeUpdateAlerts();
+        c.arrange(*this);
+        run();
+        ::chmod(folder.constData(), 0700);
+        ::chown(QFile::encodeName(program).constData(), ::geteuid(), ::getegid());
+        expectUntouchedAndFallback();
+        EXPECT_EQ(server.count("/updates/zivadari-linux-feed.json"), 0);
+    }
 }
 
 TEST_F(SelfUpdateTest, CancelledDownloadLeavesNothingBehind)
@@ -318,6 +412,56 @@ TEST_F(SelfUpdateTest, CancelledDownloadLeavesNothingBehind)
     EXPECT_EQ(alerts.openCount(), 0);
     EXPECT_TRUE(readFile(program) == kOldProgram);
     EXPECT_EQ(folderEntries(), QStringList {QStringLiteral("lumeno-zivadari")});
+}
+
+TEST_F(SelfUpdateTest, ServerThatLetsAByteThroughNowAndThenCannotHoldTheDownloadOpen)
+{
+    server.route("/download/program", LoopbackHttpServer::Response::partial(kNewProgram, 10));
+    updater().start(manifest());
+    ASSERT_TRUE(waitUntil([&] { return updater().progress().phase().fraction.value_or(0) > 0; }));
+    // Every wait for more bytes ends well within its own time-out; only the whole download's limit can end it.
+    double waited = 0;
+    for (qint64 sent = 10; waited < SelfUpdate::downloadLimit && alerts.openCount() == 0; sent += 10) {
+        clock.advance(SelfUpdate::downloadTimeout / 2);
+        waited += SelfUpdate::downloadTimeout / 2;
+        server.sendMore(10);
+        const double fraction = double(sent + 10) / double(kNewProgram.size());
+        ASSERT_TRUE(waitUntil(
+            [&] { return alerts.openCount() > 0 || updater().progress().phase().fraction.value_or(0) >= fraction; }));
+    }
+    EXPECT_EQ(waited, SelfUpdate::downloadLimit);
+    expectUntouchedAndFallback();
+}
+
+TEST_F(SelfUpdateTest, OnlyABuildWithKeysInAFolderOfTheUsersOwnInstallsInPlace)
+{
+    const QByteArray folder = QFile::encodeName(install.path());
+    const struct
+    {
+        const char* name;
+        bool withKeys;
+        const char* target;
+        mode_t folderMode;
+        UpdateRoute route;
+    } cases[] = {
+        {"keys, own folder", true, kTarget.constData(), 0700, UpdateRoute::InPlace},
+        {"no keys", false, kTarget.constData(), 0700, UpdateRoute::ManualDownload},
+        {"no target", true, "", 0700, UpdateRoute::ManualDownload},
+        {"folder others may write", true, kTarget.constData(), 0777, UpdateRoute::ManualDownload},
+        // A folder the user may not change stands for a system's package (root may change anything).
+        {"folder the user may not change", true, kTarget.constData(), 0555,
+         ::geteuid() == 0 ? UpdateRoute::InPlace : UpdateRoute::SystemPackages},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        self.reset();
+        keys = c.withKeys ? QList<QByteArray> {signer.publicKey()} : QList<QByteArray> {};
+        target = QString::fromLatin1(c.target);
+        ::chmod(folder.constData(), c.folderMode);
+        const UpdateRoute route = updater().route();
+        ::chmod(folder.constData(), 0700);
+        EXPECT_EQ(route, c.route);
+    }
 }
 
 TEST_F(SelfUpdateTest, CancelWhilePreparingClosesThePanelWithoutAnAlert)
@@ -347,6 +491,82 @@ TEST_F(SelfUpdateTest, SecondStartWhileRunningOnlyRaisesThePanel)
     ASSERT_TRUE(waitUntil([&] { return server.count("/download/program") == 1; }));
     EXPECT_EQ(server.count("/updates/zivadari-linux-feed.json"), 1);
     updater().cancel();
+}
+
+// What a start-up clean-up finds beside the program: a link planted under a staging folder's name must not lead
+// it into another folder, and inside a real staging folder a link is removed, never what it names.
+class LeftoversTest : public ::testing::Test
+{
+public:
+    LeftoversTest()
+    {
+        program = install.file(QStringLiteral("lumeno-zivadari"));
+        write(program);
+        ::chmod(QFile::encodeName(program).constData(), 0755);
+        EXPECT_TRUE(QDir(elsewhere.path()).mkdir(QStringLiteral("docs")));
+        write(elsewhere.file(QStringLiteral("docs/a.txt")));
+        write(elsewhere.file(QStringLiteral("docs/b.txt")));
+        write(elsewhere.file(QStringLiteral("notes.txt")));
+    }
+    static void write(const QString& path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep");
+    }
+    QString staged(const QString& name) const
+    {
+        return install.file(QStringLiteral(".lumeno-zivadari-update-") + name);
+    }
+    bool outsideIntact() const
+    {
+        for (const char* name : {"docs/a.txt", "docs/b.txt", "notes.txt"}) {
+            if (readFile(elsewhere.file(QLatin1String(name))) != "keep")
+                return false;
+        }
+        return true;
+    }
+
+    test::TempDir install;
+    test::TempDir elsewhere;
+    QString program;
+};
+
+TEST_F(LeftoversTest, PlantedLinksLeadNowhereAndOnlyOurOwnFoldersGo)
+{
+    ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("docs")), staged(QStringLiteral("folderlink"))));
+    ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("notes.txt")), staged(QStringLiteral("filelink"))));
+    const InstallLocation location(program);
+    // A download stopped half way: the staging folder with its partial program, and links planted inside it.
+    const QString ours = location.makeStagingFolder();
+    ASSERT_FALSE(ours.isEmpty());
+    write(QDir(ours).filePath(QStringLiteral("program")));
+    ASSERT_TRUE(QFile::link(elsewhere.file(QStringLiteral("docs")), QDir(ours).filePath(QStringLiteral("in"))));
+    ASSERT_TRUE(QDir(ours).mkdir(QStringLiteral("deeper")));
+    ASSERT_TRUE(
+        QFile::link(elsewhere.file(QStringLiteral("notes.txt")), QDir(ours).filePath(QStringLiteral("deeper/n"))));
+    // A folder of the same name that the installer did not make (its mode is not 0700) is not ours to remove.
+    ASSERT_TRUE(QDir(install.path()).mkdir(QFileInfo(staged(QStringLiteral("shared"))).fileName()));
+    ::chmod(QFile::encodeName(staged(QStringLiteral("shared"))).constData(), 0755);
+
+    location.removeLeftovers();
+
+    EXPECT_TRUE(outsideIntact());
+    EXPECT_FALSE(QFileInfo::exists(ours));
+    EXPECT_TRUE(QFileInfo(staged(QStringLiteral("shared"))).isDir());
+    EXPECT_TRUE(QFileInfo(staged(QStringLiteral("folderlink"))).isSymLink());
+    EXPECT_TRUE(readFile(program) == "keep");
+}
+
+TEST_F(LeftoversTest, NothingIsRemovedBesideAProgramInAFolderOthersMayWrite)
+{
+    const InstallLocation location(program);
+    const QString ours = location.makeStagingFolder();
+    ASSERT_FALSE(ours.isEmpty());
+    ::chmod(QFile::encodeName(install.path()).constData(), 0777);
+    location.removeLeftovers();
+    ::chmod(QFile::encodeName(install.path()).constData(), 0700);
+    EXPECT_TRUE(QFileInfo(ours).isDir());
 }
 
 TEST(InstallLocation, PackageManagedPlaces)

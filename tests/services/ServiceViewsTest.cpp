@@ -40,12 +40,13 @@ namespace {
 using Button = UpdateAlert::Button;
 using Kind = SelfUpdateProgress::Phase::Kind;
 
+const QString kSite = QStringLiteral("zivadari.example");
 const QByteArray kManifest = R"({"version":"2.0","build":200,"download":"https://zivadari.example/download"})";
 
 // The models of the views, wired to doubles: requests are answered by the test, alerts stay open until answered.
 class ServiceViewsTest : public ::testing::Test
 {
-protected:
+public:
     ServiceEnvironment environment()
     {
         ServiceEnvironment e;
@@ -73,8 +74,9 @@ protected:
     test::FakeUpdateAlerts alerts;
     std::vector<QUrl> opened;
     std::vector<UpdateManifest> installed;
+    UpdateRoute route = UpdateRoute::InPlace;
     Updates updates {{transport, clock, clock, defaults, alerts},
-                     {[this](const UpdateManifest& m) { installed.push_back(m); }},
+                     {[this](const UpdateManifest& m) { installed.push_back(m); }, [this] { return route; }},
                      environment()};
     InstallCount::Deps countDeps {transport, clock, clock, defaults, nullptr};
     InstallCount count {countDeps, environment(), false};
@@ -100,20 +102,30 @@ TEST(UpdateAlertDialog, ButtonsInTheAlertsOrderWithTheFirstAsDefaultAndLaterOrCa
     };
     const Case cases[] = {
         {"no notes",
-         UpdateAlert::updateAvailable(plain, QStringLiteral("1.3")),
+         UpdateAlert::updateAvailable(plain, QStringLiteral("1.3"), kSite),
          {"Update", "Later"},
          Button::Later,
          false},
         {"notes",
-         UpdateAlert::updateAvailable(withNotes, QStringLiteral("1.3")),
+         UpdateAlert::updateAvailable(withNotes, QStringLiteral("1.3"), kSite),
          {"Update", "What's New", "Later"},
          Button::Later,
          false},
         {"critical",
-         UpdateAlert::updateAvailable(critical, QStringLiteral("1.3")),
+         UpdateAlert::updateAvailable(critical, QStringLiteral("1.3"), kSite),
          {"Update", "Later"},
          Button::Later,
          true},
+        {"by hand",
+         UpdateAlert::updateAvailable(withNotes, QStringLiteral("1.3"), kSite, UpdateRoute::ManualDownload),
+         {"Download", "What's New", "Later"},
+         Button::Later,
+         false},
+        {"with the system's packages",
+         UpdateAlert::updateAvailable(withNotes, QStringLiteral("1.3"), kSite, UpdateRoute::SystemPackages),
+         {"OK", "What's New"},
+         Button::Ok,
+         false},
         {"up to date", UpdateAlert::upToDate(QStringLiteral("1.3")), {"OK"}, Button::Ok, false},
         {"install failed",
          UpdateAlert::installFailed(QStringLiteral("zivadari.example")),
@@ -141,7 +153,7 @@ TEST(UpdateAlertDialogs, AnswersWithTheButtonClickedOrAsEscapeWhenClosedOtherwis
 {
     UpdateManifest withNotes = *UpdateManifest::decode(kManifest);
     withNotes.notes = QUrl(QStringLiteral("https://zivadari.example/notes"));
-    const UpdateAlert alert = UpdateAlert::updateAvailable(withNotes, QStringLiteral("1.3"));
+    const UpdateAlert alert = UpdateAlert::updateAvailable(withNotes, QStringLiteral("1.3"), kSite);
     UpdateAlertDialogs dialogs;
     for (const Button clicked : {Button::Update, Button::WhatsNew, Button::Later}) {
         SCOPED_TRACE(int(clicked));
@@ -233,20 +245,41 @@ TEST(SelfUpdateView, EscapeCancelsAndReturnRestartsOnlyWhereThoseButtonsShow)
     EXPECT_EQ(quits, 1);
 }
 
+// An installer with its real progress window, over a program of the user's own.
+struct ProgressWindowRig
+{
+    explicit ProgressWindowRig(ServiceViewsTest& t)
+        : update({t.transport, t.clock, t.clock, t.alerts, panel}, {}, config(program()), t.environment())
+    {
+        panel.attach(&update);
+    }
+    QString program()
+    {
+        const QString path = folder.file(QStringLiteral("lumeno-zivadari"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        return path;
+    }
+    static SelfUpdate::Config config(const QString& program)
+    {
+        SelfUpdate::Config c;
+        c.programPath = program;
+        c.publicKeys = {QByteArray(32, 'k')};
+        c.target = QStringLiteral("testos-1-x86_64");
+        return c;
+    }
+
+    test::TempDir folder;
+    SelfUpdateWindow panel;
+    SelfUpdate update;
+};
+
 TEST_F(ServiceViewsTest, ProgressWindowOpensWithTheInstallerAndItsCancelClosesItWithoutAnAlert)
 {
-    test::TempDir folder;
-    const QString program = folder.file(QStringLiteral("lumeno-zivadari"));
-    QFile file(program);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\n");
-    file.close();
-    SelfUpdateWindow panel;
-    SelfUpdate::Config config;
-    config.programPath = program;
-    config.publicKeys = {QByteArray(32, 'k')};
-    SelfUpdate update({transport, alerts, panel}, {}, config, environment());
-    panel.attach(&update);
+    ProgressWindowRig rig(*this);
+    SelfUpdateWindow& panel = rig.panel;
+    SelfUpdate& update = rig.update;
 
     update.start(*UpdateManifest::decode(kManifest));
     ASSERT_TRUE(panel.window());
@@ -259,6 +292,29 @@ TEST_F(ServiceViewsTest, ProgressWindowOpensWithTheInstallerAndItsCancelClosesIt
     EXPECT_FALSE(panel.window()->isVisible());
     EXPECT_EQ(transport.pendingCount(), 0);
     EXPECT_EQ(alerts.openCount(), 0);
+}
+
+TEST_F(ServiceViewsTest, ClosingTheProgressWindowCancelsAndAnotherStartBringsTheRunningOneBack)
+{
+    ProgressWindowRig rig(*this);
+    QWidget* window = nullptr;
+    rig.update.start(*UpdateManifest::decode(kManifest));
+    window = rig.panel.window();
+    ASSERT_TRUE(window);
+    // Closed by the window manager: nothing goes on unseen.
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(rig.update.isPanelOpen());
+    EXPECT_EQ(transport.pendingCount(), 0);
+    EXPECT_EQ(alerts.openCount(), 0);
+
+    rig.update.start(*UpdateManifest::decode(kManifest));
+    EXPECT_TRUE(window->isVisible());
+    window->showMinimized();
+    rig.update.start(*UpdateManifest::decode(kManifest));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(transport.pendingCount(), 1);
 }
 
 // ---- Review window
@@ -458,6 +514,7 @@ TEST_F(ServiceViewsTest, UpdateSectionOffersUpdateNowOrCheckNowAndFollowsTheChec
     EXPECT_EQ(section.status()->text(), QStringLiteral("Zivadari 2.0 is available"));
     EXPECT_TRUE(section.updateNowButton()->isVisible());
     EXPECT_FALSE(section.checkNowButton()->isVisible());
+    EXPECT_EQ(section.updateNowButton()->text(), QStringLiteral("Update Now"));
     section.updateNowButton()->click();
     ASSERT_EQ(installed.size(), 1u);
     EXPECT_EQ(installed.front().build, 200);
@@ -467,6 +524,34 @@ TEST_F(ServiceViewsTest, UpdateSectionOffersUpdateNowOrCheckNowAndFollowsTheChec
     EXPECT_EQ(defaults.boolValue(QStringLiteral("checkForUpdates")), false);
     updates.setCheckAutomatically(true);
     EXPECT_TRUE(section.toggleRow()->isOn());
+}
+
+TEST_F(ServiceViewsTest, UpdateSectionOffersTheDownloadPageOrNothingWhereItCannotInstall)
+{
+    UpdateSettingsSection section(updates, environment(), [this](const UpdateManifest& m) { installed.push_back(m); });
+    section.show();
+    const struct
+    {
+        UpdateRoute route;
+        bool offered;
+        const char* title;
+    } cases[] = {
+        {UpdateRoute::ManualDownload, true, "Download…"},
+        {UpdateRoute::SystemPackages, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.route));
+        route = c.route;
+        opened.clear();
+        findUpdate();
+        EXPECT_EQ(section.updateNowButton()->isVisible(), c.offered);
+        if (!c.offered)
+            continue;
+        EXPECT_EQ(section.updateNowButton()->text(), QString::fromUtf8(c.title));
+        section.updateNowButton()->click();
+        EXPECT_TRUE(installed.empty());
+        EXPECT_EQ(opened, std::vector<QUrl> {QUrl(QStringLiteral("https://zivadari.example/download"))});
+    }
 }
 
 TEST_F(ServiceViewsTest, InstallCountSectionShowsTheThirdFooterOnlyWhileCountingIsOff)

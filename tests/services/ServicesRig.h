@@ -24,6 +24,7 @@ struct ServicesRig
         e.supportPage = [] { return QUrl(QStringLiteral("https://zivadari.example/de/support")); };
         e.openUrl = [this](const QUrl& url) { opened.push_back(url); };
         e.osVersion = OsVersion {12, 4, 0};
+        e.libraryLevel = libraryLevel;
         return e;
     }
 
@@ -32,6 +33,7 @@ struct ServicesRig
     QtHttpTransport transport {clock};
     Defaults defaults;
     qint64 runningBuild = 100;
+    std::optional<OsVersion> libraryLevel = OsVersion {2, 36, 0};
     QString shortVersion = QStringLiteral("1.3");
     std::optional<QString> language;
     std::vector<QUrl> opened;

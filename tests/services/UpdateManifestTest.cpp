@@ -68,24 +68,28 @@ TEST(UpdateManifest, NewerWhenBuildIsHigherAndSystemMeetsTheMinimum)
     {
         qint64 running;
         std::optional<QString> minimum;
-        OsVersion os;
+        std::optional<OsVersion> os;
         bool newer;
     } cases[] = {
-        {41, std::nullopt, {12, 0, 0}, true},
-        {42, std::nullopt, {12, 0, 0}, false},
-        {43, std::nullopt, {12, 0, 0}, false},
-        {0, std::nullopt, {12, 0, 0}, true},
-        {1, QStringLiteral("14"), {14, 0, 0}, true},
-        {1, QStringLiteral("14.2"), {14, 1, 5}, false},
-        {1, QStringLiteral("13.6"), {14, 0, 0}, true},
-        {1, QStringLiteral("abc"), {1, 0, 0}, true},
-        {1, QStringLiteral(""), {0, 0, 0}, true},
-        {1, QStringLiteral("15.0.1.7"), {15, 0, 1}, true},
-        {1, QStringLiteral("15.0.2.0"), {15, 0, 1}, false},
-        {1, QStringLiteral("14..2"), {14, 2, 0}, true},
-        {1, QStringLiteral("14..2"), {14, 1, 9}, false},
-        {1, QStringLiteral("+14.x"), {14, 0, 0}, true},
-        {1, QStringLiteral("1e3"), {0, 0, 0}, true},
+        {41, std::nullopt, OsVersion {12, 0, 0}, true},
+        {42, std::nullopt, OsVersion {12, 0, 0}, false},
+        {43, std::nullopt, OsVersion {12, 0, 0}, false},
+        {0, std::nullopt, OsVersion {12, 0, 0}, true},
+        {1, QStringLiteral("14"), OsVersion {14, 0, 0}, true},
+        {1, QStringLiteral("14.2"), OsVersion {14, 1, 5}, false},
+        {1, QStringLiteral("13.6"), OsVersion {14, 0, 0}, true},
+        {1, QStringLiteral("abc"), OsVersion {1, 0, 0}, true},
+        {1, QStringLiteral(""), OsVersion {0, 0, 0}, true},
+        {1, QStringLiteral("15.0.1.7"), OsVersion {15, 0, 1}, true},
+        {1, QStringLiteral("15.0.2.0"), OsVersion {15, 0, 1}, false},
+        {1, QStringLiteral("14..2"), OsVersion {14, 2, 0}, true},
+        {1, QStringLiteral("14..2"), OsVersion {14, 1, 9}, false},
+        {1, QStringLiteral("+14.x"), OsVersion {14, 0, 0}, true},
+        {1, QStringLiteral("1e3"), OsVersion {0, 0, 0}, true},
+        // The running C library's version could not be read: no minimum is met, but none is needed either.
+        {1, QStringLiteral("2.17"), std::nullopt, false},
+        {1, QStringLiteral("abc"), std::nullopt, false},
+        {1, std::nullopt, std::nullopt, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.minimum.value_or(QStringLiteral("none")).toStdString() + " running " +
@@ -96,18 +100,41 @@ TEST(UpdateManifest, NewerWhenBuildIsHigherAndSystemMeetsTheMinimum)
     }
 }
 
-TEST(UpdateManifest, OnlyHttpsAddressesAreOffered)
+TEST(OsVersion, TheCLibrarysVersionIsReadOnlyWhenItIsNumbers)
 {
+    const struct
+    {
+        const char* text;
+        std::optional<OsVersion> version;
+    } cases[] = {
+        {"2.36", OsVersion {2, 36, 0}}, {"2.39.1", OsVersion {2, 39, 1}}, {"2", OsVersion {2, 0, 0}},
+        {"rolling", std::nullopt},      {"2.36-ubuntu", std::nullopt},    {"", std::nullopt},
+        {"2..36", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(OsVersion::parse(QString::fromLatin1(c.text)), c.version);
+    }
+    EXPECT_TRUE(OsVersion::runningCLibrary().has_value());
+}
+
+TEST(UpdateManifest, OnlyHttpsAddressesOnTheSiteAreOffered)
+{
+    const QString site = QStringLiteral("z.example");
     UpdateManifest m = manifest("https://z.example/download");
     m.file = QUrl(QStringLiteral("http://z.example/file.tar.gz"));
     m.notes = QUrl(QStringLiteral("javascript:alert(1)"));
-    EXPECT_EQ(m.manualDownload(), QUrl(QStringLiteral("https://z.example/download")));
-    EXPECT_FALSE(m.openableNotes());
-    m.file = QUrl(QStringLiteral("https://z.example/file.tar.gz"));
-    EXPECT_EQ(m.manualDownload(), m.file);
+    EXPECT_EQ(m.manualDownload(site), QUrl(QStringLiteral("https://z.example/download")));
+    EXPECT_FALSE(m.openableNotes(site));
+    m.file = QUrl(QStringLiteral("https://Z.example/file.tar.gz"));
+    EXPECT_EQ(m.manualDownload(site), m.file);
+    m.file = QUrl(QStringLiteral("https://elsewhere.example/file.tar.gz"));
+    m.notes = QUrl(QStringLiteral("https://elsewhere.example/notes"));
+    EXPECT_EQ(m.manualDownload(site), m.download);
+    EXPECT_FALSE(m.openableNotes(site));
     m.file.reset();
     m.download = QUrl(QStringLiteral("file:///tmp/x"));
-    EXPECT_FALSE(m.manualDownload());
+    EXPECT_FALSE(m.manualDownload(site));
 }
 
 } // namespace

@@ -20,11 +20,11 @@ const QByteArray kManifestPath = "/updates/zivadari-linux.json";
 QByteArray manifestJson(qint64 build, bool critical = false, bool notes = false)
 {
     QByteArray json = R"({"version":"2.)" + QByteArray::number(build) + R"(","build":)" + QByteArray::number(build) +
-        R"(,"download":"https://zivadari.example/download")";
+        R"(,"download":"https://127.0.0.1/download")";
     if (critical)
         json += R"(,"critical":true)";
     if (notes)
-        json += R"(,"notes":"https://zivadari.example/whats-new")";
+        json += R"(,"notes":"https://127.0.0.1/whats-new")";
     return json + '}';
 }
 
@@ -39,7 +39,8 @@ protected:
         updates.reset();
         updates = std::make_unique<Updates>(
             Updates::Deps {transport, clock, clock, defaults, alerts},
-            Updates::Ports {[this](const UpdateManifest& m) { installed.push_back(m); }}, environment());
+            Updates::Ports {[this](const UpdateManifest& m) { installed.push_back(m); }, [this] { return route; }},
+            environment());
     }
     void serveAnswer(int status, const QByteArray& body)
     {
@@ -73,6 +74,7 @@ protected:
 
     test::FakeUpdateAlerts alerts;
     std::vector<UpdateManifest> installed;
+    UpdateRoute route = UpdateRoute::InPlace;
     std::unique_ptr<Updates> updates;
 };
 
@@ -172,13 +174,35 @@ TEST_F(UpdatesTest, NothingNewerClearsAvailableAndAnswersTheUserWithUpToDate)
     EXPECT_EQ(alerts.shown.back(), UpdateAlert::upToDate(QStringLiteral("1.3")));
 }
 
+// On Linux the minimum is the C library's version the build needs, compared with the running one (2.36 here).
 TEST_F(UpdatesTest, SystemBelowTheMinimumCountsAsNotNewer)
 {
-    serveAnswer(200, R"({"version":"3","build":300,"download":"https://zivadari.example/d","minimum_os":"13"})");
-    check(true);
-    EXPECT_FALSE(updates->available());
-    ASSERT_EQ(alerts.shown.size(), 1);
-    EXPECT_EQ(alerts.shown.back(), UpdateAlert::upToDate(QStringLiteral("1.3")));
+    const struct
+    {
+        const char* minimum;
+        std::optional<OsVersion> running;
+        bool offered;
+    } cases[] = {
+        {"2.39", OsVersion {2, 36, 0}, false},
+        {"2.36", OsVersion {2, 36, 0}, true},
+        // The distribution's own number no longer counts: 13 is far above any C library's version.
+        {"13", OsVersion {2, 36, 0}, false},
+        // A C library whose version could not be read meets no minimum.
+        {"2.17", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minimum);
+        libraryLevel = c.running;
+        relaunch();
+        alerts = test::FakeUpdateAlerts();
+        serveAnswer(200,
+                    R"({"version":"3","build":300,"download":"https://127.0.0.1/d","minimum_os":")" +
+                        QByteArray(c.minimum) + R"("})");
+        check(true);
+        EXPECT_EQ(updates->available().has_value(), c.offered);
+        ASSERT_EQ(alerts.shown.size(), 1);
+        EXPECT_EQ(alerts.shown.back() == UpdateAlert::upToDate(QStringLiteral("1.3")), !c.offered);
+    }
 }
 
 TEST_F(UpdatesTest, AnnouncesANonCriticalBuildOncePerBuildAcrossLaunches)
@@ -312,7 +336,7 @@ TEST_F(UpdatesTest, AlertButtonsInstallOrOpenTheNotes)
     alerts.answer(Button::WhatsNew);
     EXPECT_TRUE(installed.empty());
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.back(), QUrl(QStringLiteral("https://zivadari.example/whats-new")));
+    EXPECT_EQ(opened.back(), QUrl(QStringLiteral("https://127.0.0.1/whats-new")));
 
     ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }));
     check(true);
@@ -328,13 +352,72 @@ TEST_F(UpdatesTest, AlertButtonsInstallOrOpenTheNotes)
     EXPECT_EQ(opened.size(), 1);
 }
 
-TEST_F(UpdatesTest, NotesThatAreNotHttpsAreNeitherOfferedNorOpened)
+// The manifest is not signed: whoever can change it must not be able to send the user to another site.
+TEST_F(UpdatesTest, AddressesOffTheSitesOwnHostAreNeitherOfferedNorOpened)
 {
-    serveAnswer(200,
-                R"({"version":"2","build":200,"download":"https://zivadari.example/d","notes":"http://x.example/n"})");
-    check(true);
-    ASSERT_EQ(alerts.shown.size(), 1);
-    EXPECT_EQ(alerts.shown.back().buttons, (QList<Button> {Button::Update, Button::Later}));
+    route = UpdateRoute::ManualDownload;
+    const struct
+    {
+        const char* address;
+        bool onSite;
+    } cases[] = {
+        {"https://127.0.0.1/n", true},         {"http://127.0.0.1/n", false},
+        {"https://attacker.example/n", false}, {"https://127.0.0.1.attacker.example/n", false},
+        {"https://user@127.0.0.1/n", false},   {"javascript:alert(1)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        opened.clear();
+        const QByteArray address = c.address;
+        serveAnswer(200, R"({"version":"2","build":200,"download":")" + address + R"(","notes":")" + address + R"("})");
+        check(true);
+        ASSERT_EQ(alerts.openCount(), 1);
+        EXPECT_EQ(alerts.shown.back().buttons.contains(Button::WhatsNew), c.onSite);
+        alerts.answer(Button::Download);
+        EXPECT_EQ(opened.size(), c.onSite ? 1u : 0u);
+        ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }));
+    }
+}
+
+// A build without update keys, or one the user may not replace, never offers the in-place update.
+TEST_F(UpdatesTest, TheAnnouncementOffersWhatThisBuildCanDo)
+{
+    serve(101);
+    const struct
+    {
+        UpdateRoute route;
+        QList<Button> buttons;
+        const char* text;
+        Button answer;
+        size_t installed;
+        size_t opened;
+    } cases[] = {
+        {UpdateRoute::InPlace, {Button::Update, Button::Later}, "installs it and opens again", Button::Update, 1, 0},
+        {UpdateRoute::ManualDownload,
+         {Button::Download, Button::Later},
+         "Download the new version from 127.0.0.1",
+         Button::Download,
+         0,
+         1},
+        {UpdateRoute::SystemPackages, {Button::Ok}, "Updates come with your system's packages", Button::Ok, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.route));
+        route = c.route;
+        installed.clear();
+        opened.clear();
+        check(true);
+        ASSERT_EQ(alerts.openCount(), 1);
+        EXPECT_EQ(alerts.shown.back().buttons, c.buttons);
+        EXPECT_TRUE(alerts.shown.back().informative.contains(QLatin1String(c.text)));
+        alerts.answer(c.answer);
+        EXPECT_EQ(installed.size(), c.installed);
+        ASSERT_EQ(opened.size(), c.opened);
+        if (c.opened) {
+            EXPECT_EQ(opened.back(), QUrl(QStringLiteral("https://127.0.0.1/download")));
+        }
+        ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }));
+    }
 }
 
 TEST(UpdatesWhileFetching, CheckAskedForDuringTheRequestIsDropped)

@@ -89,6 +89,7 @@ void LoopbackHttpServer::accept()
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.erase(socket);
+            m_partial.erase(socket);
             socket->deleteLater();
         });
     }
@@ -143,6 +144,7 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
     if (response.sendOnly >= 0) {
         socket->write(out + response.body.left(response.sendOnly));
         socket->flush();
+        m_partial[socket] = {response.body, response.sendOnly};
         return;
     }
     if (response.status != 304)
@@ -150,6 +152,16 @@ void LoopbackHttpServer::answer(QTcpSocket* socket, const Request& request)
     socket->write(out);
     socket->flush();
     socket->disconnectFromHost();
+}
+
+void LoopbackHttpServer::sendMore(qint64 bytes)
+{
+    for (auto& [socket, partial] : m_partial) {
+        auto& [body, sent] = partial;
+        socket->write(body.mid(sent, bytes));
+        socket->flush();
+        sent = std::min(body.size(), sent + bytes);
+    }
 }
 
 bool waitUntil(const std::function<bool()>& done, int timeoutMs)

@@ -56,7 +56,8 @@ public:
         QList<std::pair<QByteArray, QByteArray>> headers;
         // Never answer (the client's time-out or cancellation ends it).
         bool hold = false;
-        // Send the headers (with the whole body's length) and only this many body bytes, then stay silent.
+        // Send the headers (with the whole body's length) and only this many body bytes, then stay silent until
+        // sendMore.
         qint64 sendOnly = -1;
     };
 
@@ -72,6 +73,9 @@ public:
     void route(const QByteArray& path, Response response);
     void route(const QByteArray& path, Handler handler);
 
+    // Sends the next `bytes` of every partly sent body, as a slow server lets a little through now and then.
+    void sendMore(qint64 bytes);
+
     const QList<Request>& requests() const { return m_requests; }
     int count(const QByteArray& path) const;
 
@@ -83,6 +87,8 @@ private:
     QTcpServer* m_server;
     std::map<QByteArray, Handler> m_routes;
     std::map<QTcpSocket*, QByteArray> m_buffers;
+    // Partly sent answers: the whole body and how much of it went out.
+    std::map<QTcpSocket*, std::pair<QByteArray, qint64>> m_partial;
     QList<Request> m_requests;
 };
 
