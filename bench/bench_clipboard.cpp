@@ -150,7 +150,7 @@ struct PanelHistory
                 capture.items = {PasteboardItem {{pasteboard_type::Png, png}}};
             } else {
                 capture.text = i == 1 && largeText ? bigText(largeText) : sampleText(i);
-                capture.items = {PasteboardItem {{pasteboard_type::String, capture.text.toUtf8()}}};
+                capture.items = {PasteboardItem {{pasteboard_type::PlainText, capture.text.toUtf8()}}};
             }
             capture.hash = QString::number(i).rightJustified(64, QLatin1Char('0'));
             capture.byteSize = capture.items.front().first().size();
