@@ -9,8 +9,8 @@
 #include "uikit/UXKit.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXLinkButton.h"
-#include "uikit/UXSymbols.h"
-#include "uikit/UXTheme.h"
+#include "uikit/UXSymbolLabel.h"
+#include "uikit/UXTrailingRow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,12 +38,9 @@ QWidget* featureLine(const QString& symbol, const QString& text)
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    auto* icon = new QLabel;
+    auto* icon = new UXSymbolLabel(symbol, 14, &UXColors::accent);
     icon->setFixedWidth(20);
     icon->setAlignment(Qt::AlignCenter);
-    UXTheme::shared().follow(icon, [icon, symbol](const UXColors&) {
-        icon->setPixmap(UXSymbols::pixmap(symbol, 14, appAccentColor(), icon->devicePixelRatioF()));
-    });
     row->addWidget(icon);
     row->addWidget(new UXLabel(text, calloutSize), 1);
     return line;
@@ -154,10 +151,7 @@ QWidget* AboutView::makeFeatures()
 
 QWidget* AboutView::makeButtons(bool compact)
 {
-    auto* buttons = new QWidget;
-    auto* row = new QHBoxLayout(buttons);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto* buttons = new UXTrailingRow(10);
     //: About window button, File menu and search panel command
     auto* library = new UXButton(tr("Open Zivadari"));
     library->setObjectName(QStringLiteral("aboutOpenLibrary"));
@@ -165,7 +159,7 @@ QWidget* AboutView::makeButtons(bool compact)
         if (m_actions.showLibrary)
             m_actions.showLibrary();
     });
-    row->addWidget(library);
+    buttons->addControl(library);
     if (!compact) {
         //: About window button and application menu
         auto* settings = new UXButton(tr("Settings…"));
@@ -174,29 +168,26 @@ QWidget* AboutView::makeButtons(bool compact)
             if (m_actions.showSettings)
                 m_actions.showSettings();
         });
-        row->addWidget(settings);
+        buttons->addControl(settings);
     }
     return buttons;
 }
 
 QWidget* AboutView::makeLinks()
 {
-    auto* links = new QWidget;
+    auto* links = new UXTrailingRow(18);
     links->setObjectName(QStringLiteral("aboutLinks"));
-    auto* row = new QHBoxLayout(links);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(18);
     //: About window link
-    row->addWidget(link(tr("What's New"), openPage(WebPage::WhatsNew)));
+    links->addControl(link(tr("What's New"), openPage(WebPage::WhatsNew)));
     //: About window link
-    row->addWidget(link(tr("Support"), openPage(WebPage::Support)));
+    links->addControl(link(tr("Support"), openPage(WebPage::Support)));
     //: About window link, shown until a review was sent
     m_reviewLink = link(tr("Write a Review"), [this] {
         if (m_actions.showReview)
             m_actions.showReview();
     });
     m_reviewLink->setObjectName(QStringLiteral("aboutReviewLink"));
-    row->addWidget(m_reviewLink);
+    links->addControl(m_reviewLink);
     return links;
 }
 

@@ -10,6 +10,7 @@
 #include "uikit/UXSwitch.h"
 #include "uikit/UXSymbols.h"
 #include "uikit/UXTheme.h"
+#include "uikit/UXTrailingRow.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -183,13 +184,11 @@ QWidget* WelcomeView::makeStep(int number, const QString& title, UXLabel* text, 
 
 QWidget* WelcomeView::makePermissionControl()
 {
-    auto* control = new QWidget;
-    auto* stack = new QHBoxLayout(control);
-    stack->setContentsMargins(0, 0, 0, 0);
+    auto* control = new UXTrailingRow;
     m_checkMark = new QLabel;
     m_checkMark->setObjectName(QStringLiteral("welcomeGranted"));
     m_checkMark->setPixmap(UXSymbols::pixmap(QStringLiteral("checkmark.circle.fill"), 22, QColor(0x34C759), 2));
-    stack->addWidget(m_checkMark);
+    control->addControl(m_checkMark);
     //: Welcome guide, step 1 button; opens the desktop's accessibility settings
     m_openSettings = new UXButton(tr("Open Settings"));
     m_openSettings->setObjectName(QStringLiteral("welcomeOpenSettings"));
@@ -197,7 +196,7 @@ QWidget* WelcomeView::makePermissionControl()
         if (m_actions.openAccessibilitySettings)
             m_actions.openAccessibilitySettings();
     });
-    stack->addWidget(m_openSettings);
+    control->addControl(m_openSettings);
     //: Welcome guide, step 1 button
     m_continue = new UXButton(tr("Continue"));
     m_continue->setObjectName(QStringLiteral("welcomeContinue"));
@@ -209,25 +208,22 @@ QWidget* WelcomeView::makePermissionControl()
         if (m_actions.requestTrust)
             m_actions.requestTrust();
     });
-    stack->addWidget(m_continue);
+    control->addControl(m_continue);
     return control;
 }
 
 QWidget* WelcomeView::makeLoginSwitch()
 {
-    auto* control = new QWidget;
-    auto* row = new QHBoxLayout(control);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto* control = new UXTrailingRow(6);
     //: Welcome guide, step 3 switch
-    row->addWidget(new UXLabel(tr("Open at login"), 12));
+    control->addControl(new UXLabel(tr("Open at login"), 12));
     m_loginSwitch = new UXSwitch(nullptr, &m_sources.scheduler);
     m_loginSwitch->setObjectName(QStringLiteral("welcomeLaunchAtLogin"));
     m_loginSwitch->setChecked(m_sources.loginItem && m_sources.loginItem->isEnabled());
     m_loginSwitch->setEnabled(m_sources.loginItem != nullptr);
     // Only the user's clicks register; the switch then shows what really happened.
     connect(m_loginSwitch, &QAbstractButton::clicked, this, &WelcomeView::launchAtLoginChanged);
-    row->addWidget(m_loginSwitch);
+    control->addControl(m_loginSwitch);
     return control;
 }
 

@@ -1,7 +1,7 @@
 #include "ShortcutRecorder.h"
 
 #include "uikit/UXFont.h"
-#include "uikit/UXSymbols.h"
+#include "uikit/UXIconButton.h"
 #include "uikit/UXTheme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -95,21 +95,19 @@ ShortcutRecorder::ShortcutRecorder(SearchHotKey& hotKey, Sound& sound, const Key
     , m_recorder(hotKey, sound)
     , m_layout(layout)
     , m_record(new ShortcutRecordButton(*this))
-    , m_remove(new QToolButton)
 {
     setObjectName(QStringLiteral("shortcutRecorder"));
     auto* layoutBox = new QHBoxLayout(this);
     layoutBox->setContentsMargins(0, 0, 0, 0);
     layoutBox->setSpacing(6);
     layoutBox->addWidget(m_record);
+    auto* remove =
+        new UXIconButton(QStringLiteral("xmark.circle.fill"), 14, &UXColors::secondaryText, tr("Remove shortcut"));
+    remove->setPixelRatio(2);
+    m_remove = remove;
     m_remove->setObjectName(QStringLiteral("removeShortcut"));
-    m_remove->setAutoRaise(true);
     m_remove->setFocusPolicy(Qt::NoFocus);
-    m_remove->setToolTip(tr("Remove shortcut"));
     m_remove->setGraphicsEffect(new QGraphicsOpacityEffect(m_remove));
-    UXTheme::shared().follow(m_remove, [this](const UXColors& colors) {
-        m_remove->setIcon(QIcon(UXSymbols::pixmap(QStringLiteral("xmark.circle.fill"), 14, colors.secondaryText, 2)));
-    });
     layoutBox->addWidget(m_remove);
     connect(m_record, &QAbstractButton::clicked, this, &ShortcutRecorder::toggleRecording);
     connect(m_remove, &QToolButton::clicked, this, [this] { edit(std::nullopt); });

@@ -93,7 +93,7 @@ private:
     std::optional<KeyShortcut> m_shortcut;
     bool m_hasConflict = false;
     ShortcutRecordButton* m_record;
-    QToolButton* m_remove;
+    QToolButton* m_remove = nullptr;
 };
 
 } // namespace zv

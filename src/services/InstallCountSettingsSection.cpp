@@ -10,9 +10,9 @@
 #include "uikit/UXLinkButton.h"
 #include "uikit/UXRow.h"
 #include "uikit/UXToggleRow.h"
+#include "uikit/UXTrailingRow.h"
 
 #include <QFontDatabase>
-#include <QHBoxLayout>
 
 namespace zv {
 
@@ -31,10 +31,7 @@ InstallCountSettingsSection::InstallCountSettingsSection(Deps deps, Ports ports,
     m_toggle->bind(&m_deps.count, &InstallCount::isEnabled, &InstallCount::isEnabledChanged, &InstallCount::setEnabled);
     add(m_toggle);
 
-    auto* control = new QWidget;
-    auto* idRow = new QHBoxLayout(control);
-    idRow->setContentsMargins(0, 0, 0, 0);
-    idRow->setSpacing(8);
+    auto* control = new UXTrailingRow(8);
     m_numberLabel = new QLabel;
     m_numberLabel->setObjectName(QStringLiteral("installationNumber"));
     m_numberLabel->setTextFormat(Qt::PlainText);
@@ -42,28 +39,25 @@ InstallCountSettingsSection::InstallCountSettingsSection(Deps deps, Ports ports,
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(UXFont::system(13).pointSizeF());
     m_numberLabel->setFont(mono);
-    idRow->addWidget(m_numberLabel);
+    control->addControl(m_numberLabel);
     m_copy = new UXButton;
     m_copy->setObjectName(QStringLiteral("copyInstallationNumber"));
     m_copy->setFont(UXFont::system(13, QFont::Medium));
     connect(m_copy, &QAbstractButton::clicked, this, [this] { copyID(m_number); });
-    idRow->addWidget(m_copy);
+    control->addControl(m_copy);
     add(new UXRow(ServiceViews::tr("Installation ID", "Settings › General: the label of the installation number"),
                   std::nullopt, control));
 
-    auto* links = new QWidget;
-    auto* linkRow = new QHBoxLayout(links);
-    linkRow->setContentsMargins(0, 0, 0, 0);
+    auto* links = new UXTrailingRow;
     m_review = new UXLinkButton(
         ServiceViews::tr("Write a Review on ", "Settings › General: opens the review page") + m_env.siteHost(), 13);
     m_review->setObjectName(QStringLiteral("reviewPage"));
     connect(m_review, &QAbstractButton::clicked, this, [this] { m_env.open(reviewAddress()); });
-    linkRow->addWidget(m_review);
+    links->addContent(m_review);
     m_ideas = new UXLinkButton(ServiceViews::tr("Suggest a Feature…", "Settings › General: opens the ideas page"), 13);
     m_ideas->setObjectName(QStringLiteral("ideasPage"));
     connect(m_ideas, &QAbstractButton::clicked, this, [this] { m_deps.count.openIdeasPage(); });
-    linkRow->addWidget(m_ideas);
-    linkRow->addStretch(1);
+    links->addContent(m_ideas);
     add(new UXFreeRow(links));
 
     addFooterText(

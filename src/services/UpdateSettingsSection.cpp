@@ -8,9 +8,10 @@
 #include "uikit/UXFreeRow.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXToggleRow.h"
+#include "uikit/UXTrailingRow.h"
 
 #include <QDateTime>
-#include <QHBoxLayout>
+#include <QLayout>
 #include <QProgressBar>
 
 namespace zv {
@@ -31,31 +32,27 @@ UpdateSettingsSection::UpdateSettingsSection(Updates& updates, ServiceEnvironmen
                    &Updates::setCheckAutomatically);
     add(m_toggle);
 
-    auto* content = new QWidget;
+    auto* content = new UXTrailingRow(10);
     content->setObjectName(QStringLiteral("updateStatusRow"));
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
     m_status = new UXLabel({}, 13);
     m_status->setObjectName(QStringLiteral("updateStatus"));
-    row->addWidget(m_status);
-    row->addStretch(1);
+    content->addContent(m_status);
     m_indicator = ServiceViews::busyIndicator();
-    row->addWidget(m_indicator);
+    content->addControl(m_indicator);
     m_updateNow =
         new UXButton(ServiceViews::tr("Update Now", "Settings › General › Updates: installs the new version"));
     m_updateNow->setObjectName(QStringLiteral("updateNow"));
     m_updateNow->setFont(UXFont::system(13, QFont::Medium));
     connect(m_updateNow, &QAbstractButton::clicked, this, &UpdateSettingsSection::takeUpdate);
-    row->addWidget(m_updateNow);
+    content->addControl(m_updateNow);
     m_checkNow = new UXButton(ServiceViews::tr("Check Now"));
     m_checkNow->setObjectName(QStringLiteral("checkNow"));
     m_checkNow->setFont(UXFont::system(13, QFont::Medium));
     connect(m_checkNow, &QAbstractButton::clicked, this, [this] { m_updates.check(true); });
-    row->addWidget(m_checkNow);
+    content->addControl(m_checkNow);
     auto* freeRow = add(new UXFreeRow(content));
     freeRow->layout()->setAlignment(content, Qt::AlignVCenter);
-    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    content->setSpanning();
 
     //: Settings › General › Updates, under the switch; the value is the vendor's host name
     addFooterText(ServiceViews::tr("Lumeno Zivadari asks %1 once a day whether there is a new version. The request "

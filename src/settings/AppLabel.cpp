@@ -2,8 +2,7 @@
 
 #include "platform/ApplicationCatalog.h"
 #include "uikit/UXLabel.h"
-#include "uikit/UXSymbols.h"
-#include "uikit/UXTheme.h"
+#include "uikit/UXSymbolLabel.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -20,20 +19,17 @@ AppLabel::AppLabel(const QString& identifier, const std::optional<InstalledAppli
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* picture = new QLabel;
-    picture->setObjectName(QStringLiteral("appIcon"));
-    picture->setFixedSize(iconSize, iconSize);
     const QIcon own = application ? icon(*application) : QIcon();
     m_ownIcon = !own.isNull();
-    const qreal ratio = devicePixelRatioF();
+    QLabel* picture = nullptr;
     if (m_ownIcon) {
-        QPixmap pixmap = own.pixmap(QSize(iconSize, iconSize), ratio);
-        picture->setPixmap(pixmap);
+        picture = new QLabel;
+        picture->setPixmap(own.pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
     } else {
-        UXTheme::shared().follow(picture, [picture, ratio](const UXColors& colors) {
-            picture->setPixmap(UXSymbols::pixmap(QStringLiteral("app"), iconSize, colors.secondaryText, ratio));
-        });
+        picture = new UXSymbolLabel(QStringLiteral("app"), iconSize, &UXColors::secondaryText);
     }
+    picture->setObjectName(QStringLiteral("appIcon"));
+    picture->setFixedSize(iconSize, iconSize);
     row->addWidget(picture, 0, Qt::AlignVCenter);
     m_name = new UXLabel(application ? application->name : identifier, 13);
     m_name->setObjectName(QStringLiteral("appName"));

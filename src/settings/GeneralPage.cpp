@@ -17,10 +17,10 @@
 #include "uikit/UXGroup.h"
 #include "uikit/UXRow.h"
 #include "uikit/UXToggleRow.h"
+#include "uikit/UXTrailingRow.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QHBoxLayout>
 
 namespace zv {
 
@@ -125,16 +125,14 @@ void GeneralPage::addFolderGroup()
         [this](bool on) { setUsesCustomFolder(on); });
 
     m_folderPath = new FolderPathLabel;
-    auto* control = new QWidget;
-    auto* row = new QHBoxLayout(control);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    row->addWidget(m_folderPath, 0, Qt::AlignVCenter);
+    auto* control = new UXTrailingRow(8);
+    control->addControl(m_folderPath, Qt::AlignVCenter);
     //: Settings › General › Zivadari: chooses another folder for zivadari.json
-    row->addWidget(button(tr("Change…"), QStringLiteral("changeFolder"), this, [this] { chooseSnippetsFolder(); }));
+    control->addControl(
+        button(tr("Change…"), QStringLiteral("changeFolder"), this, [this] { chooseSnippetsFolder(); }));
     //: Settings › General › Zivadari: shows zivadari.json in the desktop's file manager
-    row->addWidget(button(tr("Show in File Manager"), QStringLiteral("showInFileManager"), this,
-                          [this] { showSnippetsFileInFileManager(); }));
+    control->addControl(button(tr("Show in File Manager"), QStringLiteral("showInFileManager"), this,
+                               [this] { showSnippetsFileInFileManager(); }));
     //: Settings › General › Zivadari: the row of the chosen folder
     m_folderRow = group->add(new UXRow(tr("Folder"), std::nullopt, control));
     m_folderRow->setObjectName(QStringLiteral("zivadariFolderRow"));

@@ -12,30 +12,31 @@
 #include "uikit/UXLabel.h"
 #include "uikit/UXRow.h"
 #include "uikit/UXToggleRow.h"
+#include "uikit/UXTrailingRow.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLocale>
 
 namespace zv {
 
 namespace {
 
-QWidget* horizontal(std::initializer_list<QWidget*> views, bool stretchAfterFirst)
+// The folder's path and its button, side by side.
+QWidget* folderControl(QWidget* path, QWidget* choose)
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (stretchAfterFirst) // spans the free row, so that the last view sits at its trailing edge
-        row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    layout->setSpacing(8);
-    bool first = true;
-    for (QWidget* view : views) {
-        layout->addWidget(view, 0, Qt::AlignVCenter);
-        if (first && stretchAfterFirst)
-            layout->addStretch(1);
-        first = false;
-    }
+    auto* row = new UXTrailingRow(8);
+    row->addControl(path, Qt::AlignVCenter);
+    row->addControl(choose, Qt::AlignVCenter);
+    return row;
+}
+
+// The status at the leading side, the button at the free row's trailing edge.
+QWidget* statusLine(QWidget* status, QWidget* syncNow)
+{
+    auto* row = new UXTrailingRow(8);
+    row->addContent(status, Qt::AlignVCenter);
+    row->addControl(syncNow, Qt::AlignVCenter);
+    row->setSpanning();
     return row;
 }
 
@@ -63,7 +64,7 @@ SyncSettingsGroup::SyncSettingsGroup(SyncSettingsSwitch& control, const Clock& c
         m_control.chooseFolder([&sync](const QString& folder) { sync.enable(folder); });
     });
     //: Settings › General › Sync Settings: the row of the chosen folder
-    m_folderRow = add(new UXRow(tr("Folder"), std::nullopt, horizontal({m_path, m_choose}, false)));
+    m_folderRow = add(new UXRow(tr("Folder"), std::nullopt, folderControl(m_path, m_choose)));
     m_folderRow->setObjectName(QStringLiteral("syncFolderRow"));
 
     m_status = new UXLabel({}, 13, QFont::Normal, &UXColors::secondaryText);
@@ -73,7 +74,7 @@ SyncSettingsGroup::SyncSettingsGroup(SyncSettingsSwitch& control, const Clock& c
     m_syncNow->setObjectName(QStringLiteral("syncNow"));
     m_syncNow->setFont(UXFont::system(13));
     connect(m_syncNow, &QAbstractButton::clicked, this, [this] { m_control.sync().syncNow(); });
-    m_statusRow = add(new UXFreeRow(horizontal({m_status, m_syncNow}, true)));
+    m_statusRow = add(new UXFreeRow(statusLine(m_status, m_syncNow)));
     m_statusRow->setObjectName(QStringLiteral("syncStatusRow"));
 
     //: Settings › General › Sync Settings: the footer

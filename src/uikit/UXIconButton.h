@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UXPalette.h"
+#include "UXThemedSymbol.h"
 
 #include <QToolButton>
 
@@ -12,21 +12,16 @@ class UXIconButton : public QToolButton
 {
     Q_OBJECT
 public:
-    using ColorRole = QColor UXColors::*;
+    using ColorRole = UXThemedSymbol::ColorRole;
 
     UXIconButton(const QString& symbol, double size, ColorRole role, const QString& title = {},
                  QWidget* parent = nullptr);
 
     // Draws at this many pixels per point rather than the screen's: a sharper picture for a screen that may change.
-    void setPixelRatio(qreal ratio);
+    void setPixelRatio(qreal ratio) { m_symbol.setPixelRatio(ratio); }
 
 private:
-    void draw(const UXColors& colors);
-
-    QString m_symbol;
-    double m_size;
-    ColorRole m_role;
-    qreal m_ratio = 0;
+    UXThemedSymbol m_symbol;
 };
 
 } // namespace zv

@@ -3,8 +3,7 @@
 #include "UXFont.h"
 #include "UXLabel.h"
 #include "UXSeparator.h"
-#include "UXSymbols.h"
-#include "UXTheme.h"
+#include "UXSymbolLabel.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -64,12 +63,7 @@ QWidget* UXPanelView::searchRow(const QString& placeholder)
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 14, 16, 12);
     layout->setSpacing(8);
-    auto* glass = new QLabel;
-    UXTheme::shared().follow(glass, [glass](const UXColors& colors) {
-        glass->setPixmap(
-            UXSymbols::pixmap(QStringLiteral("magnifyingglass"), 18, colors.secondaryText, glass->devicePixelRatioF()));
-    });
-    layout->addWidget(glass);
+    layout->addWidget(new UXSymbolLabel(QStringLiteral("magnifyingglass"), 18, &UXColors::secondaryText));
     m_field = new QLineEdit;
     m_field->setObjectName(QStringLiteral("searchField"));
     m_field->setPlaceholderText(placeholder);

@@ -1,23 +1,20 @@
 #include "UXSearchField.h"
 
-#include "UXSymbols.h"
-#include "UXTheme.h"
-
 #include <QAction>
 
 namespace zv {
 
 UXSearchField::UXSearchField(const QString& placeholder, QWidget* parent)
     : QLineEdit(parent)
+    , m_glassAction(addAction(QIcon(), QLineEdit::LeadingPosition))
+    , m_glass(this, QStringLiteral("magnifyingglass"), 14, &UXColors::secondaryText,
+              [this](const QPixmap& picture) { m_glassAction->setIcon(QIcon(picture)); })
 {
     setObjectName(QStringLiteral("searchField"));
     setPlaceholderText(placeholder);
     setAccessibleName(placeholder);
     setClearButtonEnabled(true);
-    auto* glass = addAction(QIcon(), QLineEdit::LeadingPosition);
-    UXTheme::shared().follow(this, [glass](const UXColors& colors) {
-        glass->setIcon(QIcon(UXSymbols::pixmap(QStringLiteral("magnifyingglass"), 14, colors.secondaryText, 2)));
-    });
+    m_glass.setPixelRatio(2);
 }
 
 void UXSearchField::setBoundText(const QString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UXThemedSymbol.h"
+
 #include <QLineEdit>
 
 namespace zv {
@@ -16,6 +18,10 @@ public:
     void setBoundText(const QString& text);
     // Changes the placeholder; the accessible name stays the first one.
     void setPlaceholder(const QString& placeholder) { setPlaceholderText(placeholder); }
+
+private:
+    QAction* m_glassAction;
+    UXThemedSymbol m_glass;
 };
 
 } // namespace zv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UXPalette.h"
+#include "UXThemedSymbol.h"
 
 #include <QLabel>
 
@@ -11,20 +11,15 @@ class UXSymbolLabel : public QLabel
 {
     Q_OBJECT
 public:
-    using ColorRole = QColor UXColors::*;
+    using ColorRole = UXThemedSymbol::ColorRole;
 
     UXSymbolLabel(const QString& symbol, double size, ColorRole role, QWidget* parent = nullptr);
 
     // Draws at this many pixels per point rather than the screen's: a sharper picture for a screen that may change.
-    void setPixelRatio(qreal ratio);
+    void setPixelRatio(qreal ratio) { m_symbol.setPixelRatio(ratio); }
 
 private:
-    void draw(const UXColors& colors);
-
-    QString m_symbol;
-    double m_size;
-    ColorRole m_role;
-    qreal m_ratio = 0;
+    UXThemedSymbol m_symbol;
 };
 
 } // namespace zv
