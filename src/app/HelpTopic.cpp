@@ -1,5 +1,7 @@
 #include "HelpTopic.h"
 
+#include "preferences/Preferences.h"
+
 namespace zv {
 
 namespace {
@@ -110,9 +112,10 @@ QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix)
         return startParagraphs(prefix);
     case HelpTopic::Search:
         return {
-            tr("Press Alt-Space (or the shortcut you chose in Settings › General) in any app. Type a few letters of "
-               "the name, the abbreviation or the text, then press Return to insert the snippet. Esc closes the "
-               "panel."),
+            //: Help › Search; the value is the default search shortcut, such as Alt+Space
+            tr("Press %1 (or the shortcut you chose in Settings › General) in any app. Type a few letters of the "
+               "name, the abbreviation or the text, then press Return to insert the snippet. Esc closes the panel.")
+                .arg(Preferences::defaultSearchShortcut.text(nullptr)),
             tr("The search panel also works where abbreviations don't expand, for example in excluded apps."),
         };
     case HelpTopic::Placeholders:
@@ -132,11 +135,12 @@ QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix)
         };
     case HelpTopic::Sharing:
         return {
-            tr("File › Export Zivadari saves all snippets in one file, which opens in Lumeno Zivadari on a Mac, on "
-               "Windows and on Linux. File › Import Zivadari reads it, or a CSV file with abbreviation, name and text "
-               "from another text expander."),
-            tr("To use the same snippets on several computers, choose a folder in iCloud Drive, OneDrive or Dropbox "
-               "in Settings › General. Changes made on one computer show up on the others. No account is needed."),
+            tr("File › Export Zivadari saves all snippets in one file, which opens in every edition of Lumeno "
+               "Zivadari. File › Import Zivadari reads it, or a CSV file with abbreviation, name and text from another "
+               "text expander."),
+            tr("To use the same snippets on several computers, choose a folder you keep in step, such as Nextcloud, "
+               "Syncthing, Dropbox or a network share, in Settings › General. Changes made on one computer show up on "
+               "the others. No account is needed."),
         };
     case HelpTopic::Privacy:
         return {
@@ -150,10 +154,13 @@ QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix)
         };
     case HelpTopic::Troubleshooting:
         return {
-            tr("Check that Lumeno Zivadari is allowed in the system settings › Accessibility, that Expansion is on "
-               "in Settings, and that it isn't paused in the tray menu."),
-            tr("Some apps, like password managers and terminals with Secure Keyboard Entry, keep what you type "
-               "private. Nothing expands there; use the search panel instead."),
+            tr("Check that Expansion is on in Settings and that it isn't paused in the tray menu, and that the app "
+               "you type in isn't excluded in Settings › Expansion."),
+            tr("Abbreviations expand in an X11 session. In a Wayland session no program may read or type keys into "
+               "other apps; choose an X11 (Xorg) session at the login screen. Where the tray menu offers \"Allow "
+               "Accessibility to Expand…\", the desktop's accessibility support is off: turn it on there."),
+            tr("Nothing expands in password fields. Some apps ignore keys typed by other programs, and some keep "
+               "what you type to themselves; use the search panel there instead."),
         };
     }
     return {};

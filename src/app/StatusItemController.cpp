@@ -6,44 +6,12 @@
 #include "core/Clock.h"
 #include "expansion/Expander.h"
 #include "platform/Accessibility.h"
-#include "platform/KeyCodes.h"
 #include "platform/StatusItem.h"
 #include "preferences/Preferences.h"
 
-#include <QHash>
 #include <QMenu>
 
 namespace zv {
-
-namespace {
-
-// Qt's names for the keys that KeyShortcut shows as symbols; the menu draws them in the desktop's own way.
-QString menuKeyName(quint32 keyCode, const KeyboardLayout* layout)
-{
-    static const QHash<quint32, QString> named {
-        {keys::Return, QStringLiteral("Return")},  {keys::Tab, QStringLiteral("Tab")},
-        {keys::Space, QStringLiteral("Space")},    {keys::Delete, QStringLiteral("Backspace")},
-        {keys::Escape, QStringLiteral("Esc")},     {keys::ForwardDelete, QStringLiteral("Del")},
-        {keys::Home, QStringLiteral("Home")},      {keys::End, QStringLiteral("End")},
-        {keys::PageUp, QStringLiteral("PgUp")},    {keys::PageDown, QStringLiteral("PgDown")},
-        {keys::LeftArrow, QStringLiteral("Left")}, {keys::RightArrow, QStringLiteral("Right")},
-        {keys::UpArrow, QStringLiteral("Up")},     {keys::DownArrow, QStringLiteral("Down")},
-    };
-    if (const auto it = named.find(keyCode); it != named.end())
-        return *it;
-    if (KeyShortcut::functionKeyCodes().contains(keyCode))
-        return KeyShortcut::keyName(keyCode, layout);
-    if (const auto character = KeyShortcut::layoutCharacter(keyCode, layout))
-        return character->toUpper();
-    // The menu's own keys, also before a keyboard layout is known.
-    if (keyCode == keys::Q)
-        return QStringLiteral("Q");
-    if (keyCode == keys::Comma)
-        return QStringLiteral(",");
-    return {};
-}
-
-} // namespace
 
 StatusItemController::StatusItemController(StatusItem& item, Deps sources, const ShellPorts& ports, Ports actions,
                                            QObject* parent)
@@ -177,13 +145,11 @@ void StatusItemController::fill(QMenu& menu, const std::vector<StatusMenuItem>& 
             break;
         }
         case StatusMenuItem::Kind::Action: {
-            QAction* action = menu.addAction(item.title);
+            // A global hot key is shown after a tab, where menus show keys, without becoming the action's own
+            // shortcut: the hot key does its work whether the menu is open or not.
+            QAction* action =
+                menu.addAction(item.key ? item.title + QLatin1Char('\t') + item.key->text(layout) : item.title);
             action->setEnabled(item.enabled);
-            if (item.key) {
-                action->setShortcut(keySequence(*item.key, layout));
-                // Shown as a hint; the keys themselves belong to the hot keys and the windows.
-                action->setShortcutContext(Qt::WidgetShortcut);
-            }
             if (item.action != StatusMenuAction::None)
                 QObject::connect(action, &QAction::triggered, &menu,
                                  [perform, chosen = item.action] { perform(chosen); });
@@ -191,20 +157,6 @@ void StatusItemController::fill(QMenu& menu, const std::vector<StatusMenuItem>& 
         }
         }
     }
-}
-
-QKeySequence StatusItemController::keySequence(const KeyShortcut& shortcut, const KeyboardLayout* layout)
-{
-    QString text;
-    if (shortcut.modifiers & KeyShortcut::command)
-        text += QStringLiteral("Ctrl+");
-    if (shortcut.modifiers & KeyShortcut::control)
-        text += QStringLiteral("Meta+");
-    if (shortcut.modifiers & KeyShortcut::option)
-        text += QStringLiteral("Alt+");
-    if (shortcut.modifiers & KeyShortcut::shift)
-        text += QStringLiteral("Shift+");
-    return QKeySequence::fromString(text + menuKeyName(shortcut.keyCode, layout), QKeySequence::PortableText);
 }
 
 } // namespace zv

@@ -3,7 +3,6 @@
 #include "ShellPorts.h"
 #include "StatusMenu.h"
 
-#include <QKeySequence>
 #include <QObject>
 
 #include <functional>
@@ -60,8 +59,6 @@ public:
     // Fills `menu` with `items`; a chosen row calls `perform` with its action.
     static void fill(QMenu& menu, const std::vector<StatusMenuItem>& items,
                      const std::function<void(StatusMenuAction)>& perform, const KeyboardLayout* layout);
-    // The key sequence Qt shows for a shortcut (Command as Ctrl, Control as Meta, Option as Alt).
-    static QKeySequence keySequence(const KeyShortcut& shortcut, const KeyboardLayout* layout);
 
 private:
     void rebuildMenu(QMenu& menu);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace zv {
 
@@ -18,6 +19,14 @@ StatusMenuItem action(const QString& title, StatusMenuAction action, bool enable
 StatusMenuItem separator()
 {
     return StatusMenuItem {StatusMenuItem::Kind::Separator, {}, StatusMenuAction::None, true, std::nullopt, {}};
+}
+
+// The locale's short time style without seconds: some locales (C among them) keep seconds in it, and a pause ends on
+// the scale of minutes.
+QString shortTime(const QTime& time, const QLocale& locale)
+{
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    return locale.toString(time, locale.timeFormat(QLocale::ShortFormat).remove(seconds));
 }
 
 } // namespace
@@ -41,7 +50,7 @@ std::vector<StatusMenuItem> StatusMenu::items(const StatusMenuState& state)
     addExpansionItems(items, state);
     items.push_back(separator());
     //: Tray menu and application menu
-    items.push_back(action(tr("Settings…"), StatusMenuAction::OpenSettings, true, settingsKey));
+    items.push_back(action(tr("Settings…"), StatusMenuAction::OpenSettings));
     //: Tray menu and application menu
     items.push_back(action(tr("Check for Updates…"), StatusMenuAction::CheckForUpdates, !state.isCheckingForUpdates));
     //: Tray menu and application menu
@@ -50,7 +59,7 @@ std::vector<StatusMenuItem> StatusMenu::items(const StatusMenuState& state)
     items.push_back(action(tr("About Zivadari"), StatusMenuAction::About));
     items.push_back(separator());
     //: Tray menu, last row; the value is the application's name
-    items.push_back(action(tr("Quit %1").arg(state.displayName), StatusMenuAction::Quit, true, quitKey));
+    items.push_back(action(tr("Quit %1").arg(state.displayName), StatusMenuAction::Quit));
     return items;
 }
 
@@ -93,14 +102,14 @@ void StatusMenu::addExpansionItems(std::vector<StatusMenuItem>& items, const Sta
     items.push_back(pause);
 }
 
-QString StatusMenu::pausedLine(const Date& until)
+QString StatusMenu::pausedLine(const Date& until, const QLocale& locale)
 {
     if (until == Expander::distantFuture())
         //: Tray menu, a disabled status line
         return tr("Expansion Paused");
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(qint64(until.seconds * 1000)).toLocalTime();
     //: Tray menu, a disabled status line; the value is a time of day
-    return tr("Expansion Paused Until %1").arg(QLocale().toString(local.time(), QLocale::ShortFormat));
+    return tr("Expansion Paused Until %1").arg(shortTime(local.time(), locale));
 }
 
 } // namespace zv

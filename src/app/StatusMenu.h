@@ -5,6 +5,7 @@
 #include "preferences/KeyShortcut.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -70,16 +71,13 @@ class StatusMenu
     Q_DECLARE_TR_FUNCTIONS(StatusMenu)
 
 public:
-    // Command-, and Command-Q.
-    static constexpr KeyShortcut settingsKey {keys::Comma, KeyShortcut::command};
-    static constexpr KeyShortcut quitKey {keys::Q, KeyShortcut::command};
     static constexpr double pauseHourSeconds = 3600;
 
     // The rows for `state`, in menu order. The permission row wins over the paused state, and the paused state
     // over the pause submenu; a pause whose end has passed counts as none.
     static std::vector<StatusMenuItem> items(const StatusMenuState& state);
     // "Expansion Paused", or "Expansion Paused Until " and the time in the locale's short form.
-    static QString pausedLine(const Date& until);
+    static QString pausedLine(const Date& until, const QLocale& locale = QLocale());
 
 private:
     static void addClipboardItems(std::vector<StatusMenuItem>& items, const StatusMenuState& state);

@@ -259,8 +259,8 @@ QString WelcomeView::searchStepText() const
     if (!shortcut)
         //: Welcome guide, step 2 without a search shortcut
         return tr("Set a shortcut to find a snippet and insert it from anywhere.");
-    //: Welcome guide, step 2; the value is the shortcut, such as ⌥Space
-    return tr("Press %1 anywhere to find a snippet and insert it.").arg(shortcut->displayText(m_sources.layout));
+    //: Welcome guide, step 2; the value is the shortcut, such as Alt+Space
+    return tr("Press %1 anywhere to find a snippet and insert it.").arg(shortcut->text(m_sources.layout));
 }
 
 void WelcomeView::update()

@@ -151,9 +151,9 @@ QString importPanelMessage()
 
 QString exportPanelMessage()
 {
-    return QCoreApplication::translate("SnippetImportExport",
-                                       "The file opens in Lumeno Zivadari on a Mac, on Windows and on Linux.",
-                                       "Export panel: message above the file name");
+    return QCoreApplication::translate(
+        "SnippetImportExport", "The file opens in every edition of Lumeno Zivadari, on this and on other computers.",
+        "Export panel: message above the file name");
 }
 
 QString importResultMessage(int imported)

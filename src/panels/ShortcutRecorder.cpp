@@ -137,7 +137,7 @@ QString ShortcutRecorder::labelText() const
     if (isRecording())
         return tr("Type shortcut…");
     if (m_shortcut)
-        return m_shortcut->displayText(m_layout);
+        return m_shortcut->text(m_layout);
     return tr("Record Shortcut");
 }
 
@@ -145,7 +145,7 @@ QString ShortcutRecorder::toolTipText() const
 {
     if (m_hasConflict)
         return tr("Another app already uses this shortcut.");
-    return tr("Click, then press the new shortcut. Esc cancels, ⌫ clears.");
+    return tr("Click, then press the new shortcut. Esc cancels, Backspace clears.");
 }
 
 void ShortcutRecorder::toggleRecording()

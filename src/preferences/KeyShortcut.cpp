@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QStringList>
 
 #include <cmath>
 
@@ -95,6 +96,51 @@ std::optional<KeyShortcut> KeyShortcut::fromJson(const QByteArray& bytes)
 QString KeyShortcut::displayText(const KeyboardLayout* layout) const
 {
     return modifierSymbols(modifiers) + keyName(keyCode, layout);
+}
+
+QString KeyShortcut::text(const KeyboardLayout* layout) const
+{
+    // Bits and names in the desktop's order; Command is the Ctrl key and Control the Super key on this system.
+    static const struct
+    {
+        quint64 flag;
+        const char* name;
+    } order[] = {
+        {command, QT_TRANSLATE_NOOP("KeyShortcut", "Ctrl")},
+        {option, QT_TRANSLATE_NOOP("KeyShortcut", "Alt")},
+        {shift, QT_TRANSLATE_NOOP("KeyShortcut", "Shift")},
+        {control, QT_TRANSLATE_NOOP("KeyShortcut", "Super")},
+    };
+    QStringList parts;
+    for (const auto& modifier : order)
+        if (modifiers & modifier.flag)
+            parts << QCoreApplication::translate("KeyShortcut", modifier.name);
+    parts << desktopKeyName(keyCode, layout);
+    return parts.join(QLatin1Char('+'));
+}
+
+QString KeyShortcut::desktopKeyName(quint32 keyCode, const KeyboardLayout* layout)
+{
+    // The names Qt's key sequences give these keys on this desktop, so that menus and windows agree.
+    static const QHash<quint32, const char*> named {
+        {keys::Return, QT_TRANSLATE_NOOP("KeyShortcut", "Return")},
+        {keys::Tab, QT_TRANSLATE_NOOP("KeyShortcut", "Tab")},
+        {keys::Space, QT_TRANSLATE_NOOP("KeyShortcut", "Space")},
+        {keys::Delete, QT_TRANSLATE_NOOP("KeyShortcut", "Backspace")},
+        {keys::Escape, QT_TRANSLATE_NOOP("KeyShortcut", "Esc")},
+        {keys::ForwardDelete, QT_TRANSLATE_NOOP("KeyShortcut", "Del")},
+        {keys::Home, QT_TRANSLATE_NOOP("KeyShortcut", "Home")},
+        {keys::End, QT_TRANSLATE_NOOP("KeyShortcut", "End")},
+        {keys::PageUp, QT_TRANSLATE_NOOP("KeyShortcut", "PgUp")},
+        {keys::PageDown, QT_TRANSLATE_NOOP("KeyShortcut", "PgDown")},
+        {keys::LeftArrow, QT_TRANSLATE_NOOP("KeyShortcut", "Left")},
+        {keys::RightArrow, QT_TRANSLATE_NOOP("KeyShortcut", "Right")},
+        {keys::UpArrow, QT_TRANSLATE_NOOP("KeyShortcut", "Up")},
+        {keys::DownArrow, QT_TRANSLATE_NOOP("KeyShortcut", "Down")},
+    };
+    if (const auto it = named.find(keyCode); it != named.end())
+        return QCoreApplication::translate("KeyShortcut", *it);
+    return keyName(keyCode, layout);
 }
 
 QString KeyShortcut::keyName(quint32 keyCode, const KeyboardLayout* layout)

@@ -31,8 +31,14 @@ struct KeyShortcut
     // Needs both members as whole numbers within their ranges; other members are ignored.
     static std::optional<KeyShortcut> fromJson(const QByteArray& bytes);
 
-    // Modifier symbols followed directly by the key's name, as people see it: ⌥Space, ⇧⌘K.
+    // Modifier symbols followed directly by the key's name: ⌥Space, ⇧⌘K. Only for the synced "display" field,
+    // which other computers read in this form.
     QString displayText(const KeyboardLayout* layout) const;
+    // How the desktop spells the shortcut, everywhere it is shown: Ctrl, Alt, Shift and Super joined by "+" before
+    // the key's name (Alt+Space, Ctrl+Shift+K).
+    QString text(const KeyboardLayout* layout) const;
+    // The key's name in the desktop's spelling: Space, Return, PgUp, F5, the layout's character in capitals.
+    static QString desktopKeyName(quint32 keyCode, const KeyboardLayout* layout);
 
     static QString keyName(quint32 keyCode, const KeyboardLayout* layout);
     static QString modifierSymbols(quint64 modifiers);

@@ -21,16 +21,25 @@ namespace {
 constexpr double caretWidth = 1.5;
 constexpr double caretHeight = 14;
 
-struct Mock
+QColor caretColor(bool dark)
 {
-    QColor red, yellow, green, blue;
-};
+    return dark ? QColor(0x0A, 0x84, 0xFF) : QColor(0x00, 0x7A, 0xFF);
+}
 
-Mock mockColors(bool dark)
+// Minimize, maximize and close at the trailing end of the title band, drawn as thin marks in `color`: the frame of
+// any desktop rather than one system's coloured buttons.
+void drawWindowButtons(QPainter& painter, const QRectF& band, const QColor& color)
 {
-    if (dark)
-        return {QColor(0xFF, 0x45, 0x3A), QColor(0xFF, 0xD6, 0x0A), QColor(0x32, 0xD7, 0x4B), QColor(0x0A, 0x84, 0xFF)};
-    return {QColor(0xFF, 0x3B, 0x30), QColor(0xFF, 0xCC, 0x00), QColor(0x28, 0xCD, 0x41), QColor(0x00, 0x7A, 0xFF)};
+    painter.save();
+    painter.setPen(QPen(color, 1.2, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    const double y = band.center().y();
+    const double close = band.right() - 16;
+    painter.drawLine(QPointF(close - 3.5, y - 3.5), QPointF(close + 3.5, y + 3.5));
+    painter.drawLine(QPointF(close - 3.5, y + 3.5), QPointF(close + 3.5, y - 3.5));
+    painter.drawRect(QRectF(close - 22 - 3.5, y - 3.5, 7, 7));
+    painter.drawLine(QPointF(close - 44 - 3.5, y + 3.5), QPointF(close - 44 + 3.5, y + 3.5));
+    painter.restore();
 }
 
 QColor withAlpha(QColor color, double alpha)
@@ -182,10 +191,8 @@ void AnimationPreviewView::paintEvent(QPaintEvent*)
         colors.text, dark ? ExpansionScene::lightVioletColor() : ExpansionScene::violetColor(), std::nullopt};
     const ExpansionScene scene = OverlayLayout::makeScene(example, m_abbreviation, font, lineHeight, 0, sceneColors);
     const QPointF origin(x0, y0);
-    const QColor caretColor = mockColors(dark).blue;
-    auto drawCaret = [&](QPointF at) {
-        painter.fillRect(QRectF(at.x(), at.y() + 2, caretWidth, caretHeight), caretColor);
-    };
+    const QColor caret = caretColor(dark);
+    auto drawCaret = [&](QPointF at) { painter.fillRect(QRectF(at.x(), at.y() + 2, caretWidth, caretHeight), caret); };
 
     const Phase now = phase();
     switch (now.stage) {
@@ -228,12 +235,9 @@ void AnimationPreviewView::drawWindow(QPainter& painter, const QRectF& window, c
     painter.setPen(QPen(colors.separator, 1));
     painter.drawPath(outline);
 
-    const Mock mock = mockColors(dark);
-    const QColor buttons[] = {mock.red, mock.yellow, mock.green};
-    for (int k = 0; k < 3; ++k)
-        fillRounded(painter, QRectF(window.left() + 12 + k * 18, window.top() + 8, 12, 12), 6, buttons[k]);
-
     const QColor bar = withAlpha(colors.secondaryText, 0.28);
+    drawWindowButtons(painter, QRectF(window.left(), window.top(), window.width(), 28),
+                      withAlpha(colors.secondaryText, 0.7));
     const double x0 = window.left() + 26;
     const double ruleWidth = window.right() - 26 - x0;
     fillRounded(painter, QRectF(window.center().x() - 40, window.top() + 10, 80, 8), 4, bar);

@@ -137,9 +137,10 @@ void GeneralPage::addFolderGroup()
     m_folderRow = group->add(new UXRow(tr("Folder"), std::nullopt, control));
     m_folderRow->setObjectName(QStringLiteral("zivadariFolderRow"));
     //: Settings › General › Zivadari: the footer
-    group->addFooterText(tr("Put zivadari.json in iCloud Drive, OneDrive, Dropbox or a folder you keep in step, to use "
-                            "the same snippets on your other computers, also with Lumeno Zivadari for Windows and "
-                            "Linux. No account needed."));
+    group->addFooterText(
+        tr("Put zivadari.json in a folder you keep in step, such as Nextcloud, Syncthing, Dropbox or a "
+           "network share, to use the same snippets on your other computers, also with Lumeno "
+           "Zivadari for Mac and for Windows. No account needed."));
     connect(&store, &SnippetStore::folderChanged, this, &GeneralPage::showFolder);
     showFolder();
 }

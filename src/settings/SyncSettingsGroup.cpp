@@ -78,8 +78,8 @@ SyncSettingsGroup::SyncSettingsGroup(SyncSettingsSwitch& control, const Clock& c
     m_statusRow->setObjectName(QStringLiteral("syncStatusRow"));
 
     //: Settings › General › Sync Settings: the footer
-    addFooterText(tr("Use a folder in iCloud Drive, OneDrive or Dropbox to use the same settings on your other "
-                     "computers. The newest change wins."));
+    addFooterText(tr("Use a folder you keep in step, such as Nextcloud, Syncthing, Dropbox or a network share, to use "
+                     "the same settings on your other computers. The newest change wins."));
 
     connect(&m_control, &SyncSettingsSwitch::isOnChanged, this, &SyncSettingsGroup::showState);
     connect(&m_control.sync(), &SettingsSync::folderChanged, this, &SyncSettingsGroup::showState);

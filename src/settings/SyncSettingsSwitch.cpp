@@ -77,7 +77,8 @@ SyncSettingsSwitch::Chooser SyncSettingsSwitch::defaultChooser(Dialogs& dialogs,
         //: Settings › General › Sync Settings: the message of the folder dialog
         request.message = QCoreApplication::translate(
             "SyncSettings",
-            "Choose a folder in iCloud Drive, OneDrive or Dropbox. The settings go into its Lumeno Settings folder.");
+            "Choose a folder you keep in step, such as Nextcloud, Syncthing, Dropbox or a network share. The settings "
+            "go into its Lumeno Settings folder.");
         request.startDirectory = start;
         const std::optional<QString> chosen = dialogs.chooseFolder(parent, request);
         scheduler.after(0, [done = std::move(done), chosen] { done(chosen); });

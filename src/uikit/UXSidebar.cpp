@@ -18,10 +18,8 @@ namespace {
 
 constexpr int listInset = 8;
 
-int listTop(UXChrome chrome)
-{
-    return chrome == UXChrome::Window ? 54 : 14;
-}
+// The desktop draws a window's title bar above it, so no chrome leaves room for title-bar buttons here.
+constexpr int listTop = 14;
 
 std::optional<size_t> indexOf(const std::vector<UXSection>& sections, const UXSection& section)
 {
@@ -53,7 +51,7 @@ UXSidebar::UXSidebar(UXChrome chrome, const QString& label, const UXFooter& foot
     m_list->installEventFilter(this);
     auto* rows = new QWidget;
     m_rowsLayout = new QVBoxLayout(rows);
-    m_rowsLayout->setContentsMargins(listInset, listTop(chrome), listInset, listInset);
+    m_rowsLayout->setContentsMargins(listInset, listTop, listInset, listInset);
     m_rowsLayout->setSpacing(2);
     m_rowsLayout->addStretch(1);
     m_list->setWidget(rows);

@@ -68,11 +68,12 @@ protected:
         return *app;
     }
 
-    // The tray menu's row titled `title`, in the menu or one of its submenus, or null.
+    // The tray menu's row titled `title` (its text before the tab that leads to its keys), in the menu or one of
+    // its submenus, or null.
     static QAction* row(QMenu& menu, const QString& title)
     {
         for (QAction* action : menu.actions()) {
-            if (action->text() == title)
+            if (action->text().section(QLatin1Char('\t'), 0, 0) == title)
                 return action;
             if (action->menu())
                 if (QAction* inner = row(*action->menu(), title))

@@ -167,6 +167,23 @@ TEST_F(ShellTest, TrayMenuOpensWindowsOnceAndQuits)
     EXPECT_EQ(quits, 1);
 }
 
+TEST_F(ShellTest, TrayMenuShowsTheHotKeysInTheDesktopsSpellingWithoutTakingThem)
+{
+    defaults.set(PermissionWindow::hasSeenWelcomeKey, true);
+    defaults.set(QStringLiteral("clipboardHistoryEnabled"), true);
+    launch();
+    for (const auto& [title, text] :
+         {std::pair {"Search Zivadari…", "Search Zivadari…\tAlt+Space"},
+          std::pair {"Clipboard History…", "Clipboard History…\tAlt+Shift+Space"}, std::pair {"Settings…", "Settings…"},
+          std::pair {"Quit Lumeno Zivadari", "Quit Lumeno Zivadari"}}) {
+        SCOPED_TRACE(title);
+        QAction* action = trayRow(QString::fromUtf8(title));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromUtf8(text));
+        EXPECT_TRUE(action->shortcut().isEmpty());
+    }
+}
+
 TEST_F(ShellTest, TrayMenuReachesThePortsOfOtherWindows)
 {
     make();

@@ -180,7 +180,7 @@ TEST(HelpTopics, SevenTopicsByRawValueWithTheirParagraphCounts)
 {
     const std::vector<std::pair<const char*, int>> expected {{"start", 3},          {"search", 2},  {"placeholders", 3},
                                                              {"library", 2},        {"sharing", 2}, {"privacy", 3},
-                                                             {"troubleshooting", 2}};
+                                                             {"troubleshooting", 3}};
     ASSERT_EQ(HelpTopics::all.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].first);
@@ -295,12 +295,12 @@ TEST_F(WelcomeTest, StepsNameTheShortcutAndThePrefix)
     layout.characters.insert(40, QStringLiteral("k"));
     launch();
     EXPECT_EQ(labelText(guide(), "welcomeSearchText"),
-              QStringLiteral("Press ⌥Space anywhere to find a snippet and insert it."));
+              QStringLiteral("Press Alt+Space anywhere to find a snippet and insert it."));
     EXPECT_TRUE(labelText(guide(), "welcomeTrayText").endsWith(QStringLiteral("type ;thx in any text field.")));
 
     app->preferences().setSearchShortcut(KeyShortcut {40, KeyShortcut::command | KeyShortcut::shift});
     EXPECT_EQ(labelText(guide(), "welcomeSearchText"),
-              QStringLiteral("Press ⇧⌘K anywhere to find a snippet and insert it."));
+              QStringLiteral("Press Ctrl+Shift+K anywhere to find a snippet and insert it."));
     app->preferences().setSearchShortcut(std::nullopt);
     EXPECT_EQ(labelText(guide(), "welcomeSearchText"),
               QStringLiteral("Set a shortcut to find a snippet and insert it from anywhere."));

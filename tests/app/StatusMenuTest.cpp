@@ -116,7 +116,7 @@ TEST(StatusMenu, UpdateCheckIsDisabledWhileOneRuns)
     EXPECT_EQ(outline(StatusMenu::items(state)).mid(4), expected);
 }
 
-TEST(StatusMenu, KeysOfSearchClipboardSettingsAndQuit)
+TEST(StatusMenu, KeysAreTheHotKeysOnly)
 {
     StatusMenuState state = baseState();
     state.clipboardHistoryEnabled = true;
@@ -124,19 +124,36 @@ TEST(StatusMenu, KeysOfSearchClipboardSettingsAndQuit)
     std::vector<StatusMenuItem> items = StatusMenu::items(state);
     EXPECT_EQ(items[0].key, std::nullopt) << "no search shortcut, no key";
     EXPECT_EQ(items[3].key, state.clipboardShortcut);
-    EXPECT_EQ(items[items.size() - 6].key, StatusMenu::settingsKey);
-    EXPECT_EQ(items.back().key, StatusMenu::quitKey);
+    // A tray menu has no window to take keys: Settings and Quit show none.
+    EXPECT_EQ(items[items.size() - 6].key, std::nullopt);
+    EXPECT_EQ(items.back().key, std::nullopt);
 
     state.searchShortcut = KeyShortcut {40, KeyShortcut::command | KeyShortcut::shift};
     EXPECT_EQ(StatusMenu::items(state)[0].key, state.searchShortcut);
 }
 
-TEST(StatusMenu, PausedLineShowsTheLocalTimeOfDay)
+TEST(StatusMenu, PausedLineShowsTheLocalTimeOfDayWithoutSeconds)
 {
-    const Date until = now.plus(3600);
-    const QTime local = QDateTime::fromSecsSinceEpoch(qint64(until.seconds)).toLocalTime().time();
-    EXPECT_EQ(StatusMenu::pausedLine(until),
-              QStringLiteral("Expansion Paused Until ") + QLocale().toString(local, QLocale::ShortFormat));
+    // 23:09:22 local time today.
+    const QDateTime local(QDate::currentDate(), QTime(23, 9, 22));
+    const Date until = Date::fromSeconds(double(local.toSecsSinceEpoch()));
+    struct TimeCase
+    {
+        QLocale locale;
+        const char* time;
+    };
+    // The C locale's short style has seconds; the others' have none to begin with.
+    const TimeCase cases[] = {
+        {QLocale::c(), "23:09"},
+        {QLocale(QLocale::German, QLocale::Germany), "23:09"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "11:09"},
+    };
+    for (const TimeCase& c : cases) {
+        const QString line = StatusMenu::pausedLine(until, c.locale);
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_TRUE(line.startsWith(QStringLiteral("Expansion Paused Until ") + QString::fromUtf8(c.time)));
+        EXPECT_FALSE(line.contains(QStringLiteral("22")));
+    }
     EXPECT_EQ(StatusMenu::pausedLine(Expander::distantFuture()), QStringLiteral("Expansion Paused"));
 }
 

@@ -68,8 +68,8 @@ TEST(ShortcutRecorder, ShowsTheShortcutRecordingAndConflict)
     const Case cases[] = {
         {"none", std::nullopt, false, false, "Record Shortcut", colors.secondaryText, QFont::Normal, idleBorder, 1,
          false},
-        {"set", space, false, false, "⌥Space", colors.text, QFont::Medium, idleBorder, 1, true},
-        {"set, in conflict", space, true, false, "⌥Space", colors.text, QFont::Medium, orange, 1, true},
+        {"set", space, false, false, "Alt+Space", colors.text, QFont::Medium, idleBorder, 1, true},
+        {"set, in conflict", space, true, false, "Alt+Space", colors.text, QFont::Medium, orange, 1, true},
         {"recording, in conflict", space, true, true, "Type shortcut…", colors.accent, QFont::Normal, colors.accent, 2,
          false},
     };
@@ -90,7 +90,7 @@ TEST(ShortcutRecorder, ShowsTheShortcutRecordingAndConflict)
         EXPECT_GE(button.sizeHint().width(), ShortcutRecordButton::minimumWidth);
         EXPECT_EQ(button.toolTip(),
                   c.conflict ? "Another app already uses this shortcut."
-                             : "Click, then press the new shortcut. Esc cancels, ⌫ clears.");
+                             : "Click, then press the new shortcut. Esc cancels, Backspace clears.");
     }
 }
 
@@ -105,7 +105,7 @@ TEST(ShortcutRecorder, RecordsWhileTheHotKeysAreSuspended)
     EXPECT_EQ(rig.stored, std::optional<KeyShortcut>(KeyShortcut {keys::V, 0xc0000}));
     EXPECT_FALSE(rig.control.isRecording());
     EXPECT_EQ(rig.fake.registered.at(SearchHotKey::searchId), FakeHotKeys::Combination(keys::V, 0xc0000));
-    EXPECT_EQ(rig.control.labelText(), (KeyShortcut {keys::V, 0xc0000}.displayText(nullptr)));
+    EXPECT_EQ(rig.control.labelText(), (KeyShortcut {keys::V, 0xc0000}.text(nullptr)));
 
     // A second click while recording stops without a change.
     rig.stored.reset();

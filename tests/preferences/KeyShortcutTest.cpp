@@ -51,6 +51,35 @@ TEST(KeyShortcut, DisplayTextAndKeyEquivalent)
     }
 }
 
+TEST(KeyShortcut, TextSpellsTheShortcutAsTheDesktopDoes)
+{
+    struct Case
+    {
+        quint32 keyCode;
+        quint64 modifiers;
+        QString text;
+    };
+    const Case cases[] = {
+        {49, option, QStringLiteral("Alt+Space")},
+        {49, option | shift, QStringLiteral("Alt+Shift+Space")},
+        // Command is the Ctrl key and Control the Super key; the order is the desktop's whatever bits are set.
+        {49, command | shift, QStringLiteral("Ctrl+Shift+Space")},
+        {36, control | shift | option | command, QStringLiteral("Ctrl+Alt+Shift+Super+Return")},
+        {40, command, QStringLiteral("Ctrl+K")},
+        {49, capsLock | functionKeyBit, QStringLiteral("Space")},
+        {122, 0, QStringLiteral("F1")},
+        {53, control, QStringLiteral("Super+Esc")},
+        {51, option, QStringLiteral("Alt+Backspace")},
+        {117, 0, QStringLiteral("Del")},
+        {116, shift, QStringLiteral("Shift+PgUp")},
+        {123, command, QStringLiteral("Ctrl+Left")},
+        {130, 0, QStringLiteral("#130")},
+    };
+    const test::FakeKeyboardLayout layout = usLayout();
+    for (const Case& c : cases)
+        EXPECT_EQ(KeyShortcut({c.keyCode, c.modifiers}).text(&layout), c.text) << c.keyCode;
+}
+
 TEST(KeyShortcut, LayoutIsAskedOnEveryCall)
 {
     test::FakeKeyboardLayout layout = usLayout();

@@ -64,8 +64,9 @@ TEST_F(SyncSettingsTest, TurningOnAsksForAFolderAndShowsOffUntilOneIsTaken)
     EXPECT_EQ(rig.dialogs.shown[0].kind, QStringLiteral("folder"));
     EXPECT_EQ(rig.dialogs.shown[0].informativeText, QStringLiteral("Use This Folder"));
     EXPECT_EQ(rig.dialogs.shown[0].message,
-              QStringLiteral("Choose a folder in iCloud Drive, OneDrive or Dropbox. The "
-                             "settings go into its Lumeno Settings folder."));
+              QStringLiteral(
+                  "Choose a folder you keep in step, such as Nextcloud, Syncthing, Dropbox or a network share. The "
+                  "settings go into its Lumeno Settings folder."));
     EXPECT_FALSE(control().isChoosing());
     EXPECT_TRUE(control().isOn());
     EXPECT_TRUE(rig.sync.isActive());

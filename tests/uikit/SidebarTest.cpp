@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScrollArea>
 #include <QSignalSpy>
 
@@ -140,6 +141,15 @@ TEST_F(Sidebar, KeysMoveWithinTheListWithoutWrappingAndHomeEndAlwaysTaken)
         if (c.chosen) {
             EXPECT_EQ(chosen.first().first().value<UXSection>().id, *c.chosen);
         }
+    }
+}
+
+TEST_F(Sidebar, RowsStartBelowTheSameSmallInsetInAWindowAndInAPanel)
+{
+    for (UXChrome chrome : {UXChrome::Window, UXChrome::Panel}) {
+        UXSidebar sidebar(chrome, QStringLiteral("Settings"), footer());
+        EXPECT_EQ(sidebar.list()->widget()->layout()->contentsMargins().top(), 14)
+            << "no empty band for title-bar buttons the window does not have";
     }
 }
 
