@@ -121,22 +121,21 @@ void AppMenus::fillFormatMenu(QMenu& menu)
     {
         const char* title;
         FormatAction action;
-        QKeySequence key;
     };
     const Row rows[] = {
-        {QT_TR_NOOP("Bold"), &FormatTarget::toggleBold, QKeySequence(Qt::CTRL | Qt::Key_B)},
-        {QT_TR_NOOP("Italic"), &FormatTarget::toggleItalic, QKeySequence(Qt::CTRL | Qt::Key_I)},
-        {QT_TR_NOOP("Underline"), &FormatTarget::toggleUnderline, QKeySequence(Qt::CTRL | Qt::Key_U)},
-        {nullptr, nullptr, {}},
-        {QT_TR_NOOP("Link…"), &FormatTarget::showLinkSheet, QKeySequence(Qt::CTRL | Qt::Key_K)},
-        {QT_TR_NOOP("Remove Link"), &FormatTarget::removeLink, {}},
-        {nullptr, nullptr, {}},
-        {QT_TR_NOOP("Bulleted List"), &FormatTarget::toggleBulletedList, {}},
-        {QT_TR_NOOP("Numbered List"), &FormatTarget::toggleNumberedList, {}},
-        {nullptr, nullptr, {}},
-        {QT_TR_NOOP("Insert Picture…"), &FormatTarget::choosePicture, {}},
-        {nullptr, nullptr, {}},
-        {QT_TR_NOOP("Plain Text"), &FormatTarget::confirmPlainText, {}},
+        {QT_TR_NOOP("Bold"), &FormatTarget::toggleBold},
+        {QT_TR_NOOP("Italic"), &FormatTarget::toggleItalic},
+        {QT_TR_NOOP("Underline"), &FormatTarget::toggleUnderline},
+        {nullptr, nullptr},
+        {QT_TR_NOOP("Link…"), &FormatTarget::showLinkSheet},
+        {QT_TR_NOOP("Remove Link"), &FormatTarget::removeLink},
+        {nullptr, nullptr},
+        {QT_TR_NOOP("Bulleted List"), &FormatTarget::toggleBulletedList},
+        {QT_TR_NOOP("Numbered List"), &FormatTarget::toggleNumberedList},
+        {nullptr, nullptr},
+        {QT_TR_NOOP("Insert Picture…"), &FormatTarget::choosePicture},
+        {nullptr, nullptr},
+        {QT_TR_NOOP("Plain Text"), &FormatTarget::confirmPlainText},
     };
     for (const Row& row : rows) {
         if (!row.title) {
@@ -145,7 +144,7 @@ void AppMenus::fillFormatMenu(QMenu& menu)
         }
         // Never disabled: without a snippet editor in focus the row does nothing.
         addItem(
-            menu, tr(row.title), [action = row.action] { sendToFocus(action); }, row.key);
+            menu, tr(row.title), [action = row.action] { sendToFocus(action); }, FormatTarget::keyFor(row.action));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
@@ -184,6 +185,30 @@ qint64 SnippetTextView::pictureBytes() const
     for (const auto& [file, bytes] : richText().pictureData)
         total += bytes.size();
     return total;
+}
+
+// Typed keys can reach the view late: with accessibility on, Qt hands each one to the accessibility bus first and
+// delivers it once the bus has answered, while a menu shortcut acts at once. Under load a Format key then overtook
+// the letters typed before it (Ctrl+B after "See you " made the "u " bold too). The Format menu's keys are therefore
+// taken here as keys, behind the typing.
+bool SnippetTextView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride &&
+        FormatTarget::actionFor(static_cast<QKeyEvent*>(event)->keyCombination())) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
+void SnippetTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (const FormatTarget::Action action = FormatTarget::actionFor(event->keyCombination())) {
+        (this->*action)();
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
 }
 
 void SnippetTextView::toggleTrait(bool bold)

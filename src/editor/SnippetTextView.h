@@ -89,6 +89,10 @@ Q_SIGNALS:
     // A picture was refused (also shown to the user).
     void pictureRefused(PictureProblem problem);
 
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void toggleTrait(bool bold);
     bool mayChange() const { return !isReadOnly(); }

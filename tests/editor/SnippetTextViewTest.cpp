@@ -10,12 +10,21 @@
 #include "support/Fixture.h"
 #include "support/RichTextBuilders.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMimeData>
+#include <QPointer>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <utility>
 
 namespace zv::test {
 
@@ -196,6 +205,58 @@ TEST_F(SnippetTextViewTest, WithoutASelectionTheTraitsApplyToWhatIsTypedNext)
     EXPECT_EQ(paragraphs(), (std::vector<Paragraph> {para({text("ab")})}));
     view.insertPlainText(QStringLiteral("c"));
     EXPECT_EQ(paragraphs(), (std::vector<Paragraph> {para({text("ab"), bold("c")})}));
+}
+
+// Holds back the keys that reach widgets, as Qt's accessibility bridge does while it asks the accessibility bus
+// whether a screen reader takes them, and hands them on when told.
+class LateKeys : public QObject
+{
+public:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (!event->spontaneous() || (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease))
+            return false;
+        held.emplace_back(target, std::unique_ptr<QEvent>(event->clone()));
+        return true;
+    }
+    void handOn()
+    {
+        for (auto& [target, event] : std::exchange(held, {}))
+            if (target)
+                QCoreApplication::sendEvent(target, event.get());
+    }
+
+private:
+    std::vector<std::pair<QPointer<QObject>, std::unique_ptr<QEvent>>> held;
+};
+
+// The Format menu's key typed after some letters formats what follows them, even while the letters are still on
+// their way: the key waits behind them instead of acting as a shortcut at once.
+TEST_F(SnippetTextViewTest, FormatKeysActInTheOrderTypedHoweverLateTheTypingArrives)
+{
+    QWidget window;
+    auto* editor = new SnippetTextView;
+    (new QVBoxLayout(&window))->addWidget(editor);
+    // The menu bar's Bold, as the settings window has it.
+    auto* boldAction = new QAction(&window);
+    boldAction->setShortcut(FormatTarget::keyFor(&FormatTarget::toggleBold));
+    QObject::connect(boldAction, &QAction::triggered, [] {
+        if (FormatTarget* target = FormatTarget::focused())
+            target->toggleBold();
+    });
+    window.addAction(boldAction);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    editor->setFocus();
+
+    LateKeys late;
+    qApp->installEventFilter(&late);
+    QTest::keyClicks(editor, QStringLiteral("ab"));
+    QTest::keyClick(editor, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("c"));
+    late.handOn();
+    qApp->removeEventFilter(&late);
+    EXPECT_EQ(editor->richText().rich.paragraphs, (std::vector<Paragraph> {para({text("ab"), bold("c")})}));
 }
 
 TEST_F(SnippetTextViewTest, LinksAreNormalizedToWebAndMailAddressesOnly)
