@@ -7,6 +7,7 @@
 #include "clipboard/ClipboardHistory.h"
 #include "core/Files.h"
 #include "core/QtScheduler.h"
+#include "core/Translations.h"
 #include "expansion/ExpansionOverlay.h"
 #include "library/LibraryPreread.h"
 #include "platform/atspi/AccessibilityBus.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Lumeno Zivadari"));
     QApplication::setApplicationVersion(QStringLiteral(ZV_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("lumeno-zivadari"));
+    zv::installTranslations(app);
     zv::ScrollAreaAccessible::install();
 
     // Started by an update: the toolkit is up, so this build runs here; the instance it replaces is told, and

@@ -171,10 +171,11 @@ QString keepRuleLabel(const ClipboardKeepRule& rule)
 {
     if (rule.kind == ClipboardKeepRule::Kind::Days) {
         //: Settings: Keep picker option
-        return QCoreApplication::translate("ClipboardKeepRule", "Items from the last %1 days").arg(rule.count);
+        return QCoreApplication::translate("ClipboardKeepRule", "Items from the last %n days", nullptr,
+                                           int(rule.count));
     }
     //: Settings: Keep picker option
-    return QCoreApplication::translate("ClipboardKeepRule", "Last %1 items").arg(rule.count);
+    return QCoreApplication::translate("ClipboardKeepRule", "Last %n items", nullptr, int(rule.count));
 }
 
 } // namespace zv

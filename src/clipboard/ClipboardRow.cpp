@@ -34,7 +34,7 @@ QString kindLabel(const ClipboardItem& item)
     case ClipboardItem::Kind::Picture:
         return QCoreApplication::translate("ClipboardRow", "Picture", "Item kind");
     case ClipboardItem::Kind::Files:
-        return QCoreApplication::translate("ClipboardRow", "%1 files", "Item kind with count").arg(item.fileCount);
+        return QCoreApplication::translate("ClipboardRow", "%n files", "Item kind with count", int(item.fileCount));
     }
     return QString();
 }

@@ -252,7 +252,8 @@ void LibraryModel::deleteSelected(QWidget* parent)
     if (shown.isEmpty())
         return;
     Confirmation question;
-    question.message = shown.size() == 1 ? tr("Delete this snippet?") : tr("Delete %1 snippets?").arg(shown.size());
+    question.message =
+        shown.size() == 1 ? tr("Delete this snippet?") : tr("Delete %n snippets?", nullptr, int(shown.size()));
     question.informativeText = cantBeUndone();
     question.confirmTitle = deleteTitle();
     question.cancelTitle = tr("Cancel");
@@ -277,7 +278,7 @@ void LibraryModel::deleteGroup(const QString& id, QWidget* parent)
     Confirmation question;
     question.message = tr("Delete the group \u201c%1\u201d?").arg(name);
     question.informativeText = count > 0
-        ? tr("The %1 snippets in it are deleted too. This can't be undone.").arg(qlonglong(count))
+        ? tr("The %n snippets in it are deleted too. This can't be undone.", nullptr, int(count))
         : cantBeUndone();
     question.confirmTitle = deleteTitle();
     question.cancelTitle = tr("Cancel");

@@ -145,7 +145,7 @@ void LibraryView::showDetail()
         m_editor = nullptr;
     }
     m_emptyTitle->setText(selection.size() < 2 ? tr("No Snippet Selected")
-                                               : tr("%1 snippets selected").arg(selection.size()));
+                                               : tr("%n snippets selected", nullptr, int(selection.size())));
     m_detailStack->setCurrentWidget(m_empty);
 }
 

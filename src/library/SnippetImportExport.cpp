@@ -158,16 +158,15 @@ QString exportPanelMessage()
 
 QString importResultMessage(int imported)
 {
-    return QCoreApplication::translate("SnippetImportExport", "%1 snippets imported", "Import result alert: message")
-        .arg(imported);
+    return QCoreApplication::translate("SnippetImportExport", "%n snippets imported", "Import result alert: message",
+                                       imported);
 }
 
 QString importSkippedText(int skipped)
 {
     return QCoreApplication::translate("SnippetImportExport",
-                                       "%1 were left out because their abbreviation is already used.",
-                                       "Import result alert: snippets left out for their abbreviation")
-        .arg(skipped);
+                                       "%n were left out because their abbreviation is already used.",
+                                       "Import result alert: snippets left out for their abbreviation", skipped);
 }
 
 QString exportFailureText()

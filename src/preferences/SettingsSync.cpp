@@ -588,7 +588,10 @@ QString SettingsSync::relativeDateText(Date date, Date now, const QString& local
     const double amount = std::trunc(delta / chosen.seconds);
 
     UErrorCode error = U_ZERO_ERROR;
-    const icu::Locale icuLocale(locale.toUtf8().constData());
+    // ICU takes Qt's "C" locale for an unknown language and then never chooses the singular ("1 minutes ago");
+    // Qt's C locale is English.
+    const QString language = locale == QLatin1String("C") ? QStringLiteral("en") : locale;
+    const icu::Locale icuLocale(language.toUtf8().constData());
     icu::RelativeDateTimeFormatter formatter(icuLocale, nullptr, UDAT_STYLE_LONG, UDISPCTX_CAPITALIZATION_NONE, error);
     icu::UnicodeString out;
     if (U_SUCCESS(error))

@@ -96,8 +96,8 @@ std::optional<QString> ReviewView::hintText(const QString& text)
 {
     if (ReviewForm::scalarCount(ReviewForm::trimmedText(text)) >= ReviewForm::minText)
         return std::nullopt;
-    return ServiceViews::tr("At least %1 characters", "Review window: under the text while it is too short")
-        .arg(ReviewForm::minText);
+    return ServiceViews::tr("At least %n characters", "Review window: under the text while it is too short",
+                            int(ReviewForm::minText));
 }
 
 QString ReviewView::counterText(const QString& text)

@@ -144,15 +144,21 @@ TEST_F(LibraryModelTest, DeleteGroupNamesItAndLeavesTheSectionWhenItWasShown)
 {
     const QString shown = addGroup(QStringLiteral("Shown"));
     const QString other = addGroup(QStringLiteral("Other"));
+    const QString single = addGroup(QStringLiteral("Single"));
     add(QStringLiteral("a"), {}, {}, shown);
     add(QStringLiteral("b"), {}, {}, shown.toLower());
+    add(QStringLiteral("c"), {}, {}, single);
 
     model->setSection(LibrarySection::group(shown));
-    dialogs.confirmations = {true, true, true};
+    dialogs.confirmations = {true, true, true, true};
     model->deleteGroup(other);
     EXPECT_EQ(dialogs.shown.back().message, QStringLiteral("Delete the group \u201cOther\u201d?"));
     EXPECT_EQ(dialogs.shown.back().informativeText, QStringLiteral("This can't be undone."));
     EXPECT_EQ(model->section(), LibrarySection::group(shown));
+
+    model->deleteGroup(single);
+    EXPECT_EQ(dialogs.shown.back().informativeText,
+              QStringLiteral("The 1 snippet in it is deleted too. This can't be undone."));
 
     model->deleteGroup(shown.toLower());
     EXPECT_EQ(dialogs.shown.back().informativeText,

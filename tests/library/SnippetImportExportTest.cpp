@@ -135,7 +135,7 @@ TEST_F(ImportExport, ImportedPicturesBecomeFilesOfThisStore)
     const ImportReport report = store->importFile(exported);
     EXPECT_TRUE(report.ok);
     EXPECT_EQ(report.result, (ImportResult {1, 0}));
-    EXPECT_EQ(report.message, "1 snippets imported");
+    EXPECT_EQ(report.message, "1 snippet imported");
     const QString file = RichText::pictureName(gif)->fileName;
     EXPECT_EQ(store->snippet("R")->rich->pictures.at("p"), (RichText::Picture {"image/gif", file, std::nullopt}));
     EXPECT_EQ(store->pictures().pictureData(store->snippet("R")->rich->pictures).at("p"), gif);
@@ -157,7 +157,7 @@ TEST_F(ImportExport, ImportFileChoosesTheReaderByExtension)
 
     const ImportReport csv = store->importFile(dir.file("list.csv"));
     EXPECT_EQ(csv.result, (ImportResult {1, 1}));
-    EXPECT_EQ(csv.informativeText, "1 were left out because their abbreviation is already used.");
+    EXPECT_EQ(csv.informativeText, "1 was left out because its abbreviation is already used.");
     EXPECT_EQ(store->library().groups.back().name, "list");
 
     const SnippetLibrary before = store->library();

@@ -2,6 +2,7 @@
 #include "Gallery.h"
 
 #include "app/AppInfo.h"
+#include "core/Translations.h"
 #include "uikit/UXTheme.h"
 
 #include <QApplication>
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    zv::installTranslations(app);
     zv::useApplicationAccent();
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("build/screenshots"));
     if (!QDir().mkpath(folder.path())) {

@@ -215,7 +215,7 @@ TEST_F(ExpansionSettingsTest, PrefixChangeAsksBeforeRewritingAbbreviations)
          true,
          {";thx", "!sig", "!thx"},
          "Change the abbreviations that start with ; to start with !?",
-         {"1 abbreviations changed", "1 stayed as they were, because the new abbreviation is already used."}},
+         {"1 abbreviation changed", "1 stayed as it was, because the new abbreviation is already used."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

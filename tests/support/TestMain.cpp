@@ -1,3 +1,5 @@
+#include "core/Translations.h"
+
 #include <gtest/gtest.h>
 
 #ifdef ZV_TEST_GUI
@@ -14,6 +16,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
+    // The tests read the texts the user reads, with their singular and plural forms.
+    zv::installTranslations(app);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
