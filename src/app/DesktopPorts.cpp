@@ -1,9 +1,9 @@
 #include "DesktopPorts.h"
 
 #include "AppInfo.h"
+#include "uikit/UXAlert.h"
 
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -26,15 +26,14 @@ bool isWaylandSession()
 
 void showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::Information, appDisplayName(), text, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
+    UXAlert box(text, QString());
+    box.addButton(QMessageBox::Ok);
     box.exec();
 }
 
 SettingsSync::ExistingSettingsChoice askAboutExistingSettings(const SettingsSync::ExistingSettingsQuestion& question)
 {
-    QMessageBox box(QMessageBox::Question, appDisplayName(), question.message);
-    box.setTextFormat(Qt::PlainText);
+    UXAlert box(question.message, QString());
     QPushButton* folder = box.addButton(question.useFolderSettings, QMessageBox::AcceptRole);
     QPushButton* computer = box.addButton(question.useThisComputersSettings, QMessageBox::AcceptRole);
     box.addButton(question.cancel, QMessageBox::RejectRole);

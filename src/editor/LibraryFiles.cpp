@@ -10,10 +10,13 @@ namespace zv {
 
 void LibraryFiles::importSnippets(SnippetStore& store, Dialogs& dialogs, QWidget* parent)
 {
-    const QStringList filters {QCoreApplication::translate("LibraryFiles", "Snippet files (*.json *.csv *.txt)"),
-                               QCoreApplication::translate("LibraryFiles", "All files (*)")};
-    const std::optional<QString> path =
-        dialogs.chooseFileToOpen(parent, SnippetImportExport::importPanelMessage(), filters);
+    FileRequest request;
+    //: The import file chooser's window title
+    request.title = QCoreApplication::translate("LibraryFiles", "Import Zivadari");
+    request.message = SnippetImportExport::importPanelMessage();
+    request.nameFilters = {QCoreApplication::translate("LibraryFiles", "Snippet files (*.json *.csv *.txt)"),
+                           QCoreApplication::translate("LibraryFiles", "All files (*)")};
+    const std::optional<QString> path = dialogs.chooseFileToOpen(parent, request);
     if (!path || path->isEmpty())
         return;
     const ImportReport report = store.importFile(*path);
@@ -33,9 +36,13 @@ void LibraryFiles::showImportResult(Dialogs& dialogs, QWidget* parent, int impor
 void LibraryFiles::exportSnippets(SnippetStore& store, Dialogs& dialogs, const std::optional<QSet<QString>>& ids,
                                   QWidget* parent)
 {
-    const QStringList filters {QCoreApplication::translate("LibraryFiles", "JSON (*.json)")};
-    const std::optional<QString> path = dialogs.chooseFileToSave(parent, SnippetImportExport::exportPanelMessage(),
-                                                                 QStringLiteral("zivadari.json"), filters);
+    FileRequest request;
+    //: The export file chooser's window title
+    request.title = QCoreApplication::translate("LibraryFiles", "Export Zivadari");
+    request.message = SnippetImportExport::exportPanelMessage();
+    request.nameFilters = {QCoreApplication::translate("LibraryFiles", "JSON (*.json)")};
+    request.proposedName = QStringLiteral("zivadari.json");
+    const std::optional<QString> path = dialogs.chooseFileToSave(parent, request);
     if (!path || path->isEmpty())
         return;
     const Result<void> written = store.exportToFile(*path, ids);

@@ -545,8 +545,11 @@ void SnippetTextView::choosePicture()
     if (!m_dialogs)
         return;
     QPointer<SnippetTextView> self(this);
-    const auto path = m_dialogs->chooseFileToOpen(
-        this, QString(), {tr("Pictures (*.png *.jpg *.jpeg *.gif *.heic *.tif *.tiff *.bmp)")});
+    FileRequest request;
+    //: The picture file chooser's window title
+    request.title = tr("Insert Picture");
+    request.nameFilters = {tr("Pictures (*.png *.jpg *.jpeg *.gif *.heic *.tif *.tiff *.bmp)")};
+    const auto path = m_dialogs->chooseFileToOpen(this, request);
     if (!self || !path)
         return;
     QFile file(*path);

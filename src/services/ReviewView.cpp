@@ -5,6 +5,7 @@
 #include "ServiceViews.h"
 #include "StarRating.h"
 
+#include "uikit/UXAlert.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXFont.h"
 #include "uikit/UXLabel.h"
@@ -47,7 +48,7 @@ QWidget* header()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
     auto* icon = new QLabel;
-    icon->setPixmap(ServiceViews::appIcon(56));
+    icon->setPixmap(UXAlert::appIcon(56));
     icon->setFixedSize(56, 56);
     layout->addWidget(icon);
     auto* texts = new QVBoxLayout;

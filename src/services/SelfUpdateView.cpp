@@ -2,6 +2,7 @@
 
 #include "ServiceViews.h"
 
+#include "uikit/UXAlert.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXLabel.h"
 
@@ -25,7 +26,7 @@ QWidget* header(UXLabel* status)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
     auto* icon = new QLabel;
-    icon->setPixmap(ServiceViews::appIcon(52));
+    icon->setPixmap(UXAlert::appIcon(52));
     icon->setFixedSize(52, 52);
     layout->addWidget(icon);
     auto* texts = new QVBoxLayout;

@@ -1,8 +1,5 @@
 #include "UpdateAlertDialog.h"
 
-#include "ServiceViews.h"
-
-#include <QLabel>
 #include <QPushButton>
 
 namespace zv {
@@ -18,18 +15,11 @@ bool answersEscape(UpdateAlert::Button button)
 } // namespace
 
 UpdateAlertDialog::UpdateAlertDialog(const UpdateAlert& alert, QWidget* parent)
-    : QMessageBox(parent)
+    : UXAlert(alert.message, alert.informative, parent,
+              alert.style == UpdateAlert::Style::Critical ? Sign::Warning : Sign::Application)
     , m_alert(alert)
 {
     setObjectName(QStringLiteral("updateAlert"));
-    setWindowTitle(QStringLiteral("Lumeno Zivadari"));
-    setTextFormat(Qt::PlainText);
-    setText(alert.message);
-    setInformativeText(alert.informative);
-    if (alert.style == UpdateAlert::Style::Critical)
-        setIcon(QMessageBox::Warning);
-    else
-        setIconPixmap(ServiceViews::appIcon(64));
     for (const UpdateAlert::Button b : alert.buttons) {
         // The roles only order the buttons; ours keep the alert's order, left to right.
         QPushButton* button = addButton(UpdateAlert::title(b), QMessageBox::ActionRole);
@@ -40,19 +30,6 @@ UpdateAlertDialog::UpdateAlertDialog(const UpdateAlert& alert, QWidget* parent)
     }
     if (!m_buttons.isEmpty())
         setDefaultButton(static_cast<QPushButton*>(m_buttons.front()));
-    emphasiseMessage();
-}
-
-// The message reads as the alert's title, bold over the informative text, which gets room to run in a few lines.
-void UpdateAlertDialog::emphasiseMessage()
-{
-    if (auto* message = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-        QFont bold = message->font();
-        bold.setBold(true);
-        message->setFont(bold);
-    }
-    if (auto* informative = findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-        informative->setMinimumWidth(informativeWidth);
 }
 
 std::optional<UpdateAlert::Button> UpdateAlertDialog::answer(const QAbstractButton* button) const

@@ -2,16 +2,15 @@
 
 #include "UpdateAlert.h"
 
-#include <QMessageBox>
+#include "uikit/UXAlert.h"
 
 #include <optional>
 
 namespace zv {
 
-// One alert of the updates as a dialog: its texts as plain text (a version comes from the manifest), the
-// warning icon for a critical update and the application's icon otherwise, the buttons in the alert's order with
-// the first as the default (Return) and "Later" or "Cancel" answering Escape.
-class UpdateAlertDialog : public QMessageBox
+// One alert of the updates as a dialog in the kit's alert look: the warning sign for a critical update, the
+// buttons in the alert's order with the first as the default (Return) and "Later" or "Cancel" answering Escape.
+class UpdateAlertDialog : public UXAlert
 {
     Q_OBJECT
 public:
@@ -25,11 +24,7 @@ public:
     UpdateAlert::Button chosen() const;
     QAbstractButton* buttonFor(UpdateAlert::Button button) const;
 
-    static constexpr int informativeWidth = 320;
-
 private:
-    void emphasiseMessage();
-
     UpdateAlert m_alert;
     QList<QAbstractButton*> m_buttons;
 };

@@ -199,6 +199,8 @@ void GeneralPage::setUsesCustomFolder(bool on)
 void GeneralPage::chooseSnippetsFolder()
 {
     FolderRequest request;
+    //: Settings › General › Zivadari: the folder dialog's window title
+    request.title = tr("Choose a Folder for Zivadari");
     //: Settings › General › Zivadari: the button of the folder dialog
     request.prompt = tr("Use This Folder");
     //: Settings › General › Zivadari: the message of the folder dialog

@@ -72,6 +72,8 @@ SyncSettingsSwitch::Chooser SyncSettingsSwitch::defaultChooser(Dialogs& dialogs,
         // A window that is hidden, or already shows a dialog, gets none on top: the dialog is application-modal.
         QWidget* parent = window && window->isVisible() && !QApplication::activeModalWidget() ? window : nullptr;
         FolderRequest request;
+        //: Settings › General › Sync Settings: the folder dialog's window title
+        request.title = QCoreApplication::translate("SyncSettings", "Choose a Folder for Settings");
         //: Settings › General › Sync Settings: the button of the folder dialog
         request.prompt = QCoreApplication::translate("SyncSettings", "Use This Folder");
         //: Settings › General › Sync Settings: the message of the folder dialog

@@ -29,9 +29,21 @@ struct TextRequest
     QString cancelTitle;
 };
 
-// A folder to choose: the dialog's message, its accept button and where it opens (its own default place when none).
+// A file to choose. The title is the chooser's window title, kept short so that a title bar shows it whole; the
+// message says what to choose, under the file list where the chooser can show one.
+struct FileRequest
+{
+    QString title;
+    QString message;
+    QStringList nameFilters; // Qt's ("JSON (*.json)")
+    QString proposedName; // the name offered when saving
+};
+
+// A folder to choose: as a file, with the chooser's accept button and where it opens (when none, the folder of the
+// last choice, else the home folder).
 struct FolderRequest
 {
+    QString title;
     QString message;
     QString prompt;
     std::optional<QString> startDirectory;
@@ -49,11 +61,10 @@ public:
     // An alert with one button.
     virtual void inform(QWidget* parent, const QString& message, const QString& informativeText) = 0;
     virtual std::optional<QString> askText(QWidget* parent, const TextRequest& request) = 0;
-    // The chosen file, or none when cancelled. `nameFilters` are Qt's ("JSON (*.json)").
-    virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& message,
-                                                    const QStringList& nameFilters) = 0;
-    virtual std::optional<QString> chooseFileToSave(QWidget* parent, const QString& message,
-                                                    const QString& proposedName, const QStringList& nameFilters) = 0;
+    // The chosen file, or none when cancelled. The chooser opens in the folder of the last choice, else the home
+    // folder.
+    virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const FileRequest& request) = 0;
+    virtual std::optional<QString> chooseFileToSave(QWidget* parent, const FileRequest& request) = 0;
     // The chosen folder (one, which the dialog may also create), or none when cancelled.
     virtual std::optional<QString> chooseFolder(QWidget* parent, const FolderRequest& request) = 0;
 };

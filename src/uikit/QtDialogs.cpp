@@ -1,11 +1,15 @@
 #include "QtDialogs.h"
 
+#include "UXAlert.h"
+
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -18,29 +22,27 @@ QWidget* windowOf(QWidget* widget)
     return widget ? widget->window() : nullptr;
 }
 
-void setPlainTexts(QMessageBox& box, const QString& message, const QString& informativeText)
+// The chooser of Qt's own widgets has no place for a message: it goes in a line under the buttons. A chooser of
+// the desktop shows only the title.
+void addMessage(QFileDialog& dialog, const QString& message)
 {
-    // Messages can name snippets and groups: never read them as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(message);
-    box.setInformativeText(informativeText);
-}
-
-std::optional<QString> chosen(QFileDialog& dialog)
-{
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog.selectedFiles().first();
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid || message.isEmpty())
+        return;
+    auto* label = new QLabel(message, &dialog);
+    label->setObjectName(QStringLiteral("chooserMessage"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
 
 bool QtDialogs::confirm(QWidget* parent, const Confirmation& confirmation)
 {
-    QMessageBox box(windowOf(parent));
-    setPlainTexts(box, confirmation.message, confirmation.informativeText);
-    QPushButton* confirm = box.addButton(
-        confirmation.confirmTitle, confirmation.destructive ? QMessageBox::DestructiveRole : QMessageBox::AcceptRole);
+    UXAlert box(confirmation.message, confirmation.informativeText, windowOf(parent));
+    QPushButton* confirm = confirmation.destructive ? box.addDestructiveButton(confirmation.confirmTitle)
+                                                    : box.addButton(confirmation.confirmTitle, QMessageBox::AcceptRole);
     box.addButton(confirmation.cancelTitle, QMessageBox::RejectRole);
     box.setDefaultButton(confirm);
     box.exec();
@@ -49,8 +51,7 @@ bool QtDialogs::confirm(QWidget* parent, const Confirmation& confirmation)
 
 void QtDialogs::inform(QWidget* parent, const QString& message, const QString& informativeText)
 {
-    QMessageBox box(windowOf(parent));
-    setPlainTexts(box, message, informativeText);
+    UXAlert box(message, informativeText, windowOf(parent));
     box.addButton(QMessageBox::Ok);
     box.exec();
 }
@@ -79,38 +80,49 @@ std::optional<QString> QtDialogs::askText(QWidget* parent, const TextRequest& re
     return field->text();
 }
 
-std::optional<QString> QtDialogs::chooseFileToOpen(QWidget* parent, const QString& message,
-                                                   const QStringList& nameFilters)
+QString QtDialogs::startFolder() const
 {
-    QFileDialog dialog(windowOf(parent), message);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(nameFilters);
-    return chosen(dialog);
+    return m_lastFolder.isEmpty() ? QDir::homePath() : m_lastFolder;
 }
 
-std::optional<QString> QtDialogs::chooseFileToSave(QWidget* parent, const QString& message, const QString& proposedName,
-                                                   const QStringList& nameFilters)
+std::optional<QString> QtDialogs::choose(QFileDialog& dialog, const QString& message)
 {
-    QFileDialog dialog(windowOf(parent), message);
+    addMessage(dialog, message);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = dialog.selectedFiles().first();
+    m_lastFolder = dialog.fileMode() == QFileDialog::Directory ? path : QFileInfo(path).absolutePath();
+    return path;
+}
+
+std::optional<QString> QtDialogs::chooseFileToOpen(QWidget* parent, const FileRequest& request)
+{
+    QFileDialog dialog(windowOf(parent), request.title, startFolder());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(request.nameFilters);
+    return choose(dialog, request.message);
+}
+
+std::optional<QString> QtDialogs::chooseFileToSave(QWidget* parent, const FileRequest& request)
+{
+    QFileDialog dialog(windowOf(parent), request.title, startFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(nameFilters);
+    dialog.setNameFilters(request.nameFilters);
     dialog.setDefaultSuffix(QStringLiteral("json"));
-    dialog.selectFile(proposedName);
-    return chosen(dialog);
+    dialog.selectFile(request.proposedName);
+    return choose(dialog, request.message);
 }
 
 std::optional<QString> QtDialogs::chooseFolder(QWidget* parent, const FolderRequest& request)
 {
-    QFileDialog dialog(windowOf(parent), request.message);
+    QFileDialog dialog(windowOf(parent), request.title, request.startDirectory.value_or(startFolder()));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setLabelText(QFileDialog::Accept, request.prompt);
-    if (request.startDirectory)
-        dialog.setDirectory(*request.startDirectory);
-    return chosen(dialog);
+    return choose(dialog, request.message);
 }
 
 } // namespace zv

@@ -188,6 +188,7 @@ TEST_F(SnippetListTest, ExportSelectedWritesThoseSnippets)
     action(menu.get(), QStringLiteral("Export Selected…"))->trigger();
     ASSERT_EQ(dialogs.shown.back().kind, QStringLiteral("save"));
     EXPECT_EQ(dialogs.shown.back().detail, QStringLiteral("zivadari.json"));
+    EXPECT_EQ(dialogs.shown.back().title, QStringLiteral("Export Zivadari"));
     const SnippetLibrary exported = decoded(fileBytes(path));
     ASSERT_EQ(exported.snippets.size(), 1u);
     EXPECT_EQ(exported.snippets.front().id, a);

@@ -63,6 +63,7 @@ TEST_F(SyncSettingsTest, TurningOnAsksForAFolderAndShowsOffUntilOneIsTaken)
     ASSERT_EQ(rig.dialogs.shown.size(), 1u);
     EXPECT_EQ(rig.dialogs.shown[0].kind, QStringLiteral("folder"));
     EXPECT_EQ(rig.dialogs.shown[0].informativeText, QStringLiteral("Use This Folder"));
+    EXPECT_EQ(rig.dialogs.shown[0].title, QStringLiteral("Choose a Folder for Settings"));
     EXPECT_EQ(rig.dialogs.shown[0].message,
               QStringLiteral(
                   "Choose a folder you keep in step, such as Nextcloud, Syncthing, Dropbox or a network share. The "

@@ -18,37 +18,37 @@ public:
         QString message;
         QString informativeText;
         QString detail; // confirm title, initial text, proposed name
+        QString title; // a chooser's window title
     };
 
     bool confirm(QWidget*, const Confirmation& c) override
     {
-        shown.push_back({QStringLiteral("confirm"), c.message, c.informativeText, c.confirmTitle});
+        shown.push_back({QStringLiteral("confirm"), c.message, c.informativeText, c.confirmTitle, {}});
         return take(confirmations, false);
     }
     void inform(QWidget*, const QString& message, const QString& informativeText) override
     {
-        shown.push_back({QStringLiteral("inform"), message, informativeText, {}});
+        shown.push_back({QStringLiteral("inform"), message, informativeText, {}, {}});
     }
     std::optional<QString> askText(QWidget*, const TextRequest& r) override
     {
-        shown.push_back({QStringLiteral("askText"), r.message, {}, r.initialText});
+        shown.push_back({QStringLiteral("askText"), r.message, {}, r.initialText, {}});
         return take(texts, std::optional<QString>());
     }
-    std::optional<QString> chooseFileToOpen(QWidget*, const QString& message, const QStringList&) override
+    std::optional<QString> chooseFileToOpen(QWidget*, const FileRequest& r) override
     {
-        shown.push_back({QStringLiteral("open"), message, {}, {}});
+        shown.push_back({QStringLiteral("open"), r.message, {}, {}, r.title});
         return take(files, std::optional<QString>());
     }
-    std::optional<QString> chooseFileToSave(QWidget*, const QString& message, const QString& proposedName,
-                                            const QStringList&) override
+    std::optional<QString> chooseFileToSave(QWidget*, const FileRequest& r) override
     {
-        shown.push_back({QStringLiteral("save"), message, {}, proposedName});
+        shown.push_back({QStringLiteral("save"), r.message, {}, r.proposedName, r.title});
         return take(files, std::optional<QString>());
     }
 
     std::optional<QString> chooseFolder(QWidget* parent, const FolderRequest& r) override
     {
-        shown.push_back({QStringLiteral("folder"), r.message, r.prompt, r.startDirectory.value_or(QString())});
+        shown.push_back({QStringLiteral("folder"), r.message, r.prompt, r.startDirectory.value_or(QString()), r.title});
         folderParents.push_back(parent);
         return take(folders, std::optional<QString>());
     }

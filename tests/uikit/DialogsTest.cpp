@@ -1,0 +1,139 @@
+// The dialogs as the program shows them, answered through the modal widget they open.
+#include "uikit/QtDialogs.h"
+#include "uikit/UXAlert.h"
+
+#include "KitFixture.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+namespace zv::test {
+
+namespace {
+
+// Runs `answer` on the dialog that `open` shows, once it is up.
+template <typename Dialog> void answerNextDialog(std::function<void(Dialog&)> answer)
+{
+    QTimer::singleShot(0, [answer = std::move(answer)] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        answer(*dialog);
+    });
+}
+
+struct ShownChooser
+{
+    QString title;
+    QString folder;
+};
+
+// Cancels the next chooser and tells what it showed.
+ShownChooser* seeNextChooser()
+{
+    static ShownChooser seen;
+    seen = {};
+    answerNextDialog<QFileDialog>([](QFileDialog& d) {
+        seen = {d.windowTitle(), QDir(d.directory()).absolutePath()};
+        d.reject();
+    });
+    return &seen;
+}
+
+} // namespace
+
+class DialogsTest : public KitTest
+{
+};
+
+TEST_F(DialogsTest, ConfirmationsAreAlertsWithTheProgramsLookAndARedDelete)
+{
+    QtDialogs dialogs;
+    Confirmation question {QStringLiteral("Delete <b>2</b> snippets?"), QStringLiteral("This can't be undone."),
+                           QStringLiteral("Delete"), QStringLiteral("Cancel"), true};
+    bool looked = false;
+    answerNextDialog<QMessageBox>([&](QMessageBox& box) {
+        looked = true;
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Lumeno Zivadari"));
+        EXPECT_FALSE(box.iconPixmap().isNull());
+        EXPECT_EQ(box.textFormat(), Qt::PlainText);
+        auto* message = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(message->font().bold());
+        auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_NE(informative, nullptr);
+        EXPECT_GE(informative->minimumWidth(), UXAlert::informativeWidth);
+        QAbstractButton* remove = box.buttons().value(0);
+        for (QAbstractButton* b : box.buttons()) {
+            if (b->text() == QLatin1String("Delete"))
+                remove = b;
+        }
+        EXPECT_EQ(box.buttonRole(remove), QMessageBox::DestructiveRole);
+        EXPECT_EQ(remove->palette().color(QPalette::ButtonText), UXTheme::shared().colors().destructive);
+        EXPECT_EQ(box.defaultButton(), remove);
+        remove->click();
+    });
+    EXPECT_TRUE(dialogs.confirm(nullptr, question));
+    EXPECT_TRUE(looked);
+
+    // A confirmation that does not delete keeps the buttons' usual look.
+    question.destructive = false;
+    answerNextDialog<QMessageBox>([](QMessageBox& box) {
+        for (QAbstractButton* b : box.buttons())
+            EXPECT_NE(box.buttonRole(b), QMessageBox::DestructiveRole) << b->text().toStdString();
+        box.reject();
+    });
+    EXPECT_FALSE(dialogs.confirm(nullptr, question));
+}
+
+TEST_F(DialogsTest, ChoosersHaveShortTitlesAndStartAtHomeThenWhereTheLastChoiceWas)
+{
+    TempDir dir;
+    QFile file(dir.file(QStringLiteral("zivadari.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QtDialogs dialogs;
+    const FileRequest request {QStringLiteral("Import Zivadari"),
+                               QStringLiteral("Choose a snippets file."),
+                               {QStringLiteral("JSON (*.json)")},
+                               {}};
+
+    const ShownChooser* first = seeNextChooser();
+    EXPECT_EQ(dialogs.chooseFileToOpen(nullptr, request), std::nullopt);
+    EXPECT_EQ(first->title, QStringLiteral("Import Zivadari"));
+    EXPECT_EQ(first->folder, QDir::home().absolutePath());
+
+    answerNextDialog<QFileDialog>([&](QFileDialog& d) {
+        auto* message = d.findChild<QLabel*>(QStringLiteral("chooserMessage"));
+        ASSERT_NE(message, nullptr);
+        EXPECT_EQ(message->text(), request.message);
+        d.selectFile(file.fileName());
+        QMetaObject::invokeMethod(&d, "accept");
+    });
+    EXPECT_EQ(dialogs.chooseFileToOpen(nullptr, request), file.fileName());
+
+    // The next chooser, of any kind, opens where the last choice was made.
+    const ShownChooser* save = seeNextChooser();
+    EXPECT_EQ(dialogs.chooseFileToSave(nullptr, {QStringLiteral("Export Zivadari"), {}, {}, {}}), std::nullopt);
+    EXPECT_EQ(save->title, QStringLiteral("Export Zivadari"));
+    EXPECT_EQ(save->folder, QDir(dir.path()).absolutePath());
+
+    // A folder the request names comes first.
+    const ShownChooser* folder = seeNextChooser();
+    FolderRequest where;
+    where.title = QStringLiteral("Choose a Folder for Settings");
+    where.startDirectory = QDir::tempPath();
+    EXPECT_EQ(dialogs.chooseFolder(nullptr, where), std::nullopt);
+    EXPECT_EQ(folder->title, QStringLiteral("Choose a Folder for Settings"));
+    EXPECT_EQ(folder->folder, QDir(QDir::tempPath()).absolutePath());
+}
+
+} // namespace zv::test
