@@ -453,6 +453,8 @@ void Application::launch(LibraryPreread* preread)
 {
     // Before any window or colour exists: the kit's accent becomes the application's purple.
     useApplicationAccent();
+    // Every window, dialog and panel then carries the icon (_NET_WM_ICON), for title bars, task bars and Alt+Tab.
+    QApplication::setWindowIcon(appIcon());
     UXKit::setScheduler(&m_scheduler);
     // The application lives in the tray: closing its last window never ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);

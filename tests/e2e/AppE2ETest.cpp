@@ -37,6 +37,7 @@
 #include <signal.h>
 
 // Xlib and libatspi last: Xlib's macros (Status, Bool, None) break Qt headers.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -245,6 +246,32 @@ QString windowName(const QString& window)
     info.start("xdotool", {"getwindowname", window});
     info.waitForFinished(3000);
     return QString::fromUtf8(info.readAllStandardOutput()).trimmed();
+}
+
+// The sizes of the pictures in the window's icon property (_NET_WM_ICON: width, height, then the pixels, for each).
+QList<QSize> windowIconSizes(const QString& window)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    QList<QSize> sizes;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
+    if (XGetWindowProperty(display, window.toULong(), icon, 0, 1 << 22, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32) {
+        // Xlib hands 32-bit items as longs.
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i + 1 < count; i += 2 + values[i] * values[i + 1])
+            sizes << QSize(int(values[i]), int(values[i + 1]));
+    }
+    if (data)
+        XFree(data);
+    XCloseDisplay(display);
+    return sizes;
 }
 
 // The window's X geometry: its size, for clicks placed relative to it.
@@ -819,6 +846,7 @@ TEST_F(AppE2E, WelcomeGuideShowsOnTheFirstStartOnly)
     app.start();
     QString guide;
     ASSERT_TRUE(waitUntil([&] { return !(guide = windowNamed(app.pid(), "Welcome to Zivadari")).isEmpty(); }));
+    EXPECT_TRUE(windowIconSizes(guide).contains(QSize(32, 32))) << "the guide has no window icon";
     // "Later", the button at the middle of its bottom edge; however the guide closes, it counts as seen.
     const int height = windowSize(guide).height();
     ASSERT_GT(height, 100);
@@ -1232,7 +1260,9 @@ TEST_F(AppE2E, SettingsFromTheTrayOpenOneWindowAndOpenAtLoginWritesTheAutostartE
 {
     RunningApp app;
     app.start();
-    ASSERT_FALSE(openSettingsFromTheTray(app).isEmpty()) << "no settings window";
+    const QString settings = openSettingsFromTheTray(app);
+    ASSERT_FALSE(settings.isEmpty()) << "no settings window";
+    EXPECT_TRUE(windowIconSizes(settings).contains(QSize(32, 32))) << "the settings window has no window icon";
     chooseInTrayMenu(app.pid(), openSettings);
     settle(800);
     EXPECT_EQ(windowsNamed(app.pid(), settingsTitle).size(), 1);

@@ -35,6 +35,8 @@ TEST(XdgLoginItem, EnableWritesAnAutostartEntryAndDisableRemovesIt)
     const QByteArray content = entry.readAll();
     EXPECT_TRUE(content.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(content.contains("\nExec=\"/opt/lz/lumeno-zivadari\"\n"));
+    // The icon the installation puts in the icon theme, for the desktop's list of programs started at login.
+    EXPECT_TRUE(content.contains("\nIcon=lumeno-zivadari\n"));
     entry.close();
 
     EXPECT_TRUE(item.setEnabled(false).ok());

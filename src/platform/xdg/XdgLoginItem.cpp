@@ -67,6 +67,7 @@ Result<void> XdgLoginItem::setEnabled(bool enabled)
                                          "Name=Lumeno Zivadari\n"
                                          "Comment=Text expander\n"
                                          "Exec=%1\n"
+                                         "Icon=lumeno-zivadari\n"
                                          "Terminal=false\n"
                                          "X-GNOME-Autostart-enabled=true\n")
                               .arg(execValue(m_executable));
