@@ -184,7 +184,7 @@ void Application::makeShell()
         m_statusItem = std::make_unique<StatusItemController>(
             *m_platform.statusItem,
             StatusItemController::Deps {*m_expander, *m_preferences, *m_clipboardHistory, m_platform.accessibility,
-                                        m_clock, &m_platform.layout},
+                                        m_clock, &m_platform.layout, m_panels ? &m_panels->hotKey() : nullptr},
             m_ports, std::move(actions));
         connect(m_expander.get(), &Expander::resumed, m_statusItem.get(), &StatusItemController::updateIcon);
         connect(m_clipboardHistory.get(), &ClipboardHistory::statusChanged, m_statusItem.get(),
@@ -210,7 +210,8 @@ QWidget* Application::makeWelcomeView(std::function<void()> close)
     actions.refreshExpander = [this] { m_expander->refresh(); };
     actions.showLoginItemError = m_appPorts.showError;
     return new WelcomeView(WelcomeView::Deps {m_platform.accessibility, *m_preferences, &m_platform.layout,
-                                              m_platform.loginItem, m_scheduler},
+                                              m_platform.loginItem, m_scheduler,
+                                              m_panels ? &m_panels->hotKey() : nullptr},
                            std::move(actions));
 }
 

@@ -5,6 +5,7 @@
 #include "clipboard/ClipboardHistory.h"
 #include "core/Clock.h"
 #include "expansion/Expander.h"
+#include "panels/SearchHotKey.h"
 #include "platform/Accessibility.h"
 #include "platform/StatusItem.h"
 #include "preferences/Preferences.h"
@@ -48,8 +49,10 @@ StatusMenuState StatusItemController::currentState() const
     state.expansionEnabled = preferences.expansionEnabled();
     state.pausedUntil = m_sources.expander.pausedUntil();
     state.searchShortcut = preferences.searchShortcut();
+    state.searchShortcutTaken = m_sources.hotKey && m_sources.hotKey->hasConflict();
     state.clipboardHistoryEnabled = preferences.clipboardHistoryEnabled();
     state.clipboardShortcut = preferences.clipboardShortcut();
+    state.clipboardShortcutTaken = m_sources.hotKey && m_sources.hotKey->clipboardHasConflict();
     state.clipboardPaused = m_sources.clipboardHistory.isPaused();
     state.hasHistory = m_sources.clipboardHistory.hasHistory();
     state.updateVersion = ShellPorts::call(m_ports.availableUpdateVersion);
@@ -77,6 +80,9 @@ void StatusItemController::perform(StatusMenuAction action)
         break;
     case StatusMenuAction::Search:
         ShellPorts::call(m_ports.showSearchPanel);
+        break;
+    case StatusMenuAction::CustomizeSearchShortcut:
+        ShellPorts::call(m_ports.showSettings, SettingsSection::General);
         break;
     case StatusMenuAction::OpenLibrary:
         ShellPorts::call(m_ports.showLibrary);

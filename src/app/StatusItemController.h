@@ -18,6 +18,7 @@ class Clock;
 class Expander;
 class KeyboardLayout;
 class Preferences;
+class SearchHotKey;
 class StatusItem;
 
 // Owns the tray icon: installs it, dims it while nothing expands, and builds its menu from the current state each
@@ -43,6 +44,8 @@ public:
         const Accessibility& accessibility;
         const Clock& clock;
         const KeyboardLayout* layout = nullptr;
+        // Which global shortcuts another program holds; none: all are taken as working.
+        const SearchHotKey* hotKey = nullptr;
     };
 
     StatusItemController(StatusItem& item, Deps sources, const ShellPorts& ports, Ports actions,

@@ -16,6 +16,12 @@ StatusMenuItem action(const QString& title, StatusMenuAction action, bool enable
     return StatusMenuItem {StatusMenuItem::Kind::Action, title, action, enabled, key, {}};
 }
 
+// The key shown beside a row: none while another program holds it, since pressing it would not reach us.
+std::optional<KeyShortcut> workingKey(const std::optional<KeyShortcut>& shortcut, bool taken)
+{
+    return taken ? std::nullopt : shortcut;
+}
+
 StatusMenuItem separator()
 {
     return StatusMenuItem {StatusMenuItem::Kind::Separator, {}, StatusMenuAction::None, true, std::nullopt, {}};
@@ -41,7 +47,11 @@ std::vector<StatusMenuItem> StatusMenu::items(const StatusMenuState& state)
         items.push_back(separator());
     }
     //: Tray menu, application menu
-    items.push_back(action(tr("Search Zivadari…"), StatusMenuAction::Search, true, state.searchShortcut));
+    items.push_back(action(tr("Search Zivadari…"), StatusMenuAction::Search, true,
+                           workingKey(state.searchShortcut, state.searchShortcutTaken)));
+    if (state.searchShortcut && state.searchShortcutTaken)
+        //: Tray menu, below "Search Zivadari…" while another program holds its shortcut; opens the General settings
+        items.push_back(action(tr("Search Shortcut Is Taken: Customize…"), StatusMenuAction::CustomizeSearchShortcut));
     //: Tray menu
     items.push_back(action(tr("Open Zivadari…"), StatusMenuAction::OpenLibrary));
     if (state.clipboardHistoryEnabled)
@@ -67,8 +77,8 @@ void StatusMenu::addClipboardItems(std::vector<StatusMenuItem>& items, const Sta
 {
     items.push_back(separator());
     //: Tray menu and application menu
-    items.push_back(
-        action(tr("Clipboard History…"), StatusMenuAction::ClipboardHistory, true, state.clipboardShortcut));
+    items.push_back(action(tr("Clipboard History…"), StatusMenuAction::ClipboardHistory, true,
+                           workingKey(state.clipboardShortcut, state.clipboardShortcutTaken)));
     if (state.clipboardPaused)
         //: Tray menu
         items.push_back(action(tr("Resume Clipboard History"), StatusMenuAction::ResumeClipboard));

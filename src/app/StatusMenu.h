@@ -18,6 +18,7 @@ enum class StatusMenuAction {
     None,
     ShowUpdate,
     Search,
+    CustomizeSearchShortcut,
     OpenLibrary,
     ClipboardHistory,
     PauseClipboard,
@@ -57,8 +58,11 @@ struct StatusMenuState
     bool expansionEnabled = true;
     std::optional<Date> pausedUntil;
     std::optional<KeyShortcut> searchShortcut;
+    // Another program (the window manager, often) holds the shortcut: pressing it does nothing here.
+    bool searchShortcutTaken = false;
     bool clipboardHistoryEnabled = false;
     std::optional<KeyShortcut> clipboardShortcut;
+    bool clipboardShortcutTaken = false;
     bool clipboardPaused = false;
     bool hasHistory = false;
     std::optional<QString> updateVersion;
@@ -74,7 +78,9 @@ public:
     static constexpr double pauseHourSeconds = 3600;
 
     // The rows for `state`, in menu order. The permission row wins over the paused state, and the paused state
-    // over the pause submenu; a pause whose end has passed counts as none.
+    // over the pause submenu; a pause whose end has passed counts as none. A shortcut another program holds is
+    // not shown as the row's key (it would do nothing); a taken search shortcut gets a row that says so and
+    // leads to where it is changed.
     static std::vector<StatusMenuItem> items(const StatusMenuState& state);
     // "Expansion Paused", or "Expansion Paused Until " and the time in the locale's short form.
     static QString pausedLine(const Date& until, const QLocale& locale = QLocale());

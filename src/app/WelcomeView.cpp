@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 
+#include "panels/SearchHotKey.h"
 #include "platform/Accessibility.h"
 #include "platform/LoginItem.h"
 #include "preferences/Preferences.h"
@@ -132,6 +133,8 @@ WelcomeView::WelcomeView(Deps sources, Ports actions, QWidget* parent)
         connect(new QShortcut(key, this), &QShortcut::activated, m_doneButton, &QAbstractButton::click);
     connect(&m_sources.preferences, &Preferences::prefixChanged, this, &WelcomeView::update);
     connect(&m_sources.preferences, &Preferences::searchShortcutChanged, this, &WelcomeView::update);
+    if (m_sources.hotKey)
+        connect(m_sources.hotKey, &SearchHotKey::hasConflictChanged, this, &WelcomeView::update);
 
     update();
     m_timer = m_sources.scheduler.every(pollInterval, [this] { pollTrust(); });
@@ -259,6 +262,11 @@ QString WelcomeView::searchStepText() const
     if (!shortcut)
         //: Welcome guide, step 2 without a search shortcut
         return tr("Set a shortcut to find a snippet and insert it from anywhere.");
+    if (m_sources.hotKey && m_sources.hotKey->hasConflict())
+        //: Welcome guide, step 2 while another program holds the search shortcut; the value is the shortcut
+        return tr("%1 is taken by another program, often the window manager. Click Customize to choose another "
+                  "shortcut to find a snippet and insert it from anywhere.")
+            .arg(shortcut->text(m_sources.layout));
     //: Welcome guide, step 2; the value is the shortcut, such as Alt+Space
     return tr("Press %1 anywhere to find a snippet and insert it.").arg(shortcut->text(m_sources.layout));
 }

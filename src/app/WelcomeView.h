@@ -15,6 +15,7 @@ class Accessibility;
 class KeyboardLayout;
 class LoginItem;
 class Preferences;
+class SearchHotKey;
 class UXButton;
 class UXLabel;
 class UXSwitch;
@@ -35,6 +36,8 @@ public:
         const KeyboardLayout* layout = nullptr;
         LoginItem* loginItem = nullptr;
         Scheduler& scheduler;
+        // Whether another program holds the search shortcut; none: taken as working.
+        const SearchHotKey* hotKey = nullptr;
     };
 
     // Each optional: an empty one leaves its button doing nothing beyond the guide's own change.

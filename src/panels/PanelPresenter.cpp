@@ -30,6 +30,7 @@ PanelPresenter::~PanelPresenter()
 void PanelPresenter::open()
 {
     const quint64 opening = ++m_opening;
+    m_shownWhileAsking = false;
     if (!m_queries) {
         present(std::nullopt);
         return;
@@ -44,7 +45,7 @@ void PanelPresenter::open()
         if (opening != m_opening)
             return;
         qCDebug(lcPanels) << "no caret within" << caretWait << "s: the panel opens at the mouse";
-        present(std::nullopt);
+        presentWhileAsking();
     });
     askForCaret(opening, asked, true);
 }
@@ -61,7 +62,13 @@ void PanelPresenter::askForCaret(quint64 opening, std::shared_ptr<QElapsedTimer>
             askForCaret(opening, asked, false);
             return;
         }
-        present(caret);
+        if (!m_shownWhileAsking) {
+            present(caret);
+            return;
+        }
+        ++m_opening; // the last answer of this opening
+        if (caret && m_panel.isVisible())
+            m_panel.move(PanelAnchor::topLeftOnDesktop(m_panel.size(), caret));
     });
 }
 
@@ -73,6 +80,13 @@ void PanelPresenter::present(const std::optional<QRectF>& caret)
         m_fallbackTimer = 0;
     }
     m_panel.present(PanelAnchor::topLeftOnDesktop(m_panel.size(), caret));
+    Q_EMIT presented();
+}
+
+void PanelPresenter::presentWhileAsking()
+{
+    m_shownWhileAsking = true;
+    m_panel.present(PanelAnchor::topLeftOnDesktop(m_panel.size(), std::nullopt));
     Q_EMIT presented();
 }
 

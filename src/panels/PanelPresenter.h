@@ -16,7 +16,8 @@ class FloatingPanel;
 class Scheduler;
 
 // Brings a floating panel up where the user is typing: asks for the caret of the focused application and places
-// the panel below it, or near the mouse when no caret is found or the answer takes longer than `caretWait`.
+// the panel below it, or near the mouse when no caret is found or the answer takes longer than `caretWait`. A caret
+// that comes after the wait (a busy machine, a slow application) still moves the open panel below it.
 class PanelPresenter : public QObject
 {
     Q_OBJECT
@@ -39,12 +40,15 @@ private:
     // Asks for the caret; when the answer is none and `again`, asks once more while the wait lasts.
     void askForCaret(quint64 opening, std::shared_ptr<QElapsedTimer> asked, bool again);
     void present(const std::optional<QRectF>& caret);
+    // The wait ran out: the panel opens at the mouse while the caret is still asked for.
+    void presentWhileAsking();
 
     FloatingPanel& m_panel;
     Scheduler& m_scheduler;
     AccessibilityQueries* m_queries;
     quint64 m_opening = 0; // which opening an answer belongs to
     quint64 m_fallbackTimer = 0;
+    bool m_shownWhileAsking = false; // the current opening is up at the mouse, its caret still awaited
 };
 
 } // namespace zv

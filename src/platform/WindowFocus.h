@@ -20,7 +20,9 @@ public:
     virtual std::optional<WindowId> activeWindow() const = 0;
     // Gives the keyboard back to `window`; nothing happens when it no longer exists.
     virtual void activate(WindowId window) = 0;
-    // Asks the window manager to keep `window` (one of ours, created but not necessarily shown) on every desktop.
+    // Asks the window manager to keep `window` (one of ours, just shown) on every desktop. A window manager places a
+    // window on a workspace when it maps it, so the request comes after the showing: asked before, some take "all
+    // desktops" for a workspace number and put the window on their last workspace, out of sight.
     virtual void showOnAllDesktops(WindowId window) = 0;
 };
 

@@ -23,15 +23,14 @@ void FloatingPanel::present(QPoint topLeft)
         // Showing the panel again while it is open must not make it its own previous window.
         if (!isVisible() || (active && *active != WindowFocus::WindowId(winId())))
             m_previous = active;
-        if (!m_madeSticky) {
-            m_focus->showOnAllDesktops(WindowFocus::WindowId(winId()));
-            m_madeSticky = true;
-        }
     }
     move(topLeft);
     show();
     raise();
     activateWindow();
+    // Asked on every showing: a window manager forgets a hidden window's workspaces.
+    if (m_focus)
+        m_focus->showOnAllDesktops(WindowFocus::WindowId(winId()));
 }
 
 void FloatingPanel::dismiss()

@@ -41,7 +41,6 @@ protected:
 private:
     WindowFocus* m_focus;
     std::optional<WindowFocus::WindowId> m_previous;
-    bool m_madeSticky = false;
 };
 
 } // namespace zv

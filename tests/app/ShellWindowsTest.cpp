@@ -14,6 +14,8 @@
 #include "app/WindowForeground.h"
 #include "editor/SnippetTextView.h"
 #include "expansion/Expander.h"
+#include "platform/KeyCodes.h"
+#include "support/FakeHotKeys.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXKit.h"
 #include "uikit/UXLabel.h"
@@ -306,6 +308,40 @@ TEST_F(WelcomeTest, StepsNameTheShortcutAndThePrefix)
               QStringLiteral("Set a shortcut to find a snippet and insert it from anywhere."));
     app->preferences().setPrefix(QString());
     EXPECT_TRUE(labelText(guide(), "welcomeTrayText").endsWith(QStringLiteral("type thx in any text field.")));
+}
+
+// A window manager that holds Alt+Space for its window menu: the guide and the tray say the shortcut is taken and
+// lead to the page where it is changed, and the tray does not offer the dead shortcut.
+TEST_F(WelcomeTest, ASearchShortcutAnotherProgramHoldsIsSaidToBeTaken)
+{
+    FakeHotKeys hotKeys;
+    hotKeys.taken.insert({keys::Space, KeyShortcut::option});
+    PlatformServices services = platformServices();
+    services.hotKeys = &hotKeys;
+    make(services);
+    layout.characters.insert(40, QStringLiteral("k"));
+    QStringList shown;
+    app->ports().showSettings = [&](std::optional<SettingsSection> section) {
+        shown << (section ? settingsSections::id(*section) : QStringLiteral("last"));
+    };
+    launch();
+
+    EXPECT_EQ(
+        labelText(guide(), "welcomeSearchText"),
+        QStringLiteral("Alt+Space is taken by another program, often the window manager. Click Customize to choose "
+                       "another shortcut to find a snippet and insert it from anywhere."));
+    EXPECT_EQ(trayRow(QStringLiteral("Search Zivadari…"))->text(), QStringLiteral("Search Zivadari…"));
+    QAction* customize = trayRow(QStringLiteral("Search Shortcut Is Taken: Customize…"));
+    ASSERT_NE(customize, nullptr);
+    customize->trigger();
+    EXPECT_EQ(shown, QStringList {settingsSections::id(SettingsSection::General)});
+
+    // A free shortcut chosen: the guide names it again and the tray offers it.
+    app->preferences().setSearchShortcut(KeyShortcut {40, KeyShortcut::command | KeyShortcut::shift});
+    EXPECT_EQ(labelText(guide(), "welcomeSearchText"),
+              QStringLiteral("Press Ctrl+Shift+K anywhere to find a snippet and insert it."));
+    EXPECT_EQ(trayRow(QStringLiteral("Search Zivadari…"))->text(), QStringLiteral("Search Zivadari…\tCtrl+Shift+K"));
+    EXPECT_EQ(trayRow(QStringLiteral("Search Shortcut Is Taken: Customize…")), nullptr);
 }
 
 TEST_F(WelcomeTest, LoginSwitchShowsWhatReallyHappened)

@@ -95,6 +95,15 @@ TEST(StatusMenu, RowsFollowTheState)
          },
          {"Search Zivadari…", "Open Zivadari…", "-", "Clipboard History…", "Resume Clipboard History", "Clear History",
           "-", pauseSubmenu}},
+        {"search shortcut held by another program: a row says so and leads to it",
+         [](StatusMenuState& s) {
+             s.searchShortcut = KeyShortcut {49, KeyShortcut::option};
+             s.searchShortcutTaken = true;
+         },
+         {"Search Zivadari…", "Search Shortcut Is Taken: Customize…", "Open Zivadari…", "-", pauseSubmenu}},
+        {"no search shortcut: nothing is taken",
+         [](StatusMenuState& s) { s.searchShortcutTaken = true; },
+         {"Search Zivadari…", "Open Zivadari…", "-", pauseSubmenu}},
         {"an update first",
          [](StatusMenuState& s) { s.updateVersion = QStringLiteral("2.4"); },
          {"Update Available: Zivadari 2.4…", "-", "Search Zivadari…", "Open Zivadari…", "-", pauseSubmenu}},
@@ -130,6 +139,15 @@ TEST(StatusMenu, KeysAreTheHotKeysOnly)
 
     state.searchShortcut = KeyShortcut {40, KeyShortcut::command | KeyShortcut::shift};
     EXPECT_EQ(StatusMenu::items(state)[0].key, state.searchShortcut);
+
+    // A shortcut another program holds does nothing here: the menu does not offer it.
+    state.searchShortcutTaken = true;
+    state.clipboardShortcutTaken = true;
+    items = StatusMenu::items(state);
+    EXPECT_EQ(items[0].key, std::nullopt);
+    EXPECT_EQ(items[1].action, StatusMenuAction::CustomizeSearchShortcut);
+    EXPECT_EQ(items[4].title, QStringLiteral("Clipboard History…"));
+    EXPECT_EQ(items[4].key, std::nullopt);
 }
 
 TEST(StatusMenu, PausedLineShowsTheLocalTimeOfDayWithoutSeconds)

@@ -385,6 +385,28 @@ protected:
 
 Editor* AppE2E::editor = nullptr;
 
+// The windows, panels and tray, which tests/e2e/run starts under a window manager (see tests/e2e/CMakeLists.txt);
+// the rest runs on a bare server.
+class DesktopE2E : public AppE2E
+{
+};
+
+// The search shortcut as the tests press it. Window managers hold the default Alt+Space for their window menu, so
+// under one the tests give the program another shortcut (searchShortcutSettings) and press that.
+QString searchKeys()
+{
+    return underWindowManager() ? QStringLiteral("ctrl+shift+space") : QStringLiteral("alt+space");
+}
+
+// Settings that give the program the shortcut of searchKeys(): Command (Ctrl) and Shift with Space.
+QJsonObject searchShortcutSettings()
+{
+    if (!underWindowManager())
+        return {};
+    const QByteArray shortcut = R"({"keyCode":49,"modifiers":1179648})";
+    return {{"searchShortcut", QJsonObject {{"$data", QString::fromLatin1(shortcut.toBase64())}}}};
+}
+
 TEST_F(AppE2E, FirstLaunchWritesTheStartersExpandsThemAndGivesTheClipboardBack)
 {
     QProcess copied;
@@ -788,7 +810,7 @@ const QStringList resumeExpansion {"Up", "Up", "Up", "Up", "Up", "Up", "Return"}
 const QStringList aboutZivadari {"Up", "Up", "Return"};
 const QStringList quitProgram {"Up", "Return"};
 
-TEST_F(AppE2E, TrayMenuPausesAndResumesExpansion)
+TEST_F(DesktopE2E, TrayMenuPausesAndResumesExpansion)
 {
     RunningApp app;
     app.start();
@@ -815,7 +837,7 @@ TEST_F(AppE2E, TrayMenuPausesAndResumesExpansion)
     settle(500);
 }
 
-TEST_F(AppE2E, AboutOpensOnceHoweverOftenItIsChosen)
+TEST_F(DesktopE2E, AboutOpensOnceHoweverOftenItIsChosen)
 {
     RunningApp app;
     app.start();
@@ -828,7 +850,7 @@ TEST_F(AppE2E, AboutOpensOnceHoweverOftenItIsChosen)
     EXPECT_EQ(windowsNamed(app.pid(), "About Zivadari").size(), 1);
 }
 
-TEST_F(AppE2E, QuitFromTheTrayEndsTheProgramCleanly)
+TEST_F(DesktopE2E, QuitFromTheTrayEndsTheProgramCleanly)
 {
     RunningApp app;
     app.start();
@@ -839,7 +861,18 @@ TEST_F(AppE2E, QuitFromTheTrayEndsTheProgramCleanly)
     EXPECT_TRUE(visibleWindows(app.pid()).isEmpty());
 }
 
-TEST_F(AppE2E, WelcomeGuideShowsOnTheFirstStartOnly)
+// Waits for the welcome guide of the program and closes it with "Later", the button at the middle of its bottom edge.
+void closeWelcomeGuide(qint64 pid)
+{
+    QString guide;
+    ASSERT_TRUE(waitUntil([&] { return !(guide = windowNamed(pid, "Welcome to Zivadari")).isEmpty(); }));
+    const int height = windowSize(guide).height();
+    ASSERT_GT(height, 100);
+    xdotool({"mousemove", "--window", guide, "280", QString::number(height - 41), "click", "1"});
+    ASSERT_TRUE(waitUntil([&] { return windowNamed(pid, "Welcome to Zivadari").isEmpty(); }));
+}
+
+TEST_F(DesktopE2E, WelcomeGuideShowsOnTheFirstStartOnly)
 {
     RunningApp app;
     app.seenWelcome = false;
@@ -847,11 +880,9 @@ TEST_F(AppE2E, WelcomeGuideShowsOnTheFirstStartOnly)
     QString guide;
     ASSERT_TRUE(waitUntil([&] { return !(guide = windowNamed(app.pid(), "Welcome to Zivadari")).isEmpty(); }));
     EXPECT_TRUE(windowIconSizes(guide).contains(QSize(32, 32))) << "the guide has no window icon";
-    // "Later", the button at the middle of its bottom edge; however the guide closes, it counts as seen.
-    const int height = windowSize(guide).height();
-    ASSERT_GT(height, 100);
-    xdotool({"mousemove", "--window", guide, "280", QString::number(height - 41), "click", "1"});
-    ASSERT_TRUE(waitUntil([&] { return windowNamed(app.pid(), "Welcome to Zivadari").isEmpty(); }));
+    // However the guide closes, it counts as seen.
+    closeWelcomeGuide(app.pid());
+    ASSERT_FALSE(HasFatalFailure());
     chooseInTrayMenu(app.pid(), quitProgram);
     ASSERT_EQ(app.waitForExit(10000), 0);
 
@@ -1011,9 +1042,10 @@ bool panelGone(const XConnection& x, const QString& title)
     return waitUntil([&] { return !mappedWindow(title); }, 5000);
 }
 
-TEST_F(AppE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet)
+TEST_F(DesktopE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet)
 {
     RunningApp app;
+    app.writeSettings(searchShortcutSettings());
     app.start();
     app.addSnippet(";pnq", "Inserted from the search panel");
     // The program reads the edit through its watcher, at the latest at the next poll.
@@ -1029,10 +1061,13 @@ TEST_F(AppE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet)
         SCOPED_TRACE(showing);
         const QRect caret = editor->caretRect();
         ASSERT_GT(caret.height(), 0) << "mousepad reports no caret";
-        ASSERT_TRUE(openPanel(x, "alt+space", searchTitle)) << "the search hot key opened no panel";
+        ASSERT_TRUE(openPanel(x, searchKeys(), searchTitle)) << "the search hot key opened no panel";
         const std::optional<Window> panel = mappedWindow(searchTitle);
         ASSERT_TRUE(panel);
-        const QRect frame = x.geometry(*panel);
+        // On a busy machine the caret can come after the panel opened at the mouse; it then moves the panel.
+        const QPoint belowTheCaret(caret.left(), caret.top() + caret.height() + 8);
+        QRect frame;
+        waitUntil([&] { return ((frame = x.geometry(*panel)).topLeft() - belowTheCaret).manhattanLength() <= 2; });
         EXPECT_EQ(frame.size(), QSize(520, 360));
         EXPECT_NEAR(frame.left(), caret.left(), 1) << "left edge at the caret";
         EXPECT_NEAR(frame.top(), caret.top() + caret.height() + 8, 1) << "top 8 below the caret";
@@ -1062,7 +1097,7 @@ TEST_F(AppE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet)
     EXPECT_TRUE(panelGone(x, searchTitle));
 }
 
-TEST_F(AppE2E, ClipboardHotKeyOpensTheHistoryAndPastesAnEarlierCopy)
+TEST_F(DesktopE2E, ClipboardHotKeyOpensTheHistoryAndPastesAnEarlierCopy)
 {
     RunningApp app;
     app.writeSettings({{"clipboardHistoryEnabled", true}});
@@ -1089,21 +1124,22 @@ TEST_F(AppE2E, ClipboardHotKeyOpensTheHistoryAndPastesAnEarlierCopy)
     EXPECT_TRUE(panelGone(x, historyTitle)) << "the hot key toggles";
 }
 
-TEST_F(AppE2E, HotKeyToPanelLatency)
+TEST_F(DesktopE2E, HotKeyToPanelLatency)
 {
     RunningApp app;
+    app.writeSettings(searchShortcutSettings());
     app.start();
     XConnection x;
     focusEditor();
     // The first showing makes the panel; the figure is for the showings after it.
-    ASSERT_TRUE(openPanel(x, "alt+space", searchTitle));
+    ASSERT_TRUE(openPanel(x, searchKeys(), searchTitle));
     const std::optional<Window> panel = mappedWindow(searchTitle);
     ASSERT_TRUE(panel);
     xdotool({"key", "Escape"});
     ASSERT_TRUE(waitUntil([&] { return !x.isMapped(*panel); }));
     std::vector<double> latencies;
     for (int i = 0; i < 20; ++i) {
-        const std::optional<double> ms = openPanel(x, "alt+space", searchTitle, panel);
+        const std::optional<double> ms = openPanel(x, searchKeys(), searchTitle, panel);
         ASSERT_TRUE(ms) << "press " << i;
         latencies.push_back(*ms);
         xdotool({"key", "Escape"});
@@ -1256,7 +1292,41 @@ QString openSettingsFromTheTray(const RunningApp& app)
     return window;
 }
 
-TEST_F(AppE2E, SettingsFromTheTrayOpenOneWindowAndOpenAtLoginWritesTheAutostartEntry)
+// The window manager holds the default search shortcut (Alt+Space opens its window menu): the welcome guide says it
+// is taken instead of telling the user to press it, and the tray menu leads to where it is changed.
+TEST_F(DesktopE2E, DefaultSearchShortcutHeldByTheWindowManagerIsSaidToBeTaken)
+{
+    if (!underWindowManager())
+        GTEST_SKIP() << "a bare server holds no shortcut";
+    RunningApp app;
+    app.seenWelcome = false;
+    app.start();
+    ASSERT_TRUE(waitUntil([&] { return !windowNamed(app.pid(), "Welcome to Zivadari").isEmpty(); }));
+    const QString takenText = QStringLiteral("Alt+Space is taken by another program, often the window manager. Click "
+                                             "Customize to choose another shortcut to find a snippet and insert it "
+                                             "from anywhere.");
+    AtspiAccessible* taken = nullptr;
+    EXPECT_TRUE(waitUntil([&] { return (taken = accessibleNamed(app.pid(), takenText, ATSPI_ROLE_LABEL)); }, 10000))
+        << accessibleApplications(app.pid()).toStdString();
+    if (taken)
+        g_object_unref(taken);
+    // The guide has a switch of the same name as the General page's.
+    closeWelcomeGuide(app.pid());
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The second row, below "Search Zivadari…": Customize opens the settings on the shortcut's page.
+    chooseInTrayMenu(app.pid(), {"Down", "Down", "Return"});
+    EXPECT_TRUE(waitUntil([&] { return !windowNamed(app.pid(), settingsTitle).isEmpty(); }, 10000));
+    const auto onGeneralPage = [&] {
+        AtspiAccessible* login = accessibleNamed(app.pid(), QStringLiteral("Open at login"));
+        if (login)
+            g_object_unref(login);
+        return login != nullptr;
+    };
+    EXPECT_TRUE(waitUntil(onGeneralPage, 10000)) << "not the General page";
+}
+
+TEST_F(DesktopE2E, SettingsFromTheTrayOpenOneWindowAndOpenAtLoginWritesTheAutostartEntry)
 {
     RunningApp app;
     app.start();
@@ -1282,7 +1352,7 @@ TEST_F(AppE2E, SettingsFromTheTrayOpenOneWindowAndOpenAtLoginWritesTheAutostartE
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(entry); }, 5000)) << "the autostart entry stayed";
 }
 
-TEST_F(AppE2E, SettingsKeptInAFolderReachASecondProgramWithItsOwnHome)
+TEST_F(DesktopE2E, SettingsKeptInAFolderReachASecondProgramWithItsOwnHome)
 {
     QTemporaryDir shared;
     const QString folder = shared.path() + "/Sync";
@@ -1297,7 +1367,7 @@ TEST_F(AppE2E, SettingsKeptInAFolderReachASecondProgramWithItsOwnHome)
     // The folder dialog: its path field has the focus.
     const QString dialog = newWindow(first.pid(), before);
     ASSERT_FALSE(dialog.isEmpty()) << "no folder dialog";
-    xdotool({"windowfocus", "--sync", dialog});
+    focusWindow(dialog);
     settle(300);
     xdotool({"key", "--clearmodifiers", "ctrl+a"});
     xdotool({"type", "--delay", "20", folder});
@@ -1363,11 +1433,11 @@ QString openLibraryBySecondLaunch(const RunningApp& app)
     QString window;
     waitUntil([&] { return !(window = windowNamed(app.pid(), settingsTitle)).isEmpty(); }, 10000);
     if (!window.isEmpty())
-        xdotool({"windowfocus", "--sync", window});
+        focusWindow(window);
     return window;
 }
 
-TEST_F(AppE2E, SnippetTypedIntoTheLibraryWindowExpandsAndKeepsAGroupSetFromOutside)
+TEST_F(DesktopE2E, SnippetTypedIntoTheLibraryWindowExpandsAndKeepsAGroupSetFromOutside)
 {
     RunningApp app;
     app.start();
@@ -1428,7 +1498,7 @@ TEST_F(AppE2E, SnippetTypedIntoTheLibraryWindowExpandsAndKeepsAGroupSetFromOutsi
     ASSERT_TRUE(expandsOnceRead(";ext", "Taken")) << editor->text().toStdString();
 
     // The next keystroke in the form saves the text and leaves the group as the other computer set it.
-    xdotool({"windowfocus", "--sync", window});
+    focusWindow(window);
     typeText("!");
     ASSERT_TRUE(waitUntil([&] { return written() == "See you tomorrow!"; }, 10000)) << written().toStdString();
     EXPECT_EQ(snippetWith(app, ";mtg").value("group").toString(), group);
@@ -1446,7 +1516,7 @@ QJsonObject snippetNamed(const RunningApp& app, const QString& name)
 
 // A new snippet, from the library's New Snippet or from a copy's "Make Snippet…", opens with its name selected
 // in the Name field: what the user types next names it.
-TEST_F(AppE2E, NewSnippetAndMakeSnippetOpenTheFormWithTheNameReadyToType)
+TEST_F(DesktopE2E, NewSnippetAndMakeSnippetOpenTheFormWithTheNameReadyToType)
 {
     RunningApp app;
     app.writeSettings({{"clipboardHistoryEnabled", true}});
@@ -1482,7 +1552,7 @@ TEST_F(AppE2E, NewSnippetAndMakeSnippetOpenTheFormWithTheNameReadyToType)
     ASSERT_TRUE(waitUntil([&] { return !made().isEmpty(); }, 10000)) << "no snippet made from the copy";
     EXPECT_EQ(made().value("name").toString(), "New Snippet");
     // The user comes to the library window (it may open behind the editor the panel gave the keyboard back to).
-    xdotool({"windowfocus", "--sync", window});
+    focusWindow(window);
     typeText("From the clipboard");
     EXPECT_TRUE(waitUntil([&] { return made().value("name").toString() == "From the clipboard"; }, 10000))
         << made().value("name").toString().toStdString();
@@ -1491,7 +1561,7 @@ TEST_F(AppE2E, NewSnippetAndMakeSnippetOpenTheFormWithTheNameReadyToType)
 
 // Typing ";thx" into the abbreviation field of "Email address" passes ";t" and ";th" on the way; ";thx" itself
 // belongs to "Thank you". Nothing of it may become an abbreviation that expands.
-TEST_F(AppE2E, AbbreviationTypedInTheFormExpandsOnlyOnceFinishedAndAccepted)
+TEST_F(DesktopE2E, AbbreviationTypedInTheFormExpandsOnlyOnceFinishedAndAccepted)
 {
     RunningApp app;
     app.start();
@@ -1524,7 +1594,7 @@ void openExpansionPage(const RunningApp& app)
 {
     const QString window = openSettingsFromTheTray(app);
     ASSERT_FALSE(window.isEmpty()) << "no settings window";
-    xdotool({"windowfocus", "--sync", window});
+    focusWindow(window);
     const QSize size = windowSize(window);
     ASSERT_GT(size.height(), 400) << "settings window of " << size.width() << "x" << size.height();
     xdotool({"mousemove", "--window", window, "20", QString::number(size.height() - 180), "click", "1"});
@@ -1532,7 +1602,7 @@ void openExpansionPage(const RunningApp& app)
 }
 
 // The settings window is worked with the keyboard, as a user without a screen reader does.
-TEST_F(AppE2E, PrefixChangedOnTheExpansionPageIsTheOneThatExpands)
+TEST_F(DesktopE2E, PrefixChangedOnTheExpansionPageIsTheOneThatExpands)
 {
     RunningApp app;
     app.start();
@@ -1545,7 +1615,7 @@ TEST_F(AppE2E, PrefixChangedOnTheExpansionPageIsTheOneThatExpands)
     // The starters start with ";": the question whether to change them too. Its default button is "Change".
     const QString question = newWindow(app.pid(), before);
     ASSERT_FALSE(question.isEmpty()) << "no question after choosing \"!\"";
-    xdotool({"windowfocus", "--sync", question});
+    focusWindow(question);
     xdotool({"key", "Return"});
     const auto prefix = [&] { return settingText(app.settingsPath(), "abbreviationPrefix"); };
     EXPECT_TRUE(waitUntil([&] { return prefix() == "!"; }, 10000)) << prefix().toStdString();
@@ -1566,7 +1636,7 @@ TEST_F(AppE2E, PrefixChangedOnTheExpansionPageIsTheOneThatExpands)
 
 // mousepad listed as a Flatpak lists it: the flatpak program starts it, and the entry names the Flatpak id, which
 // is the application id mousepad's windows announce. Chosen in the picker, that id is what excludes it.
-TEST_F(AppE2E, AppChosenInThePickerIsExcludedByTheIdItsWindowsAnnounce)
+TEST_F(DesktopE2E, AppChosenInThePickerIsExcludedByTheIdItsWindowsAnnounce)
 {
     RunningApp app;
     ASSERT_TRUE(writeFile(app.home() + "/.local/share/applications/org.xfce.mousepad.desktop",
@@ -1580,7 +1650,7 @@ TEST_F(AppE2E, AppChosenInThePickerIsExcludedByTheIdItsWindowsAnnounce)
     xdotool({"key", "--delay", "80", "shift+Tab", "space"});
     const QString picker = newWindow(app.pid(), before);
     ASSERT_FALSE(picker.isEmpty()) << "no picker after \"Add App…\"";
-    xdotool({"windowfocus", "--sync", picker});
+    focusWindow(picker);
     // The filter has the keyboard; Tab goes to the list, Home chooses its first row, Return adds it.
     typeText("Flat Pad");
     xdotool({"key", "--delay", "80", "Tab", "Home", "Return"});
@@ -1660,7 +1730,7 @@ private:
 // The program's accessibility tree walked over and over, as a screen reader does, while the user goes through the
 // settings window's sections with the keyboard: each section is made on its first showing and the one before it
 // hides, scroll bars and all.
-TEST_F(AppE2E, SettingsSectionsOpenWhileAScreenReaderWalksTheTree)
+TEST_F(DesktopE2E, SettingsSectionsOpenWhileAScreenReaderWalksTheTree)
 {
     RunningApp app;
     app.start();

@@ -41,10 +41,23 @@ inline void xdotool(const QStringList& args)
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
 }
 
+// Whether tests/e2e/run started a window manager (its name is in E2E_WINDOW_MANAGER).
+inline bool underWindowManager()
+{
+    return !qEnvironmentVariableIsEmpty("E2E_WINDOW_MANAGER");
+}
+
+// Gives the keyboard to `window` as the user does: through the window manager where one runs, which then also
+// knows it as the active window; on a bare server by setting the focus.
+inline void focusWindow(const QString& window)
+{
+    xdotool({underWindowManager() ? "windowactivate" : "windowfocus", "--sync", window});
+}
+
 // Gives the keyboard to the editor that tests/e2e/run started.
 inline void focusEditor()
 {
-    xdotool({"windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW")});
+    focusWindow(qEnvironmentVariable("E2E_EDITOR_WINDOW"));
 }
 
 } // namespace zv::e2e

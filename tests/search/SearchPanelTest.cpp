@@ -248,18 +248,54 @@ TEST(SearchPanel, OpensBelowTheCaretOrAtTheMouseWhenTheCaretTakesTooLong)
     EXPECT_EQ(panel.pos(), QPoint(100 + 2 * 8, 200 + 16 + 8));
     EXPECT_TRUE(panel.view().field()->hasFocus());
 
-    // A slow application: the wait runs out and the panel opens at the mouse; the late answer moves nothing.
+    // A slow application (or a busy machine): the wait runs out and the panel opens at the mouse, taking the
+    // typing at once; the late caret moves it below the caret.
     panel.dismiss();
     queries.deferJobs = true;
     panel.showPanel();
     EXPECT_FALSE(panel.isVisible());
     rig.scheduler.advance(PanelPresenter::caretWait);
     ASSERT_TRUE(panel.isVisible());
-    const QPoint atMouse = panel.pos();
-    for (auto& job : queries.deferred)
-        job();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(panel.pos(), atMouse);
+    EXPECT_NE(panel.pos(), QPoint(100 + 2 * 8, 200 + 16 + 8));
+    EXPECT_EQ(panel.focusWidget(), panel.view().field());
+    const auto answer = [&] {
+        for (auto& job : std::exchange(queries.deferred, {}))
+            job();
+        QCoreApplication::processEvents();
+    };
+    answer();
+    EXPECT_EQ(panel.pos(), QPoint(100 + 2 * 8, 200 + 16 + 8));
+
+    // A panel closed before its late caret came stays closed; an answer for an earlier showing moves nothing.
+    struct Late
+    {
+        const char* name;
+        std::function<void()> between;
+    };
+    const Late cases[] = {
+        {"dismissed", [&] { panel.dismiss(); }},
+        {"opened again",
+         [&] {
+             panel.dismiss();
+             panel.showPanel();
+             rig.scheduler.advance(PanelPresenter::caretWait);
+         }},
+    };
+    for (const Late& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.dismiss();
+        panel.showPanel();
+        rig.scheduler.advance(PanelPresenter::caretWait);
+        auto stale = std::exchange(queries.deferred, {});
+        c.between();
+        const QPoint before = panel.pos();
+        const bool visible = panel.isVisible();
+        for (auto& job : stale)
+            job();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(panel.pos(), before);
+        EXPECT_EQ(panel.isVisible(), visible);
+    }
 }
 
 // An application busy for a moment lets a call time out: the caret is asked for once more before the panel settles

@@ -2,6 +2,7 @@
 
 #include "platform/WindowFocus.h"
 
+#include <functional>
 #include <vector>
 
 namespace zv::test {
@@ -16,11 +17,17 @@ public:
         activated.push_back(window);
         active = window;
     }
-    void showOnAllDesktops(WindowId window) override { onAllDesktops.push_back(window); }
+    void showOnAllDesktops(WindowId window) override
+    {
+        onAllDesktops.push_back(window);
+        if (askedForAllDesktops)
+            askedForAllDesktops(window);
+    }
 
     std::optional<WindowId> active = WindowId(0x2a00005);
     std::vector<WindowId> activated;
     std::vector<WindowId> onAllDesktops;
+    std::function<void(WindowId)> askedForAllDesktops; // sees the window's state at the request
 };
 
 } // namespace zv::test

@@ -30,7 +30,6 @@ TEST_F(FloatingPanelTest, GivesTheKeyboardBackWhenDismissedButNotWhenAnotherWind
     EXPECT_TRUE(panel.isVisible());
     EXPECT_EQ(panel.pos(), QPoint(40, 50));
     EXPECT_EQ(panel.previousWindow(), WindowId(0x2a00005));
-    EXPECT_EQ(focus.onAllDesktops, std::vector<WindowId> {WindowId(panel.winId())});
 
     QTest::keyClick(&panel, Qt::Key_Escape);
     EXPECT_FALSE(panel.isVisible());
@@ -44,6 +43,21 @@ TEST_F(FloatingPanelTest, GivesTheKeyboardBackWhenDismissedButNotWhenAnotherWind
     QApplication::setActiveWindow(&other);
     EXPECT_FALSE(panel.isVisible());
     EXPECT_EQ(focus.activated.size(), 1u);
+}
+
+// A window manager places a window on a workspace when it maps it and forgets that placement when it is hidden: the
+// panel asks for every desktop after each showing, never before the first.
+TEST_F(FloatingPanelTest, AsksForEveryDesktopOnceShownOnEachShowing)
+{
+    FakeWindowFocus focus;
+    FloatingPanel panel({200, 100}, &focus);
+    std::vector<bool> visibleWhenAsked;
+    focus.askedForAllDesktops = [&](WindowId) { visibleWhenAsked.push_back(panel.isVisible()); };
+    panel.present({0, 0});
+    panel.dismiss();
+    panel.present({10, 10});
+    EXPECT_EQ(focus.onAllDesktops, std::vector<WindowId>(2, WindowId(panel.winId())));
+    EXPECT_EQ(visibleWhenAsked, std::vector<bool>(2, true));
 }
 
 TEST_F(FloatingPanelTest, ShowingAgainWhileOpenKeepsThePreviousWindow)

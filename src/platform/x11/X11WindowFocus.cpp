@@ -3,9 +3,14 @@
 #include "platform/x11/X11Display.h"
 #include "platform/x11/X11Property.h"
 
+#include <QGuiApplication>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace zv {
 
@@ -78,9 +83,21 @@ void X11WindowFocus::showOnAllDesktops(WindowId window)
 {
     if (!m_display.isOpen() || window == None)
         return;
-    const unsigned long value = allDesktops;
-    XChangeProperty(m_display.display(), Window(window), m_desktopAtom, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&value), 1);
+    // The window was mapped on the toolkit's connection and this request goes out on another one: a round trip there
+    // makes sure the server has passed the map on to the window manager first, so that it manages the window before
+    // it reads the request (a request for a window it does not manage yet is dropped).
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        if (xcb_connection_t* toolkit = x11->connection())
+            std::free(xcb_get_input_focus_reply(toolkit, xcb_get_input_focus(toolkit), nullptr));
+    Display* dpy = m_display.display();
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Window(window);
+    event.xclient.message_type = m_desktopAtom;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(allDesktops);
+    event.xclient.data.l[1] = userRequest;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     m_display.flush();
 }
 
