@@ -320,9 +320,9 @@ void BM_CopyToRecorded(benchmark::State& state)
     ports.beep = [] {};
     ports.isTrusted = [] { return true; };
     ports.pasteItems = [](const ClipboardPayload&) {};
+    ClipboardKeyReader keys(keychain, crypto, AESClipboardCipher::defaultService);
     ClipboardHistory history(
-        pasteboard, scheduler, clock, defaults,
-        [&] { return ClipboardHistory::makeDefaultStore(keychain, crypto, AESClipboardCipher::defaultService); },
+        pasteboard, scheduler, clock, defaults, [&] { return ClipboardHistory::makeDefaultStore(keys, crypto); },
         ports);
     history.start();
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &history,

@@ -364,11 +364,13 @@ void Application::connectPanelPorts()
 
 std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
 {
-    ClipboardHistory::StoreFactory makeStore = [platform = m_platform]() -> std::unique_ptr<ClipboardHistoryStore> {
-        if (!platform.keychain || !platform.crypto)
-            return nullptr;
-        return ClipboardHistory::makeDefaultStore(*platform.keychain, *platform.crypto,
-                                                  AESClipboardCipher::defaultService);
+    std::shared_ptr<ClipboardKeyReader> keys;
+    if (m_platform.keychain && m_platform.crypto)
+        keys = std::make_shared<ClipboardKeyReader>(*m_platform.keychain, *m_platform.crypto,
+                                                    AESClipboardCipher::defaultService);
+    ClipboardHistory::StoreFactory makeStore =
+        [keys, crypto = m_platform.crypto]() -> std::unique_ptr<ClipboardHistoryStore> {
+        return keys ? ClipboardHistory::makeDefaultStore(*keys, *crypto) : nullptr;
     };
     ClipboardHistory::Ports ports;
     ports.isEnabled = [this] { return m_preferences->clipboardHistoryEnabled(); };

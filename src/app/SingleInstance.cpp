@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "core/Files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +42,8 @@ QString whyNotPrivate(const QString& folder)
 
 SingleInstance::SingleInstance()
 {
-    m_socketPath = socketPathIn(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(), &m_error);
+    m_socketPath = socketPathIn(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(),
+                                QDir(files::appCacheDir()).filePath(QStringLiteral("instance")), &m_error);
 }
 
 SingleInstance::SingleInstance(QString socketPath, QObject* parent)
@@ -50,21 +53,31 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::socketPathIn(const QString& runtimeDir, const QString& tempDir, QString* error)
+QString SingleInstance::socketPathIn(const QString& runtimeDir, const QString& tempDir, const QString& homeFolder,
+                                     QString* error)
 {
     if (!runtimeDir.isEmpty() && QDir::isAbsolutePath(runtimeDir) && whyNotPrivate(runtimeDir).isEmpty())
         return QDir(runtimeDir).filePath(socketName);
-    const QString own = QDir(tempDir).filePath(QStringLiteral("lumeno-zivadari-%1").arg(::geteuid()));
-    // mkdir does not follow a link at the path and fails when anything is there already; then what is there
-    // must pass the same check.
-    ::mkdir(QFile::encodeName(own).constData(), 0700);
-    const QString reason = whyNotPrivate(own);
-    if (reason.isEmpty())
-        return QDir(own).filePath(socketName);
+    // Another user can make the name in the shared temporary folder first; the home folder is the user's alone.
+    const QString shared = QDir(tempDir).filePath(QStringLiteral("lumeno-zivadari-%1").arg(::geteuid()));
+    QStringList reasons;
+    for (const QString& own : {shared, homeFolder}) {
+        if (own.isEmpty())
+            continue;
+        if (own == homeFolder)
+            QDir().mkpath(QFileInfo(own).absolutePath());
+        // mkdir does not follow a link at the path and fails when anything is there already; then what is there
+        // must pass the same check.
+        ::mkdir(QFile::encodeName(own).constData(), 0700);
+        const QString reason = whyNotPrivate(own);
+        if (reason.isEmpty())
+            return QDir(own).filePath(socketName);
+        reasons.append(QStringLiteral("%1 cannot be used (%2)").arg(own, reason));
+    }
     if (error) {
         *error = QStringLiteral("no private folder for the single-instance socket: $XDG_RUNTIME_DIR is not set or "
-                                "not private to this user, and %1 cannot be used (%2)")
-                     .arg(own, reason);
+                                "not private to this user, and %1")
+                     .arg(reasons.join(QStringLiteral(", nor ")));
     }
     return {};
 }

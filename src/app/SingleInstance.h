@@ -8,8 +8,8 @@ class QLocalServer;
 namespace zv {
 
 // Keeps one running copy per user. The first launch listens on a local socket in a folder private to the user;
-// a later launch finds it, asks it to reopen, and ends. Without such a folder the program does not start: a
-// socket under a name in a shared folder could be taken first by another user.
+// a later launch finds it, asks it to reopen, and ends. Never a folder others may write to: they could take the
+// socket's name first.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -20,9 +20,11 @@ public:
     ~SingleInstance() override;
 
     // The socket's path in `runtimeDir` ($XDG_RUNTIME_DIR) when it is a folder of ours that only we can enter,
-    // else in "lumeno-zivadari-<uid>" under `tempDir`, made with mode 0700 or found as such. Empty, with the
-    // reason in *error, when neither is private.
-    static QString socketPathIn(const QString& runtimeDir, const QString& tempDir, QString* error = nullptr);
+    // else in "lumeno-zivadari-<uid>" under `tempDir`, else in `homeFolder` (a folder in the user's home, which
+    // other users cannot make first), each made with mode 0700 or found as such. Empty, with the reasons in
+    // *error, when none is private.
+    static QString socketPathIn(const QString& runtimeDir, const QString& tempDir, const QString& homeFolder,
+                                QString* error = nullptr);
 
     // True when this process is now the running copy; false when another copy answered (it was asked to
     // reopen) or the socket could not be made.

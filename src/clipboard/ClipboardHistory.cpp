@@ -32,10 +32,9 @@ ClipboardHistory::~ClipboardHistory()
     m_scheduler.cancel(m_noticePoll);
 }
 
-std::unique_ptr<ClipboardHistoryStore> ClipboardHistory::makeDefaultStore(Keychain& keychain, Crypto& crypto,
-                                                                          const QString& service)
+std::unique_ptr<ClipboardHistoryStore> ClipboardHistory::makeDefaultStore(ClipboardKeyReader& keys, Crypto& crypto)
 {
-    const std::optional<QByteArray> key = AESClipboardCipher::loadOrCreateKey(keychain, crypto, service);
+    const std::optional<QByteArray> key = keys.key();
     if (!key)
         return nullptr;
     auto store = std::make_unique<ClipboardHistoryStore>(ClipboardHistoryStore::defaultFolder(),

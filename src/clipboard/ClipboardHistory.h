@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClipboardHistoryStore.h"
+#include "ClipboardKeyReader.h"
 #include "ClipboardRichText.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -53,9 +54,9 @@ public:
                      StoreFactory makeStore, Ports ports, SnippetStore* snippets = nullptr, QObject* parent = nullptr);
     ~ClipboardHistory() override;
 
-    // The production store: the key from the keychain, the default folder, the index loaded; none without a key.
-    static std::unique_ptr<ClipboardHistoryStore> makeDefaultStore(Keychain& keychain, Crypto& crypto,
-                                                                   const QString& service);
+    // The production store: the key from the keychain, the default folder, the index loaded; none without a key
+    // (also while the keychain has not answered yet).
+    static std::unique_ptr<ClipboardHistoryStore> makeDefaultStore(ClipboardKeyReader& keys, Crypto& crypto);
 
     // Installs the poll timer, which runs while the history is on (a second call replaces it).
     void start();

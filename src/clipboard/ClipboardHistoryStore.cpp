@@ -13,6 +13,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,7 +25,6 @@ namespace {
 
 const QString stateFolderName = QStringLiteral("Lumeno Zivadari");
 const QString historyFolderName = QStringLiteral("Clipboard History");
-constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
 
 // Words at every run of white space (any Unicode white space), no empty pieces.
 QStringList words(const QString& query)
@@ -90,18 +90,17 @@ Result<void> ClipboardHistoryStore::makeFolder() const
             return Failure {QStringLiteral("Could not create the folder %1: %2")
                                 .arg(current, QString::fromLocal8Bit(std::strerror(errno)))};
     }
-    if (!QFileInfo(path).isDir())
-        return Failure {QStringLiteral("%1 is not a folder.").arg(path)};
-    return {};
+    return checkFolder();
 }
 
 Result<void> ClipboardHistoryStore::writeFile(const QString& name, const QByteArray& bytes) const
 {
-    const QString path = filePath(name);
-    if (Result<void> written = files::writeAtomically(path, bytes); !written)
-        return written;
-    // The folder is owner-only already; the file is made so too, in case it is ever moved out.
-    QFile::setPermissions(path, ownerOnly);
+    // The folder is owner-only already; the file is made so too from its creation, in case it is ever moved out.
+    files::WriteChecks ownerOnly;
+    ownerOnly.permissions = 0600;
+    const Result<files::WriteOutcome> written = files::writeAtomically(filePath(name), bytes, ownerOnly);
+    if (!written)
+        return Failure {written.error()};
     return {};
 }
 
@@ -109,23 +108,122 @@ void ClipboardHistoryStore::load()
 {
     m_items.clear();
     m_foldedText.clear();
-    QFile file(filePath(indexName));
-    if (!file.exists())
+    m_unreadableIndex = false;
+    m_allIndexesRead = false;
+    m_unavailable.clear();
+    if (const Result<void> usable = checkFolder(); !usable) {
+        m_unavailable = usable.error();
+        qCWarning(log::clipboard).noquote() << "clipboard history unavailable:" << m_unavailable;
         return;
-    std::optional<std::vector<ClipboardItem>> items;
-    if (file.open(QIODevice::ReadOnly)) {
-        if (const std::optional<QByteArray> json = m_cipher->open(file.readAll()))
-            items = ClipboardItem::decodeList(*json);
     }
-    if (!items) {
+    bool missing = false;
+    std::optional<std::vector<ClipboardItem>> items = readIndex(indexName, &missing);
+    if (!items && !missing)
         m_unreadableIndex = true;
-        return;
-    }
     const FolderListing listing = listFolder();
-    for (ClipboardItem& item : *items) {
+    for (ClipboardItem& item : items.value_or(std::vector<ClipboardItem> {})) {
         if (listing.exists(item.id, [this](const QString& name) { return QFileInfo::exists(filePath(name)); }))
             m_items.push_back(std::move(item));
     }
+    takeBackSetAsideIndexes();
+    m_allIndexesRead = !m_unreadableIndex && setAsideIndexes().isEmpty();
+    removeLeftovers();
+}
+
+std::optional<std::vector<ClipboardItem>> ClipboardHistoryStore::readIndex(const QString& name, bool* missing) const
+{
+    // Guarded: a FIFO, a device or a link in the folder is never opened for reading, and a huge file never read.
+    const files::ReadResult read = files::readRegularFile(filePath(name), indexLimit, false);
+    if (missing)
+        *missing = read.missing;
+    if (!read.ok())
+        return std::nullopt;
+    const std::optional<QByteArray> json = m_cipher->open(*read.bytes);
+    return json ? ClipboardItem::decodeList(*json) : std::nullopt;
+}
+
+QStringList ClipboardHistoryStore::setAsideIndexes() const
+{
+    return QDir(m_folder).entryList({indexName + QStringLiteral(" (unreadable*)")}, QDir::Files | QDir::Hidden,
+                                    QDir::Name);
+}
+
+// An index was set aside because the key of the moment did not open it (another key answered for a while): with
+// the key it was sealed under, its items come back beside the ones recorded since, and it goes.
+void ClipboardHistoryStore::takeBackSetAsideIndexes()
+{
+    QStringList taken;
+    QSet<QString> known;
+    for (const ClipboardItem& item : m_items)
+        known.insert(text::upper(item.id));
+    for (const QString& name : setAsideIndexes()) {
+        std::optional<std::vector<ClipboardItem>> items = readIndex(name);
+        if (!items)
+            continue;
+        taken.append(name);
+        for (ClipboardItem& item : *items) {
+            if (isItemId(item.id) && !known.contains(text::upper(item.id)) && QFileInfo::exists(filePath(item.id))) {
+                known.insert(text::upper(item.id));
+                m_items.push_back(std::move(item));
+            }
+        }
+    }
+    if (taken.isEmpty())
+        return;
+    std::stable_sort(m_items.begin(), m_items.end(),
+                     [](const ClipboardItem& a, const ClipboardItem& b) { return b.date < a.date; });
+    if (const Result<void> saved = writeIndex(); !saved) {
+        qCWarning(log::clipboard) << "clipboard history index not saved:" << saved.error();
+        return;
+    }
+    for (const QString& name : taken)
+        QFile::remove(filePath(name));
+}
+
+// A kill during a write leaves its temporary file; a kill between a payload's write and the index's, or a failed
+// deletion, leaves a payload no item names. Both would keep copies past the keep rule and "Clear History".
+void ClipboardHistoryStore::removeLeftovers()
+{
+    if (!m_unavailable.isEmpty())
+        return;
+    files::removeLeftoverTemporaries(m_folder, [](const QString& name) { return name == indexName || isItemId(name); });
+    if (!m_allIndexesRead)
+        return;
+    QSet<QString> named;
+    for (const ClipboardItem& item : m_items)
+        named.insert(text::upper(item.id));
+    QStringList unnamed;
+    for (const QString& name : QDir(m_folder).entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+        if (isItemId(name) && !named.contains(text::upper(name)))
+            unnamed.append(name);
+    }
+    deleteFiles(unnamed);
+}
+
+// The history's folder must be a folder of the user's that nobody else may enter: a folder others can write to,
+// or a link, would let them replace or read the files. One of ours that is too open is closed; anything else is
+// refused.
+Result<void> ClipboardHistoryStore::checkFolder() const
+{
+    const QByteArray native = QFile::encodeName(m_folder);
+    struct stat info
+    {
+    };
+    if (::lstat(native.constData(), &info) != 0)
+        return errno == ENOENT
+            ? Result<void> {}
+            : Failure {
+                  QStringLiteral("%1 cannot be read: %2").arg(m_folder, QString::fromLocal8Bit(std::strerror(errno)))};
+    if (S_ISLNK(info.st_mode))
+        return Failure {QStringLiteral("%1 is a link, not a folder.").arg(m_folder)};
+    if (!S_ISDIR(info.st_mode))
+        return Failure {QStringLiteral("%1 is not a folder.").arg(m_folder)};
+    if (info.st_uid != ::geteuid())
+        return Failure {QStringLiteral("%1 belongs to another user.").arg(m_folder)};
+    if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return Failure {QStringLiteral("%1 is open to other users and cannot be closed: %2")
+                            .arg(m_folder, QString::fromLocal8Bit(std::strerror(errno)))};
+    return {};
 }
 
 // One reading of the folder instead of one check of each item's file, a path and a system call each: a
@@ -228,17 +326,14 @@ std::optional<ClipboardPayload> ClipboardHistoryStore::payload(const QString& id
         return std::nullopt;
     const bool known = std::any_of(m_items.begin(), m_items.end(),
                                    [&](const ClipboardItem& item) { return text::sameId(item.id, id); });
-    QFile file(filePath(id));
-    bool gone = !file.exists();
+    const files::ReadResult read = files::readRegularFile(filePath(id), payloadLimit, false);
+    bool gone = read.missing;
     std::optional<ClipboardPayload> result;
-    if (!gone && file.open(QIODevice::ReadOnly)) {
-        const QByteArray sealed = file.readAll();
-        if (file.error() == QFile::NoError) {
-            const std::optional<QByteArray> plain = m_cipher->open(sealed);
-            gone = !plain; // damaged or sealed under another key: it can never be read again
-            if (plain)
-                result = bplist::read(*plain);
-        }
+    if (read.ok()) {
+        const std::optional<QByteArray> plain = m_cipher->open(*read.bytes);
+        gone = !plain; // damaged or sealed under another key: it can never be read again
+        if (plain)
+            result = bplist::read(*plain);
     }
     if (result)
         return result;
@@ -292,6 +387,7 @@ void ClipboardHistoryStore::prune(const ClipboardKeepRule& rule, Date now)
         if (unpinnedSeen > keep || tooOld)
             going.append(item.id);
     }
+    removeLeftovers();
     if (going.isEmpty())
         return;
     deleteFiles(going);

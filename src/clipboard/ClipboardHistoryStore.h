@@ -26,6 +26,10 @@ class ClipboardHistoryStore
 public:
     static constexpr int maxUnpinned = 1000;
     static inline const QString indexName = QStringLiteral("index");
+    // Far above what the files hold (an item's content is at most ClipboardCapture::sizeLimit, the index lists at
+    // most a thousand items and the pinned ones): a larger file is no file of ours and is not read.
+    static constexpr qint64 payloadLimit = 2 * ClipboardCapture::sizeLimit + 1024 * 1024;
+    static constexpr qint64 indexLimit = 256LL * 1024 * 1024;
 
     ClipboardHistoryStore(QString folder, std::unique_ptr<ClipboardCipher> cipher);
 
@@ -36,8 +40,12 @@ public:
     const std::vector<ClipboardItem>& items() const { return m_items; }
 
     // Reads the index, keeping the items whose payload file exists. An index that exists but cannot be read
-    // (damaged, another key, invalid) gives an empty history and is set aside before the next save.
+    // (damaged, another key, invalid) gives an empty history and is set aside before the next save; an index set
+    // aside earlier that opens with this key is taken back in. Then removes what killed writes left behind.
+    // A history folder that is not a private folder of the user's makes the history unavailable.
     void load();
+    // Why the history cannot be used (its folder is not private); empty while it can.
+    const QString& unavailableReason() const { return m_unavailable; }
     // Writes the index; when it cannot, one log line says why and the items in memory stay as they are.
     void saveIndex();
 
@@ -81,6 +89,11 @@ private:
     Result<void> makeFolder() const;
     Result<void> writeFile(const QString& name, const QByteArray& bytes) const;
     Result<void> setAsideUnreadableIndex();
+    Result<void> checkFolder() const;
+    std::optional<std::vector<ClipboardItem>> readIndex(const QString& name, bool* missing = nullptr) const;
+    QStringList setAsideIndexes() const;
+    void takeBackSetAsideIndexes();
+    void removeLeftovers();
     Result<void> writeIndex();
     const QString& foldedSearchText(const ClipboardItem& item) const;
 
@@ -88,6 +101,10 @@ private:
     std::unique_ptr<ClipboardCipher> m_cipher;
     std::vector<ClipboardItem> m_items;
     bool m_unreadableIndex = false;
+    // Whether every payload file an index may name is known: the index was read (or there is none) and no index
+    // set aside is waiting for its key. Only then can a file the items do not name go.
+    bool m_allIndexesRead = false;
+    QString m_unavailable;
     mutable QHash<QString, QString> m_foldedText; // by item id; an item's text never changes
 };
 

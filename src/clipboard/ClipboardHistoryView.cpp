@@ -104,7 +104,10 @@ void ClipboardHistoryView::addFooter()
 void ClipboardHistoryView::refresh()
 {
     setQuery(m_model.query());
-    m_banner->setVisible(m_model.banner().has_value());
+    const std::optional<QString> banner = m_model.banner();
+    if (banner)
+        m_banner->setText(*banner);
+    m_banner->setVisible(banner.has_value());
     const ClipboardPanelModel::Items items = m_model.items();
     forgetGoneThumbnails();
     fillRows(items.pinned, items.recent);

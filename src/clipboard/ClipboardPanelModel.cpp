@@ -48,7 +48,13 @@ std::optional<QString> ClipboardPanelModel::messageFor(bool enabled, bool empty,
 
 std::optional<QString> ClipboardPanelModel::banner() const
 {
-    if (!m_history.isEnabled() || !m_history.isPaused())
+    if (!m_history.isEnabled())
+        return std::nullopt;
+    // A history whose folder is refused says why, where the pause is said otherwise.
+    const ClipboardHistoryStore* store = m_history.existingStore();
+    if (store && !store->unavailableReason().isEmpty())
+        return tr("Clipboard history is unavailable: %1", "Panel banner").arg(store->unavailableReason());
+    if (!m_history.isPaused())
         return std::nullopt;
     return pausedText();
 }

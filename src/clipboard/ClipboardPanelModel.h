@@ -39,7 +39,7 @@ public:
     // The message shown instead of `items`, the ones now visible, or none when they show.
     std::optional<QString> message(const Items& items) const;
     static std::optional<QString> messageFor(bool enabled, bool empty, const QString& query);
-    // The banner over the list while recording is paused, or none.
+    // The banner over the list while recording is paused or the history unavailable (with the reason), or none.
     std::optional<QString> banner() const;
     static QString pausedText();
     // "Clear History" is enabled when a visible item is not pinned.

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <dirent.h>
+#include <time.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -198,7 +201,9 @@ Result<WriteOutcome> writeAtomically(const QString& path, const QByteArray& byte
     {
     };
     mode_t mode = 0;
-    if (::stat(targetName.constData(), &old) == 0) {
+    if (checks.permissions) {
+        mode = mode_t(*checks.permissions);
+    } else if (::stat(targetName.constData(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -280,6 +285,48 @@ ReadResult readRegularFileAt(int folderFd, const QString& name, qint64 maxBytes)
     if (!fd.valid())
         return failedOpen(errno);
     return readOpened(fd.get(), maxBytes);
+}
+
+namespace {
+// The target of a temporary name made by writeAtomically: "." + name + "." + six random characters.
+std::optional<QString> temporaryTarget(const QString& entry)
+{
+    constexpr qsizetype suffix = 7;
+    if (entry.size() <= suffix + 1 || entry.at(0) != QLatin1Char('.') ||
+        entry.at(entry.size() - suffix) != QLatin1Char('.'))
+        return std::nullopt;
+    for (qsizetype i = entry.size() - suffix + 1; i < entry.size(); ++i) {
+        const QChar c = entry.at(i);
+        if (!(c.isLetterOrNumber() && c.unicode() < 128))
+            return std::nullopt;
+    }
+    return entry.mid(1, entry.size() - suffix - 1);
+}
+} // namespace
+
+int removeLeftoverTemporaries(const QString& folder, const std::function<bool(const QString& name)>& isTarget,
+                              qint64 minAgeSeconds)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return 0;
+    const time_t now = ::time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::optional<QString> target = temporaryTarget(QFile::decodeName(entry->d_name));
+        if (!target || !isTarget(*target))
+            continue;
+        struct stat info
+        {
+        };
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            now - info.st_mtime < minAgeSeconds)
+            continue;
+        if (::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 QString appDataDir()

@@ -28,6 +28,9 @@ struct WriteChecks
     // This closes the gap between stillCurrent and the rename, in which another writer's file could be replaced
     // unseen.
     std::function<bool(const OpenFile& replaced)> replacedAsExpected;
+    // The new file's permissions from its creation on, whatever the replaced file had; without them it keeps
+    // the replaced file's, or gets the usual ones.
+    std::optional<unsigned> permissions;
 };
 
 // The same with checks; Superseded when a check said no and the old file stays (or is back) in place. With
@@ -55,6 +58,12 @@ ReadResult readOpenedFile(int fd, qint64 maxBytes);
 ReadResult readRegularFile(const QString& path, qint64 maxBytes, bool followLinks = true);
 // The same for `name` inside the folder open at descriptor `folderFd`, never following a link.
 ReadResult readRegularFileAt(int folderFd, const QString& name, qint64 maxBytes);
+
+// Removes from `folder` the temporary files of writeAtomically that a killed program left behind: the plain files
+// ".<name>.XXXXXX" of a target `name` that `isTarget` accepts, unchanged for `minAgeSeconds` or longer (a younger
+// one may be a write under way). Returns how many went.
+int removeLeftoverTemporaries(const QString& folder, const std::function<bool(const QString& name)>& isTarget,
+                              qint64 minAgeSeconds = 60);
 
 // Limits of the files the program reads. Generous for what they hold, small beside the memory of a computer.
 constexpr qint64 libraryFileLimit = 512LL * 1024 * 1024;

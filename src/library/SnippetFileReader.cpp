@@ -149,24 +149,30 @@ private:
         case IdMember:
             return optionalText(id);
         case NameMember:
-            return text(members.name);
+            return text(members.name, std::move(key), members.extra);
         case AbbreviationMember:
-            return text(members.abbreviation);
+            return text(members.abbreviation, std::move(key), members.extra);
         case TextMember:
-            return text(members.text);
+            return text(members.text, std::move(key), members.extra);
         case GroupMember:
-            return optionalText(members.group);
+            return group(members.group, std::move(key), members.extra);
         case CreatedMember:
-            return date(members.created);
+            return date(members.created, std::move(key), members.extra);
         case ModifiedMember:
-            return date(members.modified);
+            return date(members.modified, std::move(key), members.extra);
         case RichMember:
             return m_json.value(members.rich.emplace());
         case OtherMember:
             break;
         }
+        return keep(std::move(key), members.extra);
+    }
+
+    // A member read as it is, kept among the unknown ones.
+    bool keep(QString key, JsonObject& extra)
+    {
         JsonValue value;
-        return m_json.value(value) && members.extra.emplace(std::move(key), std::move(value)).second;
+        return m_json.value(value) && extra.emplace(std::move(key), std::move(value)).second;
     }
 
     // A text member; any other value reads as no text.
@@ -178,27 +184,43 @@ private:
         return m_json.value(ignored);
     }
 
-    bool text(QString& out)
+    // A text member; a value of another type is kept as it came, as the tree reading does.
+    bool text(QString& out, QString key, JsonObject& extra)
     {
-        std::optional<QString> read;
-        if (!optionalText(read))
-            return false;
-        out = read.value_or(QString());
-        return true;
+        if (m_json.peek() == '"')
+            return m_json.string(out);
+        return keep(std::move(key), extra);
     }
 
-    // A date member; a value that is no text or no date reads as none.
-    bool date(std::optional<Date>& out)
+    // A text, or null for no group; anything else is kept as it came.
+    bool group(std::optional<QString>& out, QString key, JsonObject& extra)
+    {
+        if (m_json.peek() == '"')
+            return m_json.string(out.emplace());
+        if (m_json.peek() == 'n') {
+            JsonValue null;
+            return m_json.value(null);
+        }
+        return keep(std::move(key), extra);
+    }
+
+    // A date member; a value that is no text or no date is kept as it came.
+    bool date(std::optional<Date>& out, QString key, JsonObject& extra)
     {
         if (const auto plain = m_json.plainString()) {
             out = isoDate(*plain);
+            if (!out)
+                extra.emplace(std::move(key), QString::fromLatin1(*plain));
             return true;
         }
-        std::optional<QString> read;
-        if (!optionalText(read))
+        if (m_json.peek() != '"')
+            return keep(std::move(key), extra);
+        QString read;
+        if (!m_json.string(read))
             return false;
-        if (read)
-            out = Date::fromIso(*read);
+        out = Date::fromIso(read);
+        if (!out)
+            extra.emplace(std::move(key), std::move(read));
         return true;
     }
 

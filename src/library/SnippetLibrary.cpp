@@ -96,6 +96,7 @@ const QString kGroup = QStringLiteral("group");
 const QString kCreated = QStringLiteral("created");
 const QString kModified = QStringLiteral("modified");
 const QString kRich = QStringLiteral("rich");
+constexpr int formatVersion = 1;
 
 // Removes `key` from the object and returns what it held; a consumed member never stays behind as extra.
 std::optional<JsonValue> take(JsonObject& object, const QString& key)
@@ -106,18 +107,48 @@ std::optional<JsonValue> take(JsonObject& object, const QString& key)
     return std::move(node.mapped());
 }
 
+// A text member, taken out of the object. A member of another type stays among the unknown members: it is written
+// back as it came (a newer edition may have changed its type), not as the empty text it reads as.
 QString takeText(JsonObject& object, const QString& key)
 {
-    const auto v = take(object, key);
-    return v && v->string() ? *v->string() : QString();
+    const auto it = object.find(key);
+    if (it == object.end() || !it->second.string())
+        return {};
+    QString text = *it->second.string();
+    object.erase(it);
+    return text;
 }
 
+// A date member, taken out when it is a date; anything else stays as it came, as for takeText.
 std::optional<Date> takeDate(JsonObject& object, const QString& key)
 {
-    const auto v = take(object, key);
-    if (!v || !v->string())
+    const auto it = object.find(key);
+    if (it == object.end() || !it->second.string())
         return std::nullopt;
-    return Date::fromIso(*v->string());
+    const std::optional<Date> date = Date::fromIso(*it->second.string());
+    if (date)
+        object.erase(it);
+    return date;
+}
+
+// The group member: a text, or null for none; anything else stays as it came.
+std::optional<QString> takeGroup(JsonObject& object)
+{
+    const auto it = object.find(kGroup);
+    if (it == object.end() || !(it->second.string() || it->second.isNull()))
+        return std::nullopt;
+    std::optional<QString> group;
+    if (const QString* text = it->second.string())
+        group = *text;
+    object.erase(it);
+    return group;
+}
+
+// Whether an item's own field `key` is written. Not when the file held a member of that name that this edition
+// could not read (kept among the unknown members) and the item still holds what the reading gave instead.
+bool writesOwn(const JsonObject& extra, const QString& key, bool asRead)
+{
+    return !asRead || !extra.count(key);
 }
 
 std::optional<Tombstone> readTombstone(JsonValue value)
@@ -223,23 +254,31 @@ void writeGroup(JsonWriter& w, const SnippetGroup& g)
 {
     MemberWriter m(w, g.extra);
     m.field(kId, [&] { w.string(g.id); });
-    m.field(kModified, [&] { w.string(g.modified.toIso()); });
-    m.field(kName, [&] { w.string(g.name); });
+    if (writesOwn(g.extra, kModified, g.modified == Date::distantPast()))
+        m.field(kModified, [&] { w.string(g.modified.toIso()); });
+    if (writesOwn(g.extra, kName, g.name.isEmpty()))
+        m.field(kName, [&] { w.string(g.name); });
     m.finish();
 }
 
 void writeSnippet(JsonWriter& w, const Snippet& s)
 {
     MemberWriter m(w, s.extra);
-    m.field(kAbbreviation, [&] { w.string(s.abbreviation); });
-    m.field(kCreated, [&] { w.string(s.created.toIso()); });
-    m.field(kGroup, [&] { s.group ? w.string(*s.group) : w.null(); });
+    if (writesOwn(s.extra, kAbbreviation, s.abbreviation.isEmpty()))
+        m.field(kAbbreviation, [&] { w.string(s.abbreviation); });
+    if (writesOwn(s.extra, kCreated, s.created == Date::distantPast()))
+        m.field(kCreated, [&] { w.string(s.created.toIso()); });
+    if (writesOwn(s.extra, kGroup, !s.group))
+        m.field(kGroup, [&] { s.group ? w.string(*s.group) : w.null(); });
     m.field(kId, [&] { w.string(s.id); });
-    m.field(kModified, [&] { w.string(s.modified.toIso()); });
-    m.field(kName, [&] { w.string(s.name); });
+    if (writesOwn(s.extra, kModified, s.modified == s.created))
+        m.field(kModified, [&] { w.string(s.modified.toIso()); });
+    if (writesOwn(s.extra, kName, s.name.isEmpty()))
+        m.field(kName, [&] { w.string(s.name); });
     if (s.rich)
         m.field(kRich, [&] { w.value(s.rich->jsonValue(s.text)); });
-    m.field(kText, [&] { w.string(s.text); });
+    if (writesOwn(s.extra, kText, s.text.isEmpty()))
+        m.field(kText, [&] { w.string(s.text); });
     m.finish();
 }
 
@@ -263,8 +302,13 @@ void takeRootMembers(JsonObject& root, SnippetLibrary& lib)
 {
     lib.groups = readArray<SnippetGroup>(root, kGroups, SnippetGroup::fromJson, &lib.unreadGroups);
     lib.deleted = readArray<Tombstone>(root, kDeleted, readTombstone);
-    for (const QString& key : {kVersion, kGroups, kSnippets, kDeleted})
+    for (const QString& key : {kGroups, kSnippets, kDeleted})
         root.erase(key);
+    // A file of a newer edition says so in its version, which a write must not lower: only the version this
+    // edition writes goes, any other stays as it came.
+    if (const auto version = root.find(kVersion);
+        version != root.end() && version->second.number() && *version->second.number() == formatVersion)
+        root.erase(version);
     lib.extra = std::move(root);
 }
 
@@ -288,8 +332,10 @@ JsonValue SnippetGroup::jsonObject() const
 {
     JsonObject o = extra;
     o[kId] = id;
-    o[kName] = name;
-    o[kModified] = modified.toIso();
+    if (writesOwn(extra, kName, name.isEmpty()))
+        o[kName] = name;
+    if (writesOwn(extra, kModified, modified == Date::distantPast()))
+        o[kModified] = modified.toIso();
     return o;
 }
 
@@ -304,8 +350,7 @@ std::optional<Snippet> Snippet::fromJson(JsonValue value)
     members.name = takeText(object, kName);
     members.abbreviation = takeText(object, kAbbreviation);
     members.text = takeText(object, kText);
-    if (const auto group = take(object, kGroup); group && group->string())
-        members.group = *group->string();
+    members.group = takeGroup(object);
     members.created = takeDate(object, kCreated);
     members.modified = takeDate(object, kModified);
     members.rich = take(object, kRich);
@@ -317,12 +362,18 @@ JsonValue Snippet::jsonObject() const
 {
     JsonObject o = extra;
     o[kId] = id;
-    o[kName] = name;
-    o[kAbbreviation] = abbreviation;
-    o[kText] = text;
-    o[kGroup] = group ? JsonValue(*group) : JsonValue(nullptr);
-    o[kCreated] = created.toIso();
-    o[kModified] = modified.toIso();
+    if (writesOwn(extra, kName, name.isEmpty()))
+        o[kName] = name;
+    if (writesOwn(extra, kAbbreviation, abbreviation.isEmpty()))
+        o[kAbbreviation] = abbreviation;
+    if (writesOwn(extra, kText, text.isEmpty()))
+        o[kText] = text;
+    if (writesOwn(extra, kGroup, !group))
+        o[kGroup] = group ? JsonValue(*group) : JsonValue(nullptr);
+    if (writesOwn(extra, kCreated, created == Date::distantPast()))
+        o[kCreated] = created.toIso();
+    if (writesOwn(extra, kModified, modified == created))
+        o[kModified] = modified.toIso();
     if (rich)
         o[kRich] = rich->jsonValue(text);
     return o;
@@ -450,7 +501,8 @@ QByteArray SnippetLibrary::jsonData(bool includeDeleted, SnippetEncoding* reuse)
             w.value(element);
         w.endArray();
     });
-    root.field(kVersion, [&] { w.number(1); });
+    if (!extra.count(kVersion))
+        root.field(kVersion, [&] { w.number(formatVersion); });
     std::vector<std::pair<qsizetype, qsizetype>> spans;
     root.field(kSnippets, [&] {
         w.beginArray();

@@ -75,13 +75,15 @@ TEST(SingleInstance, StaleSocketFromACrashedCopyIsReplaced)
     EXPECT_TRUE(instance.claim()) << instance.errorText().toStdString();
 }
 
-// Never a name in a folder other users can enter: they could take it first and keep the program from starting.
+// Never a name in a folder other users can enter: they could take it first. Nor can they keep the program from
+// starting by making its folder in the temporary folder first.
 TEST(SingleInstance, SocketLivesOnlyInAFolderPrivateToTheUser)
 {
     test::TempDir dir;
     const QString runtime = dir.file(QStringLiteral("runtime"));
     const QString temp = dir.file(QStringLiteral("tmp"));
     const QString own = QDir(temp).filePath(QStringLiteral("lumeno-zivadari-%1").arg(::geteuid()));
+    const QString home = dir.file(QStringLiteral("home/.cache/Lumeno Zivadari/instance"));
     const QByteArray ownName = QFile::encodeName(own);
     auto makeFolder = [](const QString& path, mode_t mode) {
         ASSERT_EQ(::mkdir(QFile::encodeName(path).constData(), mode), 0);
@@ -100,17 +102,24 @@ TEST(SingleInstance, SocketLivesOnlyInAFolderPrivateToTheUser)
         {"no runtime folder: our own private folder in the temporary folder", [] {}, QString(), own},
         {"runtime folder others may enter", [&] { makeFolder(runtime, 0755); }, runtime, own},
         {"own folder found private", [&] { makeFolder(own, 0700); }, QString(), own},
-        {"own folder others may enter", [&] { makeFolder(own, 0777); }, QString(), QString()},
-        {"own folder of another user",
+        {"own folder others may enter: the one in the home folder", [&] { makeFolder(own, 0777); }, QString(), home},
+        {"own folder made first by another user: the one in the home folder",
          [&] {
              makeFolder(own, 0700);
              ASSERT_EQ(::chown(ownName.constData(), 65534, 65534), 0);
          },
-         QString(), QString()},
-        {"own folder is a link to a private folder",
+         QString(), home},
+        {"own folder is a link to a private folder: the one in the home folder",
          [&] {
              makeFolder(runtime, 0700);
              ASSERT_TRUE(QFile::link(runtime, own));
+         },
+         QString(), home},
+        {"no folder private",
+         [&] {
+             makeFolder(own, 0777);
+             ASSERT_TRUE(QDir().mkpath(QFileInfo(home).absolutePath()));
+             makeFolder(home, 0777);
          },
          QString(), QString()},
     };
@@ -119,12 +128,13 @@ TEST(SingleInstance, SocketLivesOnlyInAFolderPrivateToTheUser)
         QDir(runtime).removeRecursively();
         QFile::remove(own);
         QDir(own).removeRecursively();
+        QDir(dir.file(QStringLiteral("home"))).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(temp));
         if (::geteuid() != 0 && QString::fromLatin1(c.name).contains(QLatin1String("another user")))
             continue; // giving a folder away needs privileges
         c.prepare();
         QString error;
-        const QString path = SingleInstance::socketPathIn(c.runtimeDir, temp, &error);
+        const QString path = SingleInstance::socketPathIn(c.runtimeDir, temp, home, &error);
         if (c.expectedFolder.isEmpty()) {
             EXPECT_TRUE(path.isEmpty()) << path.toStdString();
             EXPECT_FALSE(error.isEmpty());

@@ -5,6 +5,7 @@
 #include "support/FakeKeychain.h"
 #include "support/TempDir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 using namespace zv;
 using namespace zv::test;
@@ -371,6 +374,115 @@ TEST_F(StoreTest, FoldersAreOwnerOnlyAndFilesToo)
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(modeOf(folder() + QLatin1Char('/') + name), 0600);
     }
+}
+
+// The history's files are read like every other file: a FIFO, a device or a link never holds up the program, and
+// the history stays usable.
+TEST_F(StoreTest, FilesThatAreNoPlainFileAreNeverOpened)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const QString& path)> replace;
+    } cases[] = {
+        {"a FIFO", [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"a link to an endless device", [](const QString& path) { ASSERT_TRUE(QFile::link("/dev/zero", path)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        m_store.reset();
+        const ClipboardItem item = record(QStringLiteral("kept"));
+        const QString payloadPath = folder() + QLatin1Char('/') + item.id;
+        QFile::remove(payloadPath);
+        c.replace(payloadPath);
+        EXPECT_FALSE(store().payload(item.id));
+        EXPECT_EQ(texts(), QStringList {"kept"}) << "no plain file: the item waits for one";
+
+        const QString index = folder() + QStringLiteral("/index");
+        QFile::remove(index);
+        c.replace(index);
+        m_store = reopened(key);
+        EXPECT_TRUE(m_store->items().empty());
+        record(QStringLiteral("after"));
+        EXPECT_EQ(reopened(key)->items().size(), 1u);
+    }
+}
+
+// A kill during a write leaves temporary files, and one between a payload's write and the index's leaves a
+// payload no item names: the next start removes them (a younger temporary file may be a write under way).
+TEST_F(StoreTest, WhatKilledWritesLeftIsRemovedAtStartAndAtEachPrune)
+{
+    const ClipboardItem kept = record(QStringLiteral("kept"));
+    const QString orphan = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-120);
+    auto leave = [&](const QString& name, const QDateTime& changed) {
+        QFile file(folder() + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("left");
+        file.flush();
+        ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+    };
+    leave(QStringLiteral(".index.a1B2c3"), old);
+    leave(QStringLiteral(".") + kept.id + QStringLiteral(".Zz9Yy8"), old);
+    leave(QStringLiteral(".index.young1"), QDateTime::currentDateTimeUtc());
+    leave(orphan, old);
+    leave(QStringLiteral("notes.txt"), old);
+    m_store = reopened(key);
+    EXPECT_EQ(texts(), QStringList {"kept"});
+    QStringList expected {"index", kept.id, ".index.young1", "notes.txt"};
+    QStringList left = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
+    std::sort(expected.begin(), expected.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, expected);
+
+    leave(orphan, old);
+    leave(QStringLiteral(".index.b4C5d6"), old);
+    m_store->prune(ClipboardKeepRule::items(10), now);
+    EXPECT_FALSE(QFileInfo::exists(folder() + QLatin1Char('/') + orphan));
+    EXPECT_FALSE(QFileInfo::exists(folder() + QStringLiteral("/.index.b4C5d6")));
+}
+
+// Another 32-byte key answered for a while (a restored keyring, another collection first): the history it could
+// not open comes back, with its items, once the key it was sealed under is read again.
+TEST_F(StoreTest, AHistorySetAsideUnderAnotherKeyComesBackWithItsKey)
+{
+    record(QStringLiteral("first"));
+    record(QStringLiteral("second"), now.plus(1));
+    const QByteArray other(32, 'o');
+
+    m_store = reopened(other);
+    EXPECT_TRUE(m_store->items().empty());
+    record(QStringLiteral("under the other key"), now.plus(2));
+
+    m_store = reopened(key);
+    EXPECT_EQ(texts(), (QStringList {"second", "first"}));
+    EXPECT_EQ(m_store->payload(m_store->items().front().id),
+              (ClipboardPayload {{{pasteboard_type::PlainText, "second"}}}));
+    EXPECT_EQ(reopened(key)->items().size(), 2u);
+
+    m_store = reopened(other);
+    EXPECT_EQ(texts(), QStringList {"under the other key"}) << "and the other way round";
+}
+
+// An existing folder open to others is closed; a link is refused, with the reason, and nothing is written there.
+TEST_F(StoreTest, TheFolderMustBeTheUsersOwnAndPrivate)
+{
+    QDir().mkpath(folder());
+    ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0777), 0);
+    record(QStringLiteral("closed"));
+    EXPECT_EQ(modeOf(folder()), 0700);
+    EXPECT_EQ(reopened(key)->items().size(), 1u);
+
+    const QString elsewhere = dir.file(QStringLiteral("elsewhere"));
+    QDir().mkpath(elsewhere);
+    ClipboardHistoryStore linked(dir.file(QStringLiteral("linked")), std::make_unique<AESClipboardCipher>(crypto, key));
+    ASSERT_TRUE(QFile::link(elsewhere, dir.file(QStringLiteral("linked"))));
+    linked.load();
+    EXPECT_FALSE(linked.unavailableReason().isEmpty());
+    EXPECT_FALSE(linked.add(textCapture(QStringLiteral("not here")), now));
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+    EXPECT_TRUE(store().unavailableReason().isEmpty());
 }
 
 TEST(SealedFile, IsNonceCiphertextAndTagUnderTheKey)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
 using namespace zv;
 using namespace zv::test;
 using namespace zv::pasteboard_type;
@@ -199,6 +202,34 @@ TEST(ClipboardHistory, AFailingKeychainRecordsAndDeletesNothingAndIsAskedAgain)
     rig.copy(QStringLiteral("back again"));
     rig.tick();
     EXPECT_EQ(rig.texts(), (QStringList {"back again", "kept"}));
+}
+
+// A keyring that never answers holds each call until its timeout. The key is read beside the main thread: the
+// copies go on (unrecorded) while the one read waits, and no second read piles up behind it.
+TEST(ClipboardHistory, AKeyringThatDoesNotAnswerHoldsUpNoCopy)
+{
+    HistoryRig rig;
+    std::promise<void> answer;
+    const std::shared_future<void> answered = answer.get_future().share();
+    std::promise<void> asked;
+    std::atomic<int> waiting = 0;
+    rig.keychain.onRead = [&] {
+        if (waiting++ == 0)
+            asked.set_value();
+        answered.wait_for(std::chrono::seconds(5)); // a keyring's timeout
+    };
+    rig.keyAnswerWait = std::chrono::milliseconds(0);
+    rig.history = rig.makeHistory();
+    rig.history->start();
+    for (int i = 0; i < 6; ++i) {
+        rig.copy(QStringLiteral("copy %1").arg(i));
+        rig.tick();
+    }
+    asked.get_future().wait();
+    EXPECT_EQ(rig.history->existingStore(), nullptr);
+    EXPECT_EQ(waiting, 1) << "one read under way, every copy went on without waiting for it";
+    answer.set_value();
+    rig.history.reset(); // ends once the read has answered
 }
 
 TEST(ClipboardHistory, PastingAGonePayloadDropsTheItemAndBeeps)

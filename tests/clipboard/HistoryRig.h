@@ -37,11 +37,14 @@ public:
             pasteboard.write(marked);
             ownWriteHook(pasteboard.changeCount());
         };
+        // Each run reads the key afresh; the test waits for every answer, however slow the machine.
+        auto keys =
+            std::make_shared<ClipboardKeyReader>(keychain, crypto, AESClipboardCipher::defaultService, keyAnswerWait);
         auto made = std::make_unique<ClipboardHistory>(
             pasteboard, scheduler, scheduler, defaults,
-            [this] {
+            [this, keys] {
                 ++storeAttempts;
-                return ClipboardHistory::makeDefaultStore(keychain, crypto, AESClipboardCipher::defaultService);
+                return ClipboardHistory::makeDefaultStore(*keys, crypto);
             },
             ports);
         // What the start-up connects: the text inserter's report of its own writes.
@@ -77,6 +80,7 @@ public:
     int beeps = 0;
     int permissionWindows = 0;
     int storeAttempts = 0;
+    std::chrono::milliseconds keyAnswerWait = std::chrono::minutes(1);
     std::function<void(qint64)> ownWriteHook;
     std::unique_ptr<ClipboardHistory> history;
 };

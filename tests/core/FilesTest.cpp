@@ -2,6 +2,7 @@
 #include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -202,6 +203,67 @@ TEST(AtomicWrite, KeepsPermissionsAndWritesThroughALink)
     };
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// A private file is private from its creation, not only once it took its place: the temporary file is seen too.
+TEST(AtomicWrite, GivenPermissionsHoldFromTheStart)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("secret"));
+    put(path, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    const mode_t mask = ::umask(0);
+    files::WriteChecks checks;
+    checks.permissions = 0600;
+    std::vector<unsigned> seen;
+    checks.stillCurrent = [&] {
+        for (const QString& name : entries(dir.path())) {
+            struct stat info
+            {
+            };
+            EXPECT_EQ(::stat(QFile::encodeName(dir.file(name)).constData(), &info), 0);
+            if (name.startsWith(QLatin1Char('.')))
+                seen.push_back(info.st_mode & 07777);
+        }
+        return true;
+    };
+    EXPECT_EQ(outcomeOf(files::writeAtomically(path, "new", checks)), files::WriteOutcome::Written);
+    ::umask(mask);
+    EXPECT_EQ(seen, std::vector<unsigned> {0600u}) << "the temporary file";
+    struct stat info
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// Only the writer's own temporary names, of the targets asked for, and only once they are old.
+TEST(AtomicWrite, LeftoverTemporariesOfAKilledWriteGo)
+{
+    test::TempDir dir;
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-61);
+    const struct
+    {
+        const char* name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {".data.json.Ab12Cd", true, true},   {".data.json.Ab12Cd.x", true, false}, {".data.json.Ab12C", true, false},
+        {".other.json.Ab12Cd", true, false}, {".data.json.Zz99Yy", false, false},  {"data.json", true, false},
+        {".data.json.Ab-2Cd", true, false},
+    };
+    for (const auto& c : cases) {
+        QFile file(dir.file(QLatin1String(c.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (c.old) {
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+    const int removed = files::removeLeftoverTemporaries(
+        dir.path(), [](const QString& name) { return name == QLatin1String("data.json"); });
+    EXPECT_EQ(removed, 1);
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(dir.file(QLatin1String(c.name))), !c.removed) << c.name;
 }
 
 // Every file the program reads may be in a shared folder: nothing there may block the program or fill memory.

@@ -97,7 +97,7 @@ TEST(LibraryMerge, WithABaseTheOnlySideThatChangedWins)
     } cases[] = {
         {"hand edit sorting before memory's text", "zz", 100, "zz", 100, "aa", 100, "aa"},
         {"hand edit sorting after memory's text", "aa", 100, "aa", 100, "zz", 100, "zz"},
-        {"hand edit that set an older date", "text", 100, "text", 100, "older", 90, "older"},
+        {"an older copy is no hand edit", "text", 100, "text", 100, "older", 90, "text"},
         {"edit in memory, file unchanged", "old", 100, "new", 100, "old", 100, "new"},
         {"both changed: the later one", "old", 100, "mine", 105, "theirs", 101, "mine"},
         {"both changed in the same second: the tie rule", "old", 100, "aaa", 101, "zzz", 101, "zzz"},
@@ -129,6 +129,19 @@ TEST(LibraryMerge, WithABaseTheOnlySideThatChangedWins)
     ASSERT_EQ(merged.groups.size(), 2u);
     EXPECT_EQ(merged.groups[0].name, QStringLiteral("Renamed by hand"));
     EXPECT_EQ(merged.groups[1].name, QStringLiteral("Z"));
+}
+
+// Computer A edits X and saves; B, not yet synced, adds Y and writes its whole library with the old X. When the
+// folder brings B's file to A, A's edit stays and Y comes in.
+TEST(LibraryMerge, AStaleCopyFromAnotherComputerLosesNoEdit)
+{
+    SnippetLibrary written; // what A wrote after its edit: the base of the next merge
+    written.snippets = {snippet("X", 200, "A's edit")};
+    SnippetLibrary fromB;
+    fromB.snippets = {snippet("X", 100, "before"), snippet("Y", 150, "B's new one")};
+    const SnippetLibrary merged = written.merge(fromB, now, &written);
+    EXPECT_EQ(idsAndTexts(merged), QStringList({"X=A's edit", "Y=B's new one"}));
+    EXPECT_FALSE(SnippetLibrary::sameContent(fromB, merged)) << "A writes its edit back";
 }
 
 TEST(LibraryMerge, DeletionAgainstEdit)

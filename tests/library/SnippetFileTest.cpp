@@ -62,7 +62,7 @@ TEST(SnippetFile, WhatIsNoLibrary)
 
 TEST(SnippetFile, EmptyLibraryIsWrittenWithEveryMemberInSortedOrder)
 {
-    const SnippetLibrary library = decoded(R"({"version": "x", "groups": "abc"})");
+    const SnippetLibrary library = decoded(R"({"groups": "abc"})");
     EXPECT_EQ(library.jsonData(true),
               QByteArray("{\n  \"deleted\" : [],\n  \"groups\" : [],\n  \"version\" : 1,\n  \"zivadari\" : []\n}"));
     EXPECT_EQ(library.jsonData(false), QByteArray("{\n  \"groups\" : [],\n  \"version\" : 1,\n  \"zivadari\" : []\n}"));
@@ -104,20 +104,55 @@ TEST(SnippetFile, ReadsTolerantly)
 
     ASSERT_EQ(library.deleted.size(), 1u);
     EXPECT_EQ(library.deleted[0].id, QStringLiteral("X"));
-    EXPECT_EQ(library.extra, (JsonObject {{QStringLiteral("color"), "red"}}));
+    EXPECT_EQ(library.extra, (JsonObject {{QStringLiteral("color"), "red"}, {QStringLiteral("version"), 2}}));
 
-    // Consumed members with unusable values are not kept; unknown ones are.
+    // Unknown members are kept, and so are known ones whose values this edition cannot read.
     const JsonValue written = writtenJson(library);
     const JsonArray& snippets = *written.member(QStringLiteral("zivadari"))->array();
-    EXPECT_EQ(*snippets[0].member(QStringLiteral("group")), JsonValue(nullptr));
+    EXPECT_EQ(*snippets[0].member(QStringLiteral("group")), JsonValue(7));
     EXPECT_EQ(*snippets[0].member(QStringLiteral("created")), JsonValue("2024-03-05T14:07:09Z"));
+    EXPECT_EQ(*snippets[1].member(QStringLiteral("modified")), JsonValue("bad"));
     EXPECT_EQ(*snippets[2].member(QStringLiteral("color")), *JsonValue::parse(R"({"r": 1})"));
-    EXPECT_EQ(*written.member(QStringLiteral("version")), JsonValue(1));
+    EXPECT_EQ(*written.member(QStringLiteral("version")), JsonValue(2));
     EXPECT_EQ(*written.member(QStringLiteral("color")), JsonValue("red"));
     const JsonValue& group = written.member(QStringLiteral("groups"))->array()->at(0);
-    EXPECT_EQ(*group.member(QStringLiteral("name")), JsonValue(""));
+    EXPECT_EQ(*group.member(QStringLiteral("name")), JsonValue(5));
+    EXPECT_EQ(*group.member(QStringLiteral("modified")), JsonValue("yesterday"));
     const JsonValue& tombstone = written.member(QStringLiteral("deleted"))->array()->at(0);
     EXPECT_EQ(tombstone.object()->size(), 2u);
+}
+
+// A file of a newer edition may hold members of known names with values of another type; they come back as they
+// were read until the snippet gets a value of its own there, and its version is never lowered.
+TEST(SnippetFile, KeepsWhatANewerEditionWroteThatThisOneCannotRead)
+{
+    const QByteArray newer = R"({"version": 2, "groups": [{"id": "G", "name": {"en": "Work"}, "modified": 3}],
+        "zivadari": [{"id": "A", "name": ["Sig", "Signature"], "abbreviation": 5, "text": {"plain": "x"},
+        "group": {"id": "G"}, "created": 1700000000, "modified": "last week"}]})";
+    const JsonValue original = *JsonValue::parse(newer);
+    SnippetLibrary library = decoded(newer);
+    EXPECT_EQ(writtenJson(library, false), original);
+
+    library.snippets[0].name = QStringLiteral("Signature");
+    library.snippets[0].modified = Date::fromSeconds(1'800'000'000);
+    const JsonValue edited = writtenJson(library, false);
+    const JsonValue& snippet = edited.member(QStringLiteral("zivadari"))->array()->at(0);
+    EXPECT_EQ(*snippet.member(QStringLiteral("name")), JsonValue("Signature"));
+    EXPECT_EQ(*snippet.member(QStringLiteral("modified")), JsonValue(Date::fromSeconds(1'800'000'000).toIso()));
+    EXPECT_EQ(*snippet.member(QStringLiteral("abbreviation")), JsonValue(5));
+
+    struct Case
+    {
+        const char* file;
+        JsonValue written;
+    } versions[] = {
+        {R"({"version": 1, "zivadari": []})", JsonValue(1)},
+        {R"({"zivadari": []})", JsonValue(1)},
+        {R"({"version": 3, "zivadari": []})", JsonValue(3)},
+        {R"({"version": "2.1", "zivadari": []})", JsonValue("2.1")},
+    };
+    for (const Case& c : versions)
+        EXPECT_EQ(*writtenJson(decoded(c.file)).member(QStringLiteral("version")), c.written) << c.file;
 }
 
 TEST(SnippetFile, NumbersInUnknownMembersFollowTheNumberRule)
@@ -179,7 +214,7 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
 
     for (const bool includeDeleted : {true, false}) {
         JsonObject root = library.extra;
-        root[QStringLiteral("version")] = 1;
+        root.emplace(QStringLiteral("version"), 1); // a version read from the file stays
         JsonArray groups, snippets, tombstones;
         for (const SnippetGroup& g : library.groups)
             groups.push_back(g.jsonObject());

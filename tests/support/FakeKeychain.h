@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QPair>
 
+#include <functional>
+
 namespace zv::test {
 
 // An in-memory keychain that can be made to fail (a locked or stopped keyring daemon).
@@ -13,6 +15,8 @@ class FakeKeychain final : public Keychain
 public:
     Reading read(const QString& service, const QString& account) override
     {
+        if (onRead)
+            onRead();
         ++reads;
         if (failing)
             return {Status::Error, {}};
@@ -43,6 +47,8 @@ public:
     QMap<QPair<QString, QString>, QString> labels;
     bool failing = false;
     bool failWrites = false;
+    // Runs first in every read, on the reading thread: a test can hold the call there as a mute keyring does.
+    std::function<void()> onRead;
     int reads = 0;
     int writes = 0;
     int removes = 0;

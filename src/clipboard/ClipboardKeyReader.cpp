@@ -1,0 +1,57 @@
+#include "ClipboardKeyReader.h"
+
+#include "ClipboardCipher.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace zv {
+
+struct ClipboardKeyReader::Reading
+{
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool done = false;
+    std::optional<QByteArray> key;
+};
+
+ClipboardKeyReader::ClipboardKeyReader(Keychain& keychain, Crypto& crypto, QString service,
+                                       std::chrono::milliseconds answerWait)
+    : m_keychain(keychain)
+    , m_crypto(crypto)
+    , m_service(std::move(service))
+    , m_answerWait(answerWait)
+{ }
+
+ClipboardKeyReader::~ClipboardKeyReader()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+std::optional<QByteArray> ClipboardKeyReader::key()
+{
+    if (m_key)
+        return m_key;
+    if (!m_reading) {
+        m_reading = std::make_shared<Reading>();
+        m_thread = std::thread([reading = m_reading, &keychain = m_keychain, &crypto = m_crypto, service = m_service] {
+            std::optional<QByteArray> key = AESClipboardCipher::loadOrCreateKey(keychain, crypto, service);
+            const std::lock_guard lock(reading->mutex);
+            reading->key = std::move(key);
+            reading->done = true;
+            reading->answered.notify_all();
+        });
+    }
+    {
+        std::unique_lock lock(m_reading->mutex);
+        if (!m_reading->answered.wait_for(lock, m_answerWait, [this] { return m_reading->done; }))
+            return std::nullopt;
+        m_key = std::move(m_reading->key);
+    }
+    m_thread.join();
+    m_reading.reset();
+    return m_key;
+}
+
+} // namespace zv
