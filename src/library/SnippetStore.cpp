@@ -177,7 +177,8 @@ void SnippetStore::load(bool addStarters, LibraryPreread* preread)
     m_file.watch();
     cleanUpPictures();
     // A write cut off by a kill leaves its temporary file, which a shared folder would carry to other computers.
-    files::removeLeftoverTemporaries(m_folder, [](const QString& name) { return name == libraryFileName; });
+    files::removeLeftoverTemporaries(m_file.folder(),
+                                     [](const QString& name) { return name == SnippetFolder::libraryFileName; });
 }
 
 // What the file holds now; nothing when it cannot be read. A damaged file is said once here and protected from
