@@ -103,13 +103,14 @@ template <typename T> struct Winner
 // With the version the file held when memory last took it in: which side changed the item since. Nothing when
 // both did (a true conflict, decided by date) or the base does not know the item. A file's version older than
 // the base is no edit but a stale copy (another computer wrote its whole library before it saw ours): it never
-// wins this way, while a hand edit that kept the date still does.
+// wins this way, while a hand edit that kept the date still does. The file holds whole seconds: a base date with a
+// fraction is compared as it was written.
 template <typename T> std::optional<bool> fileEditWins(const T& memory, const T& file, const T* base)
 {
     if (!base)
         return std::nullopt;
     const bool memoryChanged = !sameItem(memory, *base);
-    const bool fileChanged = !sameItem(file, *base) && !(file.modified < base->modified);
+    const bool fileChanged = !sameItem(file, *base) && !(file.modified < base->modified.wholeSeconds());
     if (memoryChanged == fileChanged)
         return std::nullopt;
     return fileChanged;
