@@ -368,6 +368,9 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
     if (m_platform.keychain && m_platform.crypto)
         keys = std::make_shared<ClipboardKeyReader>(*m_platform.keychain, *m_platform.crypto,
                                                     AESClipboardCipher::defaultService);
+    // The keyring may take longer than a copy may wait: asked now, it has answered by the first copy.
+    if (keys && m_preferences->clipboardHistoryEnabled())
+        keys->startReading();
     ClipboardHistory::StoreFactory makeStore =
         [keys, crypto = m_platform.crypto]() -> std::unique_ptr<ClipboardHistoryStore> {
         return keys ? ClipboardHistory::makeDefaultStore(*keys, *crypto) : nullptr;

@@ -40,6 +40,7 @@ std::unique_ptr<ClipboardHistoryStore> ClipboardHistory::makeDefaultStore(Clipbo
     auto store = std::make_unique<ClipboardHistoryStore>(ClipboardHistoryStore::defaultFolder(),
                                                          std::make_unique<AESClipboardCipher>(crypto, *key));
     store->load();
+    store->removeLeftovers();
     return store;
 }
 

@@ -127,7 +127,6 @@ void ClipboardHistoryStore::load()
     }
     takeBackSetAsideIndexes();
     m_allIndexesRead = !m_unreadableIndex && setAsideIndexes().isEmpty();
-    removeLeftovers();
 }
 
 std::optional<std::vector<ClipboardItem>> ClipboardHistoryStore::readIndex(const QString& name, bool* missing) const

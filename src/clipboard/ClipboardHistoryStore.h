@@ -41,9 +41,13 @@ public:
 
     // Reads the index, keeping the items whose payload file exists. An index that exists but cannot be read
     // (damaged, another key, invalid) gives an empty history and is set aside before the next save; an index set
-    // aside earlier that opens with this key is taken back in. Then removes what killed writes left behind.
-    // A history folder that is not a private folder of the user's makes the history unavailable.
+    // aside earlier that opens with this key is taken back in. A history folder that is not a private folder of the
+    // user's makes the history unavailable.
     void load();
+    // Removes what killed writes left behind: temporary files older than a minute and, once every index was read,
+    // the payloads no item names. The program's own store does so at start and at each prune; a reader beside the
+    // running program must not, as it would take a payload written just before its index.
+    void removeLeftovers();
     // Why the history cannot be used (its folder is not private); empty while it can.
     const QString& unavailableReason() const { return m_unavailable; }
     // Writes the index; when it cannot, one log line says why and the items in memory stay as they are.
@@ -93,7 +97,6 @@ private:
     std::optional<std::vector<ClipboardItem>> readIndex(const QString& name, bool* missing = nullptr) const;
     QStringList setAsideIndexes() const;
     void takeBackSetAsideIndexes();
-    void removeLeftovers();
     Result<void> writeIndex();
     const QString& foldedSearchText(const ClipboardItem& item) const;
 

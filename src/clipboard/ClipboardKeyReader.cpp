@@ -33,16 +33,7 @@ std::optional<QByteArray> ClipboardKeyReader::key()
 {
     if (m_key)
         return m_key;
-    if (!m_reading) {
-        m_reading = std::make_shared<Reading>();
-        m_thread = std::thread([reading = m_reading, &keychain = m_keychain, &crypto = m_crypto, service = m_service] {
-            std::optional<QByteArray> key = AESClipboardCipher::loadOrCreateKey(keychain, crypto, service);
-            const std::lock_guard lock(reading->mutex);
-            reading->key = std::move(key);
-            reading->done = true;
-            reading->answered.notify_all();
-        });
-    }
+    startReading();
     {
         std::unique_lock lock(m_reading->mutex);
         if (!m_reading->answered.wait_for(lock, m_answerWait, [this] { return m_reading->done; }))
@@ -52,6 +43,20 @@ std::optional<QByteArray> ClipboardKeyReader::key()
     m_thread.join();
     m_reading.reset();
     return m_key;
+}
+
+void ClipboardKeyReader::startReading()
+{
+    if (m_key || m_reading)
+        return;
+    m_reading = std::make_shared<Reading>();
+    m_thread = std::thread([reading = m_reading, &keychain = m_keychain, &crypto = m_crypto, service = m_service] {
+        std::optional<QByteArray> key = AESClipboardCipher::loadOrCreateKey(keychain, crypto, service);
+        const std::lock_guard lock(reading->mutex);
+        reading->key = std::move(key);
+        reading->done = true;
+        reading->answered.notify_all();
+    });
 }
 
 } // namespace zv

@@ -32,6 +32,8 @@ public:
     // The key once read. Otherwise starts a read unless one is under way, and waits at most the answer wait for
     // it: nothing when it has not answered by then or gave no key (the next call reads again).
     std::optional<QByteArray> key();
+    // Starts the read without waiting for it, so that the key is there by the first copy.
+    void startReading();
 
 private:
     struct Reading;

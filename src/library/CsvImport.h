@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -22,8 +23,16 @@ struct Row
 
 using Record = QStringList;
 
+// A record keeps at most maxColumns fields and a field at most maxFieldLength UTF-16 units; the rest is read past.
+// A quote left open or a line of separators then costs no more memory than a snippet could use.
+constexpr qsizetype maxColumns = 256;
+constexpr qsizetype maxFieldLength = qsizetype(1) << 20;
+
 // Every row that holds an abbreviation or a text, header row excluded.
 std::vector<Row> rows(const QByteArray& bytes);
+// The same, each row handed to `take` as soon as its record is read: the file's text and its rows are never all
+// held at once. The bytes are decoded piece by piece.
+void forEachRow(const QByteArray& bytes, const std::function<void(Row&&)>& take);
 // All records of the text; blank lines give none.
 std::vector<Record> parse(const QString& text);
 // The first header cell equal to any of `names`.

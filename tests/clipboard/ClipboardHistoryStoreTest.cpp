@@ -429,6 +429,8 @@ TEST_F(StoreTest, WhatKilledWritesLeftIsRemovedAtStartAndAtEachPrune)
     leave(orphan, old);
     leave(QStringLiteral("notes.txt"), old);
     m_store = reopened(key);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(), 7) << "reading removes nothing";
+    m_store->removeLeftovers();
     EXPECT_EQ(texts(), QStringList {"kept"});
     QStringList expected {"index", kept.id, ".index.young1", "notes.txt"};
     QStringList left = QDir(folder()).entryList(QDir::Files | QDir::Hidden);
