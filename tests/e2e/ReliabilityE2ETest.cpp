@@ -252,8 +252,10 @@ TEST_F(ReliabilityE2E, WhatKillsLeftBehindIsGoneAfterTheNextStart)
     age(program.historyFolder(), 120);
     age(program.libraryFolder(), 120);
 
+    // The starters are in the library already: the start does not wait for them, so the first keys may come
+    // before the program listens.
     program.start();
-    EXPECT_TRUE(expansionTime(";thx", thanks)) << editor->text().toStdString();
+    EXPECT_TRUE(expandsOnceRead(";thx", thanks)) << editor->text().toStdString();
     copy(QStringLiteral("after the kills"));
     ASSERT_TRUE(waitUntil(
         [&] {
