@@ -197,26 +197,9 @@ public:
     }
 };
 
-class AppE2E : public ::testing::Test
+class AppE2E : public EditorTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        editor = new Editor;
-        ASSERT_TRUE(editor->find()) << "mousepad's text view is not on the accessibility bus";
-    }
-    static void TearDownTestSuite()
-    {
-        delete editor;
-        editor = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(editor) << "no editor";
-        editor->clear();
-    }
-
     // Types `abbreviation` until the program has read the snippet that was just added to its file: the file watcher
     // usually sees the edit at once, the poll at the latest one interval later.
     static bool expandsOnceRead(const QString& abbreviation, const QString& expansion)
@@ -230,11 +213,7 @@ protected:
         }
         return false;
     }
-
-    static Editor* editor;
 };
-
-Editor* AppE2E::editor = nullptr;
 
 // The windows, panels and tray, which tests/e2e/run starts under a window manager (see tests/e2e/CMakeLists.txt);
 // the rest runs on a bare server.
@@ -1338,7 +1317,11 @@ TEST_F(DesktopE2E, SnippetTypedIntoTheLibraryWindowExpandsAndKeepsAGroupSetFromO
         QJsonObject snippet = entry.toObject();
         if (snippet.value("abbreviation").toString() == ";mtg") {
             snippet.insert("group", group);
-            snippet.insert("modified", now);
+            // Dated as the program dates an edit: after the version it changes, which the form's quick keystrokes
+            // dated ahead of the clock. An older date would make it an old copy, which never replaces a newer edit.
+            const QDateTime edited = QDateTime::fromString(snippet.value("modified").toString(), Qt::ISODate);
+            snippet.insert("modified",
+                           std::max(QDateTime::currentDateTimeUtc(), edited.addSecs(1)).toString(Qt::ISODate));
             entry = snippet;
         }
     }

@@ -1,8 +1,7 @@
 // The clipboard history of the real program against the real desktop: mousepad as the application the user
 // copies in (Ctrl+C through xdotool), the keyring daemon of the session bus holding the history's key, and the
 // history read back from its files with that key, as the program itself reads them.
-#include "ProgramRun.h"
-#include "clipboard/ClipboardHistoryStore.h"
+#include "HistoryProgram.h"
 #include "core/QtScheduler.h"
 #include "platform/x11platform/X11Platform.h"
 
@@ -35,58 +34,7 @@ void copyInEditor(const QString& text)
     xdotool({"key", "--clearmodifiers", "ctrl+c"});
 }
 
-// The process that owns the Secret Service name on the session bus: the keyring daemon.
-qint64 keyringDaemonPid()
-{
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    const QDBusReply<uint> pid = bus->servicePid(QStringLiteral("org.freedesktop.secrets"));
-    return pid.isValid() ? qint64(pid.value()) : 0;
-}
-
-// The program with the history switched on, read back with the keyring and cipher the program itself uses.
-class Program : public ProgramRun
-{
-public:
-    explicit Program(X11Platform& platform)
-        : m_platform(platform)
-    {
-        writeSettings(QJsonObject {{"clipboardHistoryEnabled", true}, {"hasSeenWelcome", true}});
-    }
-
-    QString historyFolder() const { return home() + "/.local/state/Lumeno Zivadari/Clipboard History"; }
-
-    // The history as its files hold it, opened with the key from the keyring.
-    QStringList recordedTexts() const
-    {
-        const Keychain::Reading key =
-            m_platform.keychain().read(AESClipboardCipher::defaultService, AESClipboardCipher::account);
-        if (key.status != Keychain::Status::Found)
-            return {QStringLiteral("<no key in the keyring>")};
-        ClipboardHistoryStore store(historyFolder(),
-                                    std::make_unique<AESClipboardCipher>(m_platform.crypto(), key.value));
-        store.load();
-        QStringList texts;
-        for (const ClipboardItem& item : store.items())
-            texts.append(item.text);
-        return texts;
-    }
-
-    // Every file of the history folder with its bytes.
-    QMap<QString, QByteArray> files() const
-    {
-        QMap<QString, QByteArray> out;
-        QDirIterator it(historyFolder(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile file(it.next());
-            if (file.open(QIODevice::ReadOnly))
-                out.insert(file.fileName(), file.readAll());
-        }
-        return out;
-    }
-
-private:
-    X11Platform& m_platform;
-};
+using Program = HistoryProgram;
 
 // Copies `text` until the program has recorded it: after a restart the program takes a moment before it
 // watches the clipboard, and what is on the clipboard when it starts is never recorded.

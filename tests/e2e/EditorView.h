@@ -7,6 +7,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -164,6 +165,30 @@ private:
     AtspiText* m_text = nullptr;
     AtspiEventListener* m_listener = nullptr;
     QList<Insert> m_inserts;
+};
+
+// A suite that types into mousepad: its text view found once, emptied before each test.
+class EditorTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        editor = new Editor;
+        ASSERT_TRUE(editor->find()) << "mousepad's text view is not on the accessibility bus";
+    }
+    static void TearDownTestSuite()
+    {
+        delete editor;
+        editor = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(editor) << "no editor";
+        editor->clear();
+    }
+
+    static inline Editor* editor = nullptr;
 };
 
 } // namespace zv::e2e

@@ -3,17 +3,13 @@
 // computer. Through all of it the program keeps expanding what xdotool types into mousepad (read back over AT-SPI).
 //
 //   e2e_reliability PATH-TO-lumeno-zivadari
-#include "ProgramRun.h"
-#include "clipboard/ClipboardHistoryStore.h"
+#include "HistoryProgram.h"
 #include "core/QtScheduler.h"
 #include "core/Text.h"
 #include "library/SnippetStore.h"
-#include "platform/x11platform/X11Platform.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -33,36 +29,14 @@ namespace {
 
 const QString thanks = QStringLiteral("Thank you very much for your help!");
 
-// The program with the clipboard history on, its history read back with the keyring and cipher the program uses.
-class Program : public ProgramRun
+// The program with the history on, killed the hard way.
+class Program : public HistoryProgram
 {
 public:
-    explicit Program(X11Platform& platform)
-        : m_platform(platform)
-    {
-        writeSettings(QJsonObject {{"clipboardHistoryEnabled", true}, {"hasSeenWelcome", true}});
-    }
+    using HistoryProgram::HistoryProgram;
 
-    QString historyFolder() const { return home() + "/.local/state/Lumeno Zivadari/Clipboard History"; }
     QString libraryFolder() const { return QFileInfo(libraryPath()).absolutePath(); }
-
-    // The history's items as the files hold them; nothing without a key.
-    std::optional<std::vector<ClipboardItem>> recorded() const
-    {
-        const Keychain::Reading key =
-            m_platform.keychain().read(AESClipboardCipher::defaultService, AESClipboardCipher::account);
-        if (key.status != Keychain::Status::Found)
-            return std::nullopt;
-        ClipboardHistoryStore store(historyFolder(),
-                                    std::make_unique<AESClipboardCipher>(m_platform.crypto(), key.value));
-        store.load();
-        return store.items();
-    }
-
     void kill() const { ::kill(pid_t(pid()), SIGKILL); }
-
-private:
-    X11Platform& m_platform;
 };
 
 // A copy made by another application (this one), as fast as a user's Ctrl+C.
@@ -94,20 +68,12 @@ void age(const QString& folder, int seconds)
     }
 }
 
-// The process that owns the Secret Service name on the session bus: the keyring daemon.
-pid_t keyringDaemon()
-{
-    const QDBusReply<uint> pid =
-        QDBusConnection::sessionBus().interface()->servicePid(QStringLiteral("org.freedesktop.secrets"));
-    return pid.isValid() ? pid_t(pid.value()) : 0;
-}
-
 // The keyring daemon stopped for the scope: it owns its name on the bus and never answers, as a hung one does.
 class MuteKeyring
 {
 public:
     MuteKeyring()
-        : m_pid(keyringDaemon())
+        : m_pid(pid_t(keyringDaemonPid()))
     {
         if (m_pid > 0)
             ::kill(m_pid, SIGSTOP);
@@ -133,26 +99,9 @@ QJsonObject snippetJson(const QString& id, const QString& abbreviation, const QS
             {"modified", date}};
 }
 
-class ReliabilityE2E : public ::testing::Test
+class ReliabilityE2E : public EditorTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        editor = new Editor;
-        ASSERT_TRUE(editor->find()) << "mousepad's text view is not on the accessibility bus";
-    }
-    static void TearDownTestSuite()
-    {
-        delete editor;
-        editor = nullptr;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(editor) << "no editor";
-        editor->clear();
-    }
-
     // Types `abbreviation` and waits for `expansion`; the milliseconds from the last key to the text, or nothing.
     static std::optional<qint64> expansionTime(const QString& abbreviation, const QString& expansion, int ms = 5000)
     {
@@ -178,10 +127,7 @@ protected:
 
     QtScheduler scheduler;
     X11Platform platform {scheduler};
-    static Editor* editor;
 };
-
-Editor* ReliabilityE2E::editor = nullptr;
 
 // Opening a FIFO for reading waits for a writer that never comes: the whole program would stop.
 TEST_F(ReliabilityE2E, AHistoryIndexThatIsAFifoStopsNothing)
