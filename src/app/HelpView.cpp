@@ -5,8 +5,8 @@
 #include "uikit/UXKit.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXLinkButton.h"
-#include "uikit/UXSymbols.h"
 #include "uikit/UXTheme.h"
+#include "uikit/UXThemedSymbol.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -35,6 +35,11 @@ HelpView::HelpView(std::function<QString()> prefix, QWidget* parent)
     for (HelpTopic topic : HelpTopics::all) {
         auto* item = new QListWidgetItem(HelpTopics::title(topic), m_list);
         item->setData(Qt::UserRole, HelpTopics::rawValue(topic));
+        // The selected topic sits on the accent: its symbol turns to the colour on the accent there.
+        m_topicSymbols.push_back(std::make_unique<UXThemedSymbol>(m_list, HelpTopics::symbol(topic), 16,
+                                                                  &UXColors::accent, &UXColors::onAccent,
+                                                                  [item](const QIcon& icon) { item->setIcon(icon); }));
+        m_topicSymbols.back()->setPixelRatio(2);
     }
     UXTheme::shared().follow(m_list, [this](const UXColors& colors) {
         QPalette p = m_list->palette();
@@ -43,10 +48,6 @@ HelpView::HelpView(std::function<QString()> prefix, QWidget* parent)
         p.setColor(QPalette::Highlight, colors.accentFill);
         p.setColor(QPalette::HighlightedText, colors.onAccent);
         m_list->setPalette(p);
-        for (int i = 0; i < m_list->count(); ++i) {
-            const auto topic = HelpTopics::fromRawValue(m_list->item(i)->data(Qt::UserRole).toString());
-            m_list->item(i)->setIcon(UXSymbols::pixmap(HelpTopics::symbol(*topic), 16, colors.accent, 2));
-        }
     });
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int index) {
         const std::optional<HelpTopic> chosen =

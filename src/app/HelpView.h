@@ -1,11 +1,14 @@
 #pragma once
 
 #include "HelpTopic.h"
+#include "uikit/UXThemedSymbol.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 class QListWidget;
 class QScrollArea;
@@ -36,6 +39,7 @@ private:
     std::function<QString()> m_prefix;
     std::optional<HelpTopic> m_topic = HelpTopic::Start;
     QListWidget* m_list = nullptr;
+    std::vector<std::unique_ptr<UXThemedSymbol>> m_topicSymbols;
     QScrollArea* m_detail = nullptr;
 };
 

@@ -219,9 +219,12 @@ QWidget* WelcomeView::makeLoginSwitch()
 {
     auto* control = new UXTrailingRow(6);
     //: Welcome guide, step 3 switch
-    control->addControl(new UXLabel(tr("Open at login"), 12));
+    const QString title = tr("Open at login");
+    control->addControl(new UXLabel(title, 12));
     m_loginSwitch = new UXSwitch(nullptr, &m_sources.scheduler);
     m_loginSwitch->setObjectName(QStringLiteral("welcomeLaunchAtLogin"));
+    // The label beside it is not tied to the switch: a screen reader would say only "toggle button".
+    m_loginSwitch->setAccessibleName(title);
     m_loginSwitch->setChecked(m_sources.loginItem && m_sources.loginItem->isEnabled());
     m_loginSwitch->setEnabled(m_sources.loginItem != nullptr);
     // Only the user's clicks register; the switch then shows what really happened.

@@ -8,6 +8,7 @@
 #include "uikit/UXButton.h"
 #include "uikit/UXFreeRow.h"
 #include "uikit/UXGroup.h"
+#include "uikit/UXPicker.h"
 #include "uikit/UXRow.h"
 #include "uikit/UXToggleRow.h"
 #include "uikit/UXTrailingRow.h"
@@ -45,7 +46,7 @@ void ClipboardHistorySettings::addSwitchGroup()
 void ClipboardHistorySettings::addOptionsGroup()
 {
     m_options = addGroup();
-    m_keep = new QComboBox;
+    m_keep = new UXPicker;
     m_keep->setObjectName(QStringLiteral("keepPicker"));
     const QString keepTitle = tr("Keep", "Settings: picker label for how much history to keep");
     m_keep->setAccessibleName(keepTitle);

@@ -48,6 +48,10 @@ FormatButtons::FormatButtons(RichEditorController& editor, QWidget* parent)
     connect(plain, &QToolButton::clicked, this, [this] { perform([](SnippetTextView& v) { v.confirmPlainText(); }); });
     layout->addWidget(plain);
     m_plainText = plain;
+    // Its place stays kept while it is hidden, so that the format buttons do not move when it appears.
+    QSizePolicy keepPlace = plain->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    plain->setSizePolicy(keepPlace);
     m_plainText->setVisible(editor.isRich());
     connect(&editor, &RichEditorController::isRichChanged, m_plainText, &QWidget::setVisible);
 }

@@ -36,6 +36,7 @@ LibraryGroupRow::LibraryGroupRow(const QString& title, const QString& symbol, qi
     , m_symbol(symbol)
     , m_count(count)
 {
+    m_hover = new UXHover(this);
     setText(title);
     setAccessibleName(title);
     setFocusPolicy(Qt::NoFocus);
@@ -79,7 +80,7 @@ QString LibraryGroupRow::countText() const
 
 QColor LibraryGroupRow::backgroundColor() const
 {
-    return UXNavRow::fill(m_selected, m_hovered);
+    return UXNavRow::fill(m_selected, m_hover->isHovered());
 }
 
 QSize LibraryGroupRow::sizeHint() const
@@ -94,7 +95,7 @@ void LibraryGroupRow::paintEvent(QPaintEvent*)
     const UXColors colors = UXTheme::shared().colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    UXNavRow::paintFill(painter, QRectF(rect()), m_selected, m_hovered);
+    UXNavRow::paintFill(painter, QRectF(rect()), m_selected, m_hover->isHovered());
     const QRectF icon(padding, 0, iconFrame, height());
     UXSymbols::paint(painter, icon, m_symbol, 13, colors.accent);
 
@@ -113,20 +114,6 @@ void LibraryGroupRow::paintEvent(QPaintEvent*)
     painter.setPen(colors.text);
     const QString title = QFontMetricsF(font).elidedText(text(), Qt::ElideRight, room);
     painter.drawText(QRectF(left, 0, room, height()), Qt::AlignVCenter | Qt::AlignLeft, title);
-}
-
-void LibraryGroupRow::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void LibraryGroupRow::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 QStringList LibraryGroupRow::droppedIds(const QMimeData* mime)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "uikit/UXHover.h"
 #include <QAbstractButton>
 
 class QMimeData;
@@ -25,7 +26,7 @@ public:
     qint64 count() const { return m_count; }
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
-    bool isHovered() const { return m_hovered; }
+    bool isHovered() const { return m_hover->isHovered(); }
     // The count as shown: grouped in the user's locale.
     QString countText() const;
     QColor backgroundColor() const;
@@ -40,8 +41,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -49,7 +48,7 @@ private:
     QString m_symbol;
     qint64 m_count = 0;
     bool m_selected = false;
-    bool m_hovered = false;
+    UXHover* m_hover = nullptr;
 };
 
 } // namespace zv

@@ -8,6 +8,7 @@
 #include "uikit/UXFont.h"
 #include "uikit/UXGroup.h"
 #include "uikit/UXLabel.h"
+#include "uikit/UXPicker.h"
 #include "uikit/UXRow.h"
 #include "uikit/UXTheme.h"
 
@@ -102,18 +103,10 @@ QWidget* SnippetEditor::makeFieldsGroup()
     group->add(new UXRow(tr("Abbreviation"), std::nullopt, abbreviation));
     showAbbreviationError();
 
-    m_group = new QComboBox;
+    m_group = new UXPicker;
     m_group->setObjectName(QStringLiteral("groupPicker"));
     m_group->setAccessibleName(tr("Group"));
     m_group->setFixedWidth(fieldWidth);
-    UXTheme::shared().follow(m_group, [this](const UXColors& colors) {
-        QPalette palette = m_group->palette();
-        for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window})
-            palette.setColor(role, colors.surface);
-        for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
-            palette.setColor(role, colors.text);
-        m_group->setPalette(palette);
-    });
     showGroups();
     connect(m_group, &QComboBox::activated, this, [this](int index) {
         const QString id = m_group->itemData(index).toString();

@@ -10,6 +10,9 @@
 #include <QPixmap>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace zv {
 
 SnippetRowDelegate::SnippetRowDelegate(QObject* parent)
@@ -65,6 +68,12 @@ void drawPreview(QPainter& painter, const QString& text, const QFont& font, cons
 
 } // namespace
 
+double SnippetRowDelegate::tagWidth(double room, double nameWidth, double naturalTagWidth)
+{
+    const double least = std::min(naturalTagWidth, minimumTagWidth);
+    return std::min(naturalTagWidth, std::max(least, std::floor(room - titleGap - nameWidth)));
+}
+
 void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const UXColors colors = UXTheme::shared().colors();
@@ -81,10 +90,14 @@ void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     }
 
     const QRectF content = cell.adjusted(sidePadding - 4, rowPadding + 2, -(sidePadding - 4), -rowPadding);
-    m_tag.setText(index.data(SnippetListModel::AbbreviationRole).toString());
+    const QFontMetricsF titleMetrics(titleFont());
+    const QString name = index.data(SnippetListModel::TitleRole).toString();
+    const QString abbreviation = index.data(SnippetListModel::AbbreviationRole).toString();
+    const double shownTagWidth =
+        tagWidth(content.width(), titleMetrics.horizontalAdvance(name), AbbreviationTag::sizeFor(abbreviation).width());
+    m_tag.setText(AbbreviationTag::elided(abbreviation, shownTagWidth));
     const QSize tagSize = m_tag.sizeHint();
     m_tag.resize(tagSize);
-    const QFontMetricsF titleMetrics(titleFont());
     const double titleHeight = std::max(titleMetrics.height(), double(tagSize.height()));
     const QPointF tagAt(content.right() - tagSize.width(), content.top() + (titleHeight - tagSize.height()) / 2);
     // The tag widget draws into a picture of its own, which the row then shows where the tag belongs.
@@ -95,11 +108,10 @@ void SnippetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     m_tag.render(&tag, QPoint(), QRegion(), QWidget::DrawChildren);
     painter->drawPixmap(tagAt, tag);
 
-    const double titleRoom = std::max(0.0, tagAt.x() - 6 - content.left());
+    const double titleRoom = std::max(0.0, tagAt.x() - titleGap - content.left());
     painter->setFont(titleFont());
     painter->setPen(colors.text);
-    const QString title =
-        titleMetrics.elidedText(index.data(SnippetListModel::TitleRole).toString(), Qt::ElideRight, titleRoom);
+    const QString title = titleMetrics.elidedText(name, Qt::ElideRight, titleRoom);
     painter->drawText(QRectF(content.left(), content.top(), titleRoom, titleHeight), Qt::AlignVCenter | Qt::AlignLeft,
                       title);
 

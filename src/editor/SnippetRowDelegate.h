@@ -16,6 +16,13 @@ public:
     static constexpr int rowPadding = 3;
     static constexpr int lineSpacing = 3;
     static constexpr int sidePadding = 10;
+    static constexpr double titleGap = 6;
+    static constexpr double minimumTagWidth = 44;
+
+    // How wide the tag is drawn beside a name `nameWidth` wide in a title line `room` wide: whole when both fit;
+    // else the tag gives way first, down to the minimum (or its own width when smaller), and only then is the name
+    // cut. The name is what tells snippets apart.
+    static double tagWidth(double room, double nameWidth, double naturalTagWidth);
 
     explicit SnippetRowDelegate(QObject* parent = nullptr);
 

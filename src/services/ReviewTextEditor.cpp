@@ -16,6 +16,8 @@ ReviewTextEditor::ReviewTextEditor(QWidget* parent)
     setTabChangesFocus(true);
     setPlaceholderText(ServiceViews::tr("What do you like, and what could be better?",
                                         "Review window: the placeholder of the review text"));
+    // A placeholder is gone once typing starts: the field keeps a name of its own for screen readers.
+    setAccessibleName(ServiceViews::tr("Review", "Review window: spoken name of the review text"));
     UXTheme::shared().follow(this, [this](const UXColors& colors) {
         setStyleSheet(fieldStyle(QStringLiteral("QPlainTextEdit"), colors) +
                       QStringLiteral("QPlainTextEdit { padding: 5px 3px; }"));

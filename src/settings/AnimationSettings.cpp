@@ -7,6 +7,7 @@
 #include "uikit/UXFreeRow.h"
 #include "uikit/UXGroup.h"
 #include "uikit/UXLabel.h"
+#include "uikit/UXPicker.h"
 #include "uikit/UXRow.h"
 #include "uikit/UXTrailingRow.h"
 
@@ -25,7 +26,7 @@ constexpr std::array lineBreaks {Preferences::TypedLineBreak::ShiftReturn, Prefe
 
 QComboBox* picker(const QString& name, const QString& label)
 {
-    auto* combo = new QComboBox;
+    auto* combo = new UXPicker;
     combo->setObjectName(name);
     // The row shows the label; assistive technologies read it from the picker itself.
     combo->setAccessibleName(label);

@@ -25,6 +25,8 @@ AppPicker::AppPicker(std::vector<InstalledApplication> applications, QWidget* pa
     auto* column = new QVBoxLayout(this);
     m_filter->setObjectName(QStringLiteral("appFilter"));
     m_filter->setPlaceholderText(tr("Search", "Settings › Expansion: filter of the installed apps"));
+    // A placeholder is gone once typing starts: the field keeps a name of its own for screen readers.
+    m_filter->setAccessibleName(tr("Search Apps", "Settings › Expansion: spoken name of the filter field"));
     m_filter->setClearButtonEnabled(true);
     column->addWidget(m_filter);
 

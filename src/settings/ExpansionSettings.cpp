@@ -14,6 +14,7 @@
 #include "uikit/UXGroup.h"
 #include "uikit/UXIconButton.h"
 #include "uikit/UXLabel.h"
+#include "uikit/UXPicker.h"
 #include "uikit/UXRow.h"
 #include "uikit/UXSymbolLabel.h"
 #include "uikit/UXToggleRow.h"
@@ -86,7 +87,9 @@ void ExpansionSettings::addPrefixGroup()
 {
     UXGroup* group = addGroup();
     const QString label = tr("Abbreviations start with", "Settings › Expansion: label of the prefix picker");
-    m_prefix = new QComboBox;
+    auto* prefix = new UXPicker;
+    prefix->showCharacters();
+    m_prefix = prefix;
     m_prefix->setObjectName(QStringLiteral("abbreviationPrefix"));
     m_prefix->setAccessibleName(label);
     m_prefix->setSizeAdjustPolicy(QComboBox::AdjustToContents);

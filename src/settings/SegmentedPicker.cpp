@@ -1,5 +1,6 @@
 #include "SegmentedPicker.h"
 
+#include "uikit/UXFocusRing.h"
 #include "uikit/UXFont.h"
 #include "uikit/UXTheme.h"
 
@@ -72,9 +73,10 @@ void SegmentedPicker::paintEvent(QPaintEvent*)
         painter.drawText(segment, Qt::AlignCenter, m_titles.at(i));
     }
     painter.setClipping(false);
-    painter.setPen(QPen(hasFocus() ? colors.accent : colors.separator, 1));
+    painter.setPen(QPen(colors.separator, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(outline);
+    UXFocusRing::paintWithin(painter, *this, QRectF(rect()), 6);
 }
 
 void SegmentedPicker::mousePressEvent(QMouseEvent* event)

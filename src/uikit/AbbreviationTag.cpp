@@ -51,6 +51,13 @@ QSize AbbreviationTag::sizeFor(const QString& text)
     return {int(std::ceil(width)), int(std::ceil(height))};
 }
 
+QString AbbreviationTag::elided(const QString& text, double width)
+{
+    if (sizeFor(text).width() <= width)
+        return text;
+    return QFontMetricsF(font()).elidedText(text, Qt::ElideRight, std::max(0.0, width - 2 * horizontalPadding - 1));
+}
+
 void AbbreviationTag::paint(QPainter& painter, const QRectF& rect, const QString& text, const QColor& accent)
 {
     QColor fill = accent;

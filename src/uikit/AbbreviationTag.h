@@ -26,6 +26,8 @@ public:
     static QFont font();
     // The tag's size and drawing for `text`, shared with the list rows that draw tags without a widget.
     static QSize sizeFor(const QString& text);
+    // The text as a tag `width` wide can show it: cut at the end with an ellipsis when it is longer.
+    static QString elided(const QString& text, double width);
     static void paint(QPainter& painter, const QRectF& rect, const QString& text, const QColor& accent);
 
     QSize sizeHint() const override;

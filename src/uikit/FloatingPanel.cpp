@@ -4,16 +4,67 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace zv {
+
+namespace {
+
+QPainterPath outline(const QSize& size)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), size).adjusted(0.5, 0.5, -0.5, -0.5), FloatingPanel::cornerRadius,
+                        FloatingPanel::cornerRadius);
+    return path;
+}
+
+// The panel's edge, on top of its content: the views inside fill the panel to its border.
+class PanelEdge final : public QWidget
+{
+public:
+    explicit PanelEdge(QWidget* panel)
+        : QWidget(panel)
+    {
+        setObjectName(QStringLiteral("panelEdge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        UXTheme::shared().follow(this, [this](const UXColors&) { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const UXColors colors = UXTheme::shared().colors();
+        // A touch stronger than a separator: the edge must show over a window of the panel's own colour.
+        QColor edge = colors.secondaryText;
+        edge.setAlphaF(0.45f);
+        painter.setPen(QPen(edge, 1));
+        painter.drawPath(outline(size()));
+    }
+};
+
+} // namespace
 
 FloatingPanel::FloatingPanel(QSize size, WindowFocus* focus, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_focus(focus)
+    , m_edge(new PanelEdge(this))
 {
     setFixedSize(size);
     setAttribute(Qt::WA_QuitOnClose, false);
+    m_edge->setGeometry(rect());
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(QPointF(0, 0), size), cornerRadius, cornerRadius);
+    setMask(QRegion(shape.toFillPolygon().toPolygon()));
     UXTheme::shared().follow(this, [this](const UXColors&) { update(); });
+}
+
+void FloatingPanel::showEvent(QShowEvent* event)
+{
+    // The views are added after the edge: it goes back on top of them.
+    m_edge->raise();
+    QWidget::showEvent(event);
 }
 
 void FloatingPanel::present(QPoint topLeft)
@@ -65,12 +116,8 @@ void FloatingPanel::hideEvent(QHideEvent* event)
 
 void FloatingPanel::paintEvent(QPaintEvent*)
 {
-    // Solid where the original is translucent; a hairline keeps the edge visible over a window of the same colour.
-    const UXColors colors = UXTheme::shared().colors();
-    QPainter painter(this);
-    painter.fillRect(rect(), colors.background);
-    painter.setPen(colors.separator);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    // Solid where the original is translucent; the edge is drawn over the content.
+    QPainter(this).fillRect(rect(), UXTheme::shared().colors().background);
 }
 
 } // namespace zv

@@ -1,5 +1,6 @@
 #include "UXCoffeeLink.h"
 
+#include "UXFocusRing.h"
 #include "UXFont.h"
 #include "UXKit.h"
 #include "UXTheme.h"
@@ -15,6 +16,7 @@ UXCoffeeLink::UXCoffeeLink(const UXFooter& footer, double fontSize, QWidget* par
     : QAbstractButton(parent)
     , m_footer(footer)
 {
+    m_hover = new UXHover(this);
     setObjectName(QStringLiteral("coffee"));
     setText(footer.linkTitle);
     setFont(UXFont::system(fontSize));
@@ -48,25 +50,12 @@ void UXCoffeeLink::paintEvent(QPaintEvent*)
         painter.restore();
     }
     QFont f = font();
-    f.setUnderline(m_hovered);
+    f.setUnderline(m_hover->isHovered());
     painter.setFont(f);
     painter.setPen(accent);
     painter.drawText(QRectF(icon.right() + spacing, 0, width(), height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
-}
-
-void UXCoffeeLink::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void UXCoffeeLink::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
+    UXFocusRing::paintWithin(painter, *this, QRectF(rect()), 4);
 }
 
 } // namespace zv

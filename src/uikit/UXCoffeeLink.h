@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UXFooter.h"
+#include "UXHover.h"
 
 #include <QAbstractButton>
 
@@ -20,17 +21,15 @@ public:
 
     UXCoffeeLink(const UXFooter& footer, double fontSize, QWidget* parent = nullptr);
 
-    bool isHovered() const { return m_hovered; }
+    bool isHovered() const { return m_hover->isHovered(); }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     UXFooter m_footer;
-    bool m_hovered = false;
+    UXHover* m_hover = nullptr;
 };
 
 } // namespace zv

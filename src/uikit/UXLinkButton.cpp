@@ -1,5 +1,6 @@
 #include "UXLinkButton.h"
 
+#include "UXFocusRing.h"
 #include "UXFont.h"
 #include "UXSymbols.h"
 #include "UXTheme.h"
@@ -22,6 +23,7 @@ UXLinkButton::UXLinkButton(const QString& title, double size, Underline underlin
     : QAbstractButton(parent)
     , m_underline(underline)
 {
+    m_hover = new UXHover(this);
     setText(title);
     setFont(UXFont::system(size));
     setCursor(Qt::PointingHandCursor);
@@ -75,20 +77,7 @@ void UXLinkButton::paintEvent(QPaintEvent*)
     painter.setPen(colors.accent);
     const QString shown = QFontMetricsF(painter.font()).elidedText(text(), Qt::ElideRight, textRect.width());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-}
-
-void UXLinkButton::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void UXLinkButton::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
+    UXFocusRing::paintWithin(painter, *this, QRectF(rect()), 4);
 }
 
 } // namespace zv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UXHover.h"
 #include <QAbstractButton>
 
 #include <optional>
@@ -18,23 +19,21 @@ public:
                           QWidget* parent = nullptr);
 
     void setSymbol(std::optional<QString> symbol);
-    bool isHovered() const { return m_hovered; }
-    bool isUnderlined() const { return m_underline == Underline::Always || m_hovered; }
+    bool isHovered() const { return m_hover->isHovered(); }
+    bool isUnderlined() const { return m_underline == Underline::Always || m_hover->isHovered(); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QFont titleFont() const;
 
     Underline m_underline;
     std::optional<QString> m_symbol;
-    bool m_hovered = false;
+    UXHover* m_hover = nullptr;
 };
 
 } // namespace zv

@@ -1,6 +1,7 @@
 #include "UXNavRow.h"
 
 #include "UXAttentionDot.h"
+#include "UXFocusRing.h"
 #include "UXFont.h"
 #include "UXSymbols.h"
 #include "UXTheme.h"
@@ -25,6 +26,7 @@ UXNavRow::UXNavRow(const UXSection& section, QWidget* parent)
     : QAbstractButton(parent)
     , m_section(section)
 {
+    m_hover = new UXHover(this);
     setObjectName(QStringLiteral("nav"));
     setText(section.title);
     setFocusPolicy(Qt::NoFocus);
@@ -71,7 +73,7 @@ void UXNavRow::paintFill(QPainter& painter, const QRectF& rect, bool selected, b
 
 QColor UXNavRow::backgroundColor() const
 {
-    return fill(m_selected, m_hovered);
+    return fill(m_selected, m_hover->isHovered());
 }
 
 QFont UXNavRow::titleFont() const
@@ -109,7 +111,7 @@ void UXNavRow::paintEvent(QPaintEvent*)
     const UXColors colors = UXTheme::shared().colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintFill(painter, QRectF(rect()), m_selected, m_hovered);
+    paintFill(painter, QRectF(rect()), m_selected, m_hover->isHovered());
 
     UXSymbols::paint(painter, QRectF(padding, (height - iconFrame) / 2.0, iconFrame, iconFrame), m_section.symbol, 14,
                      colors.accent);
@@ -118,26 +120,24 @@ void UXNavRow::paintEvent(QPaintEvent*)
     painter.setPen(colors.text);
     const QString shown = QFontMetricsF(painter.font()).elidedText(text(), Qt::ElideRight, title.width() + 0.5);
     painter.drawText(title.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    if (showsFocusRing()) {
+        const double inset = UXFocusRing::width / 2;
+        UXFocusRing::paint(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset), 8);
+    }
+}
+
+void UXNavRow::setListFocused(bool focused)
+{
+    if (m_listFocused == focused)
+        return;
+    m_listFocused = focused;
+    update();
 }
 
 void UXNavRow::resizeEvent(QResizeEvent* event)
 {
     QAbstractButton::resizeEvent(event);
     placeDot();
-}
-
-void UXNavRow::enterEvent(QEnterEvent* event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void UXNavRow::leaveEvent(QEvent* event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
 }
 
 } // namespace zv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UXHover.h"
 #include "UXSection.h"
 
 #include <QAbstractButton>
@@ -27,7 +28,10 @@ public:
     const UXSection& section() const { return m_section; }
     void setSelected(bool selected);
     bool isSelected() const { return m_selected; }
-    bool isHovered() const { return m_hovered; }
+    // The rows take no focus themselves: while their list has it, the selected row carries the focus ring.
+    void setListFocused(bool focused);
+    bool showsFocusRing() const { return m_selected && m_listFocused; }
+    bool isHovered() const { return m_hover->isHovered(); }
     // The fill drawn now: accent at 0.16 when selected, else hover under the pointer, else none.
     QColor backgroundColor() const;
     // The same fill for any sidebar-like row, and its rounded shape painted over `rect`.
@@ -39,8 +43,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QFont titleFont() const;
@@ -50,7 +52,8 @@ private:
     UXSection m_section;
     UXAttentionDot* m_dot = nullptr;
     bool m_selected = false;
-    bool m_hovered = false;
+    UXHover* m_hover = nullptr;
+    bool m_listFocused = false;
 };
 
 } // namespace zv

@@ -73,6 +73,7 @@ void UXSidebar::setSections(std::vector<UXSection> sections)
     for (const UXSection& section : m_sections) {
         auto* row = new UXNavRow(section);
         row->setSelected(section == m_selection);
+        row->setListFocused(m_list->hasFocus());
         connect(row, &QAbstractButton::clicked, this, [this, section] { choose(section); });
         m_rowsLayout->insertWidget(m_rowsLayout->count() - 1, row);
         m_rows.push_back(row);
@@ -139,6 +140,10 @@ bool UXSidebar::handleKey(int key)
 
 bool UXSidebar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_list && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        for (UXNavRow* row : m_rows)
+            row->setListFocused(event->type() == QEvent::FocusIn);
+    }
     if (watched == m_list && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (handleKey(key->key()))

@@ -1,5 +1,6 @@
 #include "UXSwitch.h"
 
+#include "UXFocusRing.h"
 #include "UXKit.h"
 #include "UXTheme.h"
 
@@ -118,6 +119,7 @@ void UXSwitch::paintEvent(QPaintEvent*)
     painter.drawEllipse(knob.translated(0, 0.5).adjusted(-0.25, -0.25, 0.25, 0.25));
     painter.setBrush(colors.surface);
     painter.drawEllipse(knob);
+    UXFocusRing::paintAround(painter, *this, track, radius);
 }
 
 } // namespace zv

@@ -21,6 +21,7 @@ const QHash<QString, QString>& iconNames()
         {QStringLiteral("magnifyingglass"), QStringLiteral("edit-find-symbolic")},
         {QStringLiteral("chevron.left"), QStringLiteral("go-previous-symbolic")},
         {QStringLiteral("chevron.right"), QStringLiteral("go-next-symbolic")},
+        {QStringLiteral("chevron.down"), QStringLiteral("pan-down-symbolic")},
         {QStringLiteral("arrow.up.right"), QStringLiteral("arrow-up-right-symbolic")},
         {QStringLiteral("checkmark.circle.fill"), QStringLiteral("emblem-ok-symbolic")},
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("edit-clear-symbolic")},
@@ -50,10 +51,12 @@ const QHash<QString, QString>& iconNames()
         {QStringLiteral("square.and.arrow.up"), QStringLiteral("document-send-symbolic")},
         {QStringLiteral("curlybraces"), QStringLiteral("curlybraces-symbolic")},
         {QStringLiteral("calendar"), QStringLiteral("x-office-calendar-symbolic")},
-        {QStringLiteral("bold"), QStringLiteral("format-text-bold-symbolic")},
-        {QStringLiteral("italic"), QStringLiteral("format-text-italic-symbolic")},
-        {QStringLiteral("underline"), QStringLiteral("format-text-underline-symbolic")},
-        {QStringLiteral("link"), QStringLiteral("insert-link-symbolic")},
+        // The themes draw bold, italic and underline as a lowercase "a" and the link as a bar: ours are the letters
+        // and a chain, as the format menus of most programs show them.
+        {QStringLiteral("bold"), QStringLiteral("text-bold-symbolic")},
+        {QStringLiteral("italic"), QStringLiteral("text-italic-symbolic")},
+        {QStringLiteral("underline"), QStringLiteral("text-underline-symbolic")},
+        {QStringLiteral("link"), QStringLiteral("text-link-symbolic")},
     };
     return names;
 }

@@ -21,6 +21,7 @@
 #include "uikit/UXLabel.h"
 #include "uikit/UXSwitch.h"
 #include "uikit/UXSymbols.h"
+#include "uikit/UXTheme.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -215,6 +216,41 @@ TEST(HelpViewTest, PageFollowsTopicPrefixAndEmptySelection)
     view.setTopic(std::nullopt);
     EXPECT_EQ(view.topic(), std::nullopt);
     EXPECT_EQ(probe(&view, "helpPage"), nullptr);
+}
+
+namespace {
+
+// The colour of a symbol's drawn pixels (the symbols are one colour).
+QColor inkOf(const QPixmap& picture)
+{
+    const QImage image = picture.toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).alpha() == 255)
+                return image.pixelColor(x, y);
+    return {};
+}
+
+} // namespace
+
+// A topic's symbol stays visible on the selection: in the accent colour normally, in the colour on the accent while
+// selected, in either appearance.
+TEST(HelpViewTest, TopicSymbolsTakeTheColourOnTheAccentWhenSelected)
+{
+    HelpView view([] { return QStringLiteral(";"); });
+    auto* topics = view.findChild<QListWidget*>(QStringLiteral("helpTopics"));
+    ASSERT_NE(topics, nullptr);
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        UXTheme::shared().apply(dark ? UXTheme::Choice::Dark : UXTheme::Choice::Light, false);
+        const UXColors colors = UXTheme::shared().colors();
+        for (int i = 0; i < topics->count(); ++i) {
+            const QIcon icon = topics->item(i)->icon();
+            EXPECT_EQ(inkOf(icon.pixmap(QSize(16, 16), 2.0, QIcon::Normal)).rgb(), colors.accent.rgb());
+            EXPECT_EQ(inkOf(icon.pixmap(QSize(16, 16), 2.0, QIcon::Selected)).rgb(), colors.onAccent.rgb());
+        }
+    }
+    UXTheme::shared().apply(UXTheme::Choice::Light, false);
 }
 
 // --- Welcome guide

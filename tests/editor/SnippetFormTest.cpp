@@ -1,6 +1,11 @@
 #include "EditorFixture.h"
 
+#include "editor/FormatButtons.h"
+#include "editor/RichEditorController.h"
 #include "editor/SnippetForm.h"
+#include "uikit/UXIconButton.h"
+
+#include <QHBoxLayout>
 
 #include <functional>
 
@@ -150,6 +155,34 @@ TEST_F(SnippetFormTest, TakesUpOutsideChangesButKeepsARefusedAbbreviationBeingTy
     const std::size_t before = taken.size();
     form->setName(QStringLiteral("Own edit"));
     EXPECT_EQ(taken.size(), before) << "its own save is nothing to take up";
+}
+
+// The format buttons sit at the trailing edge of their row: "Plain Text" appearing beside them must not push them
+// aside under the pointer.
+TEST(FormatButtonsTest, KeepTheirPlaceWhenPlainTextComesAndGoes)
+{
+    RichEditorController editor;
+    QWidget window;
+    auto* row = new QHBoxLayout(&window);
+    row->addStretch(1);
+    auto* buttons = new FormatButtons(editor);
+    row->addWidget(buttons);
+    window.resize(520, 40);
+    window.show();
+    const auto places = [&] {
+        window.layout()->activate();
+        QList<int> xs;
+        for (UXIconButton* b : buttons->findChildren<UXIconButton*>())
+            xs << b->mapTo(&window, QPoint()).x();
+        return xs;
+    };
+    const QList<int> plain = places();
+    ASSERT_EQ(plain.size(), 7);
+    editor.setRich(true);
+    EXPECT_TRUE(buttons->plainTextButton()->isVisible());
+    EXPECT_EQ(places(), plain);
+    editor.setRich(false);
+    EXPECT_EQ(places(), plain);
 }
 
 } // namespace zv::test

@@ -2,6 +2,8 @@
 
 #include "editor/SnippetList.h"
 #include "editor/SnippetListModel.h"
+#include "editor/SnippetRowDelegate.h"
+#include "uikit/AbbreviationTag.h"
 
 #include <QMenu>
 #include <QMimeData>
@@ -237,6 +239,35 @@ TEST_F(SnippetListTest, DragCarriesTheIdsAsPlainText)
     const QModelIndexList rows {list->listModel()->index(0), list->listModel()->index(2)};
     std::unique_ptr<QMimeData> mime(list->listModel()->mimeData(rows));
     EXPECT_EQ(mime->text(), a + QLatin1Char('\n') + c);
+}
+
+} // namespace zv::test
+
+namespace zv::test {
+
+// A long abbreviation must not hide the name: the tag shrinks first, down to its minimum, and only then is the
+// name cut; a short tag is never made wider than it is.
+TEST(SnippetRowTag, GivesWayToTheNameFirst)
+{
+    struct Case
+    {
+        const char* name;
+        double room, nameWidth, tagWidth, shown;
+    };
+    const Case cases[] = {
+        {"both fit", 300, 100, 60, 60},
+        {"tag shrinks to what the name leaves", 300, 150, 200, 144},
+        {"tag stops at its minimum", 300, 280, 200, SnippetRowDelegate::minimumTagWidth},
+        {"a tag below the minimum keeps its size", 300, 290, 30, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(SnippetRowDelegate::tagWidth(c.room, c.nameWidth, c.tagWidth), c.shown);
+    }
+    const QString shortened = AbbreviationTag::elided(QStringLiteral(";a-very-long-abbreviation"), 60);
+    EXPECT_TRUE(shortened.endsWith(QChar(0x2026))) << shortened.toStdString();
+    EXPECT_LE(AbbreviationTag::sizeFor(shortened).width(), 60);
+    EXPECT_EQ(AbbreviationTag::elided(QStringLiteral(";thx"), 60), QStringLiteral(";thx"));
 }
 
 } // namespace zv::test

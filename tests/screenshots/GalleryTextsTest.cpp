@@ -3,6 +3,7 @@
 #include "Gallery.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace zv;
@@ -73,6 +75,31 @@ TEST(GalleryTexts, NoWindowNamesAnotherSystemsKeysOrServices)
             for (const QString& text : texts)
                 EXPECT_FALSE(text.contains(needle)) << qPrintable(entry.name) << ": \"" << qPrintable(text)
                                                     << "\" says " << word.word << ", " << word.why;
+        }
+    }
+}
+
+// What a screen reader says for each control a user can reach: a switch or an icon button without a name is read
+// as "toggle button" and nothing more.
+TEST(GalleryTexts, EveryControlHasAName)
+{
+    const QAccessible::Role controls[] = {
+        QAccessible::Button,       QAccessible::CheckBox,       QAccessible::RadioButton, QAccessible::ComboBox,
+        QAccessible::EditableText, QAccessible::Slider,         QAccessible::SpinBox,     QAccessible::ButtonMenu,
+        QAccessible::PageTab,      QAccessible::ButtonDropDown,
+    };
+    for (const gallery::Entry& entry : gallery::entries()) {
+        std::unique_ptr<QWidget> window(entry.make());
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(window.get()) || widget->focusPolicy() == Qt::NoFocus)
+                continue;
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            if (!accessible ||
+                std::find(std::begin(controls), std::end(controls), accessible->role()) == std::end(controls))
+                continue;
+            EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty())
+                << qPrintable(entry.name) << ": a " << widget->metaObject()->className() << " ("
+                << qPrintable(widget->objectName()) << ") has no accessible name";
         }
     }
 }

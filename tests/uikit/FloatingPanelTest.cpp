@@ -91,3 +91,31 @@ TEST_F(FloatingPanelTest, RowHeightFollowsTheLinesAndTheThumbnail)
     EXPECT_GE(delegate.rowHeight(model.index(2, 0)),
               PanelRowDelegate::thumbnailSize.height() + 2 * PanelRowDelegate::verticalPadding);
 }
+
+namespace zv::test {
+
+// The panel has an edge of its own over whatever view fills it, and round corners cut from the window.
+TEST_F(FloatingPanelTest, EdgeIsDrawnOverTheContentAndTheCornersAreRound)
+{
+    FloatingPanel panel({300, 200}, nullptr);
+    auto* content = new QWidget(&panel);
+    content->setGeometry(panel.rect());
+    content->setAutoFillBackground(true);
+    QPalette red = content->palette();
+    red.setColor(QPalette::Window, Qt::red);
+    content->setPalette(red);
+    panel.show();
+
+    const QImage picture = panel.grab().toImage();
+    const auto at = [&](QPoint p) { return picture.pixelColor(p * picture.devicePixelRatio()); };
+    EXPECT_NE(at(QPoint(150, 0)), QColor(Qt::red)) << "no edge along the top";
+    EXPECT_NE(at(QPoint(0, 100)), QColor(Qt::red)) << "no edge along the side";
+    EXPECT_EQ(at(QPoint(150, 100)), QColor(Qt::red));
+
+    EXPECT_FALSE(panel.mask().contains(QPoint(0, 0)));
+    EXPECT_FALSE(panel.mask().contains(QPoint(299, 199)));
+    EXPECT_TRUE(panel.mask().contains(QPoint(150, 0)));
+    EXPECT_TRUE(panel.mask().contains(QPoint(150, 100)));
+}
+
+} // namespace zv::test

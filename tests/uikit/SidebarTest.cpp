@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QSignalSpy>
 
@@ -207,6 +208,43 @@ TEST_F(Sidebar, SelectedRowKeepsItsAccentFillUnderThePointer)
     QColor accent = UXTheme::shared().colors().accent;
     accent.setAlphaF(0.16f);
     EXPECT_EQ(row.backgroundColor(), accent);
+}
+
+// A context menu or a dialog takes the pointer without the row always hearing of it: the hover fill goes with
+// the menu, the window's deactivation or the row's hiding, and comes back with the next move over the row.
+TEST_F(Sidebar, HoverFillDoesNotOutstayAMenuOrADialog)
+{
+    const auto list = sections({QStringLiteral("A")});
+    for (const QEvent::Type away : {QEvent::ContextMenu, QEvent::WindowDeactivate, QEvent::Hide, QEvent::Leave}) {
+        SCOPED_TRACE(int(away));
+        UXNavRow row(list[0]);
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QCoreApplication::sendEvent(&row, &enter);
+        ASSERT_TRUE(row.isHovered());
+        QEvent taken(away);
+        QCoreApplication::sendEvent(&row, &taken);
+        EXPECT_FALSE(row.isHovered());
+        EXPECT_EQ(row.backgroundColor().alpha(), 0);
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(2, 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&row, &move);
+        EXPECT_TRUE(row.isHovered());
+    }
+}
+
+// While the list has the keyboard, its selected row carries the focus ring; no row does once the focus moves on.
+TEST_F(Sidebar, SelectedRowShowsTheFocusRingWhileTheListHasTheFocus)
+{
+    UXSidebar sidebar(UXChrome::Window, QStringLiteral("Settings"), footer());
+    const auto list = sections({QStringLiteral("A"), QStringLiteral("B")});
+    sidebar.setSections(list);
+    sidebar.setSelection(list[1]);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(sidebar.list(), &in);
+    EXPECT_FALSE(sidebar.rows()[0]->showsFocusRing());
+    EXPECT_TRUE(sidebar.rows()[1]->showsFocusRing());
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(sidebar.list(), &out);
+    EXPECT_FALSE(sidebar.rows()[1]->showsFocusRing());
 }
 
 TEST_F(Sidebar, AttentionDotCarriesHelpAsTooltipAndTheRowReadsTheAccessibilityText)

@@ -5,7 +5,10 @@
 #include "uikit/UXSwitch.h"
 #include "uikit/UXToggleRow.h"
 
+#include <QApplication>
 #include <QTest>
+
+#include <cmath>
 
 using namespace zv;
 using zv::test::KitTest;
@@ -174,3 +177,41 @@ TEST_F(Switch, ButtonKeepsItsIdealSizeForALongTitle)
 }
 
 #include "SwitchTest.moc"
+
+// Tabbing onto a switch draws a ring in the accent colour just outside its track; the switch that lost the focus
+// shows none.
+TEST_F(Switch, FocusedSwitchShowsARingInTheAccentColour)
+{
+    QWidget window;
+    auto* first = new UXSwitch(&window);
+    auto* second = new UXSwitch(&window);
+    second->move(0, 40);
+    window.resize(60, 80);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const QColor accent = UXTheme::shared().colors().accent;
+    // Left of the track's middle, right of its end and above its middle: where the ring runs.
+    const QPoint ringPoints[] = {QPoint(1, 14), QPoint(33, 14), QPoint(17, 4)};
+    const auto ringShown = [&](UXSwitch* control) {
+        const QImage picture = control->grab().toImage();
+        for (const QPoint& p : ringPoints) {
+            const QColor c = picture.pixelColor(p * picture.devicePixelRatio());
+            if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                        std::abs(c.blue() - accent.blue()) >
+                    60 ||
+                c.alpha() < 200)
+                return false;
+        }
+        return true;
+    };
+    first->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(first->hasFocus());
+    EXPECT_TRUE(ringShown(first));
+    EXPECT_FALSE(ringShown(second));
+
+    second->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(ringShown(first));
+    EXPECT_TRUE(ringShown(second));
+}

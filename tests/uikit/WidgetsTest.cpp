@@ -5,15 +5,23 @@
 #include "uikit/UXCoffeeLink.h"
 #include "uikit/UXKit.h"
 #include "uikit/UXLinkRow.h"
+#include "uikit/UXPicker.h"
 #include "uikit/UXRow.h"
 #include "uikit/UXSearchField.h"
 #include "uikit/UXSymbols.h"
 #include "uikit/UXWindow.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace zv;
 using zv::test::KitTest;
@@ -108,13 +116,49 @@ TEST_F(Widgets, LinkRowUnderlinesUnderThePointerAndRunsOnAClickInItsPadding)
 TEST_F(Widgets, CoffeeLinkOpensItsAddressAndShowsItAsTooltip)
 {
     QUrl opened;
-    UXKit::setUrlOpener([&](const QUrl& url) { opened = url; });
+    UXKit::setUrlOpener([&](const QUrl& url) {
+        opened = url;
+        return true;
+    });
     UXCoffeeLink coffee(footer(), 12);
     EXPECT_EQ(coffee.toolTip(), QStringLiteral("https://lumeno.example/#coffee"));
     coffee.click();
     EXPECT_EQ(opened, QUrl(QStringLiteral("https://lumeno.example/#coffee")));
     UXKit::setUrlOpener({});
     EXPECT_FALSE(UXKit::openWebAddress(QUrl(QStringLiteral("file:///etc/passwd"))));
+}
+
+// Without a browser or a mail program a link would do nothing at all: the user learns why and gets the address.
+TEST_F(Widgets, LinkThatNothingOpensShowsTheAddressToCopy)
+{
+    UXKit::setUrlOpener([](const QUrl&) { return false; });
+    struct Case
+    {
+        const char* url;
+        const char* message;
+        const char* address;
+    };
+    for (const Case& c :
+         {Case {"https://lumeno.example/help", "No web browser opened the link", "https://lumeno.example/help"},
+          Case {"mailto:help@lumeno.example", "No mail program opened the address", "help@lumeno.example"}}) {
+        SCOPED_TRACE(c.url);
+        UXKit::openUrl(QUrl(QString::fromUtf8(c.url)));
+        QMessageBox* alert = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QLatin1String("unopenedAddress") && top->isVisible())
+                alert = qobject_cast<QMessageBox*>(top);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text(), QString::fromUtf8(c.message));
+        EXPECT_TRUE(alert->informativeText().endsWith(QString::fromUtf8(c.address)));
+        QGuiApplication::clipboard()->clear();
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == QLatin1String("Copy Address"))
+                button->click();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(c.address));
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    UXKit::setUrlOpener({});
 }
 
 TEST_F(Widgets, AboutPageShowsEachLinkInItsOwnRowKindAndLeavesOutEmptyParts)
@@ -207,4 +251,39 @@ TEST_F(Widgets, AbbreviationTagKeepsItsShapeForAnEmptyTextAndGrowsWithTheText)
     tag.setText(QStringLiteral(";thanks"));
     EXPECT_GT(tag.sizeHint().width(), AbbreviationTag(QStringLiteral(";thx")).sizeHint().width());
     EXPECT_EQ(tag.accessibleName(), QStringLiteral(";thanks"));
+}
+
+namespace {
+
+double luminance(const QColor& c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// The pickers are big enough to hit and their text reads well on their surface in both appearances, also after
+// the appearance changes while they are shown.
+TEST_F(Widgets, PickerTextReadsWellInBothAppearances)
+{
+    UXPicker picker;
+    picker.addItems({QStringLiteral("Glide"), QStringLiteral("Typewriter")});
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        UXTheme::shared().apply(dark ? UXTheme::Choice::Dark : UXTheme::Choice::Light, false);
+        const QPalette palette = picker.palette();
+        EXPECT_EQ(palette.color(QPalette::ButtonText), UXTheme::shared().colors().text);
+        EXPECT_GE(contrast(palette.color(QPalette::ButtonText), palette.color(QPalette::Button)), 7.0);
+        EXPECT_GE(
+            contrast(picker.view()->palette().color(QPalette::Text), picker.view()->palette().color(QPalette::Base)),
+            7.0);
+        EXPECT_GE(picker.sizeHint().height(), UXPicker::minimumHeight);
+    }
 }
