@@ -287,3 +287,18 @@ TEST_F(Widgets, PickerTextReadsWellInBothAppearances)
         EXPECT_GE(picker.sizeHint().height(), UXPicker::minimumHeight);
     }
 }
+
+// "." and "," must be told apart at a glance: the prefix picker's characters are monospaced and larger than the
+// kit's text, in the box and in its list, whatever the appearance does afterwards.
+TEST_F(Widgets, CharacterPickerShowsLargeMonospacedCharacters)
+{
+    UXPicker picker;
+    picker.addItems({QStringLiteral("."), QStringLiteral(",")});
+    picker.showCharacters();
+    UXTheme::shared().apply(UXTheme::Choice::Dark, false);
+    for (const QWidget* shown : {static_cast<const QWidget*>(&picker), static_cast<const QWidget*>(picker.view())}) {
+        const QFontInfo font(shown->font());
+        EXPECT_TRUE(font.fixedPitch()) << font.family().toStdString();
+        EXPECT_GE(font.pointSizeF(), 15);
+    }
+}
