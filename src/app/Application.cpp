@@ -100,7 +100,8 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
     m_snippets = std::make_unique<StoreSnippets>(*m_store);
 
     const SnippetExpansion expansion = makeSnippetExpansion();
-    m_inserter = std::make_unique<TextInserter>(platform.pasteboard, platform.poster, scheduler, expansion);
+    m_inserter = std::make_unique<TextInserter>(platform.pasteboard, platform.poster, scheduler, expansion,
+                                                platform.keyboardHold);
     m_typewriter = std::make_unique<Typewriter>(platform.poster, *m_inserter, platform.pasteboard, scheduler, expansion,
                                                 *m_preferences);
     ExpansionPipeline::Ports pipelinePorts;

@@ -8,18 +8,20 @@
 namespace zv {
 
 TextInserter::TextInserter(Pasteboard& pasteboard, KeyPoster& poster, Scheduler& scheduler, SnippetExpansion expansion,
-                           QObject* parent)
+                           KeyboardHold* hold, QObject* parent)
     : QObject(parent)
     , m_pasteboard(pasteboard)
     , m_poster(poster)
     , m_scheduler(scheduler)
     , m_expansion(std::move(expansion))
+    , m_hold(hold)
 { }
 
 TextInserter::~TextInserter()
 {
     if (m_pending)
         m_scheduler.cancel(m_pending->timer);
+    releaseUserKeys();
 }
 
 namespace {
@@ -89,8 +91,12 @@ bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAf
     // Everything that waits for other applications (their clipboard content) is done before the keys typed
     // meanwhile are counted, so that no key of the user's can come between the count and the Delete presses.
     QList<Written> written = writeForPaste({makeTransientItem(std::move(item))});
+    // Held before the count: a key typed after it reaches the application only once the snippet is in.
+    holdUserKeys();
     const TypedAfter typed = typedAfter ? typedAfter() : TypedAfter {};
-    if (!typed.interrupted) {
+    if (typed.interrupted)
+        releaseUserKeys();
+    else {
         postDeletes(deleteCount + text::graphemeCount(typed.text));
         m_poster.postPaste();
     }
@@ -156,6 +162,8 @@ void TextInserter::contentTaken()
         }
     }
     postWaitingKeys();
+    if (m_holding)
+        releaseUserKeysAfter(holdAfterTaken);
 }
 
 void TextInserter::postWaitingKeys()
@@ -287,6 +295,33 @@ void TextInserter::restoreIfUnchanged()
     }
     // Keys still waiting for the paste follow the restore at the latest.
     postWaitingKeys();
+    releaseUserKeys();
+}
+
+void TextInserter::holdUserKeys()
+{
+    if (!m_hold || !m_hold->hold())
+        return;
+    m_holding = true;
+    releaseUserKeysAfter(longestHold);
+}
+
+void TextInserter::releaseUserKeysAfter(double seconds)
+{
+    m_scheduler.cancel(m_holdTimer);
+    m_holdTimer = m_scheduler.after(seconds, [this] {
+        m_holdTimer = 0;
+        postWaitingKeys();
+        releaseUserKeys();
+    });
+}
+
+void TextInserter::releaseUserKeys()
+{
+    if (m_holdTimer)
+        m_scheduler.cancel(std::exchange(m_holdTimer, 0));
+    if (std::exchange(m_holding, false))
+        m_hold->release();
 }
 
 void TextInserter::restoreItems(Pasteboard& pasteboard, const QList<PasteboardItem>& snapshot)

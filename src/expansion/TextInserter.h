@@ -4,6 +4,7 @@
 #include "core/Scheduler.h"
 #include "library/SnippetLibrary.h"
 #include "platform/KeyPoster.h"
+#include "platform/KeyboardHold.h"
 #include "platform/Pasteboard.h"
 
 #include <QList>
@@ -42,9 +43,17 @@ public:
     // moment more for its other formats, and this long after the paste at the most.
     static constexpr double longestRestoreWait = 2.0;
     static constexpr double restoreAfterTaken = 0.1;
+    // The user's keys typed during an insertion are held from just before the Delete presses until the
+    // application has put the pasted content in: it takes the content after reading the paste keystroke, and a key
+    // of the user's read meanwhile would land before the snippet. It puts the content in as soon as the transfer
+    // arrives, which follows the take at once: a short settle covers it. An application that never takes the
+    // content keeps the user's keys no longer than `longestHold`; ours that wait for the take go first.
+    static constexpr double holdAfterTaken = 0.02;
+    static constexpr double longestHold = 0.8;
 
+    // Without `hold`, keys the user types during an insertion go to the application at once.
     TextInserter(Pasteboard& pasteboard, KeyPoster& poster, Scheduler& scheduler, SnippetExpansion expansion,
-                 QObject* parent = nullptr);
+                 KeyboardHold* hold = nullptr, QObject* parent = nullptr);
     ~TextInserter() override;
 
     // Reads what an insertion of `snippet` needs of the pasteboards (their content, to restore it, and the text
@@ -112,6 +121,9 @@ private:
     void restoreIfUnchanged();
     void restoreItems(Pasteboard& pasteboard, const QList<PasteboardItem>& snapshot);
     void postWaitingKeys();
+    void holdUserKeys();
+    void releaseUserKeys();
+    void releaseUserKeysAfter(double seconds);
 
     Pasteboard& m_pasteboard;
     KeyPoster& m_poster;
@@ -121,6 +133,9 @@ private:
     QList<Prepared> m_prepared;
     std::optional<std::pair<qint64, std::optional<QString>>> m_preparedClipboard; // change count, text
     std::function<void()> m_waitingKeys; // the keys of the last paste still waiting for it to be taken
+    KeyboardHold* m_hold = nullptr;
+    bool m_holding = false;
+    Scheduler::TimerId m_holdTimer = 0;
     // Callbacks left with the pasteboard or the scheduler check it before they touch this object.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

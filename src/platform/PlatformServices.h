@@ -11,6 +11,7 @@ class HttpTransport;
 class HotKeys;
 class KeyEventTap;
 class KeyPoster;
+class KeyboardHold;
 class KeyboardLayout;
 class Keychain;
 class LoginItem;
@@ -53,6 +54,8 @@ struct PlatformServices
     const ApplicationCatalog* applications = nullptr;
     // The computer's id behind the installation number; without it a stored random number serves.
     const MachineId* machineId = nullptr;
+    // Holds what the user types while an insertion is under way; without it the keys go on at once.
+    KeyboardHold* keyboardHold = nullptr;
 };
 
 } // namespace zv

@@ -33,6 +33,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include <signal.h>
 
@@ -1711,6 +1712,81 @@ TEST(TypingE2E, WriterWithItsOwnX11InterfaceExpandsTheStartersAndGivesTheClipboa
             << clipboardText().toStdString();
         EXPECT_EQ(writer.text(), c.expected);
     }
+}
+
+// Presses `text` on the server's own keyboard device, one key every `msPerKey`, as a user types on a physical
+// keyboard. Only characters that one unshifted key types.
+void typeOnKeyboard(OtherKeyboard& keyboard, const QString& text, int msPerKey)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(msPerKey * i));
+        keyboard.tap(text[i] == ' ' ? XK_space : text[i] == ';' ? XK_semicolon : KeySym(text[i].toLatin1()));
+    }
+}
+
+// What the user types right after an abbreviation comes after the snippet, at any typing speed: the keys that the
+// application reads while it fetches the pasted content must not go in before it.
+TEST(TypingE2E, TextTypedRightAfterAnAbbreviationEndsUpAfterTheSnippetAtAnySpeed)
+{
+    RunningApp app;
+    app.start();
+    OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    TerminalCapture capture;
+    const QString typed = "x ;thx yz";
+    const QString expected = "x " + thanks + " yz";
+    const int msPerKey[] = {10, 40, 60, 80, 100, 150, 250};
+
+    const struct
+    {
+        const char* name;
+        QString program;
+        QStringList arguments;
+    } targets[] = {
+        {"mousepad (GTK 3)", {}, {}},
+        {"featherpad (Qt)", "featherpad", {"--standalone"}},
+        {"xterm", "xterm", QStringList {"-e"} + capture.command()},
+    };
+    int garbled = 0;
+    for (const auto& target : targets) {
+        SCOPED_TRACE(target.name);
+        std::unique_ptr<ForeignWindow> window;
+        Editor editor;
+        std::function<QString()> text;
+        if (target.program.isEmpty()) {
+            focusEditor();
+            ASSERT_TRUE(editor.find());
+            text = [&] { return editor.text(); };
+        } else if (target.program == "xterm") {
+            window = std::make_unique<ForeignWindow>(target.program, target.arguments);
+            ASSERT_TRUE(window->isFocused());
+            ASSERT_TRUE(waitUntil([&] { return capture.isReady(); }, 10000)) << "the terminal runs no cat";
+            text = [&] { return capture.text(); };
+        } else {
+            window = std::make_unique<ForeignWindow>(target.program, target.arguments);
+            ASSERT_TRUE(window->isFocused());
+            ASSERT_TRUE(waitUntil([&] { return editor.find(window->pid()); }, 10000))
+                << "no text view on the accessibility bus";
+            text = [&] { return editor.text(); };
+        }
+        for (const int ms : msPerKey) {
+            SCOPED_TRACE(ms);
+            // The terminal's output only grows: each run is what it added.
+            const qsizetype before = target.program == "xterm" ? text().size() : 0;
+            if (target.program != "xterm") {
+                xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+                ASSERT_TRUE(waitUntil([&] { return text().isEmpty(); }));
+            }
+            typeOnKeyboard(keyboard, typed, ms);
+            const bool exact = waitUntil([&] { return text().mid(before) == expected; }, 3000);
+            EXPECT_TRUE(exact) << ms << " ms per key: " << text().mid(before).toStdString();
+            garbled += exact ? 0 : 1;
+            // The clipboard is back before the next run.
+            settle(400);
+        }
+    }
+    RecordProperty("garbled", garbled);
 }
 
 } // namespace

@@ -27,7 +27,7 @@ public:
         int count = 0;
         XIDeviceInfo* devices = XIQueryDevice(m_display, XIAllDevices, &count);
         for (int i = 0; i < count && !m_device; ++i) {
-            if (devices[i].use == XISlaveKeyboard && !std::strstr(devices[i].name, "XTEST"))
+            if (isKeyboard(devices[i]) && !std::strstr(devices[i].name, "XTEST"))
                 m_device = devices[i].deviceid;
         }
         XIFreeDeviceInfo(devices);
@@ -51,6 +51,20 @@ public:
     }
 
 private:
+    // A slave keyboard, or one that floats off its master while a client has grabbed it.
+    static bool isKeyboard(const XIDeviceInfo& device)
+    {
+        if (device.use == XISlaveKeyboard)
+            return true;
+        if (device.use != XIFloatingSlave)
+            return false;
+        for (int i = 0; i < device.num_classes; ++i) {
+            if (device.classes[i]->type == XIKeyClass)
+                return true;
+        }
+        return false;
+    }
+
     void send(KeySym keysym, bool down)
     {
         XDevice device {XID(m_device), 0, nullptr};

@@ -3,6 +3,7 @@
 #include "EngineDoubles.h"
 #include "platform/KeyCodes.h"
 #include "support/FakeKeyPoster.h"
+#include "support/FakeKeyboardHold.h"
 #include "support/FakePasteboard.h"
 #include "support/ManualScheduler.h"
 
@@ -359,4 +360,72 @@ TEST_F(TextInserterTest, PreparedContentIsUsedOnlyWhileThePasteboardIsUnchanged)
         EXPECT_EQ(board.items(), QList<PasteboardItem> {textItem(c.restored)});
         EXPECT_EQ(board.stringReads > 0, c.asksForText);
     }
+}
+
+// What the user types during an insertion waits from before the keys typed so far are counted until the application
+// has put the snippet in, and a moment more; it comes after every key of ours and never waits long.
+TEST_F(TextInserterTest, TheUserKeysWaitFromTheCountUntilThePastedContentIsIn)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<double> takenAt; // none: no application reads the content
+        double releasedAt;
+    };
+    const Case cases[] = {
+        {"taken at once", 0.0, TextInserter::holdAfterTaken},
+        {"taken late", 0.6, 0.6 + TextInserter::holdAfterTaken},
+        {"never taken", std::nullopt, TextInserter::longestHold},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeKeyboardHold hold;
+        TextInserter held {pasteboard, poster, scheduler, fakeExpansion(2), &hold};
+        pasteboard.deferTaken = true;
+        poster.posted.clear();
+        qsizetype postedBeforeRelease = -1;
+        hold.onChange = [&](bool holding) {
+            if (!holding)
+                postedBeforeRelease = poster.posted.size();
+        };
+        bool heldWhenCounted = false;
+        const double start = scheduler.elapsed();
+        const auto at = [&](double t) { scheduler.advance(start + t - scheduler.elapsed()); };
+
+        held.insert(plainSnippet("ab", "Dear {cursor}!"), 2, [&] {
+            heldWhenCounted = hold.holding;
+            return TypedAfter {"x"};
+        });
+        EXPECT_TRUE(heldWhenCounted) << "a key between the count and the Delete presses would be deleted unseen";
+        if (c.takenAt) {
+            at(*c.takenAt);
+            pasteboard.takeContent();
+        }
+        at(c.releasedAt - 0.001);
+        EXPECT_TRUE(hold.holding);
+        at(c.releasedAt);
+        EXPECT_FALSE(hold.holding);
+        // Three Delete presses, the paste, the caret move and the retyped "x".
+        EXPECT_EQ(postedBeforeRelease, 6) << "the user's keys would overtake ours";
+        at(TextInserter::longestRestoreWait + 1);
+        EXPECT_EQ(poster.posted.size(), 6);
+    }
+}
+
+TEST_F(TextInserterTest, WithoutAHoldTheInsertionGoesOnAsBefore)
+{
+    FakeKeyboardHold hold;
+    TextInserter held {pasteboard, poster, scheduler, fakeExpansion(2), &hold};
+    hold.refuse = true;
+    inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 2);
+    const QList<Posted> unheld = std::exchange(poster.posted, {});
+    held.insert(plainSnippet("ab", "Dear {cursor}!"), 2);
+    EXPECT_EQ(poster.posted, unheld);
+
+    // An interrupted expansion posts nothing and holds nothing.
+    hold.refuse = false;
+    poster.posted.clear();
+    EXPECT_FALSE(held.insert(plainSnippet("ab", "Dear"), 2, [] { return TypedAfter {{}, true}; }));
+    EXPECT_FALSE(hold.holding);
+    EXPECT_TRUE(poster.posted.isEmpty());
 }

@@ -55,7 +55,7 @@ int routeXError(Display* display, XErrorEvent* error)
     return 0;
 }
 
-void routeErrorsOf(Display* display)
+void routeErrors(Display* display)
 {
     // Whoever set a handler since (or before) our first connection keeps the errors of their connections.
     // Xlib's own lock is taken outside ours: the handler runs under Xlib's lock and then takes ours.
@@ -67,7 +67,7 @@ void routeErrorsOf(Display* display)
         routing.previous = current;
 }
 
-void stopRoutingErrorsOf(Display* display)
+void stopRoutingErrors(Display* display)
 {
     XErrorHandlerFunction previous = nullptr;
     {
@@ -87,6 +87,16 @@ void stopRoutingErrorsOf(Display* display)
 
 } // namespace
 
+void X11Display::routeErrorsOf(Display* connection)
+{
+    routeErrors(connection);
+}
+
+void X11Display::stopRoutingErrorsOf(Display* connection)
+{
+    stopRoutingErrors(connection);
+}
+
 X11Display::X11Display(const QString& name)
 {
     const QByteArray displayName = name.isEmpty() ? qgetenv("DISPLAY") : name.toLocal8Bit();
@@ -100,7 +110,7 @@ X11Display::X11Display(const QString& name)
         m_failure = QStringLiteral("cannot open X display %1").arg(m_name);
         return;
     }
-    routeErrorsOf(m_display);
+    routeErrors(m_display);
     m_clientIdBase = xcb_get_setup(XGetXCBConnection(m_display))->resource_id_base;
     checkExtensions();
 
@@ -122,7 +132,7 @@ X11Display::~X11Display()
     m_notifier.reset();
     if (m_display) {
         XCloseDisplay(m_display);
-        stopRoutingErrorsOf(m_display);
+        stopRoutingErrors(m_display);
     }
 }
 

@@ -37,6 +37,11 @@ public:
     // The resource id base the server gave this connection; requests recorded with it are ours.
     unsigned long clientIdBase() const { return m_clientIdBase; }
 
+    // Protocol errors on another connection of ours (opened with XOpenDisplay) are logged and dropped too, instead
+    // of ending the process as Xlib's default handler does. Thread-safe.
+    static void routeErrorsOf(Display* connection);
+    static void stopRoutingErrorsOf(Display* connection);
+
     using EventHandler = std::function<void(XEvent&)>;
     int addEventHandler(EventHandler handler);
     void removeEventHandler(int id);

@@ -32,6 +32,8 @@ PlatformServices X11Platform::services()
     services.windowFocus = &m_windowFocus;
     services.queries = &m_queries;
     services.machineId = &m_machineId;
+    if (m_keyboardHold.isAvailable())
+        services.keyboardHold = &m_keyboardHold;
     return services;
 }
 

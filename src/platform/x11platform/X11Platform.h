@@ -16,6 +16,7 @@
 #include "platform/x11/X11HotKeys.h"
 #include "platform/x11/X11KeyEventTap.h"
 #include "platform/x11/X11KeyPoster.h"
+#include "platform/x11/X11KeyboardHold.h"
 #include "platform/x11/X11KeyboardLayout.h"
 #include "platform/x11/X11WindowFocus.h"
 #include "platform/x11/X11Workspace.h"
@@ -68,6 +69,7 @@ private:
     X11KeyboardLayout m_layout {m_display};
     X11KeyEventTap m_tap;
     X11KeyPoster m_poster;
+    X11KeyboardHold m_keyboardHold {m_display};
     X11Workspace m_workspace {m_display};
     X11HotKeys m_hotKeys;
     X11WindowFocus m_windowFocus {m_display};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "platform/KeyboardHold.h"
+#include "platform/x11/RepeatedKeySpacing.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace zv {
+
+class X11Display;
+
+// Holds the user's keys on X11 by grabbing the keyboard devices (XInput 2 slave keyboards; XTEST's own device,
+// through which this process posts, stays free) on a connection of its own. While grabbed, a device's presses
+// come to this connection instead of the focused window; on release they are posted again through XTEST on the
+// device they came from, in order, so that applications and this process's own key tap see them as the user's.
+//
+// The connection belongs to a thread of its own, which also ends a hold that has lasted `LongestHold`: a stalled
+// main thread never leaves the keyboards taken.
+class X11KeyboardHold final : public KeyboardHold
+{
+public:
+    static constexpr std::chrono::milliseconds LongestHold {1000};
+    // hold() waits this long for the grabs; a hold that comes later is ended at once.
+    static constexpr std::chrono::milliseconds GrabWait {50};
+
+    // Opens its connection to the display of `control`, the connection this process posts its keys through.
+    explicit X11KeyboardHold(X11Display& control);
+    ~X11KeyboardHold() override;
+    X11KeyboardHold(const X11KeyboardHold&) = delete;
+    X11KeyboardHold& operator=(const X11KeyboardHold&) = delete;
+
+    bool isAvailable() const { return m_connection != nullptr; }
+    bool hold() override;
+    void release() override;
+
+private:
+    // A key event of a held device.
+    struct Kept
+    {
+        int device = 0;
+        int xKeyCode = 0;
+        bool down = false;
+    };
+    using Clock = std::chrono::steady_clock;
+
+    void run();
+    void wake();
+    void keepQueuedKeys();
+    bool grabKeyboards();
+    void ungrabAndHandOn();
+    std::vector<int> userKeyboards() const;
+    std::vector<int> modifierKeys() const;
+    void post(const Kept& key);
+
+    X11Display& m_control;
+    Display* m_connection = nullptr; // used by the thread alone once it runs
+    int m_xinputOpcode = -1;
+    int m_wakeFd = -1;
+    std::thread m_thread;
+
+    // The thread's own state.
+    std::vector<int> m_grabbed;
+    std::vector<Kept> m_kept;
+    Clock::time_point m_deadline;
+    RepeatedKeySpacing m_spacing;
+
+    std::mutex m_mutex; // guards what follows
+    std::condition_variable m_answered;
+    bool m_wanted = false;
+    bool m_quit = false;
+    unsigned long m_asks = 0;
+    unsigned long m_answers = 0;
+    bool m_answer = false;
+};
+
+} // namespace zv
