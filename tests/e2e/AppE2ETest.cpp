@@ -40,6 +40,7 @@
 // Xlib and libatspi last: Xlib's macros (Status, Bool, None) break Qt headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <atspi/atspi.h>
@@ -1787,6 +1788,121 @@ TEST(TypingE2E, TextTypedRightAfterAnAbbreviationEndsUpAfterTheSnippetAtAnySpeed
         }
     }
     RecordProperty("garbled", garbled);
+}
+
+// A window of the test's own that logs the key presses it receives, with the keysym they give and the state they
+// came with. It takes no paste: an insertion into it keeps the user's keys held for the hold's longest time, long
+// enough to press keys inside it on purpose.
+class KeyLogWindow
+{
+public:
+    struct Press
+    {
+        std::string keysym;
+        bool shifted = false;
+        bool operator==(const Press&) const = default;
+    };
+
+    KeyLogWindow()
+        : m_display(XOpenDisplay(nullptr))
+    {
+        if (!m_display)
+            return;
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, 300, 100, 0, 0, 0);
+        // The program expands only in windows that say which application they are.
+        XClassHint hint {const_cast<char*>("keylog"), const_cast<char*>("KeyLog")};
+        XSetClassHint(m_display, m_window, &hint);
+        XSelectInput(m_display, m_window, KeyPressMask);
+        // A key held on purpose across a hold must not repeat meanwhile.
+        XKeyboardState keyboard;
+        XGetKeyboardControl(m_display, &keyboard);
+        m_autoRepeat = keyboard.global_auto_repeat == AutoRepeatModeOn;
+        XAutoRepeatOff(m_display);
+        XMapWindow(m_display, m_window);
+        XSync(m_display, False);
+        m_focused =
+            QProcess::execute("timeout", {"10", "xdotool", "windowfocus", "--sync", QString::number(m_window)}) == 0;
+    }
+    ~KeyLogWindow()
+    {
+        if (m_display) {
+            if (m_autoRepeat)
+                XAutoRepeatOn(m_display);
+            XCloseDisplay(m_display);
+        }
+        focusEditor();
+    }
+    KeyLogWindow(const KeyLogWindow&) = delete;
+    KeyLogWindow& operator=(const KeyLogWindow&) = delete;
+
+    bool isFocused() const { return m_focused; }
+
+    // Every press received so far.
+    const std::vector<Press>& presses()
+    {
+        while (m_display && XPending(m_display)) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type != KeyPress)
+                continue;
+            char text[8];
+            KeySym keysym = NoSymbol;
+            XLookupString(&event.xkey, text, sizeof text, &keysym, nullptr);
+            const char* name = XKeysymToString(keysym);
+            m_presses.push_back({name ? name : "?", (event.xkey.state & ShiftMask) != 0});
+        }
+        return m_presses;
+    }
+
+private:
+    Display* m_display = nullptr;
+    Window m_window = 0;
+    bool m_focused = false;
+    bool m_autoRepeat = false;
+    std::vector<Press> m_presses;
+};
+
+// Keys pressed while the user's keyboards are held and still down when the hold ends: a modifier keeps applying to
+// the keys typed with it afterwards, a key let go after the hold is neither lost nor typed twice, and once the user
+// lets go of the modifier this program's own chords (the paste keystroke, Shift+Insert) work as before.
+TEST(TypingE2E, KeysStillDownWhenTheHoldEndsKeepTheirModifierAndLoseNothing)
+{
+    RunningApp app;
+    app.start();
+    OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    KeyLogWindow log;
+    ASSERT_TRUE(log.isFocused());
+    using Press = KeyLogWindow::Press;
+    const auto pressesAfter = [&](const std::string& keysym, int occurrence) {
+        const std::vector<Press>& all = log.presses();
+        auto it = all.begin();
+        for (int i = 0; i < occurrence && it != all.end(); ++i)
+            it = std::find_if(i ? it + 1 : it, all.end(), [&](const Press& p) { return p.keysym == keysym; });
+        return it == all.end() ? std::vector<Press> {} : std::vector<Press>(it, all.end());
+    };
+
+    typeOnKeyboard(keyboard, ";thx", 20);
+    ASSERT_TRUE(waitUntil([&] { return keyboard.isHeld(); }, 3000)) << "the user's keyboard was never held";
+    keyboard.press(XK_Shift_L);
+    keyboard.tap(XK_y);
+    keyboard.press(XK_q);
+    ASSERT_TRUE(waitUntil([&] { return !keyboard.isHeld(); }, 3000)) << "the hold did not end";
+    keyboard.tap(XK_z);
+    keyboard.release(XK_q);
+    keyboard.release(XK_Shift_L);
+    keyboard.tap(XK_q);
+    // The user's keys after the paste keystroke, as typed.
+    const std::vector<Press> typed {{"Insert", true}, {"Shift_L", false}, {"Y", true},
+                                    {"Q", true},      {"Z", true},        {"q", false}};
+    EXPECT_TRUE(waitUntil([&] { return pressesAfter("Insert", 1) == typed; }, 3000));
+
+    // Our own paste keystroke with its Shift, once more.
+    typeOnKeyboard(keyboard, ";thx", 20);
+    EXPECT_TRUE(waitUntil([&] { return !pressesAfter("Insert", 2).empty(); }, 3000));
+    const std::vector<Press> second = pressesAfter("Insert", 2);
+    ASSERT_FALSE(second.empty());
+    EXPECT_TRUE(second.front().shifted) << "the paste keystroke went out without its Shift";
 }
 
 } // namespace

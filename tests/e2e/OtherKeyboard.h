@@ -41,6 +41,15 @@ public:
     OtherKeyboard& operator=(const OtherKeyboard&) = delete;
 
     bool isAvailable() const { return m_device != 0; }
+    // Whether a client holds the keyboard with a grab of its own: it floats off its master meanwhile.
+    bool isHeld() const
+    {
+        int count = 0;
+        XIDeviceInfo* info = XIQueryDevice(m_display, m_device, &count);
+        const bool floating = count > 0 && info[0].use == XIFloatingSlave;
+        XIFreeDeviceInfo(info);
+        return floating;
+    }
 
     void press(KeySym keysym) { send(keysym, true); }
     void release(KeySym keysym) { send(keysym, false); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -25,7 +26,8 @@ X11KeyboardHold::X11KeyboardHold(X11Display& control)
     if (!connection)
         return;
     // The extensions are looked up here, on the main thread, before the connection moves to its thread.
-    int event = 0, error = 0, major = 2, minor = 0, xtestMajor = 0, xtestMinor = 0;
+    // XInput 2.2 for raw key events while no grab is active.
+    int event = 0, error = 0, major = 2, minor = 2, xtestMajor = 0, xtestMinor = 0;
     if (!XQueryExtension(connection, "XInputExtension", &m_xinputOpcode, &event, &error) ||
         XIQueryVersion(connection, &major, &minor) != Success ||
         !XTestQueryExtension(connection, &event, &error, &xtestMajor, &xtestMinor)) {
@@ -107,18 +109,21 @@ void X11KeyboardHold::run()
             [[maybe_unused]] const auto read = ::read(m_wakeFd, &count, sizeof count);
         }
         keepQueuedKeys();
+        if (m_grabbed.empty())
+            settleAfterHold();
 
         std::unique_lock lock(m_mutex);
         if (m_quit) {
             lock.unlock();
-            ungrabAndHandOn();
+            handOnAndUngrab();
+            letGoOfModifiersLeftDown();
             return;
         }
         const bool overdue = !m_grabbed.empty() && Clock::now() >= m_deadline;
         if (!m_grabbed.empty() && (!m_wanted || overdue)) {
             m_wanted = m_wanted && !overdue;
             lock.unlock();
-            ungrabAndHandOn();
+            handOnAndUngrab();
         } else if (m_wanted && m_answers < m_asks) {
             const unsigned long ask = m_asks;
             lock.unlock();
@@ -159,7 +164,7 @@ bool X11KeyboardHold::grabKeyboards()
         if (XIGrabDevice(m_connection, device, root, CurrentTime, None, XIGrabModeAsync, XIGrabModeAsync, False,
                          &mask) != Success) {
             // A keyboard that goes on typing into the application would put its keys out of order: all or none.
-            ungrabAndHandOn();
+            handOnAndUngrab();
             return false;
         }
         m_grabbed.push_back(device);
@@ -178,7 +183,9 @@ void X11KeyboardHold::keepQueuedKeys()
             continue;
         if (cookie.evtype == XI_KeyPress || cookie.evtype == XI_KeyRelease) {
             const auto* key = static_cast<const XIDeviceEvent*>(cookie.data);
-            m_kept.push_back({key->sourceid, key->detail, cookie.evtype == XI_KeyPress});
+            m_kept.push_back({key->detail, cookie.evtype == XI_KeyPress});
+        } else if (cookie.evtype == XI_RawKeyRelease) {
+            m_keyReleased = true;
         }
         XFreeEventData(m_connection, &cookie);
     }
@@ -198,42 +205,137 @@ std::vector<int> X11KeyboardHold::modifierKeys() const
     return keys;
 }
 
-void X11KeyboardHold::ungrabAndHandOn()
+// While grabbed, a keyboard floats off its master: the master, whose state the applications see, never learns of
+// the keys it sends, while the keyboard's own state does. Kept keys posted again on that keyboard after the
+// ungrab are judged by its own state: a modifier pressed during the hold counts as already down and is dropped,
+// and a release that comes between the ungrab and the posting is dropped by the master, leaving the key down
+// there and the next press of it taken for a repeat. So they go out on XTEST's keyboard, which applications and
+// our own key tap take for any other (the tap tells this process's keys by their connection), and they go out
+// while the user's keyboards are still held, so that no key typed meanwhile can come between.
+void X11KeyboardHold::handOnAndUngrab()
 {
+    do {
+        XSync(m_connection, False);
+        keepQueuedKeys();
+    } while (postKept());
+    letGoOfKeysStillDown();
     for (const int device : m_grabbed)
         XIUngrabDevice(m_connection, device, CurrentTime);
     m_grabbed.clear();
+    // Keys that came after the last look and before the ungrab were still ours.
     XSync(m_connection, False);
     keepQueuedKeys();
-    if (m_kept.empty())
-        return;
-    // A modifier held since before the hold and let go during it is up on its device by now, while the keys typed
-    // before its release need it: it goes down again first, and its kept release lets it go.
-    const std::vector<int> modifiers = modifierKeys();
-    std::vector<std::pair<int, int>> seen; // device, key
-    std::vector<Kept> first;
-    for (const Kept& key : m_kept) {
-        const std::pair<int, int> id {key.device, key.xKeyCode};
-        if (std::find(seen.begin(), seen.end(), id) != seen.end())
-            continue;
-        seen.push_back(id);
-        if (!key.down && std::find(modifiers.begin(), modifiers.end(), key.xKeyCode) != modifiers.end())
-            first.push_back({key.device, key.xKeyCode, true});
-    }
-    for (const Kept& key : first)
-        post(key);
-    for (const Kept& key : m_kept)
-        post(key);
-    m_kept.clear();
+    postKept();
+    letGoOfKeysStillDown();
+    // Watched first: a modifier let go just before the look is not missed.
+    watchKeyReleases(!m_modifiersLeftDown.empty());
+    releaseModifiersLetGo();
     XFlush(m_connection);
 }
 
-void X11KeyboardHold::post(const Kept& key)
+bool X11KeyboardHold::postKept()
 {
-    // XTEST's device events need only the device's id, not an open device.
-    XDevice device {XID(key.device), 0, nullptr};
-    XTestFakeDeviceKeyEvent(m_connection, &device, key.xKeyCode, key.down ? True : False, nullptr, 0,
-                            m_spacing.delayBefore(key.xKeyCode, key.down));
+    if (m_kept.empty())
+        return false;
+    for (const Kept& key : m_kept) {
+        post(key.xKeyCode, key.down);
+        if (key.down) {
+            m_down.insert(key.xKeyCode);
+        } else {
+            m_down.erase(key.xKeyCode);
+            m_modifiersLeftDown.erase(key.xKeyCode);
+        }
+    }
+    m_kept.clear();
+    return true;
+}
+
+// A key pressed during the hold and still down at its end is let go on XTEST's keyboard: its release from the
+// user's keyboard will find it up on the master, and an autorepeat goes on from the user's keyboard. A modifier
+// stays down, for the keys typed with it after the hold; it is let go once the user's keyboards have let it go.
+void X11KeyboardHold::letGoOfKeysStillDown()
+{
+    if (m_down.empty())
+        return;
+    const std::vector<int> modifiers = modifierKeys();
+    for (const int key : m_down) {
+        if (std::find(modifiers.begin(), modifiers.end(), key) != modifiers.end())
+            m_modifiersLeftDown.insert(key);
+        else
+            post(key, false);
+    }
+    m_down.clear();
+}
+
+// A modifier left down on XTEST's keyboard would stay down there: this process's own chords, posted there too,
+// could not press it again. It is let go as soon as no keyboard of the user's holds it.
+void X11KeyboardHold::releaseModifiersLetGo()
+{
+    for (auto it = m_modifiersLeftDown.begin(); it != m_modifiersLeftDown.end();) {
+        if (isDownOnUserKeyboard(*it)) {
+            ++it;
+            continue;
+        }
+        post(*it, false);
+        it = m_modifiersLeftDown.erase(it);
+    }
+}
+
+bool X11KeyboardHold::isDownOnUserKeyboard(int xKeyCode) const
+{
+    bool down = false;
+    for (const int id : userKeyboards()) {
+        XDevice device {XID(id), 0, nullptr};
+        XDeviceState* state = XQueryDeviceState(m_connection, &device);
+        if (!state)
+            continue;
+        const XInputClass* info = state->data;
+        for (int i = 0; i < state->num_classes; ++i) {
+            if (info->c_class == KeyClass) {
+                const auto* keys = reinterpret_cast<const XKeyState*>(info);
+                down = down || (keys->keys[xKeyCode / 8] & (1 << (xKeyCode % 8)));
+            }
+            info = reinterpret_cast<const XInputClass*>(reinterpret_cast<const char*>(info) + info->length);
+        }
+        XFreeDeviceState(state);
+    }
+    return down;
+}
+
+void X11KeyboardHold::letGoOfModifiersLeftDown()
+{
+    for (const int key : m_modifiersLeftDown)
+        post(key, false);
+    m_modifiersLeftDown.clear();
+    XSync(m_connection, False);
+}
+
+// Between holds: a key that came in after a hold's last look goes out now, and a modifier left down goes up once
+// the user let go of it. Key releases are watched only while a modifier is left down.
+void X11KeyboardHold::settleAfterHold()
+{
+    if (postKept())
+        letGoOfKeysStillDown();
+    if (std::exchange(m_keyReleased, false))
+        releaseModifiersLetGo();
+    watchKeyReleases(!m_modifiersLeftDown.empty());
+}
+
+void X11KeyboardHold::watchKeyReleases(bool watch)
+{
+    if (watch == m_watchingReleases)
+        return;
+    m_watchingReleases = watch;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    if (watch)
+        XISetMask(bits, XI_RawKeyRelease);
+    XIEventMask mask {XIAllDevices, int(sizeof bits), bits};
+    XISelectEvents(m_connection, DefaultRootWindow(m_connection), &mask, 1);
+}
+
+void X11KeyboardHold::post(int xKeyCode, bool down)
+{
+    XTestFakeKeyEvent(m_connection, unsigned(xKeyCode), down ? True : False, m_spacing.delayBefore(xKeyCode, down));
 }
 
 } // namespace zv

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -16,9 +17,9 @@ namespace zv {
 class X11Display;
 
 // Holds the user's keys on X11 by grabbing the keyboard devices (XInput 2 slave keyboards; XTEST's own device,
-// through which this process posts, stays free) on a connection of its own. While grabbed, a device's presses
-// come to this connection instead of the focused window; on release they are posted again through XTEST on the
-// device they came from, in order, so that applications and this process's own key tap see them as the user's.
+// through which this process posts, stays free) on a connection of its own. While grabbed, a device's keys come
+// to this connection instead of the focused window; on release they are posted again through XTEST, in order,
+// from this connection, so that applications and this process's own key tap see them as the user's.
 //
 // The connection belongs to a thread of its own, which also ends a hold that has lasted `LongestHold`: a stalled
 // main thread never leaves the keyboards taken.
@@ -43,7 +44,6 @@ private:
     // A key event of a held device.
     struct Kept
     {
-        int device = 0;
         int xKeyCode = 0;
         bool down = false;
     };
@@ -53,10 +53,17 @@ private:
     void wake();
     void keepQueuedKeys();
     bool grabKeyboards();
-    void ungrabAndHandOn();
+    void handOnAndUngrab();
+    bool postKept();
+    void letGoOfKeysStillDown();
+    void releaseModifiersLetGo();
+    void letGoOfModifiersLeftDown();
+    void settleAfterHold();
+    void watchKeyReleases(bool watch);
+    bool isDownOnUserKeyboard(int xKeyCode) const;
     std::vector<int> userKeyboards() const;
     std::vector<int> modifierKeys() const;
-    void post(const Kept& key);
+    void post(int xKeyCode, bool down);
 
     X11Display& m_control;
     Display* m_connection = nullptr; // used by the thread alone once it runs
@@ -69,6 +76,10 @@ private:
     std::vector<Kept> m_kept;
     Clock::time_point m_deadline;
     RepeatedKeySpacing m_spacing;
+    std::set<int> m_down; // keys pressed again on XTEST's keyboard and not let go yet
+    std::set<int> m_modifiersLeftDown; // modifiers still held by the user when their hold ended
+    bool m_watchingReleases = false;
+    bool m_keyReleased = false; // a key was let go since the last look
 
     std::mutex m_mutex; // guards what follows
     std::condition_variable m_answered;
