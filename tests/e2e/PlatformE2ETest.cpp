@@ -349,6 +349,26 @@ TEST_F(PlatformE2E, ModifiersTheUserHoldsAreReleasedAroundPostedKeysAndRestored)
     }
 }
 
+// A key pressed before a hold of the keyboard and let go during it: the application saw the press, the hold kept
+// the release, and the core keyboard still counts the key as down. The same key typed by the program meanwhile
+// must arrive all the same, and the user's key works as before once the hold ends.
+TEST_F(PlatformE2E, PostedKeysArriveWhileAHoldKeepsTheReleaseOfTheSameKey)
+{
+    e2e::OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    X11KeyboardHold hold(platform->services.display());
+    ASSERT_TRUE(hold.isAvailable());
+    keyboard.press(XK_space);
+    ASSERT_TRUE(documentBecomes(" ")) << documentText().toStdString();
+    ASSERT_TRUE(hold.hold());
+    keyboard.release(XK_space);
+    platform->services.poster().postText(" x");
+    hold.release();
+    EXPECT_TRUE(documentBecomes("  x")) << documentText().toStdString();
+    keyboard.tap(XK_space);
+    EXPECT_TRUE(documentBecomes("  x ")) << documentText().toStdString();
+}
+
 TEST_F(PlatformE2E, PasteChordPastesWhatThePasteboardHolds)
 {
     platform->services.pasteboard().write(

@@ -183,6 +183,7 @@ QList<X11KeyPoster::HeldKey> X11KeyPoster::heldModifiers()
     m_heldAt = now;
     char pressed[32] = {};
     XQueryKeymap(m_display.display(), pressed);
+    std::copy(std::begin(pressed), std::end(pressed), m_coreKeys.begin());
     QList<int> down;
     for (const int index : HeldModifierIndexes) {
         for (const int key : modifierMap()[index]) {
@@ -220,10 +221,27 @@ void X11KeyPoster::postChord(int xKeyCode, const QList<int>& modifierKeys)
 {
     for (const int key : modifierKeys)
         tap(key, true);
+    letGoIfStranded(xKeyCode);
     tap(xKeyCode, true);
     tap(xKeyCode, false);
     for (auto it = modifierKeys.rbegin(); it != modifierKeys.rend(); ++it)
         tap(*it, false);
+}
+
+// A key whose press reached the application while its release went to a grab (the keyboard hold's) is still down
+// on the core keyboard, which takes a press of a key it holds for a doubled press and drops it. It is let go there
+// first: a release through XTEST reaches the core keyboard although XTEST's own device never pressed the key, and
+// the application, which saw the press, gets the release it was owed.
+void X11KeyPoster::letGoIfStranded(int xKeyCode)
+{
+    if (xKeyCode < 0 || xKeyCode >= int(m_coreKeys.size()) * 8)
+        return;
+    char& keys = m_coreKeys[xKeyCode / 8];
+    const char key = char(1 << (xKeyCode % 8));
+    if (!(keys & key))
+        return;
+    tap(xKeyCode, false);
+    keys = char(keys & ~key);
 }
 
 void X11KeyPoster::postKey(int keyCode, quint64 flags)

@@ -49,6 +49,7 @@ private:
     };
 
     void postChord(int xKeyCode, const QList<int>& modifierKeys);
+    void letGoIfStranded(int xKeyCode);
     void typeCharacter(char32_t character);
     void typeOnSpareKey(unsigned long keysym);
     QList<HeldKey> heldModifiers();
@@ -72,6 +73,7 @@ private:
     bool m_hasXInput2 = false;
     ModifierMap m_modifierMap; // read again when the layout changes
     QList<HeldKey> m_held; // what heldModifiers() found at m_heldAt (Scheduler::elapsed)
+    std::array<char, 32> m_coreKeys {}; // the core keyboard's keys down, as the same query found them
     double m_heldAt = -1;
     int m_modifierMapGeneration = -1;
     QList<int> m_spareKeys;
