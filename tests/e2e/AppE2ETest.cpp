@@ -586,9 +586,14 @@ TEST(ForeignAppsE2E, SnippetIsPastedInTerminalsAndAQtEditorWhateverTheSelectionH
     for (const auto& target : targets) {
         SCOPED_TRACE(target.name);
         QFile::remove(capture.path());
-        OtherOwner copied("clipboard", "copied before");
-        OtherOwner selected("primary", "selected before");
-        ASSERT_TRUE(waitUntil([] { return clipboardText("primary") == "selected before"; }));
+        // Texts of this round: the last round's restore puts the last round's texts back, which must not pass
+        // for the new owners' claims, or these could take the selections in the middle of the expansion.
+        const QString copiedText = QStringLiteral("copied before ") + target.name;
+        const QString selectedText = QStringLiteral("selected before ") + target.name;
+        OtherOwner copied("clipboard", copiedText.toUtf8());
+        OtherOwner selected("primary", selectedText.toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return clipboardText("primary") == selectedText; }));
+        ASSERT_TRUE(waitUntil([&] { return clipboardText() == copiedText; }));
 
         ForeignWindow window(target.program, target.arguments);
         ASSERT_TRUE(window.isFocused()) << "no window to type into";
@@ -606,9 +611,9 @@ TEST(ForeignAppsE2E, SnippetIsPastedInTerminalsAndAQtEditorWhateverTheSelectionH
         typeText("a ;thx");
         EXPECT_TRUE(waitUntil([&] { return text() == "a " + thanks; })) << text().toStdString();
         // Both come back once the paste is done.
-        EXPECT_TRUE(waitUntil([] { return clipboardText("primary") == "selected before"; }))
+        EXPECT_TRUE(waitUntil([&] { return clipboardText("primary") == selectedText; }))
             << clipboardText("primary").toStdString();
-        EXPECT_TRUE(waitUntil([] { return clipboardText() == "copied before"; })) << clipboardText().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return clipboardText() == copiedText; })) << clipboardText().toStdString();
     }
 }
 
@@ -1704,13 +1709,14 @@ TEST(TypingE2E, WriterWithItsOwnX11InterfaceExpandsTheStartersAndGivesTheClipboa
     for (const auto& c : cases) {
         SCOPED_TRACE(c.abbreviation);
         writer.clear();
-        OtherOwner copied("clipboard", "copied before");
-        ASSERT_TRUE(waitUntil([] { return clipboardText() == "copied before"; }));
+        // A text of this round: the last round's restore must not pass for the new owner's claim.
+        const QString copiedText = QStringLiteral("copied before ") + c.abbreviation;
+        OtherOwner copied("clipboard", copiedText.toUtf8());
+        ASSERT_TRUE(waitUntil([&] { return clipboardText() == copiedText; }));
         typeText(c.abbreviation);
         // Once the paste is over the clipboard is back; then the document is copied.
         settle(300);
-        EXPECT_TRUE(waitUntil([] { return clipboardText() == "copied before"; }, 3000))
-            << clipboardText().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return clipboardText() == copiedText; }, 3000)) << clipboardText().toStdString();
         EXPECT_EQ(writer.text(), c.expected);
     }
 }
