@@ -55,12 +55,8 @@ int main(int argc, char** argv)
     zv::installTranslations(app);
     zv::ScrollAreaAccessible::install();
 
-    // Started by an update: the toolkit is up, so this build runs here; the instance it replaces is told, and
-    // ends first, so that only one copy ever holds the keyboard.
     zv::SingleInstance instance;
-    if (zv::Services::replacedInstance(QCoreApplication::arguments()))
-        instance.reportReady();
-    zv::Services::awaitReplacedInstance(QCoreApplication::arguments());
+    zv::Services::takeOver(instance, QCoreApplication::arguments());
     if (!instance.claim()) {
         if (!instance.errorText().isEmpty()) {
             std::fprintf(stderr, "Lumeno Zivadari could not start: %s\n", qPrintable(instance.errorText()));

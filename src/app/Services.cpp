@@ -1,6 +1,7 @@
 #include "Services.h"
 
 #include "AppInfo.h"
+#include "SingleInstance.h"
 #include "WebPage.h"
 
 #include "platform/Pasteboard.h"
@@ -161,6 +162,13 @@ bool Services::awaitReplacedInstance(const QStringList& arguments, double timeou
 {
     const auto pid = replacedInstance(arguments);
     return !pid || waitForExit(*pid, timeout);
+}
+
+void Services::takeOver(SingleInstance& instance, const QStringList& arguments)
+{
+    if (replacedInstance(arguments))
+        instance.reportReady();
+    awaitReplacedInstance(arguments);
 }
 
 void Services::start()

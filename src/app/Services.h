@@ -25,6 +25,7 @@ class ReviewSettingsSection;
 class ReviewWindow;
 class Scheduler;
 class SelfUpdatePanel;
+class SingleInstance;
 class UpdateAlerts;
 class UpdateSettingsSection;
 class Updates;
@@ -83,6 +84,9 @@ public:
     // Waits (up to `timeout` seconds) for the instance named by `arguments` to end; true at once when there is
     // none. Runs before the event loop.
     static bool awaitReplacedInstance(const QStringList& arguments, double timeout = 10);
+    // The start of a program that an update launched, before it claims `instance`: the toolkit is up, so this build
+    // runs here; the instance it replaces is told, and ends first, so that only one copy ever holds the keyboard.
+    static void takeOver(SingleInstance& instance, const QStringList& arguments);
 
     // At launch: removes what an update left (the replaced program, staging folders), then starts the update
     // loop and the installation count.
