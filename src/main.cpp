@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     QObject::connect(&instance, &zv::SingleInstance::reopenRequested, &application, &zv::Application::reopen);
     QObject::connect(&instance, &zv::SingleInstance::replacementReady, &application,
                      [&application] { application.services().selfUpdate().newProgramReady(); });
-    // A copy is recorded when the desktop reports it, not only at the next poll.
+    // The desktop reports every copy (XFixes): the clipboard history records then, and nothing polls.
     QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &application,
                      [&application] { application.clipboardHistory().pasteboardChanged(); });
     // "Follow the system" follows the desktop while the application runs, not only at start.

@@ -406,8 +406,7 @@ Application::~Application()
     m_windows.reset();
     if (&UXKit::scheduler() == &m_scheduler)
         UXKit::setScheduler(nullptr);
-    if (m_refreshTimer)
-        m_scheduler.cancel(m_refreshTimer);
+    m_platform.accessibility.removeTrustObserver(m_trustObserver);
 }
 
 Preferences::Ports Application::preferencePorts()
@@ -482,18 +481,24 @@ void Application::launch(LibraryPreread* preread)
     m_clipboardHistory->start();
 
     m_expander->refresh();
-    if (m_statusItem)
+    if (m_statusItem) {
         m_statusItem->updateIcon();
+        // From here on the icon follows the expander's changes.
+        connect(m_expander.get(), &Expander::isRunningChanged, m_statusItem.get(), &StatusItemController::updateIcon);
+        connect(m_expander.get(), &Expander::pausedUntilChanged, m_statusItem.get(), &StatusItemController::updateIcon);
+    }
 
     startSettingsSync();
 
-    m_refreshTimer = m_scheduler.every(refreshInterval, [this] { refreshTick(); });
+    // Nothing is polled: the library and the preferences announce their changes through their signals, a pause
+    // ends by its own timer, and the permission through its observer.
+    m_trustObserver = m_platform.accessibility.addTrustObserver([this] { permissionChanged(); });
 
     if (shouldShowWelcome())
         m_welcome->show();
 }
 
-void Application::refreshTick()
+void Application::permissionChanged()
 {
     m_expander->refresh();
     if (m_statusItem)

@@ -7,6 +7,7 @@
 #include "core/Scheduler.h"
 #include "expansion/SnippetExpansion.h"
 #include "expansion/SnippetSource.h"
+#include "platform/Accessibility.h"
 #include "platform/PlatformServices.h"
 #include "preferences/Preferences.h"
 #include "preferences/SettingsSync.h"
@@ -90,11 +91,11 @@ public:
     // Starts everything in a fixed order: the accent and appearance (and nothing more inside a test), the
     // snippet store (its change callback first, then loaded with the starter snippets on a first launch), the
     // update loop, the installation count, the tray icon, the hot keys, the clipboard history, the expander, the
-    // tray icon's look, the settings sync, the two-second refresh, and the welcome guide when it is due. With
+    // tray icon's look, the settings sync, the permission's observer, and the welcome guide when it is due. With
     // `preread`, the snippet file read and decoded early, which the store's load takes.
     void launch(LibraryPreread* preread = nullptr);
-    // The refresh timer's body: takes up a permission granted meanwhile and a pause that has ended.
-    void refreshTick();
+    // Takes up a permission granted or withdrawn meanwhile: the expander starts or stops, the icon follows.
+    void permissionChanged();
     // Another launch asked this copy to show itself: the snippet library, unless a window is showing already.
     void reopen();
     // Whether one of the application's windows is on screen (menus do not count).
@@ -102,8 +103,6 @@ public:
     // The welcome guide is due on a first start, and later while typing into other applications is impossible
     // though expansion is on.
     bool shouldShowWelcome() const;
-
-    static constexpr double refreshInterval = 2.0;
 
     Preferences& preferences() { return *m_preferences; }
     SnippetStore& store() { return *m_store; }
@@ -178,7 +177,7 @@ private:
     std::unique_ptr<SettingsNavigation> m_navigation;
     std::unique_ptr<SyncSettingsSwitch> m_syncSwitch;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
-    Scheduler::TimerId m_refreshTimer = 0;
+    Accessibility::ObserverId m_trustObserver = 0;
 };
 
 } // namespace zv

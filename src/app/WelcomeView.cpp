@@ -137,12 +137,12 @@ WelcomeView::WelcomeView(Deps sources, Ports actions, QWidget* parent)
         connect(m_sources.hotKey, &SearchHotKey::hasConflictChanged, this, &WelcomeView::update);
 
     update();
-    m_timer = m_sources.scheduler.every(pollInterval, [this] { pollTrust(); });
+    m_trustObserver = m_sources.accessibility.addTrustObserver([this] { trustChanged(); });
 }
 
 WelcomeView::~WelcomeView()
 {
-    m_sources.scheduler.cancel(m_timer);
+    m_sources.accessibility.removeTrustObserver(m_trustObserver);
 }
 
 QWidget* WelcomeView::makeHeader()
@@ -207,7 +207,7 @@ QWidget* WelcomeView::makePermissionControl()
     connect(m_continue, &QAbstractButton::clicked, this, [this] {
         m_requested = true;
         update();
-        // The answer is not awaited: the poll notices a grant.
+        // The answer is not awaited: a grant is announced to the trust observer.
         if (m_actions.requestTrust)
             m_actions.requestTrust();
     });
@@ -248,7 +248,7 @@ WelcomeView::Face WelcomeView::face() const
     return m_requested ? Face::OpenSettings : Face::Continue;
 }
 
-void WelcomeView::pollTrust()
+void WelcomeView::trustChanged()
 {
     const bool trusted = m_sources.accessibility.isTrusted();
     if (trusted == m_granted)

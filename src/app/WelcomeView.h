@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Scheduler.h"
+#include "platform/Accessibility.h"
 
 #include <QWidget>
 
@@ -11,7 +12,6 @@ class QLabel;
 
 namespace zv {
 
-class Accessibility;
 class KeyboardLayout;
 class LoginItem;
 class Preferences;
@@ -53,15 +53,14 @@ public:
     };
 
     static constexpr int width = 560;
-    static constexpr double pollInterval = 1.0;
 
     WelcomeView(Deps sources, Ports actions, QWidget* parent = nullptr);
     ~WelcomeView() override;
 
     Face face() const;
     bool granted() const { return m_granted; }
-    // The timer's body: a change of the answer is shown and handed to the expander.
-    void pollTrust();
+    // A change of the permission is shown and handed to the expander.
+    void trustChanged();
 
 private:
     QWidget* makeHeader();
@@ -76,7 +75,7 @@ private:
     Ports m_actions;
     bool m_granted = false;
     bool m_requested = false;
-    Scheduler::TimerId m_timer = 0;
+    Accessibility::ObserverId m_trustObserver = 0;
 
     UXLabel* m_permissionText = nullptr;
     UXLabel* m_searchText = nullptr;

@@ -28,7 +28,7 @@ ClipboardHistory::ClipboardHistory(Pasteboard& pasteboard, Scheduler& scheduler,
 
 ClipboardHistory::~ClipboardHistory()
 {
-    m_scheduler.cancel(m_timer);
+    m_scheduler.cancel(m_pruneTimer);
     m_scheduler.cancel(m_noticePoll);
 }
 
@@ -48,19 +48,37 @@ void ClipboardHistory::start()
 {
     m_started = true;
     m_lastChange = m_pasteboard.changeCount();
-    m_scheduler.cancel(std::exchange(m_timer, 0));
-    runPollWhileEnabled();
+    scheduleNextPrune();
 }
 
-// A tick while the history is off only follows the change count, which turning the history on sets anyway: the
-// program does not wake up twice a second for it.
-void ClipboardHistory::runPollWhileEnabled()
+// Copies arrive as the desktop's change notices, so nothing polls; the only timer left is the keep rule's next
+// expiry, and only while the history is on.
+void ClipboardHistory::scheduleNextPrune()
 {
-    const bool enabled = m_ports.isEnabled();
-    if (enabled && !m_timer)
-        m_timer = m_scheduler.every(pollInterval, [this] { poll(m_clock.now()); });
-    else if (!enabled && m_timer)
-        m_scheduler.cancel(std::exchange(m_timer, 0));
+    m_scheduler.cancel(std::exchange(m_pruneTimer, 0));
+    if (!m_started || !isEnabled() || !m_store)
+        return;
+    const std::optional<Date> due = m_store->nextPruneDate(m_ports.keepRule());
+    if (!due)
+        return;
+    // Items older than the cutoff go, not items exactly at it: the timer fires just past the date.
+    const double wait = std::clamp(due->seconds - m_clock.now().seconds + 0.001, 0.0, longestPruneWait);
+    m_pruneTimer = m_scheduler.after(wait, [this] {
+        m_pruneTimer = 0;
+        pruneExpired();
+    });
+}
+
+void ClipboardHistory::pruneExpired()
+{
+    if (!isEnabled() || !m_store)
+        return;
+    const size_t before = m_store->items().size();
+    m_store->prune(m_ports.keepRule(), m_clock.now());
+    if (m_store->items().size() != before)
+        bumpRevision();
+    else
+        scheduleNextPrune();
 }
 
 void ClipboardHistory::pasteboardChanged()
@@ -82,10 +100,8 @@ void ClipboardHistory::pollNow()
 std::optional<ClipboardItem> ClipboardHistory::poll(Date now)
 {
     const qint64 count = m_pasteboard.changeCount();
-    if (count == m_lastChange) {
-        pruneIfDue(now);
+    if (count == m_lastChange)
         return std::nullopt;
-    }
     m_lastChange = count;
     if (!m_ports.isEnabled())
         return std::nullopt;
@@ -101,20 +117,8 @@ std::optional<ClipboardItem> ClipboardHistory::poll(Date now)
         return std::nullopt;
     std::optional<ClipboardItem> item = history->add(*capture, now);
     history->prune(m_ports.keepRule(), now);
-    m_lastPrune = now;
     bumpRevision();
     return item;
-}
-
-void ClipboardHistory::pruneIfDue(Date now)
-{
-    if (!(now.seconds - m_lastPrune.seconds > pruneInterval) || !m_ports.isEnabled() || !m_store)
-        return;
-    m_lastPrune = now;
-    const size_t before = m_store->items().size();
-    m_store->prune(m_ports.keepRule(), now);
-    if (m_store->items().size() != before)
-        bumpRevision();
 }
 
 void ClipboardHistory::noteOwnChange(qint64 changeCount)
@@ -127,8 +131,6 @@ void ClipboardHistory::noteOwnChange(qint64 changeCount)
 void ClipboardHistory::refresh()
 {
     m_lastChange = m_pasteboard.changeCount();
-    if (m_started)
-        runPollWhileEnabled();
     if (m_ports.isEnabled()) {
         if (ClipboardHistoryStore* history = store())
             history->prune(m_ports.keepRule(), m_clock.now());
@@ -164,9 +166,11 @@ ClipboardHistoryStore* ClipboardHistory::store()
     return m_store.get();
 }
 
+// Every change of the items passes here, and any of them can move the next expiry.
 void ClipboardHistory::bumpRevision()
 {
     ++m_revision;
+    scheduleNextPrune();
     Q_EMIT revisionChanged();
 }
 

@@ -20,9 +20,10 @@ namespace zv {
 
 class SnippetStore;
 
-// The clipboard history's controller: follows the pasteboard's change count, records each new copy into the
-// encrypted store under the capture rules, prunes by the keep rule, honours the pause switch, leaves this
-// system's own pasteboard writes unrecorded, and carries out what the user asks of an item.
+// The clipboard history's controller: follows the pasteboard's change notices, records each new copy into the
+// encrypted store under the capture rules, prunes by the keep rule when a copy arrives and when the oldest item
+// expires, honours the pause switch, leaves this system's own pasteboard writes unrecorded, and carries out what
+// the user asks of an item.
 class ClipboardHistory : public QObject
 {
     Q_OBJECT
@@ -45,8 +46,8 @@ public:
         std::function<std::optional<QString>()> newSnippet;
     };
 
-    static constexpr double pollInterval = 0.5;
-    static constexpr double pruneInterval = 3600;
+    // The longest a prune waits in one timer (longer waits do not fit the timers); it then looks again.
+    static constexpr double longestPruneWait = 86400;
     static constexpr int maxOwnChanges = 32;
     static inline const QString pausedKey = QStringLiteral("clipboardHistoryPaused");
 
@@ -58,13 +59,13 @@ public:
     // (also while the keychain has not answered yet).
     static std::unique_ptr<ClipboardHistoryStore> makeDefaultStore(ClipboardKeyReader& keys, Crypto& crypto);
 
-    // Installs the poll timer, which runs while the history is on (a second call replaces it).
+    // Sets the timer of the next expiry.
     void start();
-    // The desktop's notice of a clipboard change: the poll runs at once instead of at the next tick.
+    // The desktop's notice of a clipboard change: the change is read from the event loop.
     void pasteboardChanged();
 
+    // Records what the pasteboard holds when its change count moved.
     std::optional<ClipboardItem> poll(Date now);
-    void pruneIfDue(Date now);
     // This system wrote the pasteboard (a paste or a restore): that change is not the user's copy.
     void noteOwnChange(qint64 changeCount);
     void refresh();
@@ -107,7 +108,9 @@ Q_SIGNALS:
     void permissionNeeded();
 
 private:
-    void runPollWhileEnabled();
+    // Sets the one timer to the next date at which the keep rule removes an item; nothing while none is due.
+    void scheduleNextPrune();
+    void pruneExpired();
     void bumpRevision();
     void pollNow();
 
@@ -124,8 +127,7 @@ private:
     bool m_paused = false;
     qint64 m_lastChange = 0;
     QSet<qint64> m_ownChanges;
-    Date m_lastPrune = Date::distantPast();
-    Scheduler::TimerId m_timer = 0; // the poll, while the history is on
+    Scheduler::TimerId m_pruneTimer = 0; // the next expiry, while the history is on and has items that expire
     bool m_started = false;
     Scheduler::TimerId m_noticePoll = 0;
 };

@@ -372,9 +372,17 @@ void ClipboardHistoryStore::clearUnpinned()
     saveIndex();
 }
 
+namespace {
+int unpinnedToKeep(const ClipboardKeepRule& rule)
+{
+    return rule.kind == ClipboardKeepRule::Kind::Items ? std::clamp(rule.count, 0, ClipboardHistoryStore::maxUnpinned)
+                                                       : ClipboardHistoryStore::maxUnpinned;
+}
+} // namespace
+
 void ClipboardHistoryStore::prune(const ClipboardKeepRule& rule, Date now)
 {
-    const int keep = rule.kind == ClipboardKeepRule::Kind::Items ? std::clamp(rule.count, 0, maxUnpinned) : maxUnpinned;
+    const int keep = unpinnedToKeep(rule);
     const Date cutoff = now.plus(-double(rule.count) * 86400.0);
     QStringList going;
     int unpinnedSeen = 0;
@@ -444,6 +452,24 @@ ClipboardHistoryStore::SearchResult ClipboardHistoryStore::search(const QString&
         (item.pinned ? result.pinned : result.recent).push_back(item);
     }
     return result;
+}
+
+std::optional<Date> ClipboardHistoryStore::nextPruneDate(const ClipboardKeepRule& rule) const
+{
+    std::optional<Date> oldest;
+    int unpinned = 0;
+    for (const ClipboardItem& item : m_items) {
+        if (item.pinned)
+            continue;
+        ++unpinned;
+        if (!oldest || item.date < *oldest)
+            oldest = item.date;
+    }
+    if (unpinned > unpinnedToKeep(rule))
+        return Date::distantPast();
+    if (rule.kind != ClipboardKeepRule::Kind::Days || !oldest)
+        return std::nullopt;
+    return oldest->plus(double(rule.count) * 86400.0);
 }
 
 } // namespace zv

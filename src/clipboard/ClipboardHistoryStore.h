@@ -62,6 +62,9 @@ public:
     void setPinned(const QString& id, bool pinned);
     void clearUnpinned();
     void prune(const ClipboardKeepRule& rule, Date now);
+    // The earliest date at which `prune` with `rule` would remove something without a new copy; none when only a
+    // new copy can make it remove anything.
+    std::optional<Date> nextPruneDate(const ClipboardKeepRule& rule) const;
     void deleteFiles(const QStringList& ids);
 
     struct SearchResult

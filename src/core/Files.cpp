@@ -17,6 +17,7 @@
 #include <limits>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -340,6 +341,32 @@ QString appConfigDir()
 QString appCacheDir()
 {
     return underXdg("XDG_CACHE_HOME", ".cache");
+}
+
+bool isOnNetworkFileSystem(const QString& path)
+{
+    struct statfs info
+    {
+    };
+    if (::statfs(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    // The magic numbers of linux/magic.h and of the file systems that keep theirs to themselves.
+    constexpr unsigned long network[] = {
+        0x6969, // NFS
+        0x517B, // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x65735546, // FUSE (sshfs, rclone, ...)
+        0x01021997, // 9P (shared folders of virtual machines)
+        0x5346414F, // AFS
+        0x73757245, // Coda
+        0x564C, // NCP
+        0x00C36400, // Ceph
+        0x47504653, // GPFS
+        0x0BD00BD0, // Lustre
+    };
+    const auto type = (unsigned long)(info.f_type) & 0xFFFFFFFFUL;
+    return std::find(std::begin(network), std::end(network), type) != std::end(network);
 }
 
 } // namespace zv::files

@@ -18,6 +18,10 @@ Result<void> writeAtomically(const QString& path, const QByteArray& bytes);
 
 enum class WriteOutcome { Written, Superseded };
 
+// Whether `path` lies on a file system whose files other computers change (NFS, SMB, FUSE such as sshfs, ...):
+// inotify tells only of changes made through this computer's kernel.
+bool isOnNetworkFileSystem(const QString& path);
+
 // Checks of a write that must not replace someone else's file unseen (the file is shared with other programs).
 struct WriteChecks
 {

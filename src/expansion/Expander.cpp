@@ -61,8 +61,8 @@ bool Expander::isPaused() const
 
 void Expander::refresh()
 {
-    // Runs every two seconds: with a large library, rebuilding or even comparing the list each time would be
-    // most of what the program does while idle.
+    // Runs on every change of a setting or of the permission: with a large library, rebuilding the list each time
+    // would cost more than the change.
     if (m_snippets.generation() != m_loadedGeneration)
         reloadAbbreviations();
     if (m_preferences.expansionEnabled() && m_accessibility.isTrusted()) {

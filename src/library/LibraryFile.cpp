@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 namespace zv {
 
 namespace {
@@ -242,21 +244,59 @@ void LibraryFile::takeWrittenAsBase(const SnippetLibrary& library)
 
 // Watching -------------------------------------------------------------------------------------------------
 
+// The folder's watch tells at once of a replaced file (what careful writers do), the file's own watch of a write
+// into it. The slow check stays only where the watch cannot tell: no folder to watch, a folder that other computers
+// change (their writes never pass this kernel), and a changed file that could not be read yet (tried again).
 void LibraryFile::watch()
 {
     m_watcher.reset();
-    if (m_poll)
-        m_scheduler.cancel(m_poll);
-
-    m_watcher = std::make_unique<QFileSystemWatcher>();
-    if (QFileInfo(m_folder).isDir() && m_watcher->addPath(m_folder)) {
-        connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, [this] { checkForChange(); });
+    m_watchTellsAll = false;
+    auto watcher = std::make_unique<QFileSystemWatcher>();
+    if (QFileInfo(m_folder).isDir() && watcher->addPath(m_folder)) {
+        m_watcher = std::move(watcher);
+        connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, this, &LibraryFile::watchedPathChanged);
+        connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, this, &LibraryFile::watchedPathChanged);
+        watchFile();
+        m_watchTellsAll = !files::isOnNetworkFileSystem(m_folder);
+        if (!m_watchTellsAll)
+            qCInfo(log::library).noquote() << "the snippets folder" << m_folder
+                                           << "is on a network file system; changes are also found by the poll";
     } else {
         qCInfo(log::library).noquote() << "the snippets folder" << m_folder
                                        << "cannot be watched (missing?); changes are found by the poll";
-        m_watcher.reset();
     }
-    m_poll = m_scheduler.every(pollInterval, [this] { checkForChange(); });
+    updatePoll();
+}
+
+void LibraryFile::watchedPathChanged()
+{
+    // A folder that was removed or moved away drops out of the watch (or leaves it on the moved folder).
+    if (!m_watcher->directories().contains(m_folder) || !QFileInfo(m_folder).isDir())
+        m_watchTellsAll = false;
+    watchFile();
+    checkForChange();
+    updatePoll();
+}
+
+// A replaced file is another file: its watch is set again after every change of the folder.
+void LibraryFile::watchFile()
+{
+    const QString file = path();
+    if (m_watcher && !m_watcher->files().contains(file) && QFileInfo(file).isFile())
+        m_watcher->addPath(file);
+}
+
+void LibraryFile::updatePoll()
+{
+    const bool needed = !m_watchTellsAll || changedSinceSeen();
+    if (needed && !m_poll) {
+        m_poll = m_scheduler.every(pollInterval, [this] {
+            checkForChange();
+            updatePoll();
+        });
+    } else if (!needed && m_poll) {
+        m_scheduler.cancel(std::exchange(m_poll, 0));
+    }
 }
 
 void LibraryFile::checkForChange()

@@ -80,9 +80,12 @@ public:
     // when nothing else changed; only its text is encoded afresh and the rest copied from that write.
     Result<files::WriteOutcome> write(const SnippetLibrary& library, std::optional<size_t> changedOnly);
 
-    // Watches the folder (where it can) and polls, each calling checkForChange().
+    // Watches the folder and the file (where it can), each change calling checkForChange(); polls only while the
+    // watch cannot tell of every change.
     void watch();
     void checkForChange();
+    // Whether the 5-second check runs.
+    bool isPolling() const { return m_poll != 0; }
 
 Q_SIGNALS:
     // Someone else wrote the file since it was last read or written here.
@@ -95,11 +98,16 @@ private:
     bool isLastSeen(const files::OpenFile& replaced) const;
     void didWrite(const SnippetLibrary& library, const QByteArray& bytes, const std::optional<FileStamp>& stamp);
     void takeWrittenAsBase(const SnippetLibrary& library);
+    void watchedPathChanged();
+    void watchFile();
+    // Runs the slow check while the watch cannot tell of every change, and stops it when it can again.
+    void updatePoll();
 
     Scheduler& m_scheduler;
     QString m_folder;
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     quint64 m_poll = 0;
+    bool m_watchTellsAll = false; // a local folder under watch
     std::optional<FileStamp> m_lastSeen;
     QByteArray m_lastSeenBytes; // compared while the stamp is racy, and with what a save replaced
     bool m_lastSeenRacy = false; // the stamp is too fresh to prove that the content is the one we saw

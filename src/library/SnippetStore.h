@@ -91,6 +91,8 @@ public:
     // What the folder watch and the poll do: reads the file when someone else changed it.
     void reloadIfChanged();
     const LibraryFile& file() const { return m_file; }
+    // Whether the 5-second check runs (the watch cannot tell of every change).
+    bool isPolling() const { return m_file.isPolling(); }
 
     // Editing operations: each assigns the new library and saves at once.
     Snippet addSnippet(const std::optional<QString>& group);

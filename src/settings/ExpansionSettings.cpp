@@ -20,6 +20,8 @@
 #include "uikit/UXToggleRow.h"
 #include "uikit/UXTrailingRow.h"
 
+#include <utility>
+
 #include <QComboBox>
 #include <QShowEvent>
 
@@ -230,8 +232,8 @@ void ExpansionSettings::showEvent(QShowEvent* event)
 {
     UXPage::showEvent(event);
     refreshTrusted();
-    if (!m_trustTimer)
-        m_trustTimer = m_deps.scheduler.every(trustInterval, [this] { refreshTrusted(); });
+    if (!m_trustObserver)
+        m_trustObserver = m_deps.accessibility.addTrustObserver([this] { refreshTrusted(); });
 }
 
 void ExpansionSettings::hideEvent(QHideEvent* event)
@@ -242,9 +244,7 @@ void ExpansionSettings::hideEvent(QHideEvent* event)
 
 void ExpansionSettings::stopWatchingTrust()
 {
-    if (m_trustTimer)
-        m_deps.scheduler.cancel(m_trustTimer);
-    m_trustTimer = 0;
+    m_deps.accessibility.removeTrustObserver(std::exchange(m_trustObserver, 0));
 }
 
 } // namespace zv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Scheduler.h"
+#include "platform/Accessibility.h"
 #include "uikit/UXPage.h"
 
 #include <QStringList>
@@ -12,7 +13,6 @@ class QComboBox;
 
 namespace zv {
 
-class Accessibility;
 class ApplicationCatalog;
 class Dialogs;
 class Preferences;
@@ -30,8 +30,6 @@ class ExpansionSettings : public UXPage
 {
     Q_OBJECT
 public:
-    static constexpr double trustInterval = 1.0;
-
     // Both optional.
     struct Ports
     {
@@ -66,7 +64,7 @@ public:
     static QString prefixTitle(const QString& prefix);
 
     bool trusted() const { return m_trusted; }
-    bool isWatchingTrust() const { return m_trustTimer != 0; }
+    bool isWatchingTrust() const { return m_trustObserver != 0; }
     UXToggleRow* expandRow() const { return m_expand; }
     UXRow* accessibilityRow() const { return m_accessibilityRow; }
     QComboBox* prefixPicker() const { return m_prefix; }
@@ -90,7 +88,7 @@ private:
 
     Deps m_deps;
     bool m_trusted = false;
-    Scheduler::TimerId m_trustTimer = 0;
+    Accessibility::ObserverId m_trustObserver = 0;
     UXToggleRow* m_expand = nullptr;
     UXRow* m_accessibilityRow = nullptr;
     QWidget* m_allowed = nullptr;

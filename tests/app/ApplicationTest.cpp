@@ -23,6 +23,7 @@
 
 #include "preferences/SettingsSyncFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -83,17 +84,18 @@ TEST_F(ApplicationTest, FirstLaunchWritesTheStartersAndExpandsOne)
     EXPECT_EQ(pasteboard.string(), QStringLiteral("what the user copied"));
 }
 
-TEST_F(ApplicationTest, APermissionGrantedLaterStartsTheTapWithinOneRefresh)
+TEST_F(ApplicationTest, APermissionGrantedOrWithdrawnLaterStartsOrStopsTheTapAtOnce)
 {
     accessibility.trusted = false;
     launch();
     EXPECT_FALSE(app->expander().isRunning());
-    accessibility.trusted = true;
-    scheduler.advance(Application::refreshInterval);
+    accessibility.setTrusted(true);
     EXPECT_TRUE(app->expander().isRunning());
+    accessibility.setTrusted(false);
+    EXPECT_FALSE(app->expander().isRunning());
 }
 
-TEST_F(ApplicationTest, ASnippetAddedElsewhereExpandsAfterOnePollWithItsCursor)
+TEST_F(ApplicationTest, ASnippetAddedElsewhereExpandsOnceTheFileChangedWithItsCursor)
 {
     launch();
     QFile file(snippetsFile());
@@ -107,7 +109,7 @@ TEST_F(ApplicationTest, ASnippetAddedElsewhereExpandsAfterOnePollWithItsCursor)
     file.write(json);
     file.close();
 
-    scheduler.advance(5);
+    QCoreApplication::processEvents(); // the file's watch reports the write
     ASSERT_NE(app->store().library().snippet(QStringLiteral("OUTSIDE-1")), nullptr);
     type(QStringLiteral(";hi"));
     scheduler.advance(0.03);
@@ -176,6 +178,11 @@ TEST_F(ApplicationTest, SyncedUpdateCheckSettingReachesTheUpdateChecksObservers)
 TEST_F(ApplicationTest, ClipboardHistoryRecordsCopiesButNotTheApplicationsOwnPastes)
 {
     launch();
+    // A copy in another application, with the desktop's change notice as the start-up wires it.
+    auto copyElsewhere = [this](const QString& text) {
+        pasteboard.copyTextFromElsewhere(text);
+        app->clipboardHistory().pasteboardChanged();
+    };
     auto recorded = [this] {
         QStringList texts;
         if (const ClipboardHistoryStore* store = app->clipboardHistory().existingStore()) {
@@ -184,7 +191,7 @@ TEST_F(ApplicationTest, ClipboardHistoryRecordsCopiesButNotTheApplicationsOwnPas
         }
         return texts;
     };
-    pasteboard.copyTextFromElsewhere(QStringLiteral("while off"));
+    copyElsewhere(QStringLiteral("while off"));
     scheduler.advance(1);
     EXPECT_TRUE(recorded().isEmpty());
 
@@ -192,7 +199,7 @@ TEST_F(ApplicationTest, ClipboardHistoryRecordsCopiesButNotTheApplicationsOwnPas
     scheduler.advance(1);
     EXPECT_TRUE(recorded().isEmpty()) << "turning it on does not record what is there";
 
-    pasteboard.copyTextFromElsewhere(QStringLiteral("copied by the user"));
+    copyElsewhere(QStringLiteral("copied by the user"));
     scheduler.advance(0.5);
     EXPECT_EQ(recorded(), QStringList {"copied by the user"});
 
@@ -201,7 +208,7 @@ TEST_F(ApplicationTest, ClipboardHistoryRecordsCopiesButNotTheApplicationsOwnPas
     EXPECT_EQ(pasteboard.string(), QStringLiteral("copied by the user")) << "restored after the expansion";
     EXPECT_EQ(recorded(), QStringList {"copied by the user"}) << "neither the paste nor the restore";
 
-    pasteboard.copyTextFromElsewhere(QStringLiteral("second"));
+    copyElsewhere(QStringLiteral("second"));
     scheduler.advance(0.5);
     const ClipboardItem first = app->clipboardHistory().existingStore()->items().back();
     app->clipboardHistory().paste(first);
@@ -227,7 +234,8 @@ TEST_F(ApplicationTest, ClipboardHistoryReachesTheTrayIconAndTheWelcomeGuide)
 
     app->clipboardHistory().setPaused(false);
     pasteboard.copyTextFromElsewhere(QStringLiteral("kept"));
-    scheduler.advance(ClipboardHistory::pollInterval);
+    app->clipboardHistory().pasteboardChanged();
+    scheduler.runDue();
     ASSERT_TRUE(app->clipboardHistory().existingStore());
     const ClipboardItem kept = app->clipboardHistory().existingStore()->items().front();
     accessibility.trusted = false;

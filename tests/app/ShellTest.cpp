@@ -46,8 +46,8 @@ TEST_F(ShellTest, StartUpRunsItsStepsInOrder)
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
 
     journal.clear();
-    scheduler.advance(Application::refreshInterval);
-    EXPECT_EQ(journal, QStringList {"icon normal"}) << "every refresh tick sets the icon again";
+    scheduler.advance(60);
+    EXPECT_TRUE(journal.isEmpty()) << "nothing wakes an idle program";
 }
 
 TEST_F(ShellTest, ATestHostStopsAfterTheAppearance)
@@ -138,14 +138,12 @@ TEST_F(ShellTest, IconIsNormalOnlyWhileTheTapRunsUnpaused)
     trayRow(QStringLiteral("Resume Expansion"))->trigger();
 
     app->preferences().setExpansionEnabled(false);
-    scheduler.advance(Application::refreshInterval);
-    EXPECT_TRUE(tray.dimmed) << "expansion off";
+    EXPECT_TRUE(tray.dimmed) << "expansion off, at once";
     EXPECT_FALSE(trayRow(QStringLiteral("Pause Expansion"))->isEnabled());
 
     app->preferences().setExpansionEnabled(true);
-    accessibility.trusted = false;
-    scheduler.advance(Application::refreshInterval);
-    EXPECT_TRUE(tray.dimmed) << "no permission";
+    accessibility.setTrusted(false);
+    EXPECT_TRUE(tray.dimmed) << "no permission, at once";
     EXPECT_NE(trayRow(QStringLiteral("Allow Accessibility to Expand…")), nullptr);
 }
 

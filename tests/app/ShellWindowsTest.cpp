@@ -280,16 +280,14 @@ TEST_F(WelcomeTest, PermissionStepMovesThroughItsThreeFaces)
     EXPECT_TRUE(probe(guide(), "welcomeOpenSettings")->isVisible());
 
     const int starts = tap.startCount;
-    accessibility.trusted = true;
-    scheduler.advance(WelcomeView::pollInterval);
+    accessibility.setTrusted(true);
     EXPECT_EQ(view()->face(), WelcomeView::Face::Granted);
     EXPECT_EQ(probe<UXButton>(guide(), "welcomeDone")->text(), QStringLiteral("Get Started"));
     EXPECT_EQ(labelText(guide(), "welcomePermissionText"),
               QStringLiteral("Done. Abbreviations now turn into text as you type."));
-    EXPECT_EQ(tap.startCount, starts + 1) << "a grant starts the expander within the second";
+    EXPECT_EQ(tap.startCount, starts + 1) << "a grant starts the expander at once";
 
-    accessibility.trusted = false;
-    scheduler.advance(WelcomeView::pollInterval);
+    accessibility.setTrusted(false);
     EXPECT_EQ(view()->face(), WelcomeView::Face::OpenSettings) << "a lost grant goes back to where it was";
 }
 

@@ -12,24 +12,20 @@ using namespace zv;
 using namespace zv::test;
 using namespace zv::pasteboard_type;
 
-TEST(ClipboardHistory, RecordsCopiesAtTheTickOrAtOnceOnTheChangeNotice)
+TEST(ClipboardHistory, RecordsCopiesOnTheChangeNotice)
 {
     HistoryRig rig;
     rig.copy(QStringLiteral("on the pasteboard before start"));
     rig.history->start();
-    rig.tick();
+    rig.notice();
     EXPECT_TRUE(rig.texts().isEmpty()) << "what is there at start is not recorded";
 
     rig.copy(QStringLiteral("first"));
     rig.copy(QStringLiteral("second"));
-    rig.tick();
-    EXPECT_EQ(rig.texts(), QStringList {"second"}) << "two copies within one tick record the second";
-
-    rig.copy(QStringLiteral("noticed"));
     rig.history->pasteboardChanged();
     rig.history->pasteboardChanged();
     rig.scheduler.runDue();
-    EXPECT_EQ(rig.texts(), (QStringList {"noticed", "second"})) << "recorded without waiting for the tick";
+    EXPECT_EQ(rig.texts(), QStringList {"second"}) << "a burst of notices reads the pasteboard once";
 }
 
 TEST(ClipboardHistory, PauseOffAndRefreshNeverRecordWhatIsAlreadyThere)
@@ -54,33 +50,41 @@ TEST(ClipboardHistory, PauseOffAndRefreshNeverRecordWhatIsAlreadyThere)
         rig.history->start();
         c.stop(rig);
         rig.copy(QStringLiteral("during"));
-        rig.tick();
+        rig.notice();
         rig.copy(QStringLiteral("still during"));
         c.resume(rig);
-        rig.tick();
+        rig.notice();
         EXPECT_TRUE(rig.texts().isEmpty());
         rig.copy(QStringLiteral("after"));
-        rig.tick();
+        rig.notice();
         EXPECT_EQ(rig.texts(), QStringList {"after"});
     }
 }
 
-TEST(ClipboardHistory, ThePollRunsOnlyWhileTheHistoryIsOn)
+TEST(ClipboardHistory, NothingButTheNextExpiryWakesTheIdleHistory)
 {
-    HistoryRig rig;
-    rig.enabled = false;
-    rig.history->start();
-    EXPECT_EQ(rig.scheduler.pendingCount(), 0) << "nothing wakes the program while the history is off";
-
-    rig.enabled = true;
-    rig.history->refresh();
-    rig.copy(QStringLiteral("recorded by the tick"));
-    rig.tick();
-    EXPECT_EQ(rig.texts(), QStringList {"recorded by the tick"});
-
-    rig.enabled = false;
-    rig.history->refresh();
-    EXPECT_EQ(rig.scheduler.pendingCount(), 0);
+    const struct
+    {
+        const char* name;
+        bool enabled;
+        ClipboardKeepRule keep;
+        int timers;
+    } cases[] = {
+        {"kept by count", true, ClipboardKeepRule::items(50), 0},
+        {"kept by age", true, ClipboardKeepRule::days(1), 1},
+        {"history off", false, ClipboardKeepRule::days(1), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryRig rig;
+        rig.keep = c.keep;
+        rig.history->start();
+        rig.copy(QStringLiteral("copied"));
+        rig.notice();
+        rig.enabled = c.enabled;
+        rig.history->refresh();
+        EXPECT_EQ(rig.scheduler.pendingCount(), c.timers);
+    }
 }
 
 TEST(ClipboardHistory, PauseIsStoredAndReadBack)
@@ -99,19 +103,19 @@ TEST(ClipboardHistory, OwnWritesAreNotRecorded)
     HistoryRig rig;
     rig.history->start();
     rig.copy(QStringLiteral("old"));
-    rig.tick();
+    rig.notice();
     const ClipboardItem old = rig.history->existingStore()->items().front();
     rig.copy(QStringLiteral("newer"));
-    rig.tick();
+    rig.notice();
 
     rig.history->paste(old);
-    rig.tick();
+    rig.notice();
     EXPECT_EQ(rig.texts(), (QStringList {"newer", "old"})) << "a paste moves nothing";
     EXPECT_EQ(rig.pasteboard.string(), QStringLiteral("old"));
 
     rig.trusted = false;
     rig.history->paste(old);
-    rig.tick();
+    rig.notice();
     EXPECT_EQ(rig.permissionWindows, 1);
     EXPECT_FALSE(rig.pasteboard.items().front().contains(Transient)) << "left for a manual paste, unmarked";
     EXPECT_EQ(rig.texts(), (QStringList {"newer", "old"}));
@@ -119,7 +123,7 @@ TEST(ClipboardHistory, OwnWritesAreNotRecorded)
     // The text inserter's restore is reported through the hook too.
     rig.pasteboard.copyTextFromElsewhere(QStringLiteral("restored content"));
     rig.ownWriteHook(rig.pasteboard.changeCount());
-    rig.tick();
+    rig.notice();
     EXPECT_EQ(rig.texts(), (QStringList {"newer", "old"}));
 }
 
@@ -134,25 +138,42 @@ TEST(ClipboardHistory, KeepsTheThirtyTwoLargestOwnChanges)
     EXPECT_TRUE(rig.history->ownChanges().contains(132));
 }
 
-TEST(ClipboardHistory, IdleTicksPruneHourlyOnlyOnceTheStoreExists)
+TEST(ClipboardHistory, ItemsArePrunedAsSoonAsTheKeepRuleLetsThemGo)
 {
     HistoryRig rig;
     rig.keep = ClipboardKeepRule::days(1);
     rig.history->start();
     rig.scheduler.advance(4000);
-    EXPECT_EQ(rig.storeAttempts, 0) << "idle ticks never make the store";
+    EXPECT_EQ(rig.storeAttempts, 0) << "waiting never makes the store";
 
     rig.copy(QStringLiteral("a"));
-    rig.tick();
+    rig.notice();
     const qint64 afterCopy = rig.history->revision();
-    rig.scheduler.advance(3600);
-    EXPECT_EQ(rig.history->revision(), afterCopy) << "an idle prune that removes nothing";
-    rig.scheduler.advance(86400);
-    EXPECT_TRUE(rig.texts().isEmpty()) << "pruned by age while idle";
+    rig.scheduler.advance(86400 - 1);
+    EXPECT_EQ(rig.texts(), QStringList {"a"});
+    EXPECT_EQ(rig.history->revision(), afterCopy);
+    rig.scheduler.advance(1.1);
+    EXPECT_TRUE(rig.texts().isEmpty()) << "pruned by age while idle, when the day is over";
     EXPECT_EQ(rig.history->revision(), afterCopy + 1);
+    EXPECT_EQ(rig.scheduler.pendingCount(), 0);
 
+    // An item unpinned beyond the kept count goes at once.
+    rig.keep = ClipboardKeepRule::items(10);
+    for (int i = 0; i < 11; ++i) {
+        rig.copy(QString::number(i));
+        rig.notice();
+        if (i == 0)
+            rig.history->setPinned(rig.history->existingStore()->items().front().id, true);
+    }
+    EXPECT_EQ(rig.texts().size(), 11);
+    rig.history->setPinned(rig.history->existingStore()->items().back().id, false);
+    rig.scheduler.runDue();
+    EXPECT_EQ(rig.texts().size(), 10);
+    EXPECT_FALSE(rig.texts().contains(QStringLiteral("0")));
+
+    const qint64 beforeRefresh = rig.history->revision();
     rig.history->refresh();
-    EXPECT_EQ(rig.history->revision(), afterCopy + 2) << "refresh always raises the revision";
+    EXPECT_EQ(rig.history->revision(), beforeRefresh + 1) << "refresh always raises the revision";
 }
 
 TEST(ClipboardHistory, HasHistoryWithoutMakingTheStore)
@@ -171,7 +192,7 @@ TEST(ClipboardHistory, HasHistoryWithoutMakingTheStore)
     rig.enabled = true;
     rig.history->start();
     rig.copy(QStringLiteral("pin me"));
-    rig.tick();
+    rig.notice();
     rig.history->setPinned(rig.history->existingStore()->items().front().id, true);
     rig.history->clear();
     EXPECT_TRUE(rig.history->hasHistory()) << "pinned items are history";
@@ -182,7 +203,7 @@ TEST(ClipboardHistory, AFailingKeychainRecordsAndDeletesNothingAndIsAskedAgain)
     HistoryRig rig;
     rig.history->start();
     rig.copy(QStringLiteral("kept"));
-    rig.tick();
+    rig.notice();
     const QByteArray key = rig.keychain.items.first();
 
     // Another run while the keyring is locked or stopped.
@@ -191,7 +212,7 @@ TEST(ClipboardHistory, AFailingKeychainRecordsAndDeletesNothingAndIsAskedAgain)
     rig.keychain.failing = true;
     const QStringList filesBefore = QDir(rig.folder()).entryList(QDir::Files);
     rig.copy(QStringLiteral("while locked"));
-    rig.tick();
+    rig.notice();
     EXPECT_EQ(rig.history->existingStore(), nullptr);
     rig.history->paste(ClipboardItem {});
     EXPECT_EQ(rig.beeps, 1);
@@ -200,7 +221,7 @@ TEST(ClipboardHistory, AFailingKeychainRecordsAndDeletesNothingAndIsAskedAgain)
 
     rig.keychain.failing = false;
     rig.copy(QStringLiteral("back again"));
-    rig.tick();
+    rig.notice();
     EXPECT_EQ(rig.texts(), (QStringList {"back again", "kept"}));
 }
 
@@ -237,7 +258,7 @@ TEST(ClipboardHistory, PastingAGonePayloadDropsTheItemAndBeeps)
     HistoryRig rig;
     rig.history->start();
     rig.copy(QStringLiteral("soon gone"));
-    rig.tick();
+    rig.notice();
     const ClipboardItem item = rig.history->existingStore()->items().front();
     QFile::remove(rig.folder() + QLatin1Char('/') + item.id);
     const qint64 revision = rig.history->revision();
@@ -273,7 +294,7 @@ TEST(ClipboardHistory, SnippetContentByKind)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rig.pasteboard.copyFromElsewhere(c.copied);
-        rig.tick();
+        rig.notice();
         const ClipboardItem item = rig.history->existingStore()->items().front();
         const ClipboardRichText content = rig.history->snippetContent(item);
         EXPECT_EQ(content.text, c.expectedText);

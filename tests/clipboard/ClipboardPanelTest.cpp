@@ -38,7 +38,7 @@ struct PanelRig : HistoryRig
     {
         for (const QString& text : texts) {
             copy(text);
-            tick();
+            notice();
         }
     }
     void pin(const QString& text)
@@ -271,7 +271,7 @@ TEST(ClipboardHistoryView, PicturesAreDecodedOnceWhenTheirRowsComeIntoSightAtRow
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer, "PNG");
         rig.pasteboard.copyFromElsewhere({PasteboardItem {{pasteboard_type::Png, png}}});
-        rig.tick();
+        rig.notice();
     }
     ASSERT_EQ(rig.history->store()->items().size(), 30u);
     int decoded = 0;

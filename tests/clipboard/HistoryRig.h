@@ -55,7 +55,12 @@ public:
     }
 
     void copy(const QString& text) { pasteboard.copyTextFromElsewhere(text); }
-    void tick() { scheduler.advance(ClipboardHistory::pollInterval); }
+    // The desktop's change notice, as QClipboard gives it, handled from the event loop.
+    void notice()
+    {
+        history->pasteboardChanged();
+        scheduler.runDue();
+    }
     QStringList texts()
     {
         QStringList out;

@@ -2,6 +2,7 @@
 #include "support/ManualScheduler.h"
 #include "support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -72,8 +73,12 @@ TEST_F(LibraryFileTest, WritesOnlyOverTheFileItSawAndTellsOfOtherWriters)
         file.watch();
 
         c.meanwhile(file.path(), libraryWith(QStringLiteral("them")).jsonData(true));
+        // The folder's watch reports through the event loop; the poll runs only where the watch cannot tell.
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
         scheduler.advance(LibraryFile::pollInterval);
-        EXPECT_EQ(told, c.changed ? 1 : 0);
+        // Until someone reads the file it stays changed, and the poll that follows a change tells again.
+        EXPECT_EQ(told > 0, c.changed);
         EXPECT_EQ(outcome(file.write(libraryWith(QStringLiteral("next")), std::nullopt)),
                   c.changed ? files::WriteOutcome::Superseded : files::WriteOutcome::Written);
     }

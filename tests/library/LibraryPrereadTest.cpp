@@ -97,7 +97,7 @@ TEST_F(Preread, FileChangedAfterTheReadingIsNotLost)
         if (!loadWrites) {
             EXPECT_FALSE(store->snippet(QStringLiteral("OUTSIDE"))); // the early reading, until the poll
         }
-        scheduler.advance(SnippetStore::pollInterval);
+        noticeOutsideChanges();
         EXPECT_TRUE(store->snippet(QStringLiteral("OUTSIDE")));
         EXPECT_TRUE(decoded(fileBytes(libraryPath())).snippet(QStringLiteral("OUTSIDE")));
     }

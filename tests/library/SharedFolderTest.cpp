@@ -1,4 +1,5 @@
-// Two computers serving one cloud-drive folder: two stores on one folder, each editing, saving and polling.
+// Two computers serving one cloud-drive folder: two stores on one folder, each editing, saving and hearing of the
+// other's writes.
 
 #include "StoreFixture.h"
 
@@ -56,7 +57,7 @@ TEST_F(SharedFolder, NoEditOfEitherComputerIsLost)
         events[s.id] = Event {s.modified, s};
     const QString group1 = a->addGroup("One").id;
     const QString group2 = b->addGroup("Two").id;
-    scheduler.advance(SnippetStore::pollInterval);
+    noticeOutsideChanges();
     ASSERT_TRUE(a->library().group(group2) && b->library().group(group1));
 
     std::mt19937 random(20261216);
@@ -65,7 +66,7 @@ TEST_F(SharedFolder, NoEditOfEitherComputerIsLost)
 
     int edits = 0;
     for (int step = 0; step < 400; ++step) {
-        scheduler.advance(1); // one second per step, so every change has its own date; polls fall due on the way
+        scheduler.advance(1); // one second per step, so every change has its own date
         SnippetStore& side = pick(2) ? *a : *b;
         const auto& list = side.library().snippets;
         const int op = pick(10);
@@ -95,7 +96,7 @@ TEST_F(SharedFolder, NoEditOfEitherComputerIsLost)
         }
         ++edits;
     }
-    scheduler.advance(2 * SnippetStore::pollInterval);
+    noticeOutsideChanges();
 
     const SnippetLibrary file = decoded(fileBytes(libraryPath()));
     EXPECT_TRUE(SnippetLibrary::sameContent(file, a->library()));
@@ -127,16 +128,17 @@ TEST_F(SharedFolder, SameSecondEditsSettleOnOneVersion)
     a->load(false);
     b->load(false);
     const QString id = a->addSnippet(std::nullopt).id;
-    scheduler.advance(SnippetStore::pollInterval + 1);
+    noticeOutsideChanges();
+    scheduler.advance(1);
 
     for (auto& [side, text] : {std::pair {a.get(), "from A"}, {b.get(), "from B"}}) {
         Snippet edited = *side->snippet(id);
         edited.text = text;
         side->update(edited);
     }
-    scheduler.advance(2 * SnippetStore::pollInterval);
+    noticeOutsideChanges();
     const auto settled = a->file().stamp();
-    scheduler.advance(3 * SnippetStore::pollInterval);
+    noticeOutsideChanges();
 
     EXPECT_EQ(a->file().stamp(), settled);
     const Snippet inFile = *decoded(fileBytes(libraryPath())).snippet(id);

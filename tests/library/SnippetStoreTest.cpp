@@ -45,14 +45,14 @@ TEST_F(Store, DamagedFileIsNeverOverwrittenUntilItChangesOrGoes)
     EXPECT_TRUE(store->library().snippets.empty());
 
     const Snippet added = store->addSnippet(std::nullopt);
-    scheduler.advance(SnippetStore::pollInterval);
+    noticeOutsideChanges();
     EXPECT_EQ(fileBytes(libraryPath()), "not json");
 
     // Repaired by someone else: the next poll merges it, clears the problem and writes the edit in.
     SnippetLibrary repaired;
     repaired.snippets.push_back(makeSnippet("OUTSIDE", ";out", scheduler.now().wholeSeconds()));
     writeFile(libraryPath(), repaired.jsonData(true));
-    scheduler.advance(SnippetStore::pollInterval);
+    noticeOutsideChanges();
     EXPECT_FALSE(store->problem());
     const SnippetLibrary file = decoded(fileBytes(libraryPath()));
     EXPECT_TRUE(file.snippet("OUTSIDE"));
@@ -71,7 +71,7 @@ TEST_F(Store, DamagedFileMovedAwayLetsTheNextEditWrite)
     EXPECT_TRUE(decoded(fileBytes(libraryPath())).snippet(added.id));
 }
 
-TEST_F(Store, OutsideChangeIsMergedWithinOnePollAndWrittenBackOnlyWhenNeeded)
+TEST_F(Store, OutsideChangeIsMergedOnTheFolderEventAndWrittenBackOnlyWhenNeeded)
 {
     auto store = makeStore();
     store->load(false);
@@ -82,15 +82,14 @@ TEST_F(Store, OutsideChangeIsMergedWithinOnePollAndWrittenBackOnlyWhenNeeded)
     const QByteArray outsideBytes = outside.jsonData(true);
     writeFile(libraryPath(), outsideBytes);
 
-    scheduler.advance(SnippetStore::pollInterval - 1);
-    EXPECT_FALSE(store->snippet("a1")); // nothing before the poll; the watcher is not pumped here
-    scheduler.advance(1);
+    EXPECT_FALSE(store->snippet("a1")); // nothing before the event loop hears of it
+    QCoreApplication::processEvents();
     EXPECT_TRUE(store->snippet("a1"));
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(fileBytes(libraryPath()), outsideBytes); // the merge added nothing the file lacked
 
-    // Nothing new on disk: further polls change nothing.
-    scheduler.advance(3 * SnippetStore::pollInterval);
+    // Nothing new on disk: further events change nothing.
+    noticeOutsideChanges();
     EXPECT_EQ(changes, 1);
 }
 
@@ -105,7 +104,7 @@ TEST_F(Store, OwnSaveIsNotReadBack)
     withoutIt.snippets.clear();
     store->setLibrary(withoutIt);
     store->reloadIfChanged();
-    scheduler.advance(SnippetStore::pollInterval);
+    noticeOutsideChanges();
     EXPECT_FALSE(store->snippet(added.id));
 }
 
@@ -289,7 +288,7 @@ TEST_F(Store, DeletedFileOrFolderIsWrittenAgainByTheNextEdit)
     const int starters = int(store->library().snippets.size());
 
     QFile::remove(libraryPath());
-    scheduler.advance(SnippetStore::pollInterval);
+    noticeOutsideChanges();
     EXPECT_EQ(int(store->library().snippets.size()), starters);
     EXPECT_FALSE(QFile::exists(libraryPath()));
     store->addSnippet(std::nullopt);
@@ -303,7 +302,7 @@ TEST_F(Store, DeletedFileOrFolderIsWrittenAgainByTheNextEdit)
     SnippetLibrary outside = store->library();
     outside.snippets.push_back(makeSnippet("C1", ";c1", scheduler.now().wholeSeconds()));
     writeFile(libraryPath(), outside.jsonData(true));
-    scheduler.advance(SnippetStore::pollInterval);
+    noticeOutsideChanges();
     EXPECT_TRUE(store->snippet("C1"));
 }
 
@@ -380,7 +379,7 @@ TEST_F(Store, HandEditsOfTheFileAreKept)
         store->load(false);
 
         editTextByHand(libraryPath(), "A", handText);
-        scheduler.advance(SnippetStore::pollInterval);
+        noticeOutsideChanges();
         EXPECT_EQ(store->snippet("A")->text, QLatin1String(handText));
         EXPECT_EQ(decoded(fileBytes(libraryPath())).snippet("A")->text, QLatin1String(handText));
 
@@ -388,6 +387,31 @@ TEST_F(Store, HandEditsOfTheFileAreKept)
         store->addSnippet(std::nullopt);
         EXPECT_EQ(decoded(fileBytes(libraryPath())).snippet("A")->text, QLatin1String(handText));
     }
+}
+
+// On a local folder the watch hears of every change, so nothing wakes the program to look; the 5-second check
+// comes back only once the watch is gone with its folder.
+TEST_F(Store, ALocalFolderIsWatchedWithoutAPollUntilTheWatchIsGone)
+{
+    auto store = makeStore();
+    store->load(true);
+    EXPECT_EQ(scheduler.pendingCount(), 0);
+    const QString id = store->library().snippets.front().id;
+
+    const char* const edits[] = {"in place", "in place after our own save replaced the file"};
+    for (const char* handText : edits) {
+        SCOPED_TRACE(handText);
+        editTextByHand(libraryPath(), id, handText);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(store->snippet(id)->text, QLatin1String(handText));
+        store->addSnippet(std::nullopt);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(store->isPolling());
+
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(store->isPolling());
 }
 
 // Nothing at the library's path may block the program or fill its memory, and none of it is written over.
@@ -410,7 +434,7 @@ TEST_F(Store, SpecialFileAtTheLibraryPathIsNeitherReadNorReplaced)
         auto store = makeStore();
         store->load(true);
         store->addSnippet(std::nullopt);
-        scheduler.advance(SnippetStore::pollInterval);
+        noticeOutsideChanges();
         const QFileInfo info(libraryPath());
         EXPECT_TRUE(c.name[0] == 'F' ? !info.isFile() && info.exists() : info.isSymLink());
         EXPECT_EQ(defaults.boolValue("startersAdded"), std::nullopt);
@@ -451,7 +475,7 @@ TEST_F(Store, FullDiskKeepsTheFileAndTheEdits)
     const Snippet pending = store->addSnippet(std::nullopt);
     EXPECT_EQ(store->problem(), store->saveFailureText());
     EXPECT_EQ(fileBytes(path), before);
-    scheduler.advance(SnippetStore::pollInterval);
+    noticeOutsideChanges();
     EXPECT_EQ(fileBytes(path), before);
 
     ASSERT_TRUE(QFile::remove(disk.file(QStringLiteral("filler"))));

@@ -7,6 +7,7 @@
 #include "core/Defaults.h"
 #include "core/Files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -30,6 +31,15 @@ protected:
                                                     statePath(), [this] { return prefix; });
         QObject::connect(store.get(), &SnippetStore::contentChanged, store.get(), [this] { ++changes; });
         return store;
+    }
+
+    // What the folder watch reported meanwhile (a few rounds: a reload may write, which the other stores on the
+    // folder hear of), then the time of the slow check where one runs.
+    void noticeOutsideChanges()
+    {
+        for (int round = 0; round < 3; ++round)
+            QCoreApplication::processEvents();
+        scheduler.advance(SnippetStore::pollInterval);
     }
 
     static QByteArray fileBytes(const QString& path)

@@ -106,30 +106,26 @@ private:
 
 } // namespace
 
-TEST_F(ExpansionSettingsTest, AccessibilityRowFollowsTheTrustEverySecondWhileShown)
+TEST_F(ExpansionSettingsTest, AccessibilityRowFollowsTheTrustAtOnceWhileShown)
 {
     struct Step
     {
         const char* name;
         bool trusted;
-        double wait;
         bool shownAllowed;
     } steps[] = {
-        {"granted at first", true, 0, true},
-        {"revoked, not yet read", false, 0.5, true},
-        {"read within a second", false, 0.5, false},
-        {"granted again", true, 1.0, true},
+        {"granted at first", true, true},
+        {"revoked", false, false},
+        {"granted again", true, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        accessibility.trusted = step.trusted;
         page();
-        scheduler.advance(step.wait);
+        accessibility.setTrusted(step.trusted);
         EXPECT_EQ(seen(page().findChild<QWidget*>(QStringLiteral("accessibilityAllowed"))), step.shownAllowed);
         EXPECT_EQ(seen(page().findChild<UXButton*>(QStringLiteral("allowAccessibility"))), !step.shownAllowed);
     }
-    accessibility.trusted = false;
-    scheduler.advance(1);
+    accessibility.setTrusted(false);
     QTest::mouseClick(page().findChild<UXButton*>(QStringLiteral("allowAccessibility")), Qt::LeftButton);
     EXPECT_EQ(permissionWindows, 1);
 }

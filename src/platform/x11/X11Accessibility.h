@@ -9,7 +9,9 @@ namespace zv {
 class X11Display;
 
 // Watching and posting keys works on an X11 session whose server has RECORD and XTEST; nothing needs to be
-// granted. Secret input is told by whoever knows the focused element (the accessibility bus).
+// granted, and a server's extensions stay as they are for as long as the connection lasts, so the answer never
+// changes and there is nothing to watch. Secret input is told by whoever knows the focused element (the accessibility
+// bus).
 class X11Accessibility final : public Accessibility
 {
 public:
