@@ -47,6 +47,7 @@ Expander::Expander(KeyEventTap& tap, Workspace& workspace, const Accessibility& 
 Expander::~Expander()
 {
     cancelResumeTimer();
+    m_scheduler.cancel(m_startRetry);
     // The tap's handler refers to this expander.
     if (m_isRunning)
         m_tap.stop();
@@ -88,6 +89,12 @@ void Expander::start()
 {
     if (!m_tap.start([this](const TapEvent& event) { handle(event); })) {
         setIsRunning(false);
+        // Nothing announces that starting would work now (a recording connection refused, say): try again.
+        if (!m_startRetry)
+            m_startRetry = m_scheduler.after(startRetryInterval, [this] {
+                m_startRetry = 0;
+                refresh();
+            });
         return;
     }
     setIsRunning(true);

@@ -32,6 +32,8 @@ public:
     // A pause "until resumed" ends at this date.
     static Date distantFuture() { return Date::fromSeconds(64'092'211'200.0); }
     static inline const QString chimeName = QStringLiteral("Tink");
+    // A tap that could not start is tried again after this long, for as long as it should run.
+    static constexpr double startRetryInterval = 2.0;
 
     Expander(KeyEventTap& tap, Workspace& workspace, const Accessibility& accessibility, Sound& sound,
              Scheduler& scheduler, const Clock& clock, const SnippetSource& snippets, const Preferences& preferences,
@@ -96,6 +98,7 @@ private:
     // One per expansion not yet inserted, owned by the expansion's task.
     QList<std::weak_ptr<TypedAfter>> m_typedAfter;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    Scheduler::TimerId m_startRetry = 0; // while the tap should run but could not start
 };
 
 } // namespace zv

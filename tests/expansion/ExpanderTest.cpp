@@ -253,8 +253,8 @@ TEST_F(ExpanderTest, TapFollowsTheSettingAndThePermission)
     EXPECT_FALSE(expander.isRunning());
 
     tap.canStart = true;
-    expander.refresh();
-    EXPECT_TRUE(expander.isRunning());
+    scheduler.advance(Expander::startRetryInterval);
+    EXPECT_TRUE(expander.isRunning()) << "a tap that could not start is tried again";
     EXPECT_EQ(running, 2);
     EXPECT_TRUE(expandsAb());
 }
