@@ -244,7 +244,7 @@ TEST(ClipboardHistory, AKeyringThatDoesNotAnswerHoldsUpNoCopy)
     rig.history->start();
     for (int i = 0; i < 6; ++i) {
         rig.copy(QStringLiteral("copy %1").arg(i));
-        rig.tick();
+        rig.notice();
     }
     asked.get_future().wait();
     EXPECT_EQ(rig.history->existingStore(), nullptr);
