@@ -1,5 +1,5 @@
 // The store's costs per user action on a large library: the load at start, one edit (merge check, encode,
-// atomic write) and reading a large CSV file for import.
+// atomic write), reading a large CSV file and importing one of a million rows.
 #include "BenchLibrary.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -70,8 +71,61 @@ void csvRows(benchmark::State& state)
         benchmark::DoNotOptimize(CsvImport::rows(bytes).size());
 }
 
+// The high-water mark of the process's resident memory, in bytes; writing 5 to clear_refs starts it afresh.
+qint64 residentPeak()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+void resetResidentPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The File menu's import of a large CSV file into a library of 10,000 snippets, as the worker and then the main
+// thread run it: reading, the abbreviation rule for each row, the library saved. Reports the growth of the resident
+// memory's peak over the file's size.
+void csvImport(benchmark::State& state)
+{
+    QByteArray bytes = "abbreviation,name,text\n";
+    for (int i = 0; i < state.range(0); ++i)
+        bytes += QStringLiteral(";r%1,Row %1,\"Dear customer,\nthank you for order %1.\"\n").arg(i).toUtf8();
+    for (auto _ : state) {
+        state.PauseTiming();
+        StoreSetup setup(10000);
+        setup.store->load(true);
+        const QString path = QDir(setup.dir.path()).filePath(QStringLiteral("large.csv"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        file.close();
+        resetResidentPeak();
+        const qint64 before = residentPeak();
+        state.ResumeTiming();
+        std::optional<ImportReport> report;
+        setup.store->importFile(path, [&](const ImportReport& r) { report = r; });
+        while (!report)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.PauseTiming();
+        state.counters["imported"] = report->result.imported;
+        state.counters["fileMiB"] = double(bytes.size()) / (1024 * 1024);
+        state.counters["peakOverFile"] = double(residentPeak() - before) / double(bytes.size());
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(load)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(edit)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(csvRows)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(csvImport)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,8 @@
 #include "uikit/Dialogs.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
 
 namespace zv {
 
@@ -19,12 +21,14 @@ void LibraryFiles::importSnippets(SnippetStore& store, Dialogs& dialogs, QWidget
     const std::optional<QString> path = dialogs.chooseFileToOpen(parent, request);
     if (!path || path->isEmpty())
         return;
-    const ImportReport report = store.importFile(*path);
-    if (!report.ok) {
-        dialogs.inform(parent, report.message, report.informativeText);
-        return;
-    }
-    showImportResult(dialogs, parent, report.result.imported, report.result.skipped);
+    // The import runs beside the main thread; its report comes when it is done, maybe after the window is gone.
+    store.importFile(*path, [&dialogs, window = QPointer<QWidget>(parent)](const ImportReport& report) {
+        if (!report.ok) {
+            dialogs.inform(window, report.message, report.informativeText);
+            return;
+        }
+        showImportResult(dialogs, window, report.result.imported, report.result.skipped);
+    });
 }
 
 void LibraryFiles::showImportResult(Dialogs& dialogs, QWidget* parent, int imported, int skipped)

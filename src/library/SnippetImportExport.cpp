@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
+#include <QMultiHash>
 
 #include <algorithm>
 
@@ -20,42 +22,100 @@ QString nameFromText(const QString& text)
     const qsizetype lineEnd = text.indexOf(QLatin1Char('\n'));
     return text::firstGraphemes(lineEnd < 0 ? text : text.left(lineEnd), maxDerivedNameLength);
 }
+
+// The abbreviations in use and the snippets that use them, as the abbreviation rule compares them (canonically
+// equivalent texts are the same abbreviation): one look-up per snippet instead of a walk over the library.
+class TakenAbbreviations
+{
+public:
+    explicit TakenAbbreviations(const std::vector<Snippet>& snippets)
+    {
+        m_users.reserve(qsizetype(snippets.size()));
+        for (const Snippet& s : snippets)
+            add(s);
+    }
+    void add(const Snippet& s)
+    {
+        if (!s.abbreviation.isEmpty())
+            m_users.insert(text::nfc(s.abbreviation), text::upper(s.id));
+    }
+    void remove(const Snippet& s)
+    {
+        if (!s.abbreviation.isEmpty())
+            m_users.remove(text::nfc(s.abbreviation), text::upper(s.id));
+    }
+    // AbbreviationRules::breaksRule over the snippets held.
+    bool breaksRule(const QString& abbreviation, const QString& id) const
+    {
+        if (abbreviation.isEmpty())
+            return false;
+        if (AbbreviationRules::breaksShapeRule(abbreviation))
+            return true;
+        const QString own = text::upper(id);
+        const QString key = text::nfc(abbreviation);
+        for (auto it = m_users.constFind(key); it != m_users.cend() && it.key() == key; ++it) {
+            if (it.value() != own)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    QMultiHash<QString, QString> m_users; // abbreviation → upper-case snippet id
+};
+
+// Positions of items by upper-case id.
+template <typename T> QHash<QString, size_t> indexById(const std::vector<T>& items)
+{
+    QHash<QString, size_t> index;
+    index.reserve(qsizetype(items.size()));
+    // The first of equal ids wins, as a search from the front finds it.
+    for (size_t i = items.size(); i-- > 0;)
+        index.insert(text::upper(items[i].id), i);
+    return index;
+}
 } // namespace
 
 Imported withLibrary(const SnippetLibrary& library, SnippetLibrary file)
 {
-    QSet<QString> existing;
-    for (const Snippet& s : library.snippets)
-        existing.insert(text::upper(s.id));
-
     Imported out {library, {}};
+    QHash<QString, size_t> groups = indexById(out.library.groups);
     for (const SnippetGroup& g : file.groups) {
-        if (!out.library.group(g.id))
-            out.library.groups.push_back(g);
+        if (groups.contains(text::upper(g.id)))
+            continue;
+        groups.insert(text::upper(g.id), out.library.groups.size());
+        out.library.groups.push_back(g);
     }
     auto& list = out.library.snippets;
+    const QHash<QString, size_t> existing = indexById(library.snippets);
+    TakenAbbreviations taken(list);
+    QSet<QString> added;
     for (Snippet& s : file.snippets) {
         if (s.group) {
-            if (const SnippetGroup* g = out.library.group(*s.group))
-                s.group = g->id;
+            if (const auto g = groups.constFind(text::upper(*s.group)); g != groups.cend())
+                s.group = out.library.groups[*g].id;
         }
-        if (existing.contains(text::upper(s.id))) {
-            auto stored =
-                std::find_if(list.begin(), list.end(), [&](const Snippet& o) { return text::sameId(o.id, s.id); });
-            if (stored != list.end() && s.modified > stored->modified) {
-                s.id = stored->id;
-                *stored = s;
+        const QString id = text::upper(s.id);
+        if (const auto e = existing.constFind(id); e != existing.cend()) {
+            Snippet& stored = list[*e];
+            if (s.modified > stored.modified) {
+                taken.remove(stored);
+                s.id = stored.id;
+                stored = s;
+                taken.add(stored);
             }
             continue;
         }
-        if (AbbreviationRules::breaksRule(s.abbreviation, s.id, list)) {
+        if (taken.breaksRule(s.abbreviation, s.id)) {
             ++out.result.skipped;
             continue;
         }
-        std::erase_if(out.library.deleted, [&](const Tombstone& t) { return text::sameId(t.id, s.id); });
+        added.insert(id);
+        taken.add(s);
         list.push_back(s);
         ++out.result.imported;
     }
+    std::erase_if(out.library.deleted, [&](const Tombstone& t) { return added.contains(text::upper(t.id)); });
     return out;
 }
 
@@ -69,8 +129,10 @@ Imported withCsvRows(const SnippetLibrary& library, const std::vector<CsvImport:
     group.modified = now;
     out.library.groups.push_back(group);
 
+    out.library.snippets.reserve(library.snippets.size() + rows.size());
+    TakenAbbreviations taken(out.library.snippets);
     for (const CsvImport::Row& row : rows) {
-        if (AbbreviationRules::breaksRule(row.abbreviation, std::nullopt, out.library.snippets)) {
+        if (taken.breaksRule(row.abbreviation, QString())) {
             ++out.result.skipped;
             continue;
         }
@@ -81,6 +143,7 @@ Imported withCsvRows(const SnippetLibrary& library, const std::vector<CsvImport:
         s.text = row.text;
         s.group = group.id;
         s.created = s.modified = now;
+        taken.add(s);
         out.library.snippets.push_back(std::move(s));
         ++out.result.imported;
     }

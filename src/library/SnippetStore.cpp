@@ -15,6 +15,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QPromise>
+#include <QThreadPool>
 
 namespace zv {
 
@@ -468,14 +471,71 @@ std::pair<int, int> SnippetStore::changePrefix(const QString& oldPrefix, const Q
 
 // Import and export -----------------------------------------------------------------------------------------
 
-Result<ImportResult> SnippetStore::importLibrary(const QByteArray& bytes)
+// An import read and merged away from the main thread: what it made of the library it was given, and how to take
+// the same file into another library.
+struct SnippetStore::PreparedImport
+{
+    // Why the file could not be imported.
+    std::optional<QString> failure;
+    // Nothing when the file brings nothing to take in (a CSV file without rows).
+    std::optional<SnippetImportExport::Imported> imported;
+    std::function<std::optional<SnippetImportExport::Imported>(const SnippetLibrary&)> takeInto;
+};
+
+namespace {
+
+// The library a library file holds, its pictures moved into files of `pictures`' folder.
+Result<SnippetLibrary> libraryFromFile(const QByteArray& bytes, const SnippetPictures& pictures)
 {
     LibraryDecoding file = SnippetLibrary::decode(bytes);
     if (!file.ok())
         return Failure {file.errorText};
     for (Snippet& s : file.library.snippets)
-        m_pictures.storeEmbeddedPictures(s);
-    SnippetImportExport::Imported imported = SnippetImportExport::withLibrary(m_library, std::move(file.library));
+        pictures.storeEmbeddedPictures(s);
+    return std::move(file.library);
+}
+
+} // namespace
+
+// Reads the file at `path` and takes it into `library`; any thread (the pictures are a copy of the store's).
+SnippetStore::PreparedImport SnippetStore::prepareImport(const QString& path, const SnippetLibrary& library,
+                                                         const SnippetPictures& pictures, Date now)
+{
+    SnippetStore::PreparedImport prepared;
+    // A chosen file may be a FIFO or a device: read only a regular file, with a bound on its size.
+    const files::ReadResult read = files::readRegularFile(path, files::libraryFileLimit);
+    if (!read.ok()) {
+        qCWarning(log::library).noquote() << "import: the chosen file could not be read:" << read.error;
+        prepared.failure = read.error;
+        return prepared;
+    }
+    if (SnippetImportExport::isLibraryFile(path)) {
+        Result<SnippetLibrary> file = libraryFromFile(*read.bytes, pictures);
+        if (!file) {
+            prepared.failure = file.error();
+            return prepared;
+        }
+        prepared.takeInto = [file = std::make_shared<const SnippetLibrary>(std::move(*file))](
+                                const SnippetLibrary& into) { return SnippetImportExport::withLibrary(into, *file); };
+    } else {
+        auto rows = std::make_shared<const std::vector<CsvImport::Row>>(CsvImport::rows(*read.bytes));
+        prepared.takeInto = [rows, group = QFileInfo(path).completeBaseName(),
+                             now](const SnippetLibrary& into) -> std::optional<SnippetImportExport::Imported> {
+            if (rows->empty())
+                return std::nullopt;
+            return SnippetImportExport::withCsvRows(into, *rows, group, now);
+        };
+    }
+    prepared.imported = prepared.takeInto(library);
+    return prepared;
+}
+
+Result<ImportResult> SnippetStore::importLibrary(const QByteArray& bytes)
+{
+    Result<SnippetLibrary> file = libraryFromFile(bytes, m_pictures);
+    if (!file)
+        return Failure {file.error()};
+    SnippetImportExport::Imported imported = SnippetImportExport::withLibrary(m_library, std::move(*file));
     assignAndSave(std::move(imported.library));
     return imported.result;
 }
@@ -490,27 +550,45 @@ ImportResult SnippetStore::importCSV(const QByteArray& bytes, const QString& gro
     return imported.result;
 }
 
+void SnippetStore::importFile(const QString& path, std::function<void(const ImportReport&)> done)
+{
+    auto promise = std::make_shared<QPromise<PreparedImport>>();
+    auto* watcher = new QFutureWatcher<PreparedImport>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, seen = m_generation, done = std::move(done)] {
+        watcher->deleteLater();
+        PreparedImport prepared = watcher->future().takeResult();
+        applyImport(prepared, seen, done);
+    });
+    watcher->setFuture(promise->future());
+    // The worker has copies only: the library of now, the pictures' folder, the time.
+    QThreadPool::globalInstance()->start([promise, path, library = m_library, pictures = m_pictures, now = now()] {
+        promise->start();
+        promise->addResult(prepareImport(path, library, pictures, now));
+        promise->finish();
+    });
+}
+
+void SnippetStore::applyImport(PreparedImport& prepared, quint64 seen,
+                               const std::function<void(const ImportReport&)>& done)
+{
+    ImportResult result;
+    if (!prepared.failure) {
+        // The library changed while the file was read: the file is taken into the library of now.
+        if (m_generation != seen)
+            prepared.imported = prepared.takeInto(m_library);
+        if (prepared.imported) {
+            result = prepared.imported->result;
+            assignAndSave(std::move(prepared.imported->library));
+        }
+    }
+    if (done)
+        done(SnippetImportExport::report(prepared.failure ? Result<ImportResult>(Failure {*prepared.failure})
+                                                          : Result<ImportResult>(result)));
+}
+
 QByteArray SnippetStore::exportData(const std::optional<QSet<QString>>& ids) const
 {
     return SnippetImportExport::exported(m_library, ids, m_pictures).jsonData(false);
-}
-
-ImportReport SnippetStore::importFile(const QString& path)
-{
-    return SnippetImportExport::report(importFileContent(path));
-}
-
-Result<ImportResult> SnippetStore::importFileContent(const QString& path)
-{
-    // A chosen file may be a FIFO or a device: read only a regular file, with a bound on its size.
-    const files::ReadResult read = files::readRegularFile(path, files::libraryFileLimit);
-    if (!read.ok()) {
-        qCWarning(log::library).noquote() << "import: the chosen file could not be read:" << read.error;
-        return Failure {read.error};
-    }
-    if (SnippetImportExport::isLibraryFile(path))
-        return importLibrary(*read.bytes);
-    return importCSV(*read.bytes, QFileInfo(path).completeBaseName());
 }
 
 Result<void> SnippetStore::exportToFile(const QString& path, const std::optional<QSet<QString>>& ids) const

@@ -116,8 +116,11 @@ public:
     ImportResult importCSV(const QByteArray& bytes, const QString& groupName);
     QByteArray exportData(const std::optional<QSet<QString>>& ids) const;
     // The file steps around them: a ".json" file (any letter case) is a library, any other a CSV file named
-    // after its group. exportToFile writes atomically.
-    ImportReport importFile(const QString& path);
+    // after its group. importFile reads, decodes and merges on a worker thread, against the library of the
+    // moment it was called, so that a large file never holds up the expansion. The result is applied on the main
+    // thread (taken into the library of that moment when it changed meanwhile) and saved; then `done` has the
+    // report, unless the store is gone by then. exportToFile writes atomically.
+    void importFile(const QString& path, std::function<void(const ImportReport&)> done);
     Result<void> exportToFile(const QString& path, const std::optional<QSet<QString>>& ids) const;
 
     static QString damagedFileText();
@@ -138,7 +141,10 @@ private:
     void setProblem(ProblemKind kind);
     void setFolder(const QString& folder);
     void assignAndSave(SnippetLibrary library);
-    Result<ImportResult> importFileContent(const QString& path);
+    struct PreparedImport;
+    static PreparedImport prepareImport(const QString& path, const SnippetLibrary& library,
+                                        const SnippetPictures& pictures, Date now);
+    void applyImport(PreparedImport& prepared, quint64 seen, const std::function<void(const ImportReport&)>& done);
     void cleanUpPictures();
     // With `early`, what the file held a moment ago, read and decoded already (taken apart here).
     std::optional<LibraryDecoding> readAndCheck(LibraryFileReading* early = nullptr);

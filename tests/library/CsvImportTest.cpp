@@ -93,4 +93,36 @@ TEST(CsvImport, ColumnIndexTakesTheFirstMatchingCell)
     EXPECT_EQ(CsvImport::columnIndex(names, {"x", "y"}), std::nullopt);
 }
 
+// A quote left open or a line of separators costs no more than the text itself: a field keeps at most
+// maxFieldLength code units and a record at most maxColumns fields, and the reading goes on after them.
+TEST(CsvImport, FieldsAndColumnsAreCapped)
+{
+    const qsizetype cap = CsvImport::maxFieldLength;
+    const QString longField(cap + 10, u'x');
+    const struct
+    {
+        const char* label;
+        QString text;
+        std::vector<qsizetype> firstSizes; // of the first record's fields
+        qsizetype records;
+    } cases[] = {
+        {"long field", longField + QStringLiteral(",b\nc"), {cap, 1}, 2},
+        {"quote left open", QStringLiteral("a,\"") + longField + QStringLiteral("\nmore"), {1, cap}, 1},
+        {"line of separators", QString(CsvImport::maxColumns + 5, u',') + QStringLiteral("\nnext"),
+         std::vector<qsizetype>(size_t(CsvImport::maxColumns), 0), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::vector<CsvImport::Record> records = CsvImport::parse(c.text);
+        ASSERT_EQ(qsizetype(records.size()), c.records);
+        std::vector<qsizetype> sizes;
+        for (const QString& field : records.front())
+            sizes.push_back(field.size());
+        EXPECT_EQ(sizes, c.firstSizes);
+        if (c.records > 1) {
+            EXPECT_EQ(records.back().join(u','), c.text.section(u'\n', -1));
+        }
+    }
+}
+
 } // namespace

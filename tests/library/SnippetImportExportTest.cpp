@@ -2,6 +2,9 @@
 
 #include "core/JsonValue.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 using namespace zv;
 using namespace zv::test;
 
@@ -36,6 +39,22 @@ protected:
     {
         const Result<ImportResult> result = store->importLibrary(bytes);
         return result ? std::optional(*result) : std::nullopt;
+    }
+
+    // Imports the file as the File menu does and waits for the report, which comes through the event loop.
+    ImportReport importFile(const QString& path)
+    {
+        std::optional<ImportReport> report;
+        store->importFile(path, [&](const ImportReport& r) { report = r; });
+        waitFor(report);
+        return report.value_or(ImportReport {});
+    }
+    static void waitFor(const std::optional<ImportReport>& report)
+    {
+        QDeadlineTimer deadline(30'000);
+        while (!report && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        EXPECT_TRUE(report.has_value());
     }
 
     std::unique_ptr<SnippetStore> store;
@@ -132,7 +151,7 @@ TEST_F(ImportExport, ImportedPicturesBecomeFilesOfThisStore)
     const QString exported = dir.file("export.json");
     writeFile(exported, fileWith({rich}));
 
-    const ImportReport report = store->importFile(exported);
+    const ImportReport report = importFile(exported);
     EXPECT_TRUE(report.ok);
     EXPECT_EQ(report.result, (ImportResult {1, 0}));
     EXPECT_EQ(report.message, "1 snippet imported");
@@ -150,19 +169,19 @@ TEST_F(ImportExport, ImportFileChoosesTheReaderByExtension)
     writeFile(dir.file("list.csv"), "abbreviation,name,text\n;a,taken,x\n;c,C,y\n");
     writeFile(dir.file("broken.json"), "{");
 
-    EXPECT_EQ(store->importFile(dir.file("notes.JSON")).result, (ImportResult {1, 0}));
-    const auto fromText = store->importFile(dir.file("zivadari.txt"));
+    EXPECT_EQ(importFile(dir.file("notes.JSON")).result, (ImportResult {1, 0}));
+    const auto fromText = importFile(dir.file("zivadari.txt"));
     EXPECT_TRUE(fromText.ok);
     EXPECT_EQ(store->library().groups.back().name, "zivadari");
 
-    const ImportReport csv = store->importFile(dir.file("list.csv"));
+    const ImportReport csv = importFile(dir.file("list.csv"));
     EXPECT_EQ(csv.result, (ImportResult {1, 1}));
     EXPECT_EQ(csv.informativeText, "1 was left out because its abbreviation is already used.");
     EXPECT_EQ(store->library().groups.back().name, "list");
 
     const SnippetLibrary before = store->library();
     for (const QString& name : {QStringLiteral("broken.json"), QStringLiteral("absent.csv")}) {
-        const ImportReport failed = store->importFile(dir.file(name));
+        const ImportReport failed = importFile(dir.file(name));
         EXPECT_FALSE(failed.ok);
         EXPECT_EQ(failed.message, "This file could not be imported");
         EXPECT_EQ(failed.informativeText, "It is not a snippets file from Lumeno Zivadari or a CSV file.");
@@ -203,6 +222,44 @@ TEST_F(ImportExport, ExportToFileWritesAtomically)
     const Result<void> written = store->exportToFile(dir.file("file/zivadari.json"), std::nullopt);
     ASSERT_FALSE(written.ok());
     EXPECT_FALSE(written.error().isEmpty());
+}
+
+// The file is read and merged on a worker: the call returns with the library as it was; an edit made meanwhile
+// stays, and the file's rows come in beside it under the abbreviation rule of the library of that moment.
+TEST_F(ImportExport, ImportRunsOffTheMainThreadAndKeepsWhatChangedMeanwhile)
+{
+    set({makeSnippet("A", ";a", store->now())});
+    writeFile(dir.file("list.csv"), "abbreviation,name,text\n;b,B,x\n;c,C,y\n");
+    const SnippetLibrary before = store->library();
+    std::optional<ImportReport> report;
+    store->importFile(dir.file("list.csv"), [&](const ImportReport& r) { report = r; });
+    EXPECT_FALSE(report);
+    EXPECT_EQ(store->library(), before);
+
+    SnippetLibrary edited = store->library();
+    edited.snippets.push_back(makeSnippet("E", ";c", store->now()));
+    store->setLibrary(edited);
+    waitFor(report);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->result, (ImportResult {1, 1}));
+    QStringList abbreviations;
+    for (const Snippet& s : store->library().snippets)
+        abbreviations.append(s.abbreviation);
+    EXPECT_EQ(abbreviations, (QStringList {";a", ";c", ";b"}));
+    EXPECT_EQ(store->snippet("E")->name, "Name E");
+    EXPECT_EQ(decoded(fileBytes(libraryPath())), store->library());
+}
+
+// The abbreviations taken are compared as texts are: canonically equivalent ones are the same, within the file and
+// against the library.
+TEST_F(ImportExport, CanonicallyEquivalentAbbreviationsAreTaken)
+{
+    set({makeSnippet("A", QStringLiteral(";caf\u00E9"), store->now())});
+    const QByteArray csv = QStringLiteral(";cafe\u0301,x\n;ne\u0301,y\n;n\u00E9,z\n").toUtf8();
+    EXPECT_EQ(store->importCSV(csv, "G"), (ImportResult {1, 2}));
+    Snippet decomposed = makeSnippet("B", QStringLiteral(";caf\u00E9"), store->now());
+    EXPECT_EQ(imported(fileWith({decomposed, makeSnippet("C", QStringLiteral(";n\u00E9"), store->now())})),
+              (ImportResult {0, 2}));
 }
 
 } // namespace
