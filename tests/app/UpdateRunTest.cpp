@@ -8,6 +8,7 @@
 #include "support/FakeUpdateAlerts.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ManualScheduler.h"
+#include "support/ProgramFiles.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -30,6 +31,8 @@ namespace zv {
 namespace {
 
 using test::LoopbackHttpServer;
+using test::processRuns;
+using test::readFile;
 using test::waitUntil;
 using Kind = SelfUpdateProgress::Phase::Kind;
 
@@ -37,27 +40,11 @@ const QString kTarget = QStringLiteral("testos-1-x86_64");
 const QString kProgramName = QStringLiteral("lumeno-zivadari");
 const QString kStagingPrefix = QStringLiteral(".lumeno-zivadari-update-");
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-// Whether `pid` is a live process (one ended and not yet reaped counts as ended).
-bool processRuns(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
 }
 
 // The whole update as the program makes it, against a site on the loopback interface: the check finds a newer

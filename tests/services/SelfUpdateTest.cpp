@@ -2,6 +2,7 @@
 #include "ServicesRig.h"
 #include "TestSigner.h"
 #include "support/FakeUpdateAlerts.h"
+#include "support/ProgramFiles.h"
 #include "support/TempDir.h"
 
 #include <QCryptographicHash>
@@ -22,28 +23,14 @@ namespace zv {
 namespace {
 
 using test::LoopbackHttpServer;
+using test::processRuns;
+using test::readFile;
 using test::waitUntil;
 using Kind = SelfUpdateProgress::Phase::Kind;
 
 const QByteArray kTarget = "testos-1-x86_64";
 const QByteArray kOldProgram = "#!/bin/sh\necho old build\n";
 const QByteArray kNewProgram = QByteArray("#!/bin/sh\necho new build\n") + QByteArray(70'000, '#');
-
-// Whether `pid` is a live process (an ended one that nobody reaped yet counts as ended).
-bool processRuns(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    return line.mid(line.lastIndexOf(')') + 2, 1) != "Z";
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct FeedFields
 {
