@@ -54,7 +54,8 @@ public:
         case PanelRowDelegate::SubtitleRole:
             return SearchView::previewOf(snippet);
         case PanelRowDelegate::TagRole:
-            return snippet.abbreviation;
+            // A snippet without an abbreviation has no tag, not an empty one.
+            return snippet.abbreviation.isEmpty() ? QVariant() : QVariant(snippet.abbreviation);
         default:
             return {};
         }

@@ -8,6 +8,7 @@
 #include "support/FakeSound.h"
 #include "support/FakeWindowFocus.h"
 #include "support/ManualScheduler.h"
+#include "uikit/PanelRowDelegate.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -152,6 +153,19 @@ TEST(SearchView, ShowsTheResultsOrWhyThereAreNone)
     rig.key(Qt::Key_Return);
     EXPECT_EQ(rig.sound.played.size(), 1) << "nothing to insert: the alert";
     EXPECT_TRUE(rig.inserted.isEmpty());
+}
+
+TEST(SearchView, OnlyRowsWithAnAbbreviationHaveATag)
+{
+    SearchPanelRig rig;
+    rig.panel.showPanel();
+    QAbstractItemModel* rows = rig.view().list()->model();
+    QStringList tags;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const QVariant tag = rows->index(row, 0).data(PanelRowDelegate::TagRole);
+        tags << (tag.isValid() ? tag.toString() : QStringLiteral("<none>"));
+    }
+    EXPECT_EQ(tags, (QStringList {";a", ";b", "<none>"}));
 }
 
 TEST(SearchView, ArrowsMoveTheSelectionAndReturnInsertsIt)
