@@ -430,7 +430,7 @@ public:
                         [] {
                             return QProcess::execute("timeout", {"5", "copyq", "size"}) == 0;
                         },
-                        20000);
+                        60000);
     }
     ~ClipboardManager()
     {

@@ -96,6 +96,16 @@ public:
         return false;
     }
 
+    // Qt has queued its answer to a request (the property, then the notice to the requestor) but the server may
+    // not have handled it yet: it reads its clients in its own order, so keys posted now on another connection
+    // could reach the requestor before the notice, and the application would handle them before inserting the
+    // content. A round trip on Qt's connection returns once the server has handled everything queued before it.
+    void waitUntilAnswerHandled() const
+    {
+        if (m_connection)
+            free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    }
+
 private:
     xcb_window_t inputFocus() const
     {
@@ -325,7 +335,10 @@ void ClipboardPasteboard::contentRead(const QString& mimeType)
     if (m_readingOwn || !m_taken || mimeType == PasswordHintType || !m_requests->fromFocusedApplication())
         return;
     // The answer (property and notice) goes out after this read returns; the caller's keys must come after it.
-    QTimer::singleShot(0, this, [taken = std::exchange(m_taken, nullptr)] { taken(); });
+    QTimer::singleShot(0, this, [requests = m_requests, taken = std::exchange(m_taken, nullptr)] {
+        requests->waitUntilAnswerHandled();
+        taken();
+    });
 }
 
 bool ClipboardPasteboard::ownsContent() const
