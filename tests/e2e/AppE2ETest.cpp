@@ -3,6 +3,7 @@
 // and its menu is worked with the keyboard, as a user would.
 //
 //   e2e_app PATH-TO-lumeno-zivadari
+#include "app/AppInfo.h"
 #include "core/Text.h"
 #include "library/SnippetStore.h"
 
@@ -47,6 +48,7 @@
 
 #include "EditorView.h"
 #include "OtherKeyboard.h"
+#include "ScreenGrab.h"
 
 using namespace zv;
 using namespace zv::e2e;
@@ -1604,6 +1606,186 @@ TEST_F(DesktopE2E, SettingsSectionsOpenWhileAScreenReaderWalksTheTree)
     // The walk before the keys, at least one while they were pressed, and the one after them.
     EXPECT_GE(walk.walks(), 3) << "the tree was not walked while the sections changed";
     EXPECT_TRUE(walk.saw(QStringLiteral("Expand abbreviations while typing"))) << "the Expansion page was not seen";
+}
+
+// The keyboard focus as the user sees it: the control that has the keyboard, as the accessibility bus says, and
+// the ring the kit draws around its painted controls in the accent colour, as the screen shows it.
+struct FocusedControl
+{
+    QString name;
+    AtspiRole role = ATSPI_ROLE_INVALID;
+    bool checked = false;
+    QRect extents; // on the screen
+
+    bool is(const QString& wanted, AtspiRole wantedRole) const { return name == wanted && role == wantedRole; }
+    std::string describe() const
+    {
+        gchar* roleName = atspi_role_get_name(role);
+        const std::string text = QStringLiteral("%1 \"%2\" at %3,%4 %5x%6")
+                                     .arg(QString::fromUtf8(roleName ? roleName : "?"), name)
+                                     .arg(extents.x())
+                                     .arg(extents.y())
+                                     .arg(extents.width())
+                                     .arg(extents.height())
+                                     .toStdString();
+        g_free(roleName);
+        return text;
+    }
+    bool operator==(const FocusedControl&) const = default;
+};
+
+// The showing node of `node`'s tree that has the keyboard focus, or none; hidden pages are skipped whole.
+AtspiAccessible* findFocused(AtspiAccessible* node, int depth, int& budget)
+{
+    if (--budget < 0 || depth > 40)
+        return nullptr;
+    AtspiStateSet* states = atspi_accessible_get_state_set(node);
+    const bool showing = depth == 0 || (states && atspi_state_set_contains(states, ATSPI_STATE_SHOWING));
+    const bool focused = states && atspi_state_set_contains(states, ATSPI_STATE_FOCUSED);
+    if (states)
+        g_object_unref(states);
+    if (focused && depth > 0)
+        return static_cast<AtspiAccessible*>(g_object_ref(node));
+    if (!showing)
+        return nullptr;
+    const int children = atspi_accessible_get_child_count(node, nullptr);
+    for (int i = 0; i < children; ++i) {
+        AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
+        if (!child)
+            continue;
+        AtspiAccessible* found = findFocused(child, depth + 1, budget);
+        g_object_unref(child);
+        if (found)
+            return found;
+    }
+    return nullptr;
+}
+
+// The control of process `pid` that has the keyboard focus, read afresh: the focus moves between two reads.
+std::optional<FocusedControl> focusedControl(qint64 pid)
+{
+    AtspiAccessible* app = accessibleApplication(pid);
+    if (!app)
+        return std::nullopt;
+    atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
+    int budget = 5000;
+    AtspiAccessible* node = findFocused(app, 0, budget);
+    g_object_unref(app);
+    if (!node)
+        return std::nullopt;
+    FocusedControl control;
+    gchar* name = atspi_accessible_get_name(node, nullptr);
+    control.name = QString::fromUtf8(name ? name : "");
+    g_free(name);
+    control.role = atspi_accessible_get_role(node, nullptr);
+    if (AtspiStateSet* states = atspi_accessible_get_state_set(node)) {
+        control.checked = atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
+        g_object_unref(states);
+    }
+    if (AtspiComponent* component = atspi_accessible_get_component_iface(node)) {
+        if (AtspiRect* r = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr)) {
+            control.extents = QRect(r->x, r->y, r->width, r->height);
+            g_free(r);
+        }
+        g_object_unref(component);
+    }
+    g_object_unref(node);
+    return control;
+}
+
+// Presses Tab and waits until the focus has left `from` for another control; that control, or none in time.
+std::optional<FocusedControl> tabFrom(qint64 pid, const std::optional<FocusedControl>& from)
+{
+    xdotool({"key", "Tab"});
+    std::optional<FocusedControl> now;
+    waitUntil([&] { return (now = focusedControl(pid)) && now != from; }, 5000);
+    return now != from ? now : std::nullopt;
+}
+
+// The accent the program draws its focus rings in: the application's own, which it puts over the kit's defaults.
+QColor accentColour(bool dark)
+{
+    const UXColorPair accent = appAccentPairs[UXPalette::Accent];
+    return QColor(QRgb(dark ? accent.dark : accent.light));
+}
+
+// The ring around a control, side by side: the well-covered pixels near the accent in a band along each edge of
+// the control, reaching a few pixels out and in (the switch's ring lies in its padding, outside its track).
+struct RingSides
+{
+    static constexpr int band = 6;
+    // A side of the ring: well above anti-aliased specks; each side of a switch's ring holds twenty or more.
+    static constexpr int minimum = 8;
+
+    int left = 0, top = 0, right = 0, bottom = 0;
+
+    RingSides(const QRect& control, const QColor& accent)
+    {
+        const QRect area = control.adjusted(-band, -band, band, band);
+        const ScreenGrab screen(area);
+        if (screen.isNull())
+            return;
+        const int tolerance = 24;
+        left = screen.pixelsNear(QRect(area.left(), area.top(), 2 * band, area.height()), accent, tolerance);
+        right = screen.pixelsNear(QRect(control.right() + 1 - band, area.top(), 2 * band, area.height()), accent,
+                                  tolerance);
+        top = screen.pixelsNear(QRect(area.left(), area.top(), area.width(), 2 * band), accent, tolerance);
+        bottom = screen.pixelsNear(QRect(area.left(), control.bottom() + 1 - band, area.width(), 2 * band), accent,
+                                   tolerance);
+    }
+
+    bool surround() const { return std::min({left, top, right, bottom}) >= minimum; }
+    bool absent() const { return std::max({left, top, right, bottom}) < minimum; }
+    std::string describe() const
+    {
+        return QStringLiteral("accent pixels left %1, top %2, right %3, bottom %4")
+            .arg(left)
+            .arg(top)
+            .arg(right)
+            .arg(bottom)
+            .toStdString();
+    }
+};
+
+// Tabbing through the settings window as a user without a mouse does: the switch that has the keyboard shows a ring
+// in the accent colour all around it, in both appearances, and loses it when the focus moves on.
+TEST_F(DesktopE2E, SwitchReachedWithTabShowsAnAccentRingUntilTheFocusMovesOn)
+{
+    const QString target = QStringLiteral("Open at login");
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        RunningApp app;
+        app.writeSettings({{"appearance", dark ? "dark" : "light"}});
+        app.start();
+        const QString window = openSettingsFromTheTray(app);
+        ASSERT_FALSE(window.isEmpty()) << "no settings window";
+        focusWindow(window);
+
+        std::optional<FocusedControl> focused = focusedControl(app.pid());
+        QStringList passed;
+        for (int tabs = 0; tabs < 30 && !(focused && focused->is(target, ATSPI_ROLE_CHECK_BOX)); ++tabs) {
+            focused = tabFrom(app.pid(), focused);
+            ASSERT_TRUE(focused) << "Tab moved the focus nowhere after " << passed.join(", ").toStdString();
+            passed << QString::fromStdString(focused->describe());
+        }
+        ASSERT_TRUE(focused && focused->is(target, ATSPI_ROLE_CHECK_BOX))
+            << "Tab never reached the switch; it passed " << passed.join(", ").toStdString();
+        // Off, its track is grey: only the ring can have the accent's colour.
+        ASSERT_FALSE(focused->checked) << "the switch is on";
+        const QRect control = focused->extents;
+        ASSERT_FALSE(control.isEmpty()) << focused->describe();
+
+        const QColor accent = accentColour(dark);
+        std::optional<RingSides> ring;
+        EXPECT_TRUE(waitUntil([&] { return (ring.emplace(control, accent)).surround(); }, 5000))
+            << "no ring around " << focused->describe() << ": " << ring->describe();
+
+        const std::optional<FocusedControl> next = tabFrom(app.pid(), focused);
+        ASSERT_TRUE(next) << "the focus stayed on " << focused->describe();
+        EXPECT_TRUE(waitUntil([&] { return (ring.emplace(control, accent)).absent(); }, 5000))
+            << "the ring stayed around " << focused->describe() << " with the focus on " << next->describe() << ": "
+            << ring->describe();
+    }
 }
 
 // LibreOffice Writer with a profile of its own that skips the first-start dialogs. Its launcher starts the
