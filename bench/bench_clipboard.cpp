@@ -33,14 +33,15 @@ class MemoryKeychain final : public Keychain
 public:
     Reading read(const QString&, const QString&) override
     {
-        return m_value.isEmpty() ? Reading {Status::Absent, {}} : Reading {Status::Found, m_value};
+        return m_value.isEmpty() ? Reading {Status::Absent, {}, Problem::None}
+                                 : Reading {Status::Found, m_value, Problem::None};
     }
-    bool write(const QString&, const QString&, const QString&, const QByteArray& value) override
+    Problem write(const QString&, const QString&, const QString&, const QByteArray& value) override
     {
         m_value = value;
-        return true;
+        return Problem::None;
     }
-    bool remove(const QString&, const QString&) override { return true; }
+    Problem remove(const QString&, const QString&) override { return Problem::None; }
 
 private:
     QByteArray m_value;

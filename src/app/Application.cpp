@@ -372,9 +372,12 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
     // The keyring may take longer than a copy may wait: asked now, it has answered by the first copy.
     if (keys && m_preferences->clipboardHistoryEnabled())
         keys->startReading();
-    ClipboardHistory::StoreFactory makeStore =
-        [keys, crypto = m_platform.crypto]() -> std::unique_ptr<ClipboardHistoryStore> {
-        return keys ? ClipboardHistory::makeDefaultStore(*keys, *crypto) : nullptr;
+    ClipboardHistory::StoreFactory makeStore = [keys, crypto = m_platform.crypto]() {
+        if (keys)
+            return ClipboardHistory::makeDefaultStore(*keys, *crypto);
+        ClipboardHistory::StoreAccess none;
+        none.problem = Keychain::Problem::NoService;
+        return none;
     };
     ClipboardHistory::Ports ports;
     ports.isEnabled = [this] { return m_preferences->clipboardHistoryEnabled(); };

@@ -38,8 +38,9 @@ public:
     // The key kept in the keychain under `service` and `account`. A new random key replaces the item only when
     // there is no item or it holds data of another length; when the keychain answers with an error (locked, not
     // running, too slow) there is no key for now and nothing is written or deleted, so that a passing keychain
-    // problem can never replace the key of an existing history.
-    static std::optional<QByteArray> loadOrCreateKey(Keychain& keychain, Crypto& crypto, const QString& service);
+    // problem can never replace the key of an existing history. Without a key, `problem` (when given) says why.
+    static std::optional<QByteArray> loadOrCreateKey(Keychain& keychain, Crypto& crypto, const QString& service,
+                                                     Keychain::Problem* problem = nullptr);
 
 private:
     Crypto& m_crypto;

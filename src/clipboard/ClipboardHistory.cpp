@@ -30,13 +30,18 @@ ClipboardHistory::~ClipboardHistory()
 {
     m_scheduler.cancel(m_pruneTimer);
     m_scheduler.cancel(m_noticePoll);
+    m_scheduler.cancel(m_keyLook);
 }
 
-std::unique_ptr<ClipboardHistoryStore> ClipboardHistory::makeDefaultStore(ClipboardKeyReader& keys, Crypto& crypto)
+ClipboardHistory::StoreAccess ClipboardHistory::makeDefaultStore(ClipboardKeyReader& keys, Crypto& crypto)
 {
     const std::optional<QByteArray> key = keys.key();
-    if (!key)
-        return nullptr;
+    if (!key) {
+        StoreAccess none;
+        none.problem = keys.problem();
+        none.waiting = keys.isReading();
+        return none;
+    }
     auto store = std::make_unique<ClipboardHistoryStore>(ClipboardHistoryStore::defaultFolder(),
                                                          std::make_unique<AESClipboardCipher>(crypto, *key));
     store->load();
@@ -161,9 +166,38 @@ bool ClipboardHistory::hasHistory() const
 
 ClipboardHistoryStore* ClipboardHistory::store()
 {
-    if (!m_store && m_makeStore)
-        m_store = m_makeStore();
+    if (m_store || !m_makeStore)
+        return m_store.get();
+    StoreAccess made = m_makeStore();
+    m_store = std::move(made.store);
+    setKeyProblem(m_store ? Keychain::Problem::None : made.problem);
+    if (!m_store && made.waiting)
+        lookForKeySoon();
     return m_store.get();
+}
+
+void ClipboardHistory::setKeyProblem(Keychain::Problem problem)
+{
+    if (problem == m_keyProblem)
+        return;
+    m_keyProblem = problem;
+    Q_EMIT keyProblemChanged();
+}
+
+// A keychain that answers after the copy that asked it (a slow start, or no answer before its time limit) is asked
+// again shortly, and no longer than it has a read under way.
+void ClipboardHistory::lookForKeySoon()
+{
+    if (m_keyLook)
+        return;
+    m_keyLook = m_scheduler.after(keyLookInterval, [this] {
+        m_keyLook = 0;
+        if (m_store || !isEnabled())
+            return;
+        const Keychain::Problem before = m_keyProblem;
+        if (store() || m_keyProblem != before)
+            bumpRevision();
+    });
 }
 
 // Every change of the items passes here, and any of them can move the next expiry.
@@ -176,8 +210,13 @@ void ClipboardHistory::bumpRevision()
 
 void ClipboardHistory::clear()
 {
-    if (ClipboardHistoryStore* history = store())
+    if (ClipboardHistoryStore* history = store()) {
         history->clearUnpinned();
+        m_clearFailure.clear();
+    } else {
+        const Result<void> removed = ClipboardHistoryStore::removeFiles(ClipboardHistoryStore::defaultFolder());
+        m_clearFailure = removed ? QString() : removed.error();
+    }
     bumpRevision();
 }
 

@@ -28,7 +28,18 @@ class ClipboardHistory : public QObject
 {
     Q_OBJECT
 public:
-    using StoreFactory = std::function<std::unique_ptr<ClipboardHistoryStore>()>;
+    // What the store factory gives: the store, or why there is none as far as the keychain said.
+    struct StoreAccess
+    {
+        StoreAccess(std::unique_ptr<ClipboardHistoryStore> made = nullptr)
+            : store(std::move(made))
+        { }
+        std::unique_ptr<ClipboardHistoryStore> store;
+        Keychain::Problem problem = Keychain::Problem::None;
+        // The keychain has not answered yet: the factory may give the store shortly.
+        bool waiting = false;
+    };
+    using StoreFactory = std::function<StoreAccess()>;
 
     // What the controller asks of the rest of the application, wired by the start-up. Every port but
     // `newSnippet` must be set (asserted at construction).
@@ -49,6 +60,9 @@ public:
     // The longest a prune waits in one timer (longer waits do not fit the timers); it then looks again.
     static constexpr double longestPruneWait = 86400;
     static constexpr int maxOwnChanges = 32;
+    // How soon the store is asked for again while the keychain has not answered, so that the history starts
+    // recording, or says why it cannot, without waiting for the next copy.
+    static constexpr double keyLookInterval = 0.5;
     static inline const QString pausedKey = QStringLiteral("clipboardHistoryPaused");
 
     ClipboardHistory(Pasteboard& pasteboard, Scheduler& scheduler, Clock& clock, Defaults& defaults,
@@ -56,8 +70,8 @@ public:
     ~ClipboardHistory() override;
 
     // The production store: the key from the keychain, the default folder, the index loaded; none without a key
-    // (also while the keychain has not answered yet).
-    static std::unique_ptr<ClipboardHistoryStore> makeDefaultStore(ClipboardKeyReader& keys, Crypto& crypto);
+    // (also while the keychain has not answered yet), and the keychain's reason.
+    static StoreAccess makeDefaultStore(ClipboardKeyReader& keys, Crypto& crypto);
 
     // Sets the timer of the next expiry.
     void start();
@@ -78,7 +92,13 @@ public:
     bool isPaused() const { return m_paused; }
     void setPaused(bool paused);
     bool hasHistory() const;
+    // Why the history cannot record or show anything: the keychain's problem at the last try to make the store;
+    // None once there is a store, and before the first try.
+    Keychain::Problem keyProblem() const { return m_keyProblem; }
+    // Why the last "Clear History" without a store could not delete the history's files; empty otherwise.
+    const QString& clearFailure() const { return m_clearFailure; }
 
+    // Removes the unpinned items; without a store (no key), the history's files, as none of them can be read.
     void clear();
     void paste(const ClipboardItem& item);
     void copyToPasteboard(const ClipboardPayload& payload);
@@ -101,6 +121,7 @@ public:
 Q_SIGNALS:
     void revisionChanged();
     void isPausedChanged();
+    void keyProblemChanged();
     // The setting or the pause was assigned: what the tray icon shows may have changed.
     void statusChanged();
     // A paste from the history could not be typed without the accessibility permission; the item was left on
@@ -113,6 +134,8 @@ private:
     void pruneExpired();
     void bumpRevision();
     void pollNow();
+    void setKeyProblem(Keychain::Problem problem);
+    void lookForKeySoon();
 
     Pasteboard& m_pasteboard;
     Scheduler& m_scheduler;
@@ -130,6 +153,9 @@ private:
     Scheduler::TimerId m_pruneTimer = 0; // the next expiry, while the history is on and has items that expire
     bool m_started = false;
     Scheduler::TimerId m_noticePoll = 0;
+    Keychain::Problem m_keyProblem = Keychain::Problem::None;
+    Scheduler::TimerId m_keyLook = 0; // while the keychain has not answered
+    QString m_clearFailure;
 };
 
 } // namespace zv

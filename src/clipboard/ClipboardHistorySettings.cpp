@@ -2,12 +2,14 @@
 
 #include "ClipboardHistory.h"
 #include "ClipboardItem.h"
+#include "ClipboardPanelModel.h"
 #include "panels/SearchHotKey.h"
 #include "panels/ShortcutRecorder.h"
 #include "preferences/Preferences.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXFreeRow.h"
 #include "uikit/UXGroup.h"
+#include "uikit/UXLabel.h"
 #include "uikit/UXPicker.h"
 #include "uikit/UXRow.h"
 #include "uikit/UXToggleRow.h"
@@ -26,6 +28,7 @@ ClipboardHistorySettings::ClipboardHistorySettings(Deps services, QWidget* paren
     addOptionsGroup();
     addClearGroup();
     updateEnabledStates();
+    updateStatus();
 }
 
 void ClipboardHistorySettings::addSwitchGroup()
@@ -79,9 +82,15 @@ void ClipboardHistorySettings::addClearGroup()
     m_clear->setObjectName(QStringLiteral("clearHistory"));
     content->addControl(m_clear);
     group->add(new UXFreeRow(content));
+    m_status = group->addFooterText(QString());
+    m_status->setObjectName(QStringLiteral("historyStatus"));
     connect(m_clear, &UXButton::clicked, &m_services.history, &ClipboardHistory::clear);
     connect(&m_services.history, &ClipboardHistory::revisionChanged, this,
             &ClipboardHistorySettings::updateEnabledStates);
+    connect(&m_services.history, &ClipboardHistory::revisionChanged, this, &ClipboardHistorySettings::updateStatus);
+    connect(&m_services.history, &ClipboardHistory::keyProblemChanged, this, &ClipboardHistorySettings::updateStatus);
+    connect(&m_services.preferences, &Preferences::clipboardHistoryEnabledChanged, this,
+            &ClipboardHistorySettings::updateStatus);
 }
 
 void ClipboardHistorySettings::showKeepRule()
@@ -96,6 +105,20 @@ void ClipboardHistorySettings::updateEnabledStates()
     // The second group follows the switch; clearing follows the stored history, whether or not it is on.
     m_options->setEnabled(m_services.preferences.clipboardHistoryEnabled());
     m_clear->setEnabled(m_services.history.hasHistory());
+}
+
+void ClipboardHistorySettings::updateStatus()
+{
+    QStringList lines;
+    // A history that is off records nothing anyway: the keyring does not matter then.
+    if (m_services.preferences.clipboardHistoryEnabled())
+        lines.append(ClipboardPanelModel::keyProblemText(m_services.history.keyProblem()));
+    if (!m_services.history.clearFailure().isEmpty())
+        lines.append(tr("The history could not be cleared: %1", "Settings › Clipboard History: Clear History failed")
+                         .arg(m_services.history.clearFailure()));
+    lines.removeAll(QString());
+    m_status->setText(lines.join(QLatin1Char('\n')));
+    m_status->setVisible(!lines.isEmpty());
 }
 
 } // namespace zv

@@ -14,6 +14,7 @@ class ShortcutRecorder;
 class Sound;
 class UXButton;
 class UXGroup;
+class UXLabel;
 class UXToggleRow;
 
 // The settings page of the clipboard history: the switch that keeps a history, how much of it to keep, the
@@ -39,6 +40,8 @@ public:
     QComboBox* keepPicker() const { return m_keep; }
     ShortcutRecorder* recorder() const { return m_recorder; }
     UXButton* clearButton() const { return m_clear; }
+    // Under "Clear History": why the history records nothing, and why it could not be cleared; hidden otherwise.
+    UXLabel* statusLabel() const { return m_status; }
 
 private:
     void addSwitchGroup();
@@ -46,6 +49,7 @@ private:
     void addClearGroup();
     void showKeepRule();
     void updateEnabledStates();
+    void updateStatus();
 
     Deps m_services;
     UXToggleRow* m_enabled = nullptr;
@@ -53,6 +57,7 @@ private:
     QComboBox* m_keep = nullptr;
     ShortcutRecorder* m_recorder = nullptr;
     UXButton* m_clear = nullptr;
+    UXLabel* m_status = nullptr;
 };
 
 } // namespace zv

@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,13 @@ QStringList words(const QString& query)
 bool isItemId(const QString& id)
 {
     return id.size() == 36 && !QUuid::fromString(id).isNull();
+}
+
+// The names the history gives its files: the index, an index set aside, an item's file.
+bool isHistoryFileName(const QString& name)
+{
+    return name == ClipboardHistoryStore::indexName ||
+        name.startsWith(ClipboardHistoryStore::indexName + QStringLiteral(" (unreadable")) || isItemId(name);
 }
 
 QStringList idsOf(const std::vector<ClipboardItem>& items)
@@ -202,9 +210,9 @@ void ClipboardHistoryStore::removeLeftovers()
 // The history's folder must be a folder of the user's that nobody else may enter: a folder others can write to,
 // or a link, would let them replace or read the files. One of ours that is too open is closed; anything else is
 // refused.
-Result<void> ClipboardHistoryStore::checkFolder() const
+Result<void> ClipboardHistoryStore::checkFolder(const QString& folder)
 {
-    const QByteArray native = QFile::encodeName(m_folder);
+    const QByteArray native = QFile::encodeName(folder);
     struct stat info
     {
     };
@@ -212,17 +220,52 @@ Result<void> ClipboardHistoryStore::checkFolder() const
         return errno == ENOENT
             ? Result<void> {}
             : Failure {
-                  QStringLiteral("%1 cannot be read: %2").arg(m_folder, QString::fromLocal8Bit(std::strerror(errno)))};
+                  QStringLiteral("%1 cannot be read: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)))};
     if (S_ISLNK(info.st_mode))
-        return Failure {QStringLiteral("%1 is a link, not a folder.").arg(m_folder)};
+        return Failure {QStringLiteral("%1 is a link, not a folder.").arg(folder)};
     if (!S_ISDIR(info.st_mode))
-        return Failure {QStringLiteral("%1 is not a folder.").arg(m_folder)};
+        return Failure {QStringLiteral("%1 is not a folder.").arg(folder)};
     if (info.st_uid != ::geteuid())
-        return Failure {QStringLiteral("%1 belongs to another user.").arg(m_folder)};
+        return Failure {QStringLiteral("%1 belongs to another user.").arg(folder)};
     if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
         return Failure {QStringLiteral("%1 is open to other users and cannot be closed: %2")
-                            .arg(m_folder, QString::fromLocal8Bit(std::strerror(errno)))};
+                            .arg(folder, QString::fromLocal8Bit(std::strerror(errno)))};
     return {};
+}
+
+Result<void> ClipboardHistoryStore::removeFiles(const QString& folder)
+{
+    if (Result<void> usable = checkFolder(folder); !usable)
+        return usable;
+    const auto failure = [&folder](const QString& what) {
+        return Failure {QStringLiteral("%1 %2: %3").arg(folder, what, QString::fromLocal8Bit(std::strerror(errno)))};
+    };
+    // Opened without following a link: the folder checked is the folder emptied, even if it was swapped since.
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? Result<void> {} : failure(QStringLiteral("cannot be opened"));
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return failure(QStringLiteral("cannot be read"));
+    }
+    files::removeLeftoverTemporaries(folder, isHistoryFileName, 0);
+    int failed = 0;
+    int lastError = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isHistoryFileName(QFile::decodeName(entry->d_name)))
+            continue;
+        // A link among them goes as a link: nothing outside the folder is touched.
+        if (::unlinkat(::dirfd(dir), entry->d_name, 0) != 0 && errno != ENOENT) {
+            ++failed;
+            lastError = errno;
+        }
+    }
+    ::closedir(dir);
+    if (failed == 0)
+        return {};
+    errno = lastError;
+    return failure(QStringLiteral("holds files that cannot be deleted"));
 }
 
 // One reading of the folder instead of one check of each item's file, a path and a system call each: a

@@ -35,6 +35,10 @@ public:
 
     // $XDG_STATE_HOME/Lumeno Zivadari/Clipboard History (by default under ~/.local/state).
     static QString defaultFolder();
+    // Deletes the history's files in `folder` without reading them, for a history that cannot be opened (no key):
+    // the index, the indexes set aside, the item files and what killed writes of them left. Nothing else, and
+    // nothing at all in a folder that fails the checks of `load`; the failure says why.
+    static Result<void> removeFiles(const QString& folder);
 
     const QString& folder() const { return m_folder; }
     const std::vector<ClipboardItem>& items() const { return m_items; }
@@ -96,7 +100,8 @@ private:
     Result<void> makeFolder() const;
     Result<void> writeFile(const QString& name, const QByteArray& bytes) const;
     Result<void> setAsideUnreadableIndex();
-    Result<void> checkFolder() const;
+    Result<void> checkFolder() const { return checkFolder(m_folder); }
+    static Result<void> checkFolder(const QString& folder);
     std::optional<std::vector<ClipboardItem>> readIndex(const QString& name, bool* missing = nullptr) const;
     QStringList setAsideIndexes() const;
     void takeBackSetAsideIndexes();

@@ -13,6 +13,7 @@ struct ClipboardKeyReader::Reading
     std::condition_variable answered;
     bool done = false;
     std::optional<QByteArray> key;
+    Keychain::Problem problem = Keychain::Problem::None;
 };
 
 ClipboardKeyReader::ClipboardKeyReader(Keychain& keychain, Crypto& crypto, QString service,
@@ -39,6 +40,7 @@ std::optional<QByteArray> ClipboardKeyReader::key()
         if (!m_reading->answered.wait_for(lock, m_answerWait, [this] { return m_reading->done; }))
             return std::nullopt;
         m_key = std::move(m_reading->key);
+        m_problem = m_key ? Keychain::Problem::None : m_reading->problem;
     }
     m_thread.join();
     m_reading.reset();
@@ -51,9 +53,11 @@ void ClipboardKeyReader::startReading()
         return;
     m_reading = std::make_shared<Reading>();
     m_thread = std::thread([reading = m_reading, &keychain = m_keychain, &crypto = m_crypto, service = m_service] {
-        std::optional<QByteArray> key = AESClipboardCipher::loadOrCreateKey(keychain, crypto, service);
+        Keychain::Problem problem = Keychain::Problem::Failed;
+        std::optional<QByteArray> key = AESClipboardCipher::loadOrCreateKey(keychain, crypto, service, &problem);
         const std::lock_guard lock(reading->mutex);
         reading->key = std::move(key);
+        reading->problem = problem;
         reading->done = true;
         reading->answered.notify_all();
     });

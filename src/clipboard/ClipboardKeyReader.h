@@ -34,6 +34,11 @@ public:
     std::optional<QByteArray> key();
     // Starts the read without waiting for it, so that the key is there by the first copy.
     void startReading();
+    // Whether a read is under way (or has answered and is not taken in yet): asking again soon may give the key.
+    bool isReading() const { return m_reading != nullptr; }
+    // Why the last read that answered gave no key; None once a key came, and before any read answered. A read
+    // under way leaves it as it was, so that what the user is told does not flicker at each retry.
+    Keychain::Problem problem() const { return m_problem; }
 
 private:
     struct Reading;
@@ -43,6 +48,7 @@ private:
     QString m_service;
     std::chrono::milliseconds m_answerWait;
     std::optional<QByteArray> m_key;
+    Keychain::Problem m_problem = Keychain::Problem::None;
     std::shared_ptr<Reading> m_reading;
     std::thread m_thread;
 };

@@ -31,19 +31,41 @@ ClipboardPanelModel::Items ClipboardPanelModel::items() const
 
 std::optional<QString> ClipboardPanelModel::message(const Items& items) const
 {
-    return messageFor(m_history.isEnabled(), items.isEmpty(), m_query);
+    return messageFor(m_history.isEnabled(), m_history.keyProblem(), items.isEmpty(), m_query);
 }
 
-std::optional<QString> ClipboardPanelModel::messageFor(bool enabled, bool empty, const QString& query)
+std::optional<QString> ClipboardPanelModel::messageFor(bool enabled, Keychain::Problem keyProblem, bool empty,
+                                                       const QString& query)
 {
     if (!enabled)
         return tr("Clipboard history is off. Turn it on in Settings › Clipboard History.",
                   "Panel when the feature is off");
     if (!empty)
         return std::nullopt;
+    if (keyProblem != Keychain::Problem::None)
+        return keyProblemText(keyProblem);
     if (!query.trimmed().isEmpty())
         return tr("Nothing in the history matches “%1”.", "Panel: no search results").arg(query);
     return tr("Nothing copied yet.", "Panel: empty state");
+}
+
+QString ClipboardPanelModel::keyProblemText(Keychain::Problem problem)
+{
+    switch (problem) {
+    case Keychain::Problem::None:
+        return {};
+    case Keychain::Problem::NoService:
+        return tr("Clipboard history is unavailable: no keyring is running.", "Panel and settings: no key");
+    case Keychain::Problem::Locked:
+        return tr("Clipboard history is unavailable: the keyring is locked.", "Panel and settings: no key");
+    case Keychain::Problem::Refused:
+        return tr("Clipboard history is unavailable: access to the keyring was refused.", "Panel and settings: no key");
+    case Keychain::Problem::NoAnswer:
+        return tr("Clipboard history is unavailable: the keyring did not answer.", "Panel and settings: no key");
+    case Keychain::Problem::Failed:
+        break;
+    }
+    return tr("Clipboard history is unavailable: the keyring reported an error.", "Panel and settings: no key");
 }
 
 std::optional<QString> ClipboardPanelModel::banner() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ClipboardItem.h"
+#include "platform/Keychain.h"
 
 #include <QObject>
 
@@ -38,7 +39,11 @@ public:
     Items items() const;
     // The message shown instead of `items`, the ones now visible, or none when they show.
     std::optional<QString> message(const Items& items) const;
-    static std::optional<QString> messageFor(bool enabled, bool empty, const QString& query);
+    // Without a key (`keyProblem` not None) nothing can show, and the reason takes the place of the empty state.
+    static std::optional<QString> messageFor(bool enabled, Keychain::Problem keyProblem, bool empty,
+                                             const QString& query);
+    // Why the history records nothing, for the panel and the settings page; empty for None.
+    static QString keyProblemText(Keychain::Problem problem);
     // The banner over the list while recording is paused or the history unavailable (with the reason), or none.
     std::optional<QString> banner() const;
     static QString pausedText();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,117 @@ TEST(ClipboardHistory, AFailingKeychainRecordsAndDeletesNothingAndIsAskedAgain)
     rig.copy(QStringLiteral("back again"));
     rig.notice();
     EXPECT_EQ(rig.texts(), (QStringList {"back again", "kept"}));
+}
+
+// Without a key the history keeps the keychain's reason, for the panel and the settings page to say, and drops it
+// as soon as a later copy finds the key.
+TEST(ClipboardHistory, KeepsWhyTheKeychainGaveNoKeyUntilTheKeyComesBack)
+{
+    using Problem = Keychain::Problem;
+    const struct
+    {
+        const char* name;
+        bool readFails;
+        Problem problem;
+    } cases[] = {
+        {"no keyring on the bus", true, Problem::NoService},
+        {"locked", true, Problem::Locked},
+        {"refused", true, Problem::Refused},
+        {"no answer in time", true, Problem::NoAnswer},
+        {"another error", true, Problem::Failed},
+        {"a first key that cannot be stored", false, Problem::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryRig rig;
+        rig.keychain.failing = c.readFails;
+        rig.keychain.failWrites = !c.readFails;
+        rig.keychain.problem = c.problem;
+        rig.history->start();
+        rig.copy(QStringLiteral("while there is no key"));
+        rig.notice();
+        EXPECT_EQ(rig.history->keyProblem(), c.problem);
+        EXPECT_EQ(rig.history->existingStore(), nullptr);
+
+        rig.keychain.failing = rig.keychain.failWrites = false;
+        rig.copy(QStringLiteral("with the key"));
+        rig.notice();
+        EXPECT_EQ(rig.history->keyProblem(), Problem::None);
+        EXPECT_EQ(rig.texts(), QStringList {"with the key"});
+    }
+}
+
+// A keychain that has not answered by the copy is asked again shortly, until it answers: then the history says
+// why it has no key (or starts recording) without waiting for another copy, and stops asking.
+TEST(ClipboardHistory, AsksForTheKeyAgainOnlyWhileTheKeychainHasNotAnswered)
+{
+    HistoryRig rig;
+    int tries = 0;
+    rig.storeFactory = [&]() -> ClipboardHistory::StoreAccess {
+        ClipboardHistory::StoreAccess access;
+        if (++tries < 3)
+            access.waiting = true;
+        else
+            access.problem = Keychain::Problem::Locked;
+        return access;
+    };
+    rig.history = rig.makeHistory();
+    rig.history->start();
+    rig.copy(QStringLiteral("before the keychain answers"));
+    rig.notice();
+    const qint64 revision = rig.history->revision();
+    EXPECT_EQ(tries, 1);
+    rig.scheduler.advance(ClipboardHistory::keyLookInterval);
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(rig.history->revision(), revision) << "nothing to show yet";
+    rig.scheduler.advance(ClipboardHistory::keyLookInterval);
+    EXPECT_EQ(tries, 3);
+    EXPECT_EQ(rig.history->keyProblem(), Keychain::Problem::Locked);
+    EXPECT_EQ(rig.history->revision(), revision + 1) << "the views learn the reason";
+    rig.scheduler.advance(ClipboardHistory::keyLookInterval * 20);
+    EXPECT_EQ(tries, 3) << "an answer ends the asking; the next copy asks again";
+}
+
+// "Clear History" without the key deletes the history's files by their names, pinned items too (none can be
+// read), and nothing else in the folder or outside it.
+TEST(ClipboardHistory, ClearWithoutTheKeyDeletesTheHistorysFilesOnly)
+{
+    HistoryRig rig;
+    rig.history->start();
+    rig.copy(QStringLiteral("one"));
+    rig.notice();
+    rig.copy(QStringLiteral("two"));
+    rig.notice();
+    rig.history->setPinned(rig.history->existingStore()->items().front().id, true);
+    const QDir folder(rig.folder());
+    QFile(folder.filePath(QStringLiteral("index (unreadable 20260101-000000)"))).open(QIODevice::WriteOnly);
+    QFile(folder.filePath(QStringLiteral("notes.txt"))).open(QIODevice::WriteOnly);
+    ASSERT_EQ(folder.entryList(QDir::Files).size(), 5);
+
+    rig.history = rig.makeHistory();
+    rig.keychain.failing = true;
+    rig.keychain.problem = Keychain::Problem::Locked;
+    ASSERT_TRUE(rig.history->hasHistory());
+    rig.history->clear();
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList {"notes.txt"});
+    EXPECT_FALSE(rig.history->hasHistory());
+    EXPECT_EQ(rig.history->clearFailure(), QString());
+}
+
+// A history folder that the checks refuse (another user's folder could be behind it) is not emptied; the failure
+// says why, and what the folder leads to stays whole.
+TEST(ClipboardHistory, ClearWithoutTheKeyDeletesNothingInARefusedFolder)
+{
+    HistoryRig rig;
+    const QString item = QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E");
+    const QString elsewhere = rig.linkFolderElsewhere({QStringLiteral("index"), item});
+
+    rig.keychain.failing = true;
+    ASSERT_TRUE(rig.history->hasHistory());
+    rig.history->clear();
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), (QStringList {item, "index"}));
+    EXPECT_TRUE(rig.history->clearFailure().contains(QStringLiteral("is a link, not a folder")))
+        << rig.history->clearFailure().toStdString();
 }
 
 // A keyring that never answers holds each call until its timeout. The key is read beside the main thread: the

@@ -17,6 +17,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
@@ -64,9 +65,34 @@ struct PanelRig : HistoryRig
     template <typename T> T* child(const char* name) { return panel->findChild<T*>(QLatin1String(name)); }
     void key(Qt::Key key) { QTest::keyClick(view().field(), key); }
 
+    // Another run of the program over the same folder and keychain: a new history and panel.
+    void restart()
+    {
+        panel.reset();
+        history = makeHistory();
+        history->start();
+        panel = makePanel();
+    }
+    std::unique_ptr<ClipboardHistoryPanel> makePanel()
+    {
+        return std::make_unique<ClipboardHistoryPanel>(
+            ClipboardHistoryPanel::Deps {*history, scheduler, scheduler, nullptr, &focus});
+    }
+
     FakeWindowFocus focus;
-    std::unique_ptr<ClipboardHistoryPanel> panel = std::make_unique<ClipboardHistoryPanel>(
-        ClipboardHistoryPanel::Deps {*history, scheduler, scheduler, nullptr, &focus});
+    std::unique_ptr<ClipboardHistoryPanel> panel = makePanel();
+};
+
+// What the settings page is made with besides the history.
+struct PageServices
+{
+    ClipboardHistorySettings::Deps deps(ClipboardHistory& history) { return {preferences, hotKey, history, sound}; }
+
+    Defaults defaults;
+    Preferences preferences {defaults};
+    FakeHotKeys hotKeys;
+    SearchHotKey hotKey {hotKeys};
+    FakeSound sound;
 };
 
 } // namespace
@@ -189,26 +215,93 @@ TEST(ClipboardRow, SaysWhatTheItemIsAndHowOld)
 
 TEST(ClipboardPanelModel, ChoosesTheListOrAMessage)
 {
+    using Problem = Keychain::Problem;
     struct Case
     {
         const char* name;
         bool enabled;
+        Problem keyProblem;
         bool empty;
         QString query;
         std::optional<QString> message;
     };
     const Case cases[] = {
-        {"off, even with items", false, false, "",
+        {"off, even with items", false, Problem::None, false, "",
          "Clipboard history is off. Turn it on in Settings › Clipboard History."},
-        {"items", true, false, "x", std::nullopt},
-        {"nothing copied", true, true, "", "Nothing copied yet."},
-        {"a blank query is no query", true, true, "   ", "Nothing copied yet."},
-        {"the query as typed", true, true, "ab ", "Nothing in the history matches “ab ”."},
+        {"off says off, whatever the keyring", false, Problem::Locked, true, "",
+         "Clipboard history is off. Turn it on in Settings › Clipboard History."},
+        {"items", true, Problem::None, false, "x", std::nullopt},
+        {"nothing copied", true, Problem::None, true, "", "Nothing copied yet."},
+        {"a blank query is no query", true, Problem::None, true, "   ", "Nothing copied yet."},
+        {"the query as typed", true, Problem::None, true, "ab ", "Nothing in the history matches “ab ”."},
+        {"no key: the reason, not an empty history", true, Problem::Locked, true, "",
+         "Clipboard history is unavailable: the keyring is locked."},
+        {"no key: the reason, not a search without matches", true, Problem::NoService, true, "ab",
+         "Clipboard history is unavailable: no keyring is running."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ClipboardPanelModel::messageFor(c.enabled, c.empty, c.query), c.message);
+        EXPECT_EQ(ClipboardPanelModel::messageFor(c.enabled, c.keyProblem, c.empty, c.query), c.message);
     }
+}
+
+// Without a key the panel and the settings page say why the history shows nothing, in the same words, until the
+// key comes back.
+TEST(ClipboardHistoryView, PanelAndSettingsSayWhyThereIsNoHistory)
+{
+    using Problem = Keychain::Problem;
+    const struct
+    {
+        Problem problem;
+        QString text;
+    } cases[] = {
+        {Problem::NoService, "Clipboard history is unavailable: no keyring is running."},
+        {Problem::Locked, "Clipboard history is unavailable: the keyring is locked."},
+        {Problem::Refused, "Clipboard history is unavailable: access to the keyring was refused."},
+        {Problem::NoAnswer, "Clipboard history is unavailable: the keyring did not answer."},
+        {Problem::Failed, "Clipboard history is unavailable: the keyring reported an error."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        PanelRig rig;
+        PageServices services;
+        services.preferences.setClipboardHistoryEnabled(true);
+        rig.keychain.failing = true;
+        rig.keychain.problem = c.problem;
+        rig.restart();
+        ClipboardHistorySettings page(services.deps(*rig.history));
+        rig.record({"unrecorded"});
+        rig.panel->reset();
+        EXPECT_EQ(rig.view().message()->text(), c.text);
+        auto* status = page.findChild<UXLabel*>(QStringLiteral("historyStatus"));
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->text(), c.text);
+        EXPECT_FALSE(status->isHidden());
+
+        rig.keychain.failing = false;
+        rig.record({"recorded"});
+        EXPECT_EQ(rig.visible(), QStringList {"recorded"});
+        EXPECT_TRUE(rig.view().message()->isHidden());
+        EXPECT_TRUE(status->isHidden());
+    }
+}
+
+TEST(ClipboardHistorySettings, ClearHistorySaysWhyItCouldNotClear)
+{
+    PanelRig rig;
+    PageServices services;
+    const QString elsewhere = rig.linkFolderElsewhere({QStringLiteral("index")});
+    rig.keychain.failing = true;
+    rig.restart();
+    ClipboardHistorySettings page(services.deps(*rig.history));
+    ASSERT_TRUE(page.clearButton()->isEnabled());
+    QTest::mouseClick(page.clearButton(), Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/index")));
+    auto* status = page.findChild<UXLabel*>(QStringLiteral("historyStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("The history could not be cleared: ")))
+        << status->text().toStdString();
+    EXPECT_FALSE(status->isHidden());
 }
 
 TEST(ClipboardPanelModel, ClearsOnlyWhatIsNotPinnedAndTellsWhenPaused)
@@ -324,12 +417,9 @@ TEST(ClipboardHistoryPanel, PastesAfterClosingWithTheKeyboardBack)
 TEST(ClipboardHistorySettings, EnabledStatesFollowTheSwitchAndTheStoredHistory)
 {
     PanelRig rig;
-    Defaults defaults;
-    Preferences preferences(defaults);
-    FakeHotKeys fake;
-    SearchHotKey hotKey(fake);
-    FakeSound sound;
-    ClipboardHistorySettings page({preferences, hotKey, *rig.history, sound});
+    PageServices services;
+    Preferences& preferences = services.preferences;
+    ClipboardHistorySettings page(services.deps(*rig.history));
     EXPECT_FALSE(page.optionsGroup()->isEnabled()) << "off by default";
     EXPECT_FALSE(page.clearButton()->isEnabled()) << "nothing stored";
 

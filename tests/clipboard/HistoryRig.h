@@ -7,6 +7,10 @@
 #include "support/ManualScheduler.h"
 #include "support/TempDir.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 namespace zv::test {
 
 // The controller wired to doubles as the start-up wires it: the store behind the keychain and the folder under
@@ -44,7 +48,7 @@ public:
             pasteboard, scheduler, scheduler, defaults,
             [this, keys] {
                 ++storeAttempts;
-                return ClipboardHistory::makeDefaultStore(*keys, crypto);
+                return storeFactory ? storeFactory() : ClipboardHistory::makeDefaultStore(*keys, crypto);
             },
             ports);
         // What the start-up connects: the text inserter's report of its own writes.
@@ -71,6 +75,17 @@ public:
         return out;
     }
     QString folder() const { return ClipboardHistoryStore::defaultFolder(); }
+    // The history's folder made a link to another folder that holds files of these names; that folder's path.
+    QString linkFolderElsewhere(const QStringList& names) const
+    {
+        const QString elsewhere = dir.path() + QStringLiteral("/elsewhere");
+        QDir().mkpath(elsewhere);
+        for (const QString& name : names)
+            QFile(elsewhere + QLatin1Char('/') + name).open(QIODevice::WriteOnly);
+        QDir().mkpath(QFileInfo(folder()).path());
+        QFile::link(elsewhere, folder());
+        return elsewhere;
+    }
 
     TempDir dir;
     ManualScheduler scheduler;
@@ -86,6 +101,8 @@ public:
     int permissionWindows = 0;
     int storeAttempts = 0;
     std::chrono::milliseconds keyAnswerWait = std::chrono::minutes(1);
+    // In place of the keychain and the folder, when set: what making the store gives at each try.
+    ClipboardHistory::StoreFactory storeFactory;
     std::function<void(qint64)> ownWriteHook;
     std::unique_ptr<ClipboardHistory> history;
 };

@@ -65,7 +65,9 @@ QWidget* makeSearchPanel();
 QWidget* makeSearchPanelEmpty();
 QWidget* makeHistoryPanel();
 QWidget* makeHistoryPanelOff();
+QWidget* makeHistoryPanelNoKeyring();
 QWidget* makeClipboardSettings();
+QWidget* makeClipboardSettingsNoKeyring();
 
 // The Animation and Expansion sections of the settings window (SettingsGallery.cpp).
 QWidget* makeAnimationSettings();

@@ -11,6 +11,8 @@
 #include "support/FakeSound.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -135,6 +137,22 @@ HistoryDemo& historyDemo()
     return *demo;
 }
 
+// A run whose keyring is locked, over a history from an earlier run (so that it can be cleared).
+HistoryRig& noKeyringDemo()
+{
+    static auto* demo = [] {
+        auto* rig = new HistoryRig;
+        QDir().mkpath(rig->folder());
+        QFile(rig->folder() + QStringLiteral("/index")).open(QIODevice::WriteOnly);
+        rig->keychain.failing = true;
+        rig->keychain.problem = Keychain::Problem::Locked;
+        return rig;
+    }();
+    // Every rig points the history's folder at its own.
+    qputenv("XDG_STATE_HOME", demo->dir.path().toUtf8());
+    return *demo;
+}
+
 QWidget* historyPanel(HistoryDemo& demo)
 {
     auto* panel = new ClipboardHistoryPanel({*demo.rig.history, demo.rig.scheduler, demo.rig.scheduler});
@@ -166,6 +184,27 @@ QWidget* makeHistoryPanelOff()
     auto* panel = new ClipboardHistoryPanel({*demo->history, demo->scheduler, demo->scheduler});
     panel->reset();
     return panel;
+}
+
+QWidget* makeHistoryPanelNoKeyring()
+{
+    HistoryRig& demo = noKeyringDemo();
+    auto* panel = new ClipboardHistoryPanel({*demo.history, demo.scheduler, demo.scheduler});
+    panel->reset();
+    return panel;
+}
+
+QWidget* makeClipboardSettingsNoKeyring()
+{
+    HistoryRig& demo = noKeyringDemo();
+    static auto* defaults = new Defaults;
+    static auto* preferences = new Preferences(*defaults);
+    static FakeHotKeys hotKeys;
+    static auto* hotKey = new SearchHotKey(hotKeys);
+    static FakeSound sound;
+    preferences->setClipboardHistoryEnabled(true);
+    demo.history->store();
+    return new ClipboardHistorySettings({*preferences, *hotKey, *demo.history, sound});
 }
 
 QWidget* makeClipboardSettings()

@@ -1,5 +1,7 @@
 #include "platform/secret/SecretKeychain.h"
 
+#include "platform/secret/SecretProblems.h"
+
 #include <libsecret/secret.h>
 
 #include <chrono>
@@ -54,51 +56,62 @@ struct Attributes
     GHashTable* table;
 };
 
-// The Secret Service connection of this call; none when the daemon does not answer.
-SecretService* connect(GCancellable* cancellable)
+// The Secret Service connection of this call; none and why when there is none to talk to.
+SecretService* connect(GCancellable* cancellable, Keychain::Problem& problem)
 {
     GError* error = nullptr;
     SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, cancellable, &error);
-    if (error)
+    if (error) {
+        problem = problemOf(error, g_cancellable_is_cancelled(cancellable));
+        // Whatever else stopped the connection (no session bus, a bus that cannot be reached), there is no
+        // keyring to talk to.
+        if (problem == Keychain::Problem::Failed)
+            problem = Keychain::Problem::NoService;
         g_error_free(error);
+    }
     return service;
 }
 
-// Frees the error and forgets the shared connection: after the daemon restarts, its old session is gone.
-void dropConnection(GError* error)
+// Why the call failed; frees the error and forgets the shared connection: after the daemon restarts, its old
+// session is gone.
+Keychain::Problem dropConnection(GError* error, GCancellable* cancellable)
 {
+    const Keychain::Problem problem = problemOf(error, g_cancellable_is_cancelled(cancellable));
     g_error_free(error);
     secret_service_disconnect();
+    return problem;
 }
 
 Keychain::Reading readItem(const QString& serviceName, const QString& account, GCancellable* cancellable)
 {
-    SecretService* service = connect(cancellable);
+    Keychain::Reading reading {Keychain::Status::Error, {}, Keychain::Problem::Failed};
+    SecretService* service = connect(cancellable, reading.problem);
     if (!service)
-        return {Keychain::Status::Error, {}};
+        return reading;
     const Attributes attributes(serviceName, account);
     GError* error = nullptr;
     GList* items = secret_service_search_sync(service, schema(), attributes.table,
                                               SecretSearchFlags(SECRET_SEARCH_LOAD_SECRETS), cancellable, &error);
-    Keychain::Reading reading {Keychain::Status::Error, {}};
     if (error) {
         g_list_free_full(items, g_object_unref);
         g_object_unref(service);
-        dropConnection(error);
+        reading.problem = dropConnection(error, cancellable);
         return reading;
     } else if (!items) {
-        reading.status = Keychain::Status::Absent;
+        reading = {Keychain::Status::Absent, {}, Keychain::Problem::None};
     } else {
         auto* item = static_cast<SecretItem*>(items->data);
         if (SecretValue* value = secret_item_get_secret(item)) {
             gsize length = 0;
             const gchar* data = secret_value_get(value, &length);
-            reading = {Keychain::Status::Found, QByteArray(data, qsizetype(length))};
+            reading = {Keychain::Status::Found, QByteArray(data, qsizetype(length)), Keychain::Problem::None};
             secret_value_unref(value);
+        } else {
+            // A locked item is found without its secret: an error, not an absent item.
+            reading.problem = Keychain::Problem::Locked;
         }
     }
-    // A locked item has no secret: an error, not an absent item. The session may also belong to a daemon that
-    // has since been replaced, so the next call starts a new one.
+    // The session may also belong to a daemon that has since been replaced, so the next call starts a new one.
     if (reading.status == Keychain::Status::Error)
         secret_service_disconnect();
     g_list_free_full(items, g_object_unref);
@@ -106,12 +119,13 @@ Keychain::Reading readItem(const QString& serviceName, const QString& account, G
     return reading;
 }
 
-bool writeItem(const QString& serviceName, const QString& account, const QString& label, const QByteArray& bytes,
-               GCancellable* cancellable)
+Keychain::Problem writeItem(const QString& serviceName, const QString& account, const QString& label,
+                            const QByteArray& bytes, GCancellable* cancellable)
 {
-    SecretService* service = connect(cancellable);
+    Keychain::Problem problem = Keychain::Problem::Failed;
+    SecretService* service = connect(cancellable, problem);
     if (!service)
-        return false;
+        return problem;
     const Attributes attributes(serviceName, account);
     SecretValue* value = secret_value_new(bytes.constData(), bytes.size(), "application/octet-stream");
     GError* error = nullptr;
@@ -119,27 +133,24 @@ bool writeItem(const QString& serviceName, const QString& account, const QString
                                                       label.toUtf8().constData(), value, cancellable, &error);
     secret_value_unref(value);
     g_object_unref(service);
-    if (error) {
-        dropConnection(error);
-        return false;
-    }
-    return stored;
+    if (error)
+        return dropConnection(error, cancellable);
+    return stored ? Keychain::Problem::None : Keychain::Problem::Failed;
 }
 
-bool removeItems(const QString& serviceName, const QString& account, GCancellable* cancellable)
+Keychain::Problem removeItems(const QString& serviceName, const QString& account, GCancellable* cancellable)
 {
-    SecretService* service = connect(cancellable);
+    Keychain::Problem problem = Keychain::Problem::Failed;
+    SecretService* service = connect(cancellable, problem);
     if (!service)
-        return false;
+        return problem;
     const Attributes attributes(serviceName, account);
     GError* error = nullptr;
     secret_service_clear_sync(service, schema(), attributes.table, cancellable, &error); // false also when none
     g_object_unref(service);
-    if (error) {
-        dropConnection(error);
-        return false;
-    }
-    return true;
+    if (error)
+        return dropConnection(error, cancellable);
+    return Keychain::Problem::None;
 }
 
 } // namespace
@@ -220,24 +231,24 @@ Keychain::Reading SecretKeychain::read(const QString& service, const QString& ac
 {
     return runOnWorker<Reading>(
         [=](void* cancellable) { return readItem(service, account, static_cast<GCancellable*>(cancellable)); },
-        Reading {Status::Error, {}});
+        Reading {Status::Error, {}, Problem::NoAnswer});
 }
 
-bool SecretKeychain::write(const QString& service, const QString& account, const QString& label,
-                           const QByteArray& value)
+Keychain::Problem SecretKeychain::write(const QString& service, const QString& account, const QString& label,
+                                        const QByteArray& value)
 {
-    return runOnWorker<bool>(
+    return runOnWorker<Problem>(
         [=](void* cancellable) {
             return writeItem(service, account, label, value, static_cast<GCancellable*>(cancellable));
         },
-        false);
+        Problem::NoAnswer);
 }
 
-bool SecretKeychain::remove(const QString& service, const QString& account)
+Keychain::Problem SecretKeychain::remove(const QString& service, const QString& account)
 {
-    return runOnWorker<bool>(
+    return runOnWorker<Problem>(
         [=](void* cancellable) { return removeItems(service, account, static_cast<GCancellable*>(cancellable)); },
-        false);
+        Problem::NoAnswer);
 }
 
 } // namespace zv

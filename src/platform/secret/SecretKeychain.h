@@ -9,7 +9,7 @@ namespace zv {
 
 // The keychain over the desktop's Secret Service (libsecret). Every call runs on one worker thread, because a
 // locked or absent keyring daemon can block a call for as long as D-Bus lets it; the caller waits at most
-// `timeout` seconds and then takes the call as failed (the worker cancels it). Locked items are an error, never
+// `timeout` seconds and then takes the call as unanswered (the worker cancels it). Locked items are an error, never
 // unlocked here: unlocking would pop up a prompt from a background poll.
 class SecretKeychain final : public Keychain
 {
@@ -18,8 +18,9 @@ public:
     ~SecretKeychain() override;
 
     Reading read(const QString& service, const QString& account) override;
-    bool write(const QString& service, const QString& account, const QString& label, const QByteArray& value) override;
-    bool remove(const QString& service, const QString& account) override;
+    Problem write(const QString& service, const QString& account, const QString& label,
+                  const QByteArray& value) override;
+    Problem remove(const QString& service, const QString& account) override;
 
 private:
     struct Worker;
