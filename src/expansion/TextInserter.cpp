@@ -161,9 +161,7 @@ void TextInserter::contentTaken()
             m_pending->timer = m_scheduler.after(restoreAfterTaken, [this] { restoreIfUnchanged(); });
         }
     }
-    postWaitingKeys();
-    if (m_holding)
-        releaseUserKeysAfter(holdAfterTaken);
+    releaseUserKeysAfter(holdAfterTaken);
 }
 
 void TextInserter::postWaitingKeys()
@@ -293,9 +291,12 @@ void TextInserter::restoreIfUnchanged()
         if (written.pasteboard == &m_pasteboard)
             Q_EMIT pasteboardWritten(m_pasteboard.changeCount());
     }
-    // Keys still waiting for the paste follow the restore at the latest.
-    postWaitingKeys();
-    releaseUserKeys();
+    // Keys still waiting for a paste that was never taken follow the restore; once it was taken, they wait for
+    // the settle after the take, which may end later than a restore that was overdue.
+    if (pending.waitsForTake) {
+        postWaitingKeys();
+        releaseUserKeys();
+    }
 }
 
 void TextInserter::holdUserKeys()

@@ -45,10 +45,11 @@ public:
     static constexpr double restoreAfterTaken = 0.1;
     // The user's keys typed during an insertion are held from just before the Delete presses until the
     // application has put the pasted content in: it takes the content after reading the paste keystroke, and a key
-    // of the user's read meanwhile would land before the snippet. It puts the content in as soon as the transfer
-    // arrives, which follows the take at once: a short settle covers it. An application that never takes the
-    // content keeps the user's keys no longer than `longestHold`; ours that wait for the take go first.
-    static constexpr double holdAfterTaken = 0.02;
+    // read meanwhile would land before the snippet. Some toolkits (GTK 4) read the transfer through a stream and
+    // put the content in a few turns of their event loop after the take: a settle covers it, for the user's keys
+    // and for ours that wait for the take (caret moves, keys typed during the wait), which go first. An application
+    // that never takes the content keeps the user's keys no longer than `longestHold`.
+    static constexpr double holdAfterTaken = 0.15;
     static constexpr double longestHold = 0.8;
 
     // Without `hold`, keys the user types during an insertion go to the application at once.

@@ -1916,60 +1916,97 @@ void typeOnKeyboard(OtherKeyboard& keyboard, const QString& text, int msPerKey)
 
 // What the user types right after an abbreviation comes after the snippet, at any typing speed: the keys that the
 // application reads while it fetches the pasted content must not go in before it.
+// Where a typing target's text is read back: its text view over AT-SPI, or what a terminal passed to `cat`.
+enum class ReadBack { Accessibility, Terminal };
+
+struct TypingTarget
+{
+    const char* name;
+    QString program; // empty: the session's mousepad
+    QStringList arguments;
+    ReadBack readBack = ReadBack::Accessibility;
+};
+
+// A typing target running and focused, with its text readable; the text so far is kept so that a run can be told
+// apart in a terminal, whose output only grows.
+class TypingWindow
+{
+public:
+    explicit TypingWindow(const TypingTarget& target)
+        : m_target(target)
+    {
+        QStringList arguments = target.arguments;
+        if (target.readBack == ReadBack::Terminal)
+            arguments += m_capture.command();
+        if (target.program.isEmpty()) {
+            focusEditor();
+            m_ready = m_editor.find();
+            return;
+        }
+        m_window = std::make_unique<ForeignWindow>(target.program, arguments);
+        if (!m_window->isFocused())
+            return;
+        if (target.readBack == ReadBack::Terminal)
+            m_ready = waitUntil([&] { return m_capture.isReady(); }, 10000);
+        else
+            m_ready = waitUntil([&] { return m_editor.find(m_window->pid()); }, 10000);
+    }
+
+    bool isReady() const { return m_ready; }
+
+    QString text() const { return m_target.readBack == ReadBack::Terminal ? m_capture.text() : m_editor.text(); }
+
+    // Empties an editor; a terminal's run starts where its output ends.
+    void startRun()
+    {
+        m_before = 0;
+        if (m_target.readBack == ReadBack::Terminal) {
+            m_before = text().size();
+            return;
+        }
+        xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
+        ASSERT_TRUE(waitUntil([&] { return text().isEmpty(); })) << text().toStdString();
+    }
+
+    QString runText() const { return text().mid(m_before); }
+
+private:
+    const TypingTarget& m_target;
+    TerminalCapture m_capture;
+    Editor m_editor;
+    std::unique_ptr<ForeignWindow> m_window;
+    bool m_ready = false;
+    qsizetype m_before = 0;
+};
+
 TEST(TypingE2E, TextTypedRightAfterAnAbbreviationEndsUpAfterTheSnippetAtAnySpeed)
 {
     RunningApp app;
     app.start();
     OtherKeyboard keyboard;
     ASSERT_TRUE(keyboard.isAvailable());
-    TerminalCapture capture;
     const QString typed = "x ;thx yz";
     const QString expected = "x " + thanks + " yz";
     const int msPerKey[] = {10, 40, 60, 80, 100, 150, 250};
 
-    const struct
-    {
-        const char* name;
-        QString program;
-        QStringList arguments;
-    } targets[] = {
+    const TypingTarget targets[] = {
         {"mousepad (GTK 3)", {}, {}},
+        {"gnome-text-editor (GTK 4)", "gnome-text-editor", {"--standalone"}},
         {"featherpad (Qt)", "featherpad", {"--standalone"}},
-        {"xterm", "xterm", QStringList {"-e"} + capture.command()},
+        {"xterm", "xterm", {"-e"}, ReadBack::Terminal},
+        {"xfce4-terminal (VTE)", "xfce4-terminal", {"--disable-server", "-x"}, ReadBack::Terminal},
     };
     int garbled = 0;
-    for (const auto& target : targets) {
+    for (const TypingTarget& target : targets) {
         SCOPED_TRACE(target.name);
-        std::unique_ptr<ForeignWindow> window;
-        Editor editor;
-        std::function<QString()> text;
-        if (target.program.isEmpty()) {
-            focusEditor();
-            ASSERT_TRUE(editor.find());
-            text = [&] { return editor.text(); };
-        } else if (target.program == "xterm") {
-            window = std::make_unique<ForeignWindow>(target.program, target.arguments);
-            ASSERT_TRUE(window->isFocused());
-            ASSERT_TRUE(waitUntil([&] { return capture.isReady(); }, 10000)) << "the terminal runs no cat";
-            text = [&] { return capture.text(); };
-        } else {
-            window = std::make_unique<ForeignWindow>(target.program, target.arguments);
-            ASSERT_TRUE(window->isFocused());
-            ASSERT_TRUE(waitUntil([&] { return editor.find(window->pid()); }, 10000))
-                << "no text view on the accessibility bus";
-            text = [&] { return editor.text(); };
-        }
+        TypingWindow window(target);
+        ASSERT_TRUE(window.isReady()) << "not focused, or its text cannot be read";
         for (const int ms : msPerKey) {
             SCOPED_TRACE(ms);
-            // The terminal's output only grows: each run is what it added.
-            const qsizetype before = target.program == "xterm" ? text().size() : 0;
-            if (target.program != "xterm") {
-                xdotool({"key", "--clearmodifiers", "ctrl+a", "BackSpace"});
-                ASSERT_TRUE(waitUntil([&] { return text().isEmpty(); }));
-            }
+            window.startRun();
             typeOnKeyboard(keyboard, typed, ms);
-            const bool exact = waitUntil([&] { return text().mid(before) == expected; }, 3000);
-            EXPECT_TRUE(exact) << ms << " ms per key: " << text().mid(before).toStdString();
+            const bool exact = waitUntil([&] { return window.runText() == expected; }, 3000);
+            EXPECT_TRUE(exact) << ms << " ms per key: " << window.runText().toStdString();
             garbled += exact ? 0 : 1;
             // The clipboard is back before the next run.
             settle(400);

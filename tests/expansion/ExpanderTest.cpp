@@ -1,4 +1,5 @@
 #include "expansion/Expander.h"
+#include "expansion/TextInserter.h"
 
 #include "EngineRig.h"
 #include "platform/KeyCodes.h"
@@ -62,14 +63,14 @@ TEST_F(ExpanderTest, TypedAbbreviationIsReplaced)
     type(";sig");
     EXPECT_TRUE(poster.posted.isEmpty());
 
-    scheduler.advance(0.03);
+    scheduler.advance(0.03 + TextInserter::holdAfterTaken);
     EXPECT_EQ(poster.posted,
               QList<Posted>(4, FakeKeyPoster::key(keys::Delete)) + QList<Posted> {FakeKeyPoster::paste()} +
                   QList<Posted>(4, FakeKeyPoster::key(keys::LeftArrow)));
     EXPECT_EQ(pasteboard.writes.value(0).value(0).value(pasteboard_type::PlainText), "Kind regards, Ada");
     EXPECT_EQ(sound.played, QStringList {"Tink"});
 
-    scheduler.advance(0.35);
+    scheduler.advance(TextInserter::restoreDelay - TextInserter::holdAfterTaken);
     EXPECT_EQ(pasteboard.string(), "mine");
 }
 
@@ -330,7 +331,7 @@ TEST_F(ExpanderTest, KeysTypedBeforeTheInsertionAreDeletedWithTheAbbreviationAnd
         tap.keyDown(keys::Delete);
         tap.keyDown(keys::B, QString::fromUtf8("e\u0301")); // one character of two code points
         tap.holdBack = false;
-        scheduler.advance(0.03);
+        scheduler.advance(0.03 + TextInserter::holdAfterTaken);
         EXPECT_EQ(poster.posted,
                   QList<Posted>(4 + 3, FakeKeyPoster::key(keys::Delete)) + QList<Posted> {FakeKeyPoster::paste()} +
                       QList<Posted>(4, FakeKeyPoster::key(keys::LeftArrow)) +
@@ -375,7 +376,7 @@ TEST_F(ExpanderTest, TypewriterPastesWhenKeysWereTypedMeanwhile)
     preferences.setExpansionAnimation(ExpansionEffect::Typewriter);
     type("ab");
     type("c");
-    scheduler.advance(0.03);
+    scheduler.advance(0.03 + TextInserter::holdAfterTaken);
     const QList<Posted> pasted {FakeKeyPoster::paste(), FakeKeyPoster::text("c")};
     EXPECT_EQ(poster.posted, QList<Posted>(3, FakeKeyPoster::key(keys::Delete)) + pasted);
 }

@@ -57,6 +57,7 @@ TEST_F(TextInserterTest, PlainSnippetDeletesPastesAndMovesTheCaret)
 
     inserter.insert(plainSnippet(";sg", "Kind regards,{cursor} Ada!"), 3);
 
+    scheduler.advance(TextInserter::holdAfterTaken);
     EXPECT_EQ(poster.posted,
               repeated(FakeKeyPoster::key(keys::Delete), 3) + QList<Posted> {FakeKeyPoster::paste()} +
                   repeated(FakeKeyPoster::key(keys::LeftArrow), 5));
@@ -64,7 +65,7 @@ TEST_F(TextInserterTest, PlainSnippetDeletesPastesAndMovesTheCaret)
     EXPECT_EQ(pasteboard.writes[0], QList<PasteboardItem> {transient(textItem("Kind regards, Ada!"))});
     EXPECT_TRUE(reported.isEmpty()) << "a snippet's own paste is covered by the transient marker";
 
-    scheduler.advance(0.34);
+    scheduler.advance(TextInserter::restoreDelay - TextInserter::holdAfterTaken - 0.01);
     EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> {transient(textItem("Kind regards, Ada!"))});
     scheduler.advance(0.01);
     EXPECT_EQ(pasteboard.items(), before);
@@ -81,6 +82,8 @@ TEST_F(TextInserterTest, CaretMovesWaitUntilTheApplicationTookThePastedContent)
     inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 2);
     EXPECT_EQ(poster.posted, pasteOnly);
     pasteboard.takeContent();
+    EXPECT_EQ(poster.posted, pasteOnly) << "the application puts the content in a moment after taking it";
+    scheduler.advance(TextInserter::holdAfterTaken);
     EXPECT_EQ(poster.posted, pasteOnly + repeated(FakeKeyPoster::key(keys::LeftArrow), 1));
     scheduler.advance(1);
     EXPECT_EQ(poster.posted.size(), pasteOnly.size() + 1) << "the moves come once";
@@ -93,7 +96,19 @@ TEST_F(TextInserterTest, CaretMovesWaitUntilTheApplicationTookThePastedContent)
     scheduler.advance(0.01);
     EXPECT_EQ(poster.posted, pasteOnly + repeated(FakeKeyPoster::key(keys::LeftArrow), 1));
     pasteboard.takeContent();
+    scheduler.advance(1);
     EXPECT_EQ(poster.posted.size(), pasteOnly.size() + 1);
+
+    // Taken after the usual restore time: the restore follows the take sooner than the settle ends, and the moves
+    // still wait for the settle.
+    poster.posted.clear();
+    inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 2);
+    scheduler.advance(TextInserter::restoreDelay + 0.1);
+    pasteboard.takeContent();
+    scheduler.advance(TextInserter::restoreAfterTaken + 0.001);
+    EXPECT_EQ(poster.posted, pasteOnly);
+    scheduler.advance(TextInserter::holdAfterTaken - TextInserter::restoreAfterTaken);
+    EXPECT_EQ(poster.posted, pasteOnly + repeated(FakeKeyPoster::key(keys::LeftArrow), 1));
 }
 
 // On a busy machine the application may read the paste keystroke after the usual restore delay: what it pastes
@@ -135,6 +150,7 @@ TEST_F(TextInserterTest, RichSnippetPastesItsRichForm)
 {
     inserter.insert(richSnippet("", "Bold"), 0);
 
+    scheduler.advance(TextInserter::holdAfterTaken);
     EXPECT_EQ(poster.posted,
               QList<Posted>(
                   {FakeKeyPoster::paste(), FakeKeyPoster::key(keys::LeftArrow), FakeKeyPoster::key(keys::LeftArrow)}));
@@ -300,8 +316,10 @@ TEST_F(TextInserterTest, KeysAfterThePasteWaitUntilTheSelectionOrTheClipboardIsT
     inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 2, typedAfter);
     EXPECT_EQ(poster.posted, pasteOnly);
     selection.takeContent();
+    scheduler.advance(TextInserter::holdAfterTaken);
     EXPECT_EQ(poster.posted, pasteOnly + followUp);
     pasteboard.takeContent();
+    scheduler.advance(1);
     EXPECT_EQ(poster.posted, pasteOnly + followUp) << "the keys come once";
 
     // A second insertion before the first paste was taken posts the waiting keys first, in their place.
@@ -418,8 +436,10 @@ TEST_F(TextInserterTest, WithoutAHoldTheInsertionGoesOnAsBefore)
     TextInserter held {pasteboard, poster, scheduler, fakeExpansion(2), &hold};
     hold.refuse = true;
     inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 2);
+    scheduler.advance(1);
     const QList<Posted> unheld = std::exchange(poster.posted, {});
     held.insert(plainSnippet("ab", "Dear {cursor}!"), 2);
+    scheduler.advance(1);
     EXPECT_EQ(poster.posted, unheld);
 
     // An interrupted expansion posts nothing and holds nothing.

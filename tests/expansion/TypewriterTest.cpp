@@ -1,4 +1,5 @@
 #include "expansion/Typewriter.h"
+#include "expansion/TextInserter.h"
 
 #include "EngineRig.h"
 #include "platform/KeyCodes.h"
@@ -129,6 +130,7 @@ TEST_F(TypewriterTest, PastesWhatIsNotTyped)
     scheduler.advance(0.9);
     EXPECT_EQ(poster.posted.last(), FakeKeyPoster::paste()) << "the caret moves wait until the text is taken";
     pasteboard.takeContent();
+    scheduler.advance(TextInserter::holdAfterTaken);
 
     const QList<Posted> tail = poster.posted.mid(poster.posted.size() - 2);
     EXPECT_EQ(tail, QList<Posted>({FakeKeyPoster::paste(), FakeKeyPoster::key(keys::LeftArrow)}));
