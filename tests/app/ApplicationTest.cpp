@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "editor/LibraryModel.h"
 #include "expansion/Expander.h"
+#include "expansion/TextInserter.h"
 #include "library/SnippetStore.h"
 #include "panels/SearchHotKey.h"
 #include "platform/KeyCodes.h"
@@ -112,7 +113,7 @@ TEST_F(ApplicationTest, ASnippetAddedElsewhereExpandsOnceTheFileChangedWithItsCu
     QCoreApplication::processEvents(); // the file's watch reports the write
     ASSERT_NE(app->store().library().snippet(QStringLiteral("OUTSIDE-1")), nullptr);
     type(QStringLiteral(";hi"));
-    scheduler.advance(0.03);
+    scheduler.advance(0.03 + TextInserter::holdAfterTaken);
     QList<FakeKeyPoster::Posted> expected = deletes(3) << FakeKeyPoster::paste();
     for (int i = 0; i < 5; ++i)
         expected << FakeKeyPoster::key(keys::LeftArrow);
