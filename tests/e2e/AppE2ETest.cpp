@@ -458,6 +458,8 @@ TEST_F(AppE2E, CaretMovesComeAfterTheTextWhileAClipboardManagerReadsTheClipboard
     app.start();
     app.addSnippet(";grt", "Hello {cursor}, bye");
     ASSERT_TRUE(expandsOnceRead(";grt", "Hello , bye")) << editor->text().toStdString();
+    // The caret moves follow the text a moment later; xdotool's keys are not held back like a keyboard's.
+    ASSERT_TRUE(waitUntil([] { return editor->caret() == 6; }, 2000)) << editor->caret();
     for (int i = 0; i < 5; ++i) {
         editor->clear();
         typeText(";grt");
