@@ -9,8 +9,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace zv;
@@ -71,17 +76,23 @@ void csvRows(benchmark::State& state)
         benchmark::DoNotOptimize(CsvImport::rows(bytes).size());
 }
 
-// The high-water mark of the process's resident memory, in bytes; writing 5 to clear_refs starts it afresh.
-qint64 residentPeak()
+// A line of the process's status, in bytes.
+qint64 residentFigure(const QByteArray& name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return 0;
+}
+
+// The high-water mark of the process's resident memory; writing 5 to clear_refs starts it afresh.
+qint64 residentPeak()
+{
+    return residentFigure("VmHWM");
 }
 
 void resetResidentPeak()
@@ -91,9 +102,39 @@ void resetResidentPeak()
         clear.write("5");
 }
 
+// The longest time this thread's event loop was busy between two waits for events: what the expansion waits at
+// worst.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+        m_awake = QObject::connect(loop, &QAbstractEventDispatcher::awake, [this] { m_since.start(); });
+        m_asleep = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [this] {
+            if (m_since.isValid())
+                m_longest = std::max(m_longest, m_since.elapsed());
+        });
+        m_since.start();
+    }
+    ~StallWatch()
+    {
+        QObject::disconnect(m_awake);
+        QObject::disconnect(m_asleep);
+    }
+    qint64 longestMs() const { return m_longest; }
+
+private:
+    QMetaObject::Connection m_awake;
+    QMetaObject::Connection m_asleep;
+    QElapsedTimer m_since;
+    qint64 m_longest = 0;
+};
+
 // The File menu's import of a large CSV file into a library of 10,000 snippets, as the worker and then the main
 // thread run it: reading, the abbreviation rule for each row, the library saved. Reports the growth of the resident
-// memory's peak over the file's size.
+// memory's peak and what stays of it (the new snippets, the file's last write and its merge base), both over the
+// file's size, and the main thread's longest stall.
 void csvImport(benchmark::State& state)
 {
     QByteArray bytes = "abbreviation,name,text\n";
@@ -112,6 +153,7 @@ void csvImport(benchmark::State& state)
         const qint64 before = residentPeak();
         state.ResumeTiming();
         std::optional<ImportReport> report;
+        const StallWatch stalls;
         setup.store->importFile(path, [&](const ImportReport& r) { report = r; });
         while (!report)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -119,6 +161,10 @@ void csvImport(benchmark::State& state)
         state.counters["imported"] = report->result.imported;
         state.counters["fileMiB"] = double(bytes.size()) / (1024 * 1024);
         state.counters["peakOverFile"] = double(residentPeak() - before) / double(bytes.size());
+        ::malloc_trim(0); // what was freed is no longer kept: what stays is what the store holds
+        state.counters["keptOverFile"] = double(residentFigure("VmRSS") - before) / double(bytes.size());
+        state.counters["mainStallMs"] = double(stalls.longestMs());
+        state.counters["savedOverFile"] = double(QFileInfo(setup.store->libraryPath()).size()) / double(bytes.size());
         state.ResumeTiming();
     }
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <dirent.h>
@@ -70,7 +71,7 @@ private:
     int m_fd;
 };
 
-bool writeAll(int fd, const QByteArray& bytes)
+bool writeAll(int fd, QByteArrayView bytes)
 {
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
@@ -185,49 +186,142 @@ Result<void> writeAtomically(const QString& path, const QByteArray& bytes)
 Result<WriteOutcome> writeAtomically(const QString& path, const QByteArray& bytes, const WriteChecks& checks,
                                      std::optional<struct stat>* written)
 {
+    Result<PendingWrite> pending = PendingWrite::write(path, bytes, checks.permissions);
+    if (!pending)
+        return Failure {pending.error()};
+    return std::move(pending).value().takePlace(checks, written);
+}
+
+Result<PendingWrite> PendingWrite::write(const QString& path, const QByteArray& bytes,
+                                         std::optional<unsigned> permissions)
+{
+    Result<PendingWrite> pending = begin(path, permissions);
+    if (!pending)
+        return pending;
+    PendingWrite file = std::move(pending).value();
+    file.add(bytes);
+    if (const Result<void> finished = file.finish(); !finished)
+        return Failure {finished.error()};
+    return file;
+}
+
+Result<PendingWrite> PendingWrite::begin(const QString& path, std::optional<unsigned> permissions)
+{
     auto fail = [](const QString& text) { return Failure {text}; };
-    const QString target = resolvedTarget(path);
-    const QString folder = QFileInfo(target).absolutePath();
+    PendingWrite pending;
+    pending.m_path = path;
+    pending.m_target = resolvedTarget(path);
+    const QString folder = QFileInfo(pending.m_target).absolutePath();
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("Could not create the folder %1.").arg(folder));
 
-    const QByteArray targetName = QFile::encodeName(target);
-    QByteArray tempName = QFile::encodeName(folder + QLatin1String("/.") + QFileInfo(target).fileName()) + ".XXXXXX";
-    Descriptor file(::mkostemp(tempName.data(), O_CLOEXEC));
-    if (!file.valid())
+    QByteArray tempName =
+        QFile::encodeName(folder + QLatin1String("/.") + QFileInfo(pending.m_target).fileName()) + ".XXXXXX";
+    const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+    if (fd < 0)
         return fail(QStringLiteral("Could not write in %1: %2").arg(folder, systemError(errno)));
+    pending.m_fd = fd;
+    pending.m_tempName = std::move(tempName);
 
     // The replacement keeps the permissions of the file it replaces; a new file gets the usual ones.
     struct stat old
     {
     };
     mode_t mode = 0;
-    if (checks.permissions) {
-        mode = mode_t(*checks.permissions);
-    } else if (::stat(targetName.constData(), &old) == 0) {
+    if (permissions) {
+        mode = mode_t(*permissions);
+    } else if (::stat(QFile::encodeName(pending.m_target).constData(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    const bool writtenOut = ::fchmod(file.get(), mode) == 0 && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;
-    const int writeError = errno;
+    if (::fchmod(fd, mode) != 0)
+        pending.m_addError = errno;
+    return pending;
+}
+
+void PendingWrite::add(QByteArrayView bytes)
+{
+    if (m_fd >= 0 && m_addError == 0 && !writeAll(m_fd, bytes))
+        m_addError = errno;
+}
+
+Result<void> PendingWrite::finish()
+{
+    if (m_fd < 0)
+        return Failure {QStringLiteral("Could not write %1: it was finished already").arg(m_target)};
+    Descriptor file(std::exchange(m_fd, -1));
+    const bool writtenOut = m_addError == 0 && ::fsync(file.get()) == 0;
+    const int writeError = m_addError != 0 ? m_addError : errno;
     // Kept open (for reading) until it has taken its place, so that its attributes then are its own even when
     // another file takes the path right after.
-    OpenFile ours(writtenOut ? ::open(tempName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1);
+    OpenFile ours(writtenOut ? ::open(m_tempName.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC) : -1);
     if (!writtenOut || !file.close()) {
         const int closeError = writtenOut ? errno : writeError;
         file.reset();
-        ::unlink(tempName.constData());
-        return fail(QStringLiteral("Could not write %1: %2").arg(target, systemError(closeError)));
+        discard();
+        return Failure {QStringLiteral("Could not write %1: %2").arg(m_target, systemError(closeError))};
     }
+    m_ours = std::move(ours);
+    return {};
+}
+
+PendingWrite::~PendingWrite()
+{
+    discard();
+}
+
+PendingWrite::PendingWrite(PendingWrite&& other) noexcept
+    : m_path(std::move(other.m_path))
+    , m_target(std::move(other.m_target))
+    , m_tempName(std::exchange(other.m_tempName, QByteArray()))
+    , m_fd(std::exchange(other.m_fd, -1))
+    , m_addError(other.m_addError)
+    , m_ours(std::move(other.m_ours))
+{ }
+
+PendingWrite& PendingWrite::operator=(PendingWrite&& other) noexcept
+{
+    if (this != &other) {
+        discard();
+        m_path = std::move(other.m_path);
+        m_target = std::move(other.m_target);
+        m_tempName = std::exchange(other.m_tempName, QByteArray());
+        m_fd = std::exchange(other.m_fd, -1);
+        m_addError = other.m_addError;
+        m_ours = std::move(other.m_ours);
+    }
+    return *this;
+}
+
+// Closes what is open and removes the temporary file, unless it took its place.
+void PendingWrite::discard()
+{
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+    if (!m_tempName.isEmpty())
+        ::unlink(std::exchange(m_tempName, QByteArray()).constData());
+}
+
+Result<WriteOutcome> PendingWrite::takePlace(const WriteChecks& checks, std::optional<struct stat>* written)
+{
+    auto fail = [](const QString& text) { return Failure {text}; };
+    if (m_tempName.isEmpty() || m_fd >= 0)
+        return fail(
+            QStringLiteral("Could not write %1: it is not a finished file waiting for its place").arg(m_target));
+    // From here on every way out removes the temporary name or gives it to the target.
+    const QByteArray tempName = std::exchange(m_tempName, QByteArray());
+    const QByteArray targetName = QFile::encodeName(m_target);
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
     const auto took = [&] {
         if (written)
-            *written = ours.status();
-        syncFolder(QFile::encodeName(folder));
+            *written = m_ours.status();
+        syncFolder(folder);
         return WriteOutcome::Written;
     };
+    const auto closeOurs = qScopeGuard([this] { m_ours.close(); });
     if (checks.stillCurrent && !checks.stillCurrent()) {
         ::unlink(tempName.constData());
         return WriteOutcome::Superseded;
@@ -240,7 +334,7 @@ Result<WriteOutcome> writeAtomically(const QString& path, const QByteArray& byte
         if (!expected &&
             ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_EXCHANGE) == 0) {
             ::unlink(tempName.constData());
-            syncFolder(QFile::encodeName(folder));
+            syncFolder(folder);
             return WriteOutcome::Superseded;
         }
         ::unlink(tempName.constData());
@@ -259,7 +353,7 @@ Result<WriteOutcome> writeAtomically(const QString& path, const QByteArray& byte
     if (::rename(tempName.constData(), targetName.constData()) != 0) {
         const int renameError = errno;
         ::unlink(tempName.constData());
-        return fail(QStringLiteral("Could not replace %1: %2").arg(target, systemError(renameError)));
+        return fail(QStringLiteral("Could not replace %1: %2").arg(m_target, systemError(renameError)));
     }
     return took();
 }

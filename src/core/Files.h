@@ -4,6 +4,7 @@
 #include "Result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <functional>
@@ -43,6 +44,45 @@ struct WriteChecks
 // path may name another file by then.
 Result<WriteOutcome> writeAtomically(const QString& path, const QByteArray& bytes, const WriteChecks& checks,
                                      std::optional<struct stat>* written = nullptr);
+
+// writeAtomically in two steps: the new file written out beside its target (on any thread: for a large file this
+// is nearly all of the time), then checked and put in place by the thread that owns the target. Dropped before it
+// took its place, the written file is removed.
+class PendingWrite
+{
+public:
+    // Writes `bytes` to a temporary file beside `path`'s target, with `permissions` or those writeAtomically gives.
+    static Result<PendingWrite> write(const QString& path, const QByteArray& bytes,
+                                      std::optional<unsigned> permissions = std::nullopt);
+    // The same in steps, so that a large file is written while the rest of it is still being made: begun, its
+    // bytes added as they come, finished (every byte on disk) before it can take its place.
+    static Result<PendingWrite> begin(const QString& path, std::optional<unsigned> permissions = std::nullopt);
+    void add(QByteArrayView bytes); // a failure is told by finish()
+    Result<void> finish();
+
+    ~PendingWrite();
+    PendingWrite(PendingWrite&& other) noexcept;
+    PendingWrite& operator=(PendingWrite&& other) noexcept;
+    PendingWrite(const PendingWrite&) = delete;
+    PendingWrite& operator=(const PendingWrite&) = delete;
+
+    // The path it was written for.
+    const QString& path() const { return m_path; }
+    // Puts the finished file in its target's place as writeAtomically does (its checks' permissions are those of
+    // the write); once only.
+    Result<WriteOutcome> takePlace(const WriteChecks& checks, std::optional<struct stat>* written = nullptr);
+
+private:
+    PendingWrite() = default;
+    void discard();
+
+    QString m_path;
+    QString m_target;
+    QByteArray m_tempName; // empty once it took its place or was removed
+    int m_fd = -1; // open for writing until finished
+    int m_addError = 0;
+    OpenFile m_ours; // opened for reading once finished, so that its attributes as it takes its place are its own
+};
 
 // What reading a file gave: the bytes, or nothing and a text saying why.
 struct ReadResult

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QTextBoundaryFinder>
 #include <QUuid>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -173,7 +174,24 @@ QString firstGraphemes(const QString& s, int count)
 
 QString newUuid()
 {
-    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    // Written upper case straight into its text: an import makes a million of them, and the text form followed by
+    // its upper-case copy was a third of the time of taking in a row.
+    const QUuid uuid = QUuid::createUuid();
+    uchar bytes[16];
+    qToBigEndian(uuid.data1, bytes);
+    qToBigEndian(uuid.data2, bytes + 4);
+    qToBigEndian(uuid.data3, bytes + 6);
+    std::copy(std::begin(uuid.data4), std::end(uuid.data4), bytes + 8);
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    QString out(36, Qt::Uninitialized);
+    char16_t* p = reinterpret_cast<char16_t*>(out.data());
+    for (int i = 0; i < 16; ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            *p++ = u'-';
+        *p++ = digits[bytes[i] >> 4];
+        *p++ = digits[bytes[i] & 0xF];
+    }
+    return out;
 }
 
 } // namespace zv::text

@@ -45,6 +45,14 @@ bool breaksRule(const QString& abbreviation, const std::optional<QString>& id, c
 
 bool breaksShapeRule(const QString& abbreviation)
 {
+    // Each ASCII character is a character by itself but for CR LF, which is white space anyway: an import checks
+    // a million abbreviations, and splitting each into a list of characters cost more than the rest of the check.
+    if (text::isAscii(abbreviation)) {
+        const bool whitespace = std::any_of(abbreviation.begin(), abbreviation.end(), [](QChar c) {
+            return (c >= QLatin1Char('\t') && c <= QLatin1Char('\r')) || c == QLatin1Char(' ');
+        });
+        return whitespace || abbreviation.size() < minLength || abbreviation.size() > maxLength;
+    }
     const QStringList characters = text::graphemes(abbreviation);
     return hasWhitespace(characters) || characters.size() < minLength || characters.size() > maxLength;
 }

@@ -156,7 +156,11 @@ private:
             return;
         if (room < run.size() && run[room - 1].isHighSurrogate())
             --room; // never half a character
-        m_field.append(run.first(room));
+        // Most fields come in one run: made at their size, they need no second allocation to shed spare room.
+        if (m_field.isEmpty())
+            m_field = run.first(room).toString();
+        else
+            m_field.append(run.first(room));
     }
 
     void endField()
@@ -175,9 +179,11 @@ private:
     void endRecord()
     {
         endField();
-        if (!(m_record.size() == 1 && m_record.first().isEmpty() && m_droppedFields == 0))
+        const qsizetype fields = m_record.size();
+        if (!(fields == 1 && m_record.first().isEmpty() && m_droppedFields == 0))
             m_take(std::move(m_record));
         m_record = Record();
+        m_record.reserve(fields); // the next record is likely as wide
         m_droppedFields = 0;
     }
 

@@ -3,6 +3,7 @@
 #include "LibraryPreread.h"
 #include "SnippetFolder.h"
 #include "core/Log.h"
+#include "core/Memory.h"
 #include "core/Scheduler.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include <future>
 #include <utility>
 
 namespace zv {
@@ -35,6 +37,20 @@ bool sharesAll(const Snippet& a, const Snippet& b)
     return same(a.id, b.id) && same(a.name, b.name) && same(a.abbreviation, b.abbreviation) && same(a.text, b.text) &&
         a.group.has_value() == b.group.has_value() && (!a.group || same(*a.group, *b.group)) &&
         a.created == b.created && a.modified == b.modified && !a.rich && !b.rich && a.extra.empty() && b.extra.empty();
+}
+// A copy of a library, its snippets' room mapped in one call rather than a page fault at a time.
+SnippetLibrary copyOf(const SnippetLibrary& library)
+{
+    SnippetLibrary copy;
+    copy.snippets.reserve(library.snippets.size());
+    memory::mapAhead(copy.snippets.data(), library.snippets.size() * sizeof(Snippet));
+    copy.snippets.insert(copy.snippets.end(), library.snippets.begin(), library.snippets.end());
+    copy.groups = library.groups;
+    copy.deleted = library.deleted;
+    copy.extra = library.extra;
+    copy.unreadGroups = library.unreadGroups;
+    copy.unreadSnippets = library.unreadSnippets;
+    return copy;
 }
 } // namespace
 
@@ -168,13 +184,64 @@ Result<files::WriteOutcome> LibraryFile::write(const SnippetLibrary& library, st
         return Failure {QStringLiteral("the library could not be encoded")};
     if (!QDir().mkpath(m_folder))
         return Failure {QStringLiteral("the folder %1 could not be created").arg(m_folder)};
+    Result<files::PendingWrite> file = files::PendingWrite::write(path(), bytes);
+    if (!file)
+        return Failure {file.error()};
+    files::PendingWrite pending = std::move(file).value();
+    std::optional<FileStamp> written;
+    const Result<files::WriteOutcome> outcome = takePlace(pending, written);
+    if (outcome && *outcome == files::WriteOutcome::Written)
+        didWrite(library, bytes, written);
+    return outcome;
+}
+
+Result<LibraryFile::PreparedWrite> LibraryFile::prepareWrite(const QString& folder, const SnippetLibrary& library)
+{
+    if (!QDir().mkpath(folder))
+        return Failure {QStringLiteral("the folder %1 could not be created").arg(folder)};
+    Result<files::PendingWrite> begun = files::PendingWrite::begin(SnippetFolder::libraryPath(folder));
+    if (!begun)
+        return Failure {begun.error()};
+    files::PendingWrite file = std::move(begun).value();
+    // The copy and the encoding each take a while for a large library; neither needs the other. The text goes to
+    // the file while the rest of it is encoded.
+    std::future<SnippetLibrary> base = std::async(std::launch::async, [&library] { return copyOf(library); });
+    SnippetEncoding encoding;
+    const QByteArray bytes = library.jsonData(true, &encoding, [&file](QByteArrayView text) { file.add(text); });
+    SnippetLibrary copy = base.get();
+    if (bytes.isEmpty())
+        return Failure {QStringLiteral("the library could not be encoded")};
+    if (const Result<void> finished = file.finish(); !finished)
+        return Failure {finished.error()};
+    encoding.snippets = nullptr; // it described `library`; it describes the base once that is in place
+    return PreparedWrite {std::move(file), std::move(encoding), std::move(copy)};
+}
+
+Result<files::WriteOutcome> LibraryFile::write(const SnippetLibrary& library, PreparedWrite prepared)
+{
+    m_written.snippets = nullptr;
+    if (prepared.file.path() != path())
+        return write(library, std::nullopt);
+    std::optional<FileStamp> written;
+    const Result<files::WriteOutcome> outcome = takePlace(prepared.file, written);
+    if (!outcome || *outcome != files::WriteOutcome::Written)
+        return outcome;
+    remember(written, prepared.encoding.bytes);
+    m_encodedAfresh.reset();
+    m_base = std::move(prepared.base);
+    m_written = std::move(prepared.encoding);
+    m_written.snippets = &m_base->snippets;
+    return outcome;
+}
+
+Result<files::WriteOutcome> LibraryFile::takePlace(files::PendingWrite& file, std::optional<FileStamp>& stamp)
+{
     files::WriteChecks checks;
     checks.stillCurrent = [this] { return !changedSinceSeen(); };
     checks.replacedAsExpected = [this](const files::OpenFile& replaced) { return isLastSeen(replaced); };
     std::optional<struct stat> written;
-    const Result<files::WriteOutcome> outcome = files::writeAtomically(path(), bytes, checks, &written);
-    if (outcome && *outcome == files::WriteOutcome::Written)
-        didWrite(library, bytes, written ? std::optional(FileStamp::of(*written)) : stamp());
+    const Result<files::WriteOutcome> outcome = file.takePlace(checks, &written);
+    stamp = written ? std::optional(FileStamp::of(*written)) : this->stamp();
     return outcome;
 }
 

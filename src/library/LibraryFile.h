@@ -80,6 +80,21 @@ public:
     // when nothing else changed; only its text is encoded afresh and the rest copied from that write.
     Result<files::WriteOutcome> write(const SnippetLibrary& library, std::optional<size_t> changedOnly);
 
+    // A write of a whole library made ready on another thread, so that a large one (an import) costs the main
+    // thread no encoding, no writing out and no copy: its encoding, the file written beside zivadari.json and the
+    // copy of the library that becomes the merge base once the file has taken its place.
+    struct PreparedWrite
+    {
+        files::PendingWrite file;
+        SnippetEncoding encoding;
+        SnippetLibrary base;
+    };
+    // Any thread; `folder` is the snippets folder of the moment.
+    static Result<PreparedWrite> prepareWrite(const QString& folder, const SnippetLibrary& library);
+    // Writes `library`, which `prepared` was made of, as write() does; a write prepared for another folder is
+    // dropped and the library encoded afresh.
+    Result<files::WriteOutcome> write(const SnippetLibrary& library, PreparedWrite prepared);
+
     // Watches the folder and the file (where it can), each change calling checkForChange(); polls only while the
     // watch cannot tell of every change.
     void watch();
@@ -96,6 +111,8 @@ private:
     void remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes);
     QByteArray encode(const SnippetLibrary& library, std::optional<size_t> changedOnly);
     bool isLastSeen(const files::OpenFile& replaced) const;
+    // Puts a written file in place unless the file changed since it was last seen; the stamp of ours when it did.
+    Result<files::WriteOutcome> takePlace(files::PendingWrite& file, std::optional<FileStamp>& stamp);
     void didWrite(const SnippetLibrary& library, const QByteArray& bytes, const std::optional<FileStamp>& stamp);
     void takeWrittenAsBase(const SnippetLibrary& library);
     void watchedPathChanged();

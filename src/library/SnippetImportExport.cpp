@@ -3,6 +3,7 @@
 #include "AbbreviationRules.h"
 #include "SnippetPictures.h"
 
+#include "core/Memory.h"
 #include "core/Text.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,10 @@
 #include <QMultiHash>
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace zv::SnippetImportExport {
 
@@ -28,9 +33,10 @@ QString nameFromText(const QString& text)
 class TakenAbbreviations
 {
 public:
-    explicit TakenAbbreviations(const std::vector<Snippet>& snippets)
+    // `more`: how many are about to be added.
+    explicit TakenAbbreviations(const std::vector<Snippet>& snippets, size_t more = 0)
     {
-        m_users.reserve(qsizetype(snippets.size()));
+        m_users.reserve(qsizetype(snippets.size() + more));
         for (const Snippet& s : snippets)
             add(s);
     }
@@ -119,35 +125,170 @@ Imported withLibrary(const SnippetLibrary& library, SnippetLibrary file)
     return out;
 }
 
+namespace {
+
+// Takes CSV rows into a library one by one, as they are read: a new group for them, a snippet for each row whose
+// abbreviation is acceptable. A row's snippet is made (candidate) apart from its taking in (take), which alone
+// depends on the rows before it: a large file's snippets can be made on another thread.
+class CsvRowTaker
+{
+public:
+    CsvRowTaker(const SnippetLibrary& library, const QString& groupName, Date now, size_t expectedRows)
+        : m_out {library, {}}
+        , m_taken(m_out.library.snippets, expectedRows)
+        , m_now(now)
+    {
+        m_out.library.snippets.reserve(library.snippets.size() + expectedRows);
+        m_group.id = text::newUuid();
+        m_group.name = groupName;
+        m_group.modified = now;
+        m_out.library.groups.push_back(m_group);
+    }
+
+    // What a row's snippet gets of its own, made on any thread; the rest is the same for every row.
+    struct Candidate
+    {
+        QString id;
+        QString name;
+        QString abbreviation;
+        QString text;
+    };
+    static Candidate candidate(CsvImport::Row&& row)
+    {
+        QString name = row.name.isEmpty() ? nameFromText(row.text) : std::move(row.name);
+        return Candidate {text::newUuid(), std::move(name), std::move(row.abbreviation), std::move(row.text)};
+    }
+
+    void take(Candidate&& candidate)
+    {
+        ++m_rows;
+        if (m_taken.breaksRule(candidate.abbreviation, QString())) {
+            ++m_out.result.skipped;
+            return;
+        }
+        mapAheadOfNext();
+        Snippet& s = m_out.library.snippets.emplace_back();
+        s.id = std::move(candidate.id);
+        s.name = std::move(candidate.name);
+        s.abbreviation = std::move(candidate.abbreviation);
+        s.text = std::move(candidate.text);
+        s.group = m_group.id;
+        s.created = s.modified = m_now;
+        m_taken.add(s);
+        ++m_out.result.imported;
+    }
+
+    size_t rows() const { return m_rows; }
+    Imported finish() && { return std::move(m_out); }
+
+private:
+    // The reserved room is mapped a stretch at a time just before it is used: one call for many pages instead of
+    // a fault per page, and no more than a stretch beyond the rows there are (the room is only an estimate).
+    void mapAheadOfNext()
+    {
+        constexpr size_t stretch = 4096;
+        std::vector<Snippet>& list = m_out.library.snippets;
+        if (list.size() % stretch == 0 && list.size() < list.capacity())
+            memory::mapAhead(list.data() + list.size(),
+                             std::min(stretch, list.capacity() - list.size()) * sizeof(Snippet));
+    }
+
+    Imported m_out;
+    TakenAbbreviations m_taken;
+    SnippetGroup m_group;
+    Date m_now;
+    size_t m_rows = 0;
+};
+
+// Batches of rows' snippets handed from the thread that makes them to the one that takes them in, in order; at most a
+// few batches wait, so that the file's snippets are never all held twice.
+class CandidateQueue
+{
+public:
+    using Batch = std::vector<CsvRowTaker::Candidate>;
+
+    void push(Batch batch)
+    {
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [this] { return m_batches.size() < maxWaiting; });
+        m_batches.push_back(std::move(batch));
+        m_ready.notify_one();
+    }
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closed = true;
+        m_ready.notify_one();
+    }
+    // The next batch; nothing once the queue is closed and empty.
+    std::optional<Batch> pop()
+    {
+        std::unique_lock lock(m_mutex);
+        m_ready.wait(lock, [this] { return !m_batches.empty() || m_closed; });
+        if (m_batches.empty())
+            return std::nullopt;
+        Batch batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        m_room.notify_one();
+        return batch;
+    }
+
+private:
+    static constexpr size_t maxWaiting = 8;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::condition_variable m_room;
+    std::deque<Batch> m_batches;
+    bool m_closed = false;
+};
+
+// About how many rows a CSV file holds, for reserving room: its line feeds (a quoted field may hold some, a file
+// of CR line ends has none; it is only a hint).
+size_t expectedRows(const QByteArray& bytes)
+{
+    return size_t(std::count(bytes.cbegin(), bytes.cend(), '\n')) + 1;
+}
+
+} // namespace
+
 Imported withCsvRows(const SnippetLibrary& library, const std::vector<CsvImport::Row>& rows, const QString& groupName,
                      Date now)
 {
-    Imported out {library, {}};
-    SnippetGroup group;
-    group.id = text::newUuid();
-    group.name = groupName;
-    group.modified = now;
-    out.library.groups.push_back(group);
+    CsvRowTaker taker(library, groupName, now, rows.size());
+    for (CsvImport::Row row : rows)
+        taker.take(CsvRowTaker::candidate(std::move(row)));
+    return std::move(taker).finish();
+}
 
-    out.library.snippets.reserve(library.snippets.size() + rows.size());
-    TakenAbbreviations taken(out.library.snippets);
-    for (const CsvImport::Row& row : rows) {
-        if (taken.breaksRule(row.abbreviation, QString())) {
-            ++out.result.skipped;
-            continue;
-        }
-        Snippet s;
-        s.id = text::newUuid();
-        s.name = row.name.isEmpty() ? nameFromText(row.text) : row.name;
-        s.abbreviation = row.abbreviation;
-        s.text = row.text;
-        s.group = group.id;
-        s.created = s.modified = now;
-        taken.add(s);
-        out.library.snippets.push_back(std::move(s));
-        ++out.result.imported;
+// The file is read and its snippets made on a thread of their own while this one takes them in: the two halves of
+// the work take about as long.
+std::optional<Imported> withCsvFile(const SnippetLibrary& library, const QByteArray& bytes, const QString& groupName,
+                                    Date now)
+{
+    constexpr size_t batchSize = 1024;
+    CsvRowTaker taker(library, groupName, now, expectedRows(bytes));
+    CandidateQueue queue;
+    std::thread reader([&] {
+        CandidateQueue::Batch batch;
+        batch.reserve(batchSize);
+        CsvImport::forEachRow(bytes, [&](CsvImport::Row&& row) {
+            batch.push_back(CsvRowTaker::candidate(std::move(row)));
+            if (batch.size() == batchSize) {
+                queue.push(std::exchange(batch, {}));
+                batch.reserve(batchSize);
+            }
+        });
+        queue.push(std::move(batch));
+        queue.close();
+    });
+    while (std::optional<CandidateQueue::Batch> batch = queue.pop()) {
+        for (CsvRowTaker::Candidate& candidate : *batch)
+            taker.take(std::move(candidate));
     }
-    return out;
+    reader.join();
+    if (taker.rows() == 0)
+        return std::nullopt;
+    return std::move(taker).finish();
 }
 
 SnippetLibrary exported(const SnippetLibrary& library, const std::optional<QSet<QString>>& ids,

@@ -51,6 +51,10 @@ Imported withLibrary(const SnippetLibrary& library, SnippetLibrary file);
 // acceptable; a row without a name is named after the first line of its text.
 Imported withCsvRows(const SnippetLibrary& library, const std::vector<CsvImport::Row>& rows, const QString& groupName,
                      Date now);
+// The same with the rows of a CSV file's bytes, each taken in as it is read (the rows are never all held); nothing
+// when the file holds no row.
+std::optional<Imported> withCsvFile(const SnippetLibrary& library, const QByteArray& bytes, const QString& groupName,
+                                    Date now);
 // What an export holds: the chosen snippets (all without `ids`) with their pictures inline, their groups, the
 // library's own extra members and its deletions.
 SnippetLibrary exported(const SnippetLibrary& library, const std::optional<QSet<QString>>& ids,

@@ -7,8 +7,13 @@
 
 #include <QHashFunctions>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace zv {
 
@@ -476,7 +481,104 @@ QByteArray SnippetEncoding::replacing(size_t index, const Snippet& snippet)
     return out;
 }
 
-QByteArray SnippetLibrary::jsonData(bool includeDeleted, SnippetEncoding* reuse) const
+namespace {
+
+using Spans = std::vector<std::pair<qsizetype, qsizetype>>;
+
+// A large library's snippets are encoded in pieces of this many, on several threads, at most this many pieces
+// ahead of the one put into the file's text.
+constexpr size_t snippetsPerPiece = 2048;
+constexpr size_t piecesAhead = 16;
+constexpr size_t piecesInParallelFrom = 8;
+
+// The JSON text of a run of snippets as elements of the file's snippet array, from the brace of the first on, and
+// where each snippet's object lies in it.
+struct EncodedPiece
+{
+    QByteArray bytes;
+    qsizetype from = 0; // where the first object begins in `bytes`
+    Spans spans; // from `from` on
+};
+
+EncodedPiece encodePiece(const std::vector<Snippet>& snippets, size_t from, size_t to)
+{
+    // Written at the depth of the file's snippets, so that its lines are indented as there.
+    JsonWriter w(JsonLayout::Pretty, qsizetype(to - from) * 320);
+    w.beginObject();
+    w.key(kSnippets);
+    w.beginArray();
+    EncodedPiece piece;
+    piece.spans.reserve(to - from);
+    for (size_t i = from; i < to; ++i) {
+        const qsizetype start = w.position();
+        writeSnippet(w, snippets[i]);
+        const qsizetype open = start + w.written(start).indexOf('{');
+        if (i == from)
+            piece.from = open;
+        piece.spans.emplace_back(open - piece.from, w.position() - open);
+    }
+    piece.bytes = w.take();
+    return piece;
+}
+
+// Encodes the snippets into the open array of `w` as one after the other would, the pieces made on helper threads
+// and put in in order. With `spans`, where each snippet's object lies in `w`'s text.
+void writeSnippetsInPieces(JsonWriter& w, const std::vector<Snippet>& snippets, Spans* spans,
+                           const std::function<void()>& afterPiece)
+{
+    const size_t count = (snippets.size() + snippetsPerPiece - 1) / snippetsPerPiece;
+    std::vector<std::optional<EncodedPiece>> pieces(count);
+    std::mutex mutex;
+    std::condition_variable changed;
+    size_t next = 0; // the next piece to encode
+    size_t putIn = 0; // the pieces put into `w`
+    const auto encodeAhead = [&] {
+        for (;;) {
+            size_t i = 0;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return next >= count || next < putIn + piecesAhead; });
+                if (next >= count)
+                    return;
+                i = next++;
+            }
+            EncodedPiece piece =
+                encodePiece(snippets, i * snippetsPerPiece, std::min(snippets.size(), (i + 1) * snippetsPerPiece));
+            const std::lock_guard lock(mutex);
+            pieces[i] = std::move(piece);
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> helpers;
+    const unsigned helperCount = std::clamp(std::thread::hardware_concurrency(), 2u, 4u) - 1;
+    for (unsigned h = 0; h < helperCount; ++h)
+        helpers.emplace_back(encodeAhead);
+    for (size_t i = 0; i < count; ++i) {
+        EncodedPiece piece;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return pieces[i].has_value(); });
+            piece = std::move(*std::exchange(pieces[i], std::nullopt));
+            ++putIn;
+            changed.notify_all();
+        }
+        const QByteArrayView text = QByteArrayView(piece.bytes).sliced(piece.from);
+        w.encoded(text);
+        if (spans) {
+            const qsizetype at = w.position() - text.size();
+            for (const auto& [offset, length] : piece.spans)
+                spans->emplace_back(at + offset, length);
+        }
+        afterPiece();
+    }
+    for (std::thread& helper : helpers)
+        helper.join();
+}
+
+} // namespace
+
+QByteArray SnippetLibrary::jsonData(bool includeDeleted, SnippetEncoding* reuse,
+                                    const std::function<void(QByteArrayView)>& progress) const
 {
     // Saved after every edit: written straight from the structs, in the layout JsonValue::toJson gives the
     // equivalent tree (jsonObject() of each item under the file's members).
@@ -503,12 +605,21 @@ QByteArray SnippetLibrary::jsonData(bool includeDeleted, SnippetEncoding* reuse)
     });
     if (!extra.count(kVersion))
         root.field(kVersion, [&] { w.number(formatVersion); });
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    qsizetype handedOn = 0;
+    const auto handOn = [&] {
+        if (progress)
+            progress(w.written(std::exchange(handedOn, w.position())));
+    };
+    Spans spans;
+    // Nothing to copy from an earlier encoding: a large library is encoded in pieces on several threads.
+    const bool inPieces = (!reuse || !reuse->snippets) && snippets.size() >= piecesInParallelFrom * snippetsPerPiece;
     root.field(kSnippets, [&] {
         w.beginArray();
         if (reuse)
             spans.reserve(snippets.size());
-        for (size_t i = 0; i < snippets.size(); ++i) {
+        if (inPieces)
+            writeSnippetsInPieces(w, snippets, reuse ? &spans : nullptr, handOn);
+        for (size_t i = 0; !inPieces && i < snippets.size(); ++i) {
             const qsizetype start = w.position();
             if (const auto text = reuse ? reuse->textOf(i, snippets[i]) : std::nullopt)
                 w.encoded(*text);
@@ -525,6 +636,7 @@ QByteArray SnippetLibrary::jsonData(bool includeDeleted, SnippetEncoding* reuse)
         w.endArray();
     });
     root.finish();
+    handOn();
     QByteArray out = w.take();
     lastSize = out.size();
     if (reuse) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -82,7 +83,10 @@ struct SnippetLibrary
     // Pretty, sorted JSON. The store's own file includes the tombstones; exports leave them out. With `reuse`,
     // the text of each snippet that is exactly as in the encoding it describes is copied from there, and the
     // spans of this encoding are put into it, ready for the next one.
-    QByteArray jsonData(bool includeDeleted, struct SnippetEncoding* reuse = nullptr) const;
+    // With `progress`, each stretch of the text is handed on as soon as it is written, in order, so that a large
+    // library goes to its file while the rest is still being encoded; the whole text is returned all the same.
+    QByteArray jsonData(bool includeDeleted, struct SnippetEncoding* reuse = nullptr,
+                        const std::function<void(QByteArrayView)>& progress = {}) const;
 
     // Combines this library (in memory) with the one read from the file at time `now`.
     // With `base`, the library the file held when this one last took it in: an item that the file changed

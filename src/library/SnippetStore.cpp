@@ -251,15 +251,20 @@ bool SnippetStore::mergeChangedFile()
 // that snippet alone is encoded afresh.
 void SnippetStore::save(bool mergeFirst)
 {
+    save(mergeFirst, std::nullopt);
+}
+
+// With `prepared`, the library of now written out already: it serves while the library stays as it is.
+void SnippetStore::save(bool mergeFirst, std::optional<LibraryFile::PreparedWrite> prepared)
+{
+    const quint64 preparedFor = m_generation;
     for (int attempt = 0; attempt < maxSaveAttempts; ++attempt) {
         if (mergeFirst && m_file.changedSinceSeen() && !mergeChangedFile())
             return;
         // Only a damaged file is protected from being overwritten; a failed save must not block the next one.
         if (m_problemKind == ProblemKind::DamagedFile && m_file.exists())
             return;
-        const std::optional<size_t> changedOnly =
-            onlyUpdatedSince(m_writtenGeneration) ? std::optional(m_lastUpdate.index) : std::nullopt;
-        const Result<files::WriteOutcome> outcome = m_file.write(m_library, changedOnly);
+        const Result<files::WriteOutcome> outcome = writeFile(prepared, preparedFor);
         if (!outcome) {
             qCWarning(log::library).noquote() << "the snippets were not saved:" << outcome.error();
             setProblem(ProblemKind::SaveFailure);
@@ -272,6 +277,17 @@ void SnippetStore::save(bool mergeFirst)
         mergeFirst = true; // the file changed under us: merge it in and write again
     }
     qCWarning(log::library) << "the snippets file keeps changing while it is saved; trying again later";
+}
+
+Result<files::WriteOutcome> SnippetStore::writeFile(std::optional<LibraryFile::PreparedWrite>& prepared,
+                                                    quint64 preparedFor)
+{
+    if (std::optional<LibraryFile::PreparedWrite> ready = std::exchange(prepared, std::nullopt);
+        ready && m_generation == preparedFor)
+        return m_file.write(m_library, std::move(*ready));
+    const std::optional<size_t> changedOnly =
+        onlyUpdatedSince(m_writtenGeneration) ? std::optional(m_lastUpdate.index) : std::nullopt;
+    return m_file.write(m_library, changedOnly);
 }
 
 void SnippetStore::didWrite()
@@ -471,8 +487,8 @@ std::pair<int, int> SnippetStore::changePrefix(const QString& oldPrefix, const Q
 
 // Import and export -----------------------------------------------------------------------------------------
 
-// An import read and merged away from the main thread: what it made of the library it was given, and how to take
-// the same file into another library.
+// An import read, merged and written out away from the main thread: what it made of the library it was given, how
+// to take the same file into another library, and the result's file, ready to take its place.
 struct SnippetStore::PreparedImport
 {
     // Why the file could not be imported.
@@ -480,6 +496,11 @@ struct SnippetStore::PreparedImport
     // Nothing when the file brings nothing to take in (a CSV file without rows).
     std::optional<SnippetImportExport::Imported> imported;
     std::function<std::optional<SnippetImportExport::Imported>(const SnippetLibrary&)> takeInto;
+    // Nothing when it could not be written out: the save then writes as it always does.
+    std::optional<LibraryFile::PreparedWrite> write;
+
+    // Takes the file into `library` and writes the result out for the snippets folder `folder`; any thread.
+    void prepareFor(const SnippetLibrary& library, const QString& folder);
 };
 
 namespace {
@@ -495,15 +516,34 @@ Result<SnippetLibrary> libraryFromFile(const QByteArray& bytes, const SnippetPic
     return std::move(file.library);
 }
 
+// A library changed while an import was prepared is taken in again beside the main thread this many times; then on it.
+constexpr int maxImportAttempts = 3;
+
 } // namespace
+
+void SnippetStore::PreparedImport::prepareFor(const SnippetLibrary& library, const QString& folder)
+{
+    write.reset();
+    imported.reset(); // before the next is made: two of a large import would not fit beside each other
+    imported = takeInto(library);
+    if (!imported)
+        return;
+    Result<LibraryFile::PreparedWrite> written = LibraryFile::prepareWrite(folder, imported->library);
+    if (written)
+        write = std::move(written).value();
+    else
+        qCWarning(log::library).noquote()
+            << "import: the library could not be written out beforehand:" << written.error();
+}
 
 // Reads the file at `path` and takes it into `library`; any thread (the pictures are a copy of the store's).
 SnippetStore::PreparedImport SnippetStore::prepareImport(const QString& path, const SnippetLibrary& library,
-                                                         const SnippetPictures& pictures, Date now)
+                                                         const SnippetPictures& pictures, Date now,
+                                                         const QString& folder)
 {
     SnippetStore::PreparedImport prepared;
     // A chosen file may be a FIFO or a device: read only a regular file, with a bound on its size.
-    const files::ReadResult read = files::readRegularFile(path, files::libraryFileLimit);
+    files::ReadResult read = files::readRegularFile(path, files::libraryFileLimit);
     if (!read.ok()) {
         qCWarning(log::library).noquote() << "import: the chosen file could not be read:" << read.error;
         prepared.failure = read.error;
@@ -515,18 +555,16 @@ SnippetStore::PreparedImport SnippetStore::prepareImport(const QString& path, co
             prepared.failure = file.error();
             return prepared;
         }
-        prepared.takeInto = [file = std::make_shared<const SnippetLibrary>(std::move(*file))](
+        prepared.takeInto = [file = std::make_shared<const SnippetLibrary>(std::move(file).value())](
                                 const SnippetLibrary& into) { return SnippetImportExport::withLibrary(into, *file); };
     } else {
-        auto rows = std::make_shared<const std::vector<CsvImport::Row>>(CsvImport::rows(*read.bytes));
-        prepared.takeInto = [rows, group = QFileInfo(path).completeBaseName(),
-                             now](const SnippetLibrary& into) -> std::optional<SnippetImportExport::Imported> {
-            if (rows->empty())
-                return std::nullopt;
-            return SnippetImportExport::withCsvRows(into, *rows, group, now);
+        // The rows are read afresh from the bytes each time: held as rows, they took more than the file itself.
+        prepared.takeInto = [bytes = std::move(*read.bytes), group = QFileInfo(path).completeBaseName(),
+                             now](const SnippetLibrary& into) {
+            return SnippetImportExport::withCsvFile(into, bytes, group, now);
         };
     }
-    prepared.imported = prepared.takeInto(library);
+    prepared.prepareFor(library, folder);
     return prepared;
 }
 
@@ -535,55 +573,80 @@ Result<ImportResult> SnippetStore::importLibrary(const QByteArray& bytes)
     Result<SnippetLibrary> file = libraryFromFile(bytes, m_pictures);
     if (!file)
         return Failure {file.error()};
-    SnippetImportExport::Imported imported = SnippetImportExport::withLibrary(m_library, std::move(*file));
+    SnippetImportExport::Imported imported = SnippetImportExport::withLibrary(m_library, std::move(file).value());
     assignAndSave(std::move(imported.library));
     return imported.result;
 }
 
 ImportResult SnippetStore::importCSV(const QByteArray& bytes, const QString& groupName)
 {
-    const std::vector<CsvImport::Row> rows = CsvImport::rows(bytes);
-    if (rows.empty())
+    std::optional<SnippetImportExport::Imported> imported =
+        SnippetImportExport::withCsvFile(m_library, bytes, groupName, now());
+    if (!imported)
         return {};
-    SnippetImportExport::Imported imported = SnippetImportExport::withCsvRows(m_library, rows, groupName, now());
-    assignAndSave(std::move(imported.library));
-    return imported.result;
+    assignAndSave(std::move(imported->library));
+    return imported->result;
 }
 
 void SnippetStore::importFile(const QString& path, std::function<void(const ImportReport&)> done)
 {
+    // The worker has copies only: the library of now, the pictures' folder, the time, the snippets folder.
+    prepareBeside([path, library = m_library, pictures = m_pictures, now = now(),
+                   folder = folder()] { return prepareImport(path, library, pictures, now, folder); },
+                  1, std::move(done));
+}
+
+// Runs `prepare` on a worker thread; its import is applied on this one.
+void SnippetStore::prepareBeside(std::function<PreparedImport()> prepare, int attempt,
+                                 std::function<void(const ImportReport&)> done)
+{
     auto promise = std::make_shared<QPromise<PreparedImport>>();
     auto* watcher = new QFutureWatcher<PreparedImport>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, seen = m_generation, done = std::move(done)] {
-        watcher->deleteLater();
-        PreparedImport prepared = watcher->future().takeResult();
-        applyImport(prepared, seen, done);
-    });
+    connect(watcher, &QFutureWatcherBase::finished, this,
+            [this, watcher, seen = m_generation, attempt, done = std::move(done)]() mutable {
+                watcher->deleteLater();
+                applyImport(watcher->future().takeResult(), seen, attempt, std::move(done));
+            });
     watcher->setFuture(promise->future());
-    // The worker has copies only: the library of now, the pictures' folder, the time.
-    QThreadPool::globalInstance()->start([promise, path, library = m_library, pictures = m_pictures, now = now()] {
+    QThreadPool::globalInstance()->start([promise, prepare = std::move(prepare)] {
         promise->start();
-        promise->addResult(prepareImport(path, library, pictures, now));
+        promise->addResult(prepare());
         promise->finish();
     });
 }
 
-void SnippetStore::applyImport(PreparedImport& prepared, quint64 seen,
-                               const std::function<void(const ImportReport&)>& done)
+void SnippetStore::applyImport(PreparedImport prepared, quint64 seen, int attempt,
+                               std::function<void(const ImportReport&)> done)
 {
     ImportResult result;
     if (!prepared.failure) {
-        // The library changed while the file was read: the file is taken into the library of now.
-        if (m_generation != seen)
+        if (m_generation != seen) {
+            // The library changed while the file was read: the file is taken into the library of now, beside the
+            // main thread again while that is likely to settle.
+            if (attempt < maxImportAttempts) {
+                auto again = std::make_shared<PreparedImport>(std::move(prepared));
+                prepareBeside(
+                    [again, library = m_library, folder = folder()] {
+                        again->prepareFor(library, folder);
+                        return std::move(*again);
+                    },
+                    attempt + 1, std::move(done));
+                return;
+            }
+            prepared.write.reset();
             prepared.imported = prepared.takeInto(m_library);
+        }
         if (prepared.imported) {
             result = prepared.imported->result;
-            assignAndSave(std::move(prepared.imported->library));
+            setLibrary(std::move(prepared.imported->library));
+            save(true, std::move(prepared.write));
         }
     }
     if (done)
         done(SnippetImportExport::report(prepared.failure ? Result<ImportResult>(Failure {*prepared.failure})
                                                           : Result<ImportResult>(result)));
+    // What the file was read into (a large library file's snippets) goes on a worker, not in an expansion's way.
+    QThreadPool::globalInstance()->start([takeInto = std::move(prepared.takeInto)]() mutable { takeInto = nullptr; });
 }
 
 QByteArray SnippetStore::exportData(const std::optional<QSet<QString>>& ids) const

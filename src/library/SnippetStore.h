@@ -141,10 +141,14 @@ private:
     void setProblem(ProblemKind kind);
     void setFolder(const QString& folder);
     void assignAndSave(SnippetLibrary library);
+    void save(bool mergeFirst, std::optional<LibraryFile::PreparedWrite> prepared);
+    Result<files::WriteOutcome> writeFile(std::optional<LibraryFile::PreparedWrite>& prepared, quint64 preparedFor);
     struct PreparedImport;
     static PreparedImport prepareImport(const QString& path, const SnippetLibrary& library,
-                                        const SnippetPictures& pictures, Date now);
-    void applyImport(PreparedImport& prepared, quint64 seen, const std::function<void(const ImportReport&)>& done);
+                                        const SnippetPictures& pictures, Date now, const QString& folder);
+    void prepareBeside(std::function<PreparedImport()> prepare, int attempt,
+                       std::function<void(const ImportReport&)> done);
+    void applyImport(PreparedImport prepared, quint64 seen, int attempt, std::function<void(const ImportReport&)> done);
     void cleanUpPictures();
     // With `early`, what the file held a moment ago, read and decoded already (taken apart here).
     std::optional<LibraryDecoding> readAndCheck(LibraryFileReading* early = nullptr);

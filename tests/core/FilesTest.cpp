@@ -61,6 +61,18 @@ TEST(AtomicWrite, FullDiskKeepsTheOldFile)
         EXPECT_EQ(contentOf(path), "the old library");
         EXPECT_EQ(entries(disk.path()), (QStringList {"filler", "zivadari.json"})) << "temporary file left";
     }
+    // Written in pieces, the failure shows when the file is finished, and it never takes the place.
+    Result<files::PendingWrite> begun = files::PendingWrite::begin(path);
+    ASSERT_TRUE(begun);
+    files::PendingWrite pieces = std::move(begun).value();
+    pieces.add(QByteArray(40000, 'n'));
+    pieces.add("more");
+    const Result<void> finished = pieces.finish();
+    ASSERT_FALSE(finished.ok());
+    EXPECT_FALSE(finished.error().isEmpty());
+    EXPECT_FALSE(pieces.takePlace({}));
+    EXPECT_EQ(contentOf(path), "the old library");
+    EXPECT_EQ(entries(disk.path()), (QStringList {"filler", "zivadari.json"})) << "temporary file left";
 
     QFile::remove(disk.file(QStringLiteral("filler")));
     EXPECT_TRUE(files::writeAtomically(path, "the new library"));
@@ -264,6 +276,43 @@ TEST(AtomicWrite, LeftoverTemporariesOfAKilledWriteGo)
     EXPECT_EQ(removed, 1);
     for (const auto& c : cases)
         EXPECT_EQ(QFileInfo::exists(dir.file(QLatin1String(c.name))), !c.removed) << c.name;
+}
+
+// The write in two steps, the file made on one thread and put in place on another: nothing is in place before
+// that, a write dropped or refused on the way leaves no temporary file, and a file takes its place once only.
+TEST(PendingWrite, TakesItsPlaceOnlyWhenToldAndLeavesNothingBehind)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("a.json"));
+    put(path, "old");
+    {
+        Result<files::PendingWrite> dropped = files::PendingWrite::write(path, "dropped");
+        ASSERT_TRUE(dropped);
+        EXPECT_EQ(entries(dir.path()).size(), 2) << "the new file waits beside the old one";
+        EXPECT_EQ(contentOf(path), "old");
+    }
+    EXPECT_EQ(entries(dir.path()), QStringList {"a.json"});
+
+    Result<files::PendingWrite> begun = files::PendingWrite::begin(path);
+    ASSERT_TRUE(begun);
+    files::PendingWrite file = std::move(begun).value();
+    files::WriteChecks refused;
+    refused.stillCurrent = [] { return false; };
+    EXPECT_FALSE(file.takePlace(refused)) << "an unfinished file never takes the place";
+    file.add("in ");
+    file.add("pieces");
+    ASSERT_TRUE(file.finish());
+    EXPECT_EQ(contentOf(path), "old");
+    EXPECT_EQ(outcomeOf(file.takePlace({})), files::WriteOutcome::Written);
+    EXPECT_EQ(contentOf(path), "in pieces");
+    EXPECT_FALSE(file.takePlace({})) << "once only";
+
+    Result<files::PendingWrite> superseded = files::PendingWrite::write(path, "late");
+    ASSERT_TRUE(superseded);
+    files::PendingWrite late = std::move(superseded).value();
+    EXPECT_EQ(outcomeOf(late.takePlace(refused)), files::WriteOutcome::Superseded);
+    EXPECT_EQ(contentOf(path), "in pieces");
+    EXPECT_EQ(entries(dir.path()), QStringList {"a.json"});
 }
 
 // Every file the program reads may be in a shared folder: nothing there may block the program or fill memory.

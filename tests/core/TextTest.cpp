@@ -1,6 +1,7 @@
 #include "core/Text.h"
 
 #include <QLocale>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace zv;
@@ -75,6 +76,10 @@ TEST(Text, CaseMappingIgnoresTheLocale)
     EXPECT_EQ(id, id.toUpper());
     EXPECT_EQ(id.size(), 36);
     EXPECT_NE(id, text::newUuid());
+    // The text form of a random (version 4) UUID, byte for byte as QUuid writes it.
+    const QUuid parsed(id);
+    EXPECT_EQ(parsed.version(), QUuid::Random);
+    EXPECT_EQ(parsed.toString(QUuid::WithoutBraces).toUpper(), id);
 }
 
 TEST(Text, CaseMappingAgreesWithUnicodeForMixedText)

@@ -63,3 +63,19 @@ TEST(AbbreviationRule, UniqueAbbreviationsAndDigits)
 }
 
 } // namespace
+
+// Plain ASCII abbreviations skip splitting into characters; the shape rule must come out as the full check's.
+TEST(AbbreviationRule, ShapeRuleAgreesWithTheFullCheck)
+{
+    const QString cases[] = {
+        QStringLiteral(";a"),          QStringLiteral("a"),           QStringLiteral(";a b"),
+        QStringLiteral(";a\tb"),       QStringLiteral(";a\r\n"),      QStringLiteral("\r\n"),
+        QStringLiteral(";\x0B;"),      QString(32, QLatin1Char('x')), QString(33, QLatin1Char('x')),
+        QStringLiteral(";e\u0301"),    QStringLiteral("e\u0301"),     QStringLiteral(";\u00A0x"),
+        QStringLiteral(";\U0001F600"), QStringLiteral("\U0001F600"),
+    };
+    for (const QString& abbreviation : cases) {
+        const bool fullCheck = AbbreviationRules::validateAbbreviation(abbreviation, std::nullopt, {}).has_value();
+        EXPECT_EQ(AbbreviationRules::breaksShapeRule(abbreviation), fullCheck) << abbreviation.toStdString();
+    }
+}

@@ -21,6 +21,30 @@ JsonValue writtenJson(const SnippetLibrary& library, bool includeDeleted = true)
     return *JsonValue::parse(library.jsonData(includeDeleted));
 }
 
+// The file's text as the tree of its items' jsonObject() gives it: what the direct writer must match.
+QByteArray treeText(const SnippetLibrary& library, bool includeDeleted)
+{
+    JsonObject root = library.extra;
+    root.emplace(QStringLiteral("version"), 1); // a version read from the file stays
+    JsonArray groups, snippets, tombstones;
+    for (const SnippetGroup& g : library.groups)
+        groups.push_back(g.jsonObject());
+    groups.insert(groups.end(), library.unreadGroups.begin(), library.unreadGroups.end());
+    for (const Snippet& s : library.snippets)
+        snippets.push_back(s.jsonObject());
+    snippets.insert(snippets.end(), library.unreadSnippets.begin(), library.unreadSnippets.end());
+    for (const Tombstone& t : library.deleted)
+        tombstones.push_back(
+            JsonObject {{QStringLiteral("id"), t.id}, {QStringLiteral("modified"), t.modified.toIso()}});
+    root[QStringLiteral("groups")] = groups;
+    root[QStringLiteral("zivadari")] = snippets;
+    if (includeDeleted)
+        root[QStringLiteral("deleted")] = tombstones;
+    else
+        root.erase(QStringLiteral("deleted"));
+    return JsonValue(root).toJson(JsonLayout::Pretty);
+}
+
 } // namespace
 
 TEST(SnippetFile, RewritesItsOwnFileByteForByte)
@@ -212,24 +236,45 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
     library.groups.front().extra[QStringLiteral("b")] = 1.5;
     library.deleted.push_back({QStringLiteral("DEAD"), Date::fromSeconds(1'700'000'000)});
 
-    for (const bool includeDeleted : {true, false}) {
-        JsonObject root = library.extra;
-        root.emplace(QStringLiteral("version"), 1); // a version read from the file stays
-        JsonArray groups, snippets, tombstones;
-        for (const SnippetGroup& g : library.groups)
-            groups.push_back(g.jsonObject());
-        for (const Snippet& s : library.snippets)
-            snippets.push_back(s.jsonObject());
-        for (const Tombstone& t : library.deleted)
-            tombstones.push_back(
-                JsonObject {{QStringLiteral("id"), t.id}, {QStringLiteral("modified"), t.modified.toIso()}});
-        root[QStringLiteral("groups")] = groups;
-        root[QStringLiteral("zivadari")] = snippets;
-        if (includeDeleted)
-            root[QStringLiteral("deleted")] = tombstones;
-        else
-            root.erase(QStringLiteral("deleted"));
-        EXPECT_EQ(library.jsonData(includeDeleted), JsonValue(root).toJson(JsonLayout::Pretty)) << includeDeleted;
+    for (const bool includeDeleted : {true, false})
+        EXPECT_EQ(library.jsonData(includeDeleted), treeText(library, includeDeleted)) << includeDeleted;
+}
+
+// A large library is encoded in pieces on several threads and its text handed on in stretches as it is put
+// together: the text must be the one of the tree, the stretches must make it up, and each snippet's span must be
+// where its object is (a save after an edit copies the others by their spans).
+TEST(SnippetFile, LargeLibraryEncodedInPiecesGivesTheWholeText)
+{
+    const SnippetLibrary sample = decoded(test::fixture("library/data/full-library.json"));
+    SnippetLibrary library = sample;
+    library.snippets.clear();
+    const size_t count = 20000;
+    for (size_t i = 0; i < count; ++i) {
+        // Mostly plain snippets with unknown members, now and then a rich one.
+        Snippet s = sample.snippets[i % 1000 == 1 ? 1 + i / 1000 % 2 : 0];
+        s.id = QStringLiteral("ID-%1").arg(i);
+        s.text += QString(int(i % 7), QChar(0xE9));
+        library.snippets.push_back(std::move(s));
+    }
+    library.unreadSnippets.push_back(JsonValue(QStringLiteral("an element no snippet is made of")));
+
+    SnippetEncoding encoding;
+    QByteArray stretches;
+    const QByteArray bytes =
+        library.jsonData(true, &encoding, [&](QByteArrayView stretch) { stretches.append(stretch); });
+    EXPECT_EQ(bytes, treeText(library, true));
+    EXPECT_EQ(stretches, bytes);
+    ASSERT_EQ(encoding.spans.size(), count);
+    for (size_t i : {size_t(0), size_t(1), size_t(2047), size_t(2048), size_t(10001), count - 1}) {
+        SCOPED_TRACE(i);
+        SnippetEncoding copy = encoding;
+        EXPECT_EQ(copy.replacing(i, library.snippets[i]), bytes);
+    }
+    for (size_t i = 1; i < count; ++i) {
+        const auto [offset, length] = encoding.spans[i];
+        ASSERT_EQ(offset, encoding.spans[i - 1].first + encoding.spans[i - 1].second + 6) << i; // ",\n    "
+        ASSERT_EQ(bytes.at(offset), '{') << i;
+        ASSERT_EQ(bytes.at(offset + length - 1), '}') << i;
     }
 }
 

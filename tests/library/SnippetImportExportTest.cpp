@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QThreadPool>
 
 using namespace zv;
 using namespace zv::test;
@@ -248,6 +250,63 @@ TEST_F(ImportExport, ImportRunsOffTheMainThreadAndKeepsWhatChangedMeanwhile)
     EXPECT_EQ(abbreviations, (QStringList {";a", ";c", ";b"}));
     EXPECT_EQ(store->snippet("E")->name, "Name E");
     EXPECT_EQ(decoded(fileBytes(libraryPath())), store->library());
+}
+
+// The imported library's file is written out beside the main thread, before the library is applied. Another
+// program's write meanwhile is merged, not replaced; a new folder meanwhile gets the file; a store gone meanwhile
+// leaves no file behind. Either way no temporary file stays in the folder.
+TEST_F(ImportExport, ImportWrittenOutBeforehandGivesWayToWhatChangedMeanwhile)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> meanwhile;
+        QStringList abbreviations; // in the file afterwards
+        QString folder;
+    };
+    const QString elsewhere = dir.file(QStringLiteral("Elsewhere"));
+    const std::vector<Case> cases {
+        {"another program wrote the file",
+         [&] {
+             SnippetLibrary theirs = decoded(fileBytes(libraryPath()));
+             theirs.snippets.push_back(makeSnippet("T", ";t", store->now()));
+             writeFile(libraryPath(), theirs.jsonData(true));
+         },
+         {";a", ";b", ";t"},
+         folder()},
+        {"the folder changed", [&] { store->changeFolder(elsewhere); }, {";a", ";b"}, elsewhere},
+        {"the store is gone", [&] { store.reset(); }, {";a"}, folder()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store = makeStore();
+        store->load(false);
+        set({makeSnippet("A", ";a", store->now())});
+        writeFile(dir.file("list.csv"), "abbreviation,name,text\n;b,B,x\n");
+        std::optional<ImportReport> report;
+        store->importFile(dir.file("list.csv"), [&](const ImportReport& r) { report = r; });
+        c.meanwhile();
+        if (store) {
+            waitFor(report);
+            EXPECT_EQ(decoded(fileBytes(QDir(c.folder).filePath("zivadari.json"))), store->library());
+        } else {
+            QThreadPool::globalInstance()->waitForDone();
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(report);
+        }
+        QStringList abbreviations;
+        for (const Snippet& s : decoded(fileBytes(QDir(c.folder).filePath("zivadari.json"))).snippets)
+            abbreviations.append(s.abbreviation);
+        abbreviations.sort();
+        EXPECT_EQ(abbreviations, c.abbreviations);
+        for (const QString& folder : {this->folder(), elsewhere})
+            EXPECT_EQ(QDir(folder).entryList({".zivadari.json.*"}, QDir::Files | QDir::Hidden), QStringList {})
+                << folder.toStdString();
+        store.reset();
+        QFile::remove(libraryPath());
+        QDir(elsewhere).removeRecursively();
+        defaults.remove(QStringLiteral("zivadariFolder"));
+    }
 }
 
 // The abbreviations taken are compared as texts are: canonically equivalent ones are the same, within the file and
