@@ -152,11 +152,12 @@ void Expander::handleKeyDown(const TapEvent& event)
     if (text.isEmpty())
         return;
     if (const std::optional<QString> match = m_matcher.feed(text))
-        expand(*match);
+        expand(*match, event.arrival.value_or(m_scheduler.elapsed()));
 }
 
-void Expander::expand(const QString& abbreviation)
+void Expander::expand(const QString& abbreviation, double arrival)
 {
+    const double delay = ExpansionPipeline::typedAbbreviationDelay;
     for (const Snippet& snippet : m_snippets.snippets()) {
         if (text::equal(snippet.abbreviation, abbreviation)) {
             auto typedAfter = std::make_shared<TypedAfter>();
@@ -169,8 +170,8 @@ void Expander::expand(const QString& abbreviation)
                 return *typedAfter;
             };
             m_pipeline.performExpansion(
-                snippet, abbreviation, [this] { playChime(); }, ExpansionPipeline::typedAbbreviationDelay,
-                std::move(takeTypedAfter));
+                snippet, abbreviation, [this] { playChime(); }, delay, std::move(takeTypedAfter),
+                ExpansionTiming::startIfLogging(m_scheduler, arrival, delay));
             return;
         }
     }

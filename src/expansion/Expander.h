@@ -70,7 +70,8 @@ private:
     void setIsRunning(bool running);
     void setPausedUntil(std::optional<Date> until);
     void handleKeyDown(const TapEvent& event);
-    void expand(const QString& abbreviation);
+    // `arrival`: when the key that completed the abbreviation reached this process, for the timing log.
+    void expand(const QString& abbreviation, double arrival);
     // Keeps what the user types after matched abbreviations whose insertion is still to come.
     void noteTypedAfter(const TapEvent& event);
     void interruptTypedAfter();

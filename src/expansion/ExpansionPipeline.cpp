@@ -34,7 +34,8 @@ ExpansionEffect ExpansionPipeline::effectiveEffect() const
 }
 
 void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& abbreviation,
-                                         std::function<void()> completion, double delay, TypedAfterQuery typedAfter)
+                                         std::function<void()> completion, double delay, TypedAfterQuery typedAfter,
+                                         std::shared_ptr<ExpansionTiming> timing)
 {
     const int deleteCount = text::graphemeCount(abbreviation);
     m_pasteboard.prepareToWrite();
@@ -44,15 +45,19 @@ void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& 
     auto id = std::make_shared<Scheduler::TimerId>(0);
     *id = m_scheduler.after(delay,
                             [this, id, effect, snippet, deleteCount, completion = std::move(completion),
-                             typedAfter = std::move(typedAfter)] {
+                             typedAfter = std::move(typedAfter), timing] {
                                 m_pending.remove(*id);
+                                markStep(timing.get(), ExpansionTiming::Step::Wait);
                                 whenPasteboardReady(
-                                    [this, effect, snippet, deleteCount, completion, typedAfter] {
-                                        finishInsertion(effect, snippet, deleteCount, completion, typedAfter);
+                                    [this, effect, snippet, deleteCount, completion, typedAfter, timing] {
+                                        markStep(timing.get(), ExpansionTiming::Step::Ready);
+                                        finishInsertion(effect, snippet, deleteCount, completion, typedAfter,
+                                                        timing.get());
                                     },
                                     maxReadyChecks);
                             });
     m_pending.insert(*id);
+    markStep(timing.get(), ExpansionTiming::Step::Start);
     // The wait has begun: the pasteboards' owners answer while the application takes the typed keys, not after.
     if (effect != ExpansionEffect::Typewriter)
         m_inserter.prepare(snippet);
@@ -60,6 +65,7 @@ void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& 
         const ExpandedText expanded = m_expansion.expandText(snippet.text, m_inserter.clipboardText(snippet));
         m_ports.showOverlay(effect, expanded.text, abbreviation);
     }
+    markStep(timing.get(), ExpansionTiming::Step::Prepare);
 }
 
 // On a busy machine the wait can end before the platform is ready for the paste's write; a write then could be
@@ -84,17 +90,24 @@ void ExpansionPipeline::insertSnippetWithEffect(const Snippet& snippet, double d
 }
 
 void ExpansionPipeline::finishInsertion(ExpansionEffect effect, const Snippet& snippet, int deleteCount,
-                                        const std::function<void()>& completion, const TypedAfterQuery& typedAfter)
+                                        const std::function<void()>& completion, const TypedAfterQuery& typedAfter,
+                                        ExpansionTiming* timing)
 {
     // Keys typed meanwhile go after the snippet, which only the paste puts in at once.
     const TypedAfter typedSoFar = typedAfter ? typedAfter() : TypedAfter {};
+    markStep(timing, ExpansionTiming::Step::Typed);
     if (typedSoFar.interrupted)
         return;
     if (effect == ExpansionEffect::Typewriter && !snippet.rich && typedSoFar.text.isEmpty() &&
         m_accessibility.isTrusted() && !m_accessibility.isSecureInput())
         m_typewriter.typeSnippet(snippet, deleteCount);
-    else if (!m_inserter.insert(snippet, deleteCount, typedAfter))
-        return;
+    else {
+        if (!m_inserter.insert(snippet, deleteCount, typedAfter, timing))
+            return;
+        // Written once the paste keystroke is out, so that writing it is not in its own figures.
+        if (timing)
+            timing->log();
+    }
     if (completion)
         completion();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExpansionTiming.h"
 #include "SnippetExpansion.h"
 #include "TextInserter.h"
 #include "Typewriter.h"
@@ -46,13 +47,16 @@ public:
     // The chosen effect, or off while keyboard input is secret; with reduced motion only the typewriter stays.
     ExpansionEffect effectiveEffect() const;
     // A typed abbreviation: replaces it by the snippet after `delay` seconds, then runs `completion` (not when the
-    // expansion was interrupted). `typedAfter` tells what the user typed in the meantime.
+    // expansion was interrupted). `typedAfter` tells what the user typed in the meantime; `timing`, when given,
+    // is marked on the way and logged once the paste keystroke is requested.
     void performExpansion(const Snippet& snippet, const QString& abbreviation, std::function<void()> completion,
-                          double delay, TypedAfterQuery typedAfter = {});
+                          double delay, TypedAfterQuery typedAfter = {},
+                          std::shared_ptr<ExpansionTiming> timing = nullptr);
     // A snippet chosen in the search panel: nothing to delete, no completion, whatever the expander's pause.
     void insertSnippetWithEffect(const Snippet& snippet, double delay = searchPanelDelay);
     void finishInsertion(ExpansionEffect effect, const Snippet& snippet, int deleteCount,
-                         const std::function<void()>& completion, const TypedAfterQuery& typedAfter = {});
+                         const std::function<void()>& completion, const TypedAfterQuery& typedAfter = {},
+                         ExpansionTiming* timing = nullptr);
 
 private:
     void whenPasteboardReady(std::function<void()> task, int checksLeft);

@@ -71,8 +71,10 @@ QList<PasteboardItem> TextInserter::currentItems(Pasteboard* pasteboard)
     return pasteboard->items();
 }
 
-bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAfterQuery& typedAfter)
+bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAfterQuery& typedAfter,
+                          ExpansionTiming* timing)
 {
+    using Step = ExpansionTiming::Step;
     postWaitingKeys();
     // Read before anything is written, so that "{clipboard}" stands for what the user had copied; a snippet
     // without it does not wait for the clipboard's owner.
@@ -88,17 +90,23 @@ bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAf
         item.insert(pasteboard_type::PlainText, expanded.text.toUtf8());
         cursorOffset = expanded.cursorOffset;
     }
+    markStep(timing, Step::Fill);
     // Everything that waits for other applications (their clipboard content) is done before the keys typed
     // meanwhile are counted, so that no key of the user's can come between the count and the Delete presses.
     QList<Written> written = writeForPaste({makeTransientItem(std::move(item))});
+    markStep(timing, Step::Clipboard);
     // Held before the count: a key typed after it reaches the application only once the snippet is in.
     holdUserKeys();
+    markStep(timing, Step::Hold);
     const TypedAfter typed = typedAfter ? typedAfter() : TypedAfter {};
+    markStep(timing, Step::Recount);
     if (typed.interrupted)
         releaseUserKeys();
     else {
         postDeletes(deleteCount + text::graphemeCount(typed.text));
+        markStep(timing, Step::Deletes);
         m_poster.postPaste();
+        markStep(timing, Step::Paste);
     }
     scheduleRestore(std::move(written), !typed.interrupted);
     if (typed.interrupted)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExpansionTiming.h"
 #include "SnippetExpansion.h"
 #include "core/Scheduler.h"
 #include "library/SnippetLibrary.h"
@@ -67,8 +68,10 @@ public:
 
     // Deletes `deleteCount` characters before the caret and pastes the snippet with its placeholders filled in.
     // What `typedAfter` reports is deleted too and typed again after the snippet, at its cursor, as if the
-    // expansion had been instant; false when it reports an interrupted expansion and nothing was posted.
-    bool insert(const Snippet& snippet, int deleteCount, const TypedAfterQuery& typedAfter = {});
+    // expansion had been instant; false when it reports an interrupted expansion and nothing was posted. `timing`,
+    // when given, is marked at each step up to the paste keystroke.
+    bool insert(const Snippet& snippet, int deleteCount, const TypedAfterQuery& typedAfter = {},
+                ExpansionTiming* timing = nullptr);
     // Pastes one item (the transient marker is added) and restores the pasteboard later.
     void paste(PasteboardItem item);
     // Clipboard history's paste: writes `items` (each marked transient), reports the write through

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 namespace zv {
 
@@ -22,8 +23,16 @@ struct TapEvent
     quint64 flags = 0; // modifier flags (keys::ShiftFlag ...)
     QString text; // what the key types with these modifiers, at most 8 UTF-16 units; may be empty
     bool own = false; // posted by this process (through KeyPoster)
+    // When the event reached this process, in seconds of the application's monotonic clock (Scheduler::elapsed);
+    // none where the tap cannot tell.
+    std::optional<double> arrival = std::nullopt;
 
-    bool operator==(const TapEvent&) const = default;
+    // The same event, whenever it arrived.
+    bool operator==(const TapEvent& other) const
+    {
+        return type == other.type && keyCode == other.keyCode && flags == other.flags && text == other.text &&
+            own == other.own;
+    }
 };
 
 // Sees every key press and mouse click of the user's session, before the front application does, and never changes

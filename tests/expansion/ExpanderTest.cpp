@@ -7,6 +7,9 @@
 #include "support/FakeSound.h"
 #include "support/FakeWorkspace.h"
 
+#include <QMap>
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace zv;
@@ -55,6 +58,46 @@ struct ExpanderTest : ::testing::Test, ExpanderRig
 {
 };
 
+// Keeps the timing log's lines while it lives; the log is off until turned on.
+class TimingLog
+{
+public:
+    TimingLog()
+        : m_previous(qInstallMessageHandler(keep))
+    {
+        s_lines = &lines;
+    }
+    ~TimingLog()
+    {
+        turnOn(false);
+        qInstallMessageHandler(m_previous);
+        s_lines = nullptr;
+    }
+    void turnOn(bool on = true)
+    {
+        QLoggingCategory::setFilterRules(on ? QStringLiteral("zv.expansion.timing.debug=true") : QString());
+    }
+    // The figures of a line, by name.
+    static QMap<QString, QString> figures(const QString& line)
+    {
+        QMap<QString, QString> figures;
+        for (const QString& pair : line.split(QLatin1Char(' ')))
+            figures.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        return figures;
+    }
+
+    QStringList lines;
+
+private:
+    static void keep(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (s_lines && qstrcmp(context.category, "zv.expansion.timing") == 0)
+            s_lines->append(message);
+    }
+    static inline QStringList* s_lines = nullptr;
+    const QtMessageHandler m_previous;
+};
+
 } // namespace
 
 TEST_F(ExpanderTest, TypedAbbreviationIsReplaced)
@@ -72,6 +115,37 @@ TEST_F(ExpanderTest, TypedAbbreviationIsReplaced)
 
     scheduler.advance(TextInserter::restoreDelay - TextInserter::holdAfterTaken);
     EXPECT_EQ(pasteboard.string(), "mine");
+}
+
+TEST_F(ExpanderTest, TimingLogTellsOurOwnWorkOnTheSchedulersClockAndNothingTyped)
+{
+    TimingLog log;
+    type(";sig");
+    scheduler.advance(1);
+    EXPECT_TRUE(log.lines.isEmpty()) << "the log is off unless asked for";
+
+    log.turnOn();
+    type(";si");
+    // The key that completes the abbreviation reached the process 1.5 ms before the tap handed it on, and the
+    // pasteboard is ready for the paste's write a millisecond after the wait.
+    tap.deliver({TapEvent::Type::KeyDown, keys::G, 0, QStringLiteral("g"), false, scheduler.elapsed() - 0.0015});
+    type("yz");
+    pasteboard.readyToWrite = false;
+    scheduler.advance(ExpansionPipeline::typedAbbreviationDelay);
+    pasteboard.readyToWrite = true;
+    scheduler.advance(ExpansionPipeline::readyCheckInterval);
+
+    ASSERT_EQ(log.lines.size(), 1);
+    const QString line = log.lines.first();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^own=[0-9.]+( [a-z]+=-?[0-9.]+)+$")).match(line).hasMatch())
+        << "numbers alone: " << line.toStdString();
+    for (const char* typedOrPasted : {"sig", "yz", "Kind", "Ada"})
+        EXPECT_FALSE(line.contains(QLatin1String(typedOrPasted))) << typedOrPasted;
+    const QMap<QString, QString> figures = TimingLog::figures(line);
+    EXPECT_EQ(figures.value("own"), QStringLiteral("2.500"));
+    EXPECT_EQ(figures.value("match"), QStringLiteral("1.500"));
+    EXPECT_EQ(figures.value("late"), QStringLiteral("0.000"));
+    EXPECT_EQ(figures.value("ready"), QStringLiteral("1.000"));
 }
 
 TEST_F(ExpanderTest, WhatResetsTheTypedText)

@@ -135,6 +135,8 @@ void X11KeyEventTap::readRecorded()
         return;
     {
         const QScopedValueRollback dispatching(m_dispatching, true);
+        // The events of this read reached the process by now: the start of the timing log's figures.
+        m_readAt = m_scheduler.elapsed();
         XRecordProcessReplies(m_data);
     }
     if (m_stopPending)
@@ -196,7 +198,7 @@ void X11KeyEventTap::handleRecorded(int category, unsigned long idBase, const un
     if (press->kind == X11RecordDecoder::Press::Kind::Click) {
         // Applications drop a half-typed dead-key sequence when the text field is clicked.
         m_keyText->reset();
-        deliver({TapEvent::Type::MouseDown, 0, 0, {}, false});
+        deliver({TapEvent::Type::MouseDown, 0, 0, {}, false, m_readAt});
         return;
     }
     if (!press->own && m_isHotKey && m_isHotKey(press->xKeyCode, press->state))
@@ -205,7 +207,7 @@ void X11KeyEventTap::handleRecorded(int category, unsigned long idBase, const un
     const QString text = press->own ? XkbKeyDecoder::plainText(m_layout.keymap(), press->xKeyCode, press->state)
                                     : m_keyText->textForPress(m_layout.keymap(), press->xKeyCode, press->state);
     deliver({TapEvent::Type::KeyDown, keys::keyCodeForXKeyCode(press->xKeyCode),
-             X11RecordDecoder::flagsOfState(press->state), text, press->own});
+             X11RecordDecoder::flagsOfState(press->state), text, press->own, m_readAt});
 }
 
 void X11KeyEventTap::deliver(const TapEvent& event)

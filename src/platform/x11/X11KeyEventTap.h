@@ -67,6 +67,7 @@ private:
     std::unique_ptr<XkbKeyDecoder> m_keyText;
     Scheduler::TimerId m_roundTrips = 0;
     double m_lastData = 0;
+    double m_readAt = 0; // when the recording was last read
     bool m_dispatching = false;
     bool m_stopPending = false;
     bool m_markPending = false;
