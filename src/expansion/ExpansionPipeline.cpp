@@ -93,21 +93,26 @@ void ExpansionPipeline::finishInsertion(ExpansionEffect effect, const Snippet& s
                                         const std::function<void()>& completion, const TypedAfterQuery& typedAfter,
                                         ExpansionTiming* timing)
 {
-    // Keys typed meanwhile go after the snippet, which only the paste puts in at once.
-    const TypedAfter typedSoFar = typedAfter ? typedAfter() : TypedAfter {};
-    markStep(timing, ExpansionTiming::Step::Typed);
-    if (typedSoFar.interrupted)
-        return;
-    if (effect == ExpansionEffect::Typewriter && !snippet.rich && typedSoFar.text.isEmpty() &&
-        m_accessibility.isTrusted() && !m_accessibility.isSecureInput())
-        m_typewriter.typeSnippet(snippet, deleteCount);
-    else {
-        if (!m_inserter.insert(snippet, deleteCount, typedAfter, timing))
+    if (effect == ExpansionEffect::Typewriter && !snippet.rich && m_accessibility.isTrusted() &&
+        !m_accessibility.isSecureInput()) {
+        // Keys typed meanwhile go after the snippet, which only the paste puts in at once. The paste asks
+        // itself, once, just before its Delete presses.
+        const TypedAfter typedSoFar = typedAfter ? typedAfter() : TypedAfter {};
+        markStep(timing, ExpansionTiming::Step::Typed);
+        if (typedSoFar.interrupted)
             return;
-        // Written once the paste keystroke is out, so that writing it is not in its own figures.
-        if (timing)
-            timing->log();
+        if (typedSoFar.text.isEmpty()) {
+            m_typewriter.typeSnippet(snippet, deleteCount);
+            if (completion)
+                completion();
+            return;
+        }
     }
+    if (!m_inserter.insert(snippet, deleteCount, typedAfter, timing))
+        return;
+    // Written once the paste keystroke is out, so that writing it is not in its own figures.
+    if (timing)
+        timing->log();
     if (completion)
         completion();
 }

@@ -19,6 +19,7 @@ TextInserter::TextInserter(Pasteboard& pasteboard, KeyPoster& poster, Scheduler&
 
 TextInserter::~TextInserter()
 {
+    m_scheduler.cancel(m_writeAhead);
     if (m_pending)
         m_scheduler.cancel(m_pending->timer);
     releaseUserKeys();
@@ -42,14 +43,58 @@ void TextInserter::prepare(const Snippet& snippet)
     if (usesClipboard(snippet))
         m_preparedClipboard.emplace(m_pasteboard.changeCount(), m_pasteboard.string());
     for (Pasteboard* pasteboard : pasteboards()) {
-        const bool heldByOurPaste =
-            m_pending &&
-            std::any_of(m_pending->written.begin(), m_pending->written.end(), [pasteboard](const Written& earlier) {
-                return earlier.pasteboard == pasteboard && earlier.changeCount == pasteboard->changeCount();
-            });
-        if (!heldByOurPaste)
+        if (!holdsOurContent(pasteboard))
             m_prepared.append({pasteboard, pasteboard->changeCount(), pasteboard->items()});
     }
+    // Not at once: whoever prepares may still ask for the text for "{clipboard}", which the write would replace.
+    m_scheduler.cancel(m_writeAhead);
+    m_writeAhead = m_scheduler.after(0, [this, snippet] { writeAheadWhenReady(snippet, maxWriteAheadChecks); });
+}
+
+// The content goes to the pasteboards during the wait, so that the insertion has only its keys left to post. Not
+// over the content of an earlier paste that the application has not taken yet, nor over content written ahead for
+// another insertion.
+void TextInserter::writeAheadWhenReady(const Snippet& snippet, int checksLeft)
+{
+    m_writeAhead = 0;
+    if (m_waitingKeys || (m_pending && (m_pending->waitsForTake || m_pending->writtenAheadFor)))
+        return;
+    if (!m_pasteboard.isReadyToWrite()) {
+        if (checksLeft > 0)
+            m_writeAhead = m_scheduler.after(
+                writeAheadCheckInterval, [this, snippet, checksLeft] { writeAheadWhenReady(snippet, checksLeft - 1); });
+        return;
+    }
+    Content content = contentFor(snippet);
+    PendingRestore ahead;
+    ahead.written = writeForPaste({makeTransientItem(std::move(content.item))});
+    ahead.writtenAheadFor = snippet;
+    ahead.cursorOffset = content.cursorOffset;
+    // Should the insertion never come, the pasteboards get their content back all the same.
+    ahead.timer = m_scheduler.after(longestRestoreWait, [this] { restoreIfUnchanged(); });
+    m_pending = std::move(ahead);
+}
+
+// The content written ahead for `snippet`, while nobody has written to the pasteboards since.
+std::optional<TextInserter::PendingRestore> TextInserter::takeWrittenAhead(const Snippet& snippet)
+{
+    if (!m_pending || m_pending->writtenAheadFor != snippet)
+        return std::nullopt;
+    const bool unchanged = std::all_of(m_pending->written.begin(), m_pending->written.end(),
+                                       [](const Written& w) { return w.pasteboard->changeCount() == w.changeCount; });
+    if (!unchanged)
+        return std::nullopt;
+    m_scheduler.cancel(m_pending->timer);
+    return std::exchange(m_pending, std::nullopt);
+}
+
+// Whether `pasteboard` still holds what one of our pastes wrote.
+bool TextInserter::holdsOurContent(const Pasteboard* pasteboard) const
+{
+    return m_pending &&
+        std::any_of(m_pending->written.begin(), m_pending->written.end(), [pasteboard](const Written& earlier) {
+               return earlier.pasteboard == pasteboard && earlier.changeCount == pasteboard->changeCount();
+           });
 }
 
 std::optional<QString> TextInserter::clipboardText(const Snippet& snippet)
@@ -76,24 +121,21 @@ bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAf
 {
     using Step = ExpansionTiming::Step;
     postWaitingKeys();
-    // Read before anything is written, so that "{clipboard}" stands for what the user had copied; a snippet
-    // without it does not wait for the clipboard's owner.
-    const std::optional<QString> clipboard = clipboardText(snippet);
-    PasteboardItem item;
+    m_scheduler.cancel(std::exchange(m_writeAhead, 0));
+    QList<Written> written;
     int cursorOffset = 0;
-    if (snippet.rich) {
-        ExpandedRichItem expanded = m_expansion.expandRich(*snippet.rich, clipboard);
-        item = std::move(expanded.item);
-        cursorOffset = expanded.cursorOffset;
-    } else {
-        const ExpandedText expanded = m_expansion.expandText(snippet.text, clipboard);
-        item.insert(pasteboard_type::PlainText, expanded.text.toUtf8());
-        cursorOffset = expanded.cursorOffset;
-    }
-    markStep(timing, Step::Fill);
     // Everything that waits for other applications (their clipboard content) is done before the keys typed
     // meanwhile are counted, so that no key of the user's can come between the count and the Delete presses.
-    QList<Written> written = writeForPaste({makeTransientItem(std::move(item))});
+    if (std::optional<PendingRestore> ahead = takeWrittenAhead(snippet)) {
+        written = std::move(ahead->written);
+        cursorOffset = ahead->cursorOffset;
+        markStep(timing, Step::Fill);
+    } else {
+        Content content = contentFor(snippet);
+        markStep(timing, Step::Fill);
+        cursorOffset = content.cursorOffset;
+        written = writeForPaste({makeTransientItem(std::move(content.item))});
+    }
     markStep(timing, Step::Clipboard);
     // Held before the count: a key typed after it reaches the application only once the snippet is in.
     holdUserKeys();
@@ -113,6 +155,19 @@ bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAf
         return false;
     moveCaretOnceTaken(cursorOffset, typed.text);
     return true;
+}
+
+// Read before anything is written, so that "{clipboard}" stands for what the user had copied; a snippet without it
+// does not wait for the clipboard's owner.
+TextInserter::Content TextInserter::contentFor(const Snippet& snippet)
+{
+    const std::optional<QString> clipboard = clipboardText(snippet);
+    if (snippet.rich) {
+        ExpandedRichItem expanded = m_expansion.expandRich(*snippet.rich, clipboard);
+        return {std::move(expanded.item), expanded.cursorOffset};
+    }
+    const ExpandedText expanded = m_expansion.expandText(snippet.text, clipboard);
+    return {PasteboardItem {{pasteboard_type::PlainText, expanded.text.toUtf8()}}, expanded.cursorOffset};
 }
 
 // An X11 application fetches the pasted content only after it has read the paste keystroke, and reads the keys

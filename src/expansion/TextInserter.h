@@ -52,6 +52,10 @@ public:
     // that never takes the content keeps the user's keys no longer than `longestHold`.
     static constexpr double holdAfterTaken = 0.15;
     static constexpr double longestHold = 0.8;
+    // The content is written during the wait, once the pasteboard is ready for it: checked this often, this many
+    // times, then left to the insertion.
+    static constexpr double writeAheadCheckInterval = 0.001;
+    static constexpr int maxWriteAheadChecks = 25;
 
     // Without `hold`, keys the user types during an insertion go to the application at once.
     TextInserter(Pasteboard& pasteboard, KeyPoster& poster, Scheduler& scheduler, SnippetExpansion expansion,
@@ -59,8 +63,9 @@ public:
     ~TextInserter() override;
 
     // Reads what an insertion of `snippet` needs of the pasteboards (their content, to restore it, and the text
-    // for "{clipboard}") ahead of time, while the expansion waits for the application to take the typed keys.
-    // An insertion uses what was read only while each pasteboard's change count is still the one seen here.
+    // for "{clipboard}") ahead of time, while the expansion waits for the application to take the typed keys, and
+    // then writes the snippet's content for the paste as soon as the pasteboards can take it. An insertion uses
+    // what was read or written only while each pasteboard's change count is still the one seen here.
     void prepare(const Snippet& snippet);
     // What the user had copied, for the snippet's "{clipboard}" (none for a snippet without it): the prepared text
     // while it is current, else read now.
@@ -112,8 +117,21 @@ private:
         QList<Written> written;
         bool waitsForTake = false; // a paste keystroke went out and its content has not been read yet
         bool overdue = false; // the restore delay has passed while waiting
+        // Written ahead for the insertion of this snippet, whose paste keystroke is still to come.
+        std::optional<Snippet> writtenAheadFor;
+        int cursorOffset = 0;
+    };
+    // A snippet's content for the paste, placeholders filled in.
+    struct Content
+    {
+        PasteboardItem item;
+        int cursorOffset = 0;
     };
 
+    Content contentFor(const Snippet& snippet);
+    void writeAheadWhenReady(const Snippet& snippet, int checksLeft);
+    std::optional<PendingRestore> takeWrittenAhead(const Snippet& snippet);
+    bool holdsOurContent(const Pasteboard* pasteboard) const;
     QList<Pasteboard*> pasteboards() const;
     std::optional<Written> takeOverPending(Pasteboard* pasteboard);
     QList<PasteboardItem> currentItems(Pasteboard* pasteboard);
@@ -137,6 +155,7 @@ private:
     QList<Prepared> m_prepared;
     std::optional<std::pair<qint64, std::optional<QString>>> m_preparedClipboard; // change count, text
     std::function<void()> m_waitingKeys; // the keys of the last paste still waiting for it to be taken
+    Scheduler::TimerId m_writeAhead = 0;
     KeyboardHold* m_hold = nullptr;
     bool m_holding = false;
     Scheduler::TimerId m_holdTimer = 0;

@@ -161,3 +161,69 @@ TEST(ExpansionPipeline, ThePasteWaitsUntilThePasteboardIsReadyToWriteButNotForev
         EXPECT_TRUE(e.pasted());
     }
 }
+
+// The content goes to the pasteboard during the wait, so that the insertion has only its keys to post; whatever
+// happens to the pasteboard meanwhile, the right content is pasted and the user's copy comes back.
+TEST(ExpansionPipeline, TheContentIsWrittenDuringTheWait)
+{
+    const struct
+    {
+        const char* name;
+        bool readyDuringTheWait;
+        const char* copiedDuringTheWait;
+        qsizetype writesDuringTheWait, writesAtTheInsertion;
+        const char* pasted;
+        const char* restored;
+    } cases[] = {
+        {"nothing happens: the insertion writes nothing", true, nullptr, 1, 0, "[mine]", "mine"},
+        {"the user copies: written again with the copy, which comes back", true, "newer", 1, 1, "[newer]", "newer"},
+        {"not ready during the wait: written at the insertion", false, nullptr, 0, 1, "[mine]", "mine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine e;
+        e.pasteboard.copyTextFromElsewhere("mine");
+        e.pasteboard.readyToWrite = c.readyDuringTheWait;
+        e.pipeline.performExpansion(plainSnippet("ab", "[{clipboard}]"), "ab", {}, 0.03);
+        e.scheduler.advance(0.01);
+        if (c.copiedDuringTheWait)
+            e.pasteboard.copyTextFromElsewhere(c.copiedDuringTheWait);
+        e.scheduler.advance(0.019);
+        EXPECT_EQ(e.pasteboard.writes.size(), c.writesDuringTheWait);
+        e.pasteboard.readyToWrite = true;
+        e.scheduler.advance(0.001);
+        ASSERT_TRUE(e.pasted());
+        EXPECT_EQ(e.pasteboard.writes.size(), c.writesDuringTheWait + c.writesAtTheInsertion);
+        EXPECT_EQ(e.pasteboard.writes.last().value(0).value(pasteboard_type::PlainText), QByteArray(c.pasted));
+        e.scheduler.advance(1);
+        EXPECT_EQ(e.pasteboard.string(), c.restored);
+    }
+}
+
+TEST(ExpansionPipeline, ContentWrittenAheadIsNotLeftBehind)
+{
+    // An expansion interrupted during the wait pastes nothing, and the user's copy comes back.
+    Engine e;
+    e.pasteboard.copyTextFromElsewhere("mine");
+    e.pipeline.performExpansion(plainSnippet("ab", "Hi"), "ab", {}, 0.03, [] { return TypedAfter {{}, true}; });
+    e.scheduler.advance(0.01);
+    ASSERT_EQ(e.pasteboard.writes.size(), 1);
+    e.scheduler.advance(1);
+    EXPECT_FALSE(e.pasted());
+    EXPECT_EQ(e.pasteboard.string(), "mine");
+
+    // The content of a paste the application has not taken yet stays until the next insertion itself.
+    e.pasteboard.deferTaken = true;
+    e.pipeline.performExpansion(plainSnippet("ab", "First"), "ab", {}, 0.03);
+    e.scheduler.advance(0.03);
+    const qsizetype writes = e.pasteboard.writes.size();
+    e.pipeline.performExpansion(plainSnippet("cd", "Second"), "cd", {}, 0.03);
+    e.scheduler.advance(0.029);
+    EXPECT_EQ(e.pasteboard.writes.size(), writes);
+    EXPECT_EQ(e.pasteboard.string(), "First");
+    e.scheduler.advance(0.001);
+    EXPECT_EQ(e.pasteboard.string(), "Second");
+    e.pasteboard.takeContent();
+    e.scheduler.advance(1);
+    EXPECT_EQ(e.pasteboard.string(), "mine");
+}
