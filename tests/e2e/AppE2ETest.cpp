@@ -477,6 +477,8 @@ public:
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("LC_ALL", "C.UTF-8");
+        // Firefox shows its pages on the accessibility bus only when asked to.
+        env.insert("GNOME_ACCESSIBILITY", "1");
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -486,8 +488,9 @@ public:
         QProcess search;
         search.start(
             "timeout",
-            {"20", "xdotool", "search", "--sync", "--onlyvisible", "--pid", QString::number(m_process.processId())});
-        search.waitForFinished(25000);
+            {"60", "xdotool", "search", "--sync", "--onlyvisible", "--pid", QString::number(m_process.processId())});
+        // A browser's first start on a busy machine takes a while.
+        search.waitForFinished(65000);
         m_window = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
         if (!m_window.isEmpty())
             m_focused = QProcess::execute("timeout", {"10", "xdotool", "windowfocus", "--sync", m_window}) == 0;
@@ -503,6 +506,7 @@ public:
     }
 
     bool isFocused() const { return m_focused; }
+    bool hasWindow() const { return !m_window.isEmpty(); }
     qint64 pid() const { return m_process.processId(); }
 
 private:
@@ -1946,15 +1950,22 @@ public:
             return;
         }
         m_window = std::make_unique<ForeignWindow>(target.program, arguments);
-        if (!m_window->isFocused())
+        if (!m_window->isFocused()) {
+            m_problem = m_window->hasWindow() ? "its window did not get the focus" : "no window of it was shown";
             return;
+        }
+        // A browser starts slowly on a busy machine and shows its page on the accessibility bus later still.
         if (target.readBack == ReadBack::Terminal)
-            m_ready = waitUntil([&] { return m_capture.isReady(); }, 10000);
+            m_ready = waitUntil([&] { return m_capture.isReady(); }, 30000);
         else
-            m_ready = waitUntil([&] { return m_editor.find(m_window->pid()); }, 10000);
+            m_ready = waitUntil([&] { return m_editor.find(m_window->pid()); }, 30000);
+        if (!m_ready)
+            m_problem = target.readBack == ReadBack::Terminal ? "the terminal runs no cat"
+                                                              : "no text view of it on the accessibility bus";
     }
 
     bool isReady() const { return m_ready; }
+    const char* problem() const { return m_problem; }
 
     QString text() const { return m_target.readBack == ReadBack::Terminal ? m_capture.text() : m_editor.text(); }
 
@@ -1978,6 +1989,7 @@ private:
     Editor m_editor;
     std::unique_ptr<ForeignWindow> m_window;
     bool m_ready = false;
+    const char* m_problem = "";
     qsizetype m_before = 0;
 };
 
@@ -1991,18 +2003,41 @@ TEST(TypingE2E, TextTypedRightAfterAnAbbreviationEndsUpAfterTheSnippetAtAnySpeed
     const QString expected = "x " + thanks + " yz";
     const int msPerKey[] = {10, 40, 60, 80, 100, 150, 250};
 
+    // A browser shows a page with one focused textarea; each gets a profile of its own.
+    QTemporaryDir browserHome;
+    QFile page(browserHome.filePath("textarea.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<!doctype html><title>typing</title><textarea autofocus rows=10 cols=60></textarea>");
+    page.close();
+    const QString pageUrl = QUrl::fromLocalFile(page.fileName()).toString();
+    QFile prefs(browserHome.filePath("firefox/user.js"));
+    QDir().mkpath(browserHome.filePath("firefox"));
+    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+    prefs.write("user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+                "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+                "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
+                "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n");
+    prefs.close();
+
     const TypingTarget targets[] = {
         {"mousepad (GTK 3)", {}, {}},
         {"gnome-text-editor (GTK 4)", "gnome-text-editor", {"--standalone"}},
         {"featherpad (Qt)", "featherpad", {"--standalone"}},
         {"xterm", "xterm", {"-e"}, ReadBack::Terminal},
         {"xfce4-terminal (VTE)", "xfce4-terminal", {"--disable-server", "-x"}, ReadBack::Terminal},
+        {"Chromium (textarea)",
+         "chromium",
+         {"--no-sandbox", "--no-first-run", "--disable-gpu", "--force-renderer-accessibility",
+          "--user-data-dir=" + browserHome.filePath("chromium"), "--app=" + pageUrl}},
+        {"Firefox ESR (textarea)",
+         "firefox-esr",
+         {"--no-remote", "--new-instance", "--profile", browserHome.filePath("firefox"), pageUrl}},
     };
     int garbled = 0;
     for (const TypingTarget& target : targets) {
         SCOPED_TRACE(target.name);
         TypingWindow window(target);
-        ASSERT_TRUE(window.isReady()) << "not focused, or its text cannot be read";
+        ASSERT_TRUE(window.isReady()) << window.problem();
         for (const int ms : msPerKey) {
             SCOPED_TRACE(ms);
             window.startRun();

@@ -139,7 +139,8 @@ private:
         if (!node || depth > 40 || --budget < 0)
             return nullptr;
         const AtspiRole role = atspi_accessible_get_role(node, nullptr);
-        if (role == ATSPI_ROLE_TEXT) {
+        // A toolkit's text view is a text; a browser's textarea an entry of many lines.
+        if (role == ATSPI_ROLE_TEXT || role == ATSPI_ROLE_ENTRY) {
             AtspiStateSet* states = atspi_accessible_get_state_set(node);
             const bool view = states && atspi_state_set_contains(states, ATSPI_STATE_EDITABLE) &&
                 atspi_state_set_contains(states, ATSPI_STATE_MULTI_LINE);
