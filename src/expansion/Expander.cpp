@@ -157,7 +157,9 @@ void Expander::handleKeyDown(const TapEvent& event)
 
 void Expander::expand(const QString& abbreviation, double arrival)
 {
-    const double delay = ExpansionPipeline::typedAbbreviationDelay;
+    // The wait after the last key counts from its arrival in this process, not from when the tap handed it on.
+    const double wait = ExpansionPipeline::typedAbbreviationDelay;
+    const double delay = std::max(0.0, wait - (m_scheduler.elapsed() - arrival));
     for (const Snippet& snippet : m_snippets.snippets()) {
         if (text::equal(snippet.abbreviation, abbreviation)) {
             auto typedAfter = std::make_shared<TypedAfter>();
@@ -171,7 +173,7 @@ void Expander::expand(const QString& abbreviation, double arrival)
             };
             m_pipeline.performExpansion(
                 snippet, abbreviation, [this] { playChime(); }, delay, std::move(takeTypedAfter),
-                ExpansionTiming::startIfLogging(m_scheduler, arrival, delay));
+                ExpansionTiming::startIfLogging(m_scheduler, arrival, wait));
             return;
         }
     }

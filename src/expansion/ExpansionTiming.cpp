@@ -1,5 +1,7 @@
 #include "ExpansionTiming.h"
 
+#include <cmath>
+
 namespace zv::log {
 Q_LOGGING_CATEGORY(expansionTiming, "zv.expansion.timing", QtInfoMsg)
 } // namespace zv::log
@@ -19,11 +21,11 @@ struct Span
     bool lessWait = false;
 };
 
-// Prepare runs inside the wait: the wait's overrun (`late`) counts from the start of the wait, so the figures
-// other than `prepare` add up to `own`.
+// The wait counts from the key's arrival, and matching, starting and preparing run inside it: the wait's overrun
+// (`late`) counts from the arrival, so the figures from `late` on add up to `own`.
 constexpr Span spans[] = {
     {"match", std::nullopt, Step::Match},      {"start", Step::Match, Step::Start},
-    {"prepare", Step::Start, Step::Prepare},   {"late", Step::Start, Step::Wait, true},
+    {"prepare", Step::Start, Step::Prepare},   {"late", std::nullopt, Step::Wait, true},
     {"ready", Step::Wait, Step::Ready},        {"typed", Step::Ready, Step::Typed},
     {"fill", Step::Typed, Step::Fill},         {"clipboard", Step::Fill, Step::Clipboard},
     {"hold", Step::Clipboard, Step::Hold},     {"recount", Step::Hold, Step::Recount},
@@ -32,7 +34,9 @@ constexpr Span spans[] = {
 
 QString milliseconds(double seconds)
 {
-    return QString::number(seconds * 1000, 'f', 3);
+    const double ms = seconds * 1000;
+    // A difference of a rounding error prints as 0.000, not -0.000.
+    return QString::number(std::abs(ms) < 0.0005 ? 0.0 : ms, 'f', 3);
 }
 
 } // namespace

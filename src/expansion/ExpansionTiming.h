@@ -49,7 +49,7 @@ public:
     void mark(Step step);
     // From the key's arrival to the paste keystroke's request, without the wait, in seconds.
     double ownSeconds() const;
-    // "own=1.234 match=0.012 ...": milliseconds; `late` is how far the wait overran what was asked.
+    // "own=1.234 match=0.012 ...": milliseconds; `late` is how far the wait overran what was asked, from the arrival.
     QString line() const;
     void log() const;
 

@@ -126,12 +126,12 @@ TEST_F(ExpanderTest, TimingLogTellsOurOwnWorkOnTheSchedulersClockAndNothingTyped
 
     log.turnOn();
     type(";si");
-    // The key that completes the abbreviation reached the process 1.5 ms before the tap handed it on, and the
-    // pasteboard is ready for the paste's write a millisecond after the wait.
+    // The key that completes the abbreviation reached the process 1.5 ms before the tap handed it on: the wait
+    // counts from then. The pasteboard is ready for the paste's write a millisecond after the wait.
     tap.deliver({TapEvent::Type::KeyDown, keys::G, 0, QStringLiteral("g"), false, scheduler.elapsed() - 0.0015});
     type("yz");
     pasteboard.readyToWrite = false;
-    scheduler.advance(ExpansionPipeline::typedAbbreviationDelay);
+    scheduler.advance(ExpansionPipeline::typedAbbreviationDelay - 0.0015);
     pasteboard.readyToWrite = true;
     scheduler.advance(ExpansionPipeline::readyCheckInterval);
 
@@ -142,7 +142,7 @@ TEST_F(ExpanderTest, TimingLogTellsOurOwnWorkOnTheSchedulersClockAndNothingTyped
     for (const char* typedOrPasted : {"sig", "yz", "Kind", "Ada"})
         EXPECT_FALSE(line.contains(QLatin1String(typedOrPasted))) << typedOrPasted;
     const QMap<QString, QString> figures = TimingLog::figures(line);
-    EXPECT_EQ(figures.value("own"), QStringLiteral("2.500"));
+    EXPECT_EQ(figures.value("own"), QStringLiteral("1.000"));
     EXPECT_EQ(figures.value("match"), QStringLiteral("1.500"));
     EXPECT_EQ(figures.value("late"), QStringLiteral("0.000"));
     EXPECT_EQ(figures.value("ready"), QStringLiteral("1.000"));
