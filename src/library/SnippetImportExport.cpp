@@ -251,15 +251,6 @@ size_t expectedRows(const QByteArray& bytes)
 
 } // namespace
 
-Imported withCsvRows(const SnippetLibrary& library, const std::vector<CsvImport::Row>& rows, const QString& groupName,
-                     Date now)
-{
-    CsvRowTaker taker(library, groupName, now, rows.size());
-    for (CsvImport::Row row : rows)
-        taker.take(CsvRowTaker::candidate(std::move(row)));
-    return std::move(taker).finish();
-}
-
 // The file is read and its snippets made on a thread of their own while this one takes them in: the two halves of
 // the work take about as long.
 std::optional<Imported> withCsvFile(const SnippetLibrary& library, const QByteArray& bytes, const QString& groupName,

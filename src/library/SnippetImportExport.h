@@ -47,12 +47,9 @@ struct Imported
 // replaced by a newer version; a new snippet is added unless its abbreviation breaks the rule. The file's
 // pictures must be stored already.
 Imported withLibrary(const SnippetLibrary& library, SnippetLibrary file);
-// The library with a new group named `groupName` holding a snippet for each row whose abbreviation is
-// acceptable; a row without a name is named after the first line of its text.
-Imported withCsvRows(const SnippetLibrary& library, const std::vector<CsvImport::Row>& rows, const QString& groupName,
-                     Date now);
-// The same with the rows of a CSV file's bytes, each taken in as it is read (the rows are never all held); nothing
-// when the file holds no row.
+// The library with a new group named `groupName` holding a snippet for each row of a CSV file's bytes whose
+// abbreviation is acceptable, each row taken in as it is read (the rows are never all held); a row without a name is
+// named after the first line of its text. Nothing when the file holds no row.
 std::optional<Imported> withCsvFile(const SnippetLibrary& library, const QByteArray& bytes, const QString& groupName,
                                     Date now);
 // What an export holds: the chosen snippets (all without `ids`) with their pictures inline, their groups, the
