@@ -64,6 +64,7 @@ void ClipboardThumbnails::request(const ClipboardItem& item)
     // The watcher belongs to this object: a result that comes after it is gone is dropped.
     auto* watcher = new QFutureWatcher<QImage>(this);
     connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, id = item.id] {
+        watcher->disconnect(this);
         finish(id, watcher->result());
         watcher->deleteLater();
     });

@@ -32,6 +32,14 @@ bool breaksWord(const QString& text)
 
 } // namespace
 
+// The trie of no abbreviations: its root alone and an empty edge table, so a matcher never given a list matches
+// nothing rather than reading a table that was never built.
+AbbreviationMatcher::AbbreviationMatcher()
+{
+    m_terminal.assign(1, -1);
+    m_edges.reset(0);
+}
+
 void AbbreviationMatcher::setAbbreviations(const QStringList& abbreviations)
 {
     // The expander hands in the same list every two seconds while the library does not change.

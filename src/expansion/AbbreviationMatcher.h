@@ -19,6 +19,8 @@ class AbbreviationMatcher
 public:
     static constexpr int maxTyped = 32;
 
+    AbbreviationMatcher();
+
     // Keeps the entries of at least two characters, each once, longest first (ties in the given order).
     void setAbbreviations(const QStringList& abbreviations);
     // Appends the text of one key press; returns the longest abbreviation the typed text now ends with.

@@ -604,6 +604,9 @@ void SnippetStore::prepareBeside(std::function<PreparedImport()> prepare, int at
     auto* watcher = new QFutureWatcher<PreparedImport>(this);
     connect(watcher, &QFutureWatcherBase::finished, this,
             [this, watcher, seen = m_generation, attempt, done = std::move(done)]() mutable {
+                // A watcher may announce its finished future again when a nested event loop runs before it is
+                // deleted; the one result is taken the first time only.
+                watcher->disconnect(this);
                 watcher->deleteLater();
                 applyImport(watcher->future().takeResult(), seen, attempt, std::move(done));
             });
@@ -642,9 +645,13 @@ void SnippetStore::applyImport(PreparedImport prepared, quint64 seen, int attemp
             save(true, std::move(prepared.write));
         }
     }
-    if (done)
-        done(SnippetImportExport::report(prepared.failure ? Result<ImportResult>(Failure {*prepared.failure})
-                                                          : Result<ImportResult>(result)));
+    if (done) {
+        // The report comes from the event loop once the store is done: a caller may open a modal alert in it.
+        ImportReport report = SnippetImportExport::report(
+            prepared.failure ? Result<ImportResult>(Failure {*prepared.failure}) : Result<ImportResult>(result));
+        QMetaObject::invokeMethod(
+            this, [done = std::move(done), report = std::move(report)] { done(report); }, Qt::QueuedConnection);
+    }
     // What the file was read into (a large library file's snippets) goes on a worker, not in an expansion's way.
     QThreadPool::globalInstance()->start([takeInto = std::move(prepared.takeInto)]() mutable { takeInto = nullptr; });
 }

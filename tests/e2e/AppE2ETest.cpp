@@ -276,6 +276,43 @@ TEST_F(AppE2E, SnippetAddedFromOutsideExpandsWithinOnePollAndPutsTheCaretAtItsCu
     EXPECT_TRUE(editor->becomes("Hello X, bye")) << editor->text().toStdString();
 }
 
+// A library that holds no snippet when the program starts: every snippet deleted, the file gone once the starters
+// were written, or a damaged file that the program sets aside. Typing goes on as typed, and a snippet added later
+// expands.
+TEST_F(AppE2E, TypingIntoAnEmptyLibraryLeavesTheTextAsTyped)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray library; // empty: no file
+    };
+    const std::vector<Case> cases {
+        {"a damaged file", "{\"version\":1,\"zivadari\":[{\"name\":\"\xff\xfe\"}]}"},
+        {"the file gone", {}},
+        {"every snippet deleted", R"({"version":1,"groups":[],"zivadari":[]})"},
+    };
+    RunningApp app;
+    app.start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.stop();
+        QFile::remove(app.libraryPath());
+        if (!c.library.isEmpty()) {
+            ASSERT_TRUE(writeFile(app.libraryPath(), c.library));
+        }
+        app.restart();
+        editor->clear();
+        typeText("x ;thx y");
+        EXPECT_TRUE(editor->becomes("x ;thx y")) << editor->text().toStdString();
+        settle(300);
+        ASSERT_TRUE(app.running()) << "the program ended while keys were typed";
+        EXPECT_EQ(editor->text(), "x ;thx y");
+    }
+    editor->clear();
+    app.addSnippet(";late", "added later");
+    EXPECT_TRUE(expandsOnceRead(";late", "added later")) << editor->text().toStdString();
+}
+
 TEST_F(AppE2E, AbbreviationEndingInACapitalTypedWithShiftHeld)
 {
     RunningApp app;

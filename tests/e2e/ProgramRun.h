@@ -98,6 +98,16 @@ public:
         ASSERT_TRUE(running());
     }
 
+    // Starts the program again with the home as it is (no starters are awaited) and gives it `ms` to start.
+    void restart(int ms = 2000)
+    {
+        stop();
+        m_process.start(path(), {});
+        ASSERT_TRUE(m_process.waitForStarted(5000)) << m_process.errorString().toStdString();
+        settle(ms);
+        ASSERT_TRUE(running());
+    }
+
     qint64 pid() const { return m_process.processId(); }
 
     // Starts the program once more with the same home while this run goes on, as a user starting it again does: the

@@ -97,6 +97,19 @@ TEST(AbbreviationMatcher, MatchesAsTheUserTypes)
     }
 }
 
+// A program that starts with an empty library hands in an empty list, the same as the matcher's first one.
+TEST(AbbreviationMatcher, WithoutAbbreviationsNothingMatches)
+{
+    AbbreviationMatcher never;
+    AbbreviationMatcher emptied = matcherWith({});
+    AbbreviationMatcher cleared = matcherWith({";thx"});
+    cleared.setAbbreviations({});
+    for (AbbreviationMatcher* m : {&never, &emptied, &cleared}) {
+        EXPECT_EQ(feedAll(*m, {"x", " ", ";", "t", "h", "x", "é"}), QStringList(7, QString()));
+        EXPECT_EQ(m->typed(), "x ;thxé");
+    }
+}
+
 TEST(AbbreviationMatcher, EmptyTextChangesNothing)
 {
     AbbreviationMatcher m = matcherWith({"ab"});

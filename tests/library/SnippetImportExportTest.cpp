@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QThreadPool>
+#include <QTimer>
 
 using namespace zv;
 using namespace zv::test;
@@ -322,3 +323,32 @@ TEST_F(ImportExport, CanonicallyEquivalentAbbreviationsAreTaken)
 }
 
 } // namespace
+
+// The report is where the editor opens its result alert, a nested event loop. It comes once, after the store has
+// finished with the import, and a nested loop in it neither runs the completion again nor loses the library.
+TEST_F(ImportExport, AReportThatRunsANestedEventLoopComesOnce)
+{
+    set({makeSnippet("A", ";a", store->now())});
+    writeFile(dir.file("list.csv"), "abbreviation,name,text\n;b,B,x\n");
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        int reports = 0;
+        std::optional<ImportReport> report;
+        store->importFile(dir.file("list.csv"), [&](const ImportReport& r) {
+            ++reports;
+            report = r;
+            QEventLoop modal;
+            QTimer::singleShot(10, &modal, &QEventLoop::quit);
+            modal.exec();
+        });
+        waitFor(report);
+        QDeadlineTimer settle(20);
+        while (!settle.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        EXPECT_EQ(reports, 1);
+    }
+    QStringList abbreviations;
+    for (const Snippet& s : store->library().snippets)
+        abbreviations.append(s.abbreviation);
+    EXPECT_EQ(abbreviations, (QStringList {";a", ";b"}));
+}
