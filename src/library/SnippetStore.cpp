@@ -403,17 +403,33 @@ std::vector<QString> SnippetStore::duplicate(const QSet<QString>& ids)
     return std::move(duplication->copies);
 }
 
+// A deletion is dated like an edit: after the version it deletes, whatever this computer's clock says. The merge
+// keeps the newer of a tombstone and a version, so a tombstone dated by a clock behind the one that made the version
+// would bring the deleted item back.
+Tombstone SnippetStore::tombstoneFor(const QString& id, Date deletedVersion) const
+{
+    return Tombstone {id, std::max(now(), deletedVersion.plus(1))};
+}
+
 // The deletions show the library without the items first and then with their tombstones, as two changes.
 void SnippetStore::deleteSnippets(const QSet<QString>& ids)
 {
     const QSet<QString> selected = LibraryEditing::upperIds(ids);
     SnippetLibrary library = m_library;
+    std::vector<Tombstone> tombstones;
+    for (const Snippet& s : library.snippets) {
+        if (selected.contains(text::upper(s.id)))
+            tombstones.push_back(tombstoneFor(text::upper(s.id), s.modified));
+    }
     std::erase_if(library.snippets, [&](const Snippet& s) { return selected.contains(text::upper(s.id)); });
     setLibrary(library);
 
-    const Date date = now();
-    for (const QString& id : selected)
-        library.deleted.push_back(Tombstone {id, date});
+    // An id that is not in the library (deleted on another computer meanwhile) is still marked deleted now.
+    for (const QString& id : selected) {
+        if (std::none_of(tombstones.begin(), tombstones.end(), [&](const Tombstone& t) { return t.id == id; }))
+            tombstones.push_back(Tombstone {id, now()});
+    }
+    library.deleted.insert(library.deleted.end(), tombstones.begin(), tombstones.end());
     assignAndSave(std::move(library));
 }
 
@@ -421,20 +437,19 @@ void SnippetStore::deleteGroup(const QString& id)
 {
     const QString groupId = text::upper(id);
     SnippetLibrary library = m_library;
-    std::vector<QString> members;
+    std::vector<Tombstone> tombstones;
+    const SnippetGroup* group = library.group(groupId);
+    tombstones.push_back(group ? tombstoneFor(groupId, group->modified) : Tombstone {groupId, now()});
     for (const Snippet& s : library.snippets) {
         if (s.group && text::sameId(*s.group, groupId))
-            members.push_back(s.id);
+            tombstones.push_back(tombstoneFor(s.id, s.modified));
     }
     std::erase_if(library.groups, [&](const SnippetGroup& g) { return text::sameId(g.id, groupId); });
     setLibrary(library);
     std::erase_if(library.snippets, [&](const Snippet& s) { return s.group && text::sameId(*s.group, groupId); });
     setLibrary(library);
 
-    const Date date = now();
-    library.deleted.push_back(Tombstone {groupId, date});
-    for (const QString& member : members)
-        library.deleted.push_back(Tombstone {member, date});
+    library.deleted.insert(library.deleted.end(), tombstones.begin(), tombstones.end());
     assignAndSave(std::move(library));
 }
 

@@ -138,6 +138,7 @@ private:
     enum class ProblemKind { None, DamagedFile, SaveFailure };
 
     void didSetLibrary(const SnippetLibrary& previous);
+    Tombstone tombstoneFor(const QString& id, Date deletedVersion) const;
     void setProblem(ProblemKind kind);
     void setFolder(const QString& folder);
     void assignAndSave(SnippetLibrary library);

@@ -3,6 +3,7 @@
 
 #include "StoreFixture.h"
 
+#include "core/Clock.h"
 #include "core/Text.h"
 
 #include <QSet>
@@ -116,6 +117,72 @@ TEST_F(SharedFolder, NoEditOfEitherComputerIsLost)
     EXPECT_EQ(int(file.snippets.size()), present);
     EXPECT_FALSE(a->problem());
     EXPECT_FALSE(b->problem());
+}
+
+// A computer's wall clock, set off from the shared virtual time by a fixed amount.
+class SkewedClock final : public Clock
+{
+public:
+    SkewedClock(const Clock& base, double offset)
+        : m_base(base)
+        , m_offset(offset)
+    { }
+    Date now() const override { return m_base.now().plus(m_offset); }
+
+private:
+    const Clock& m_base;
+    double m_offset;
+};
+
+// Three computers whose clocks are an hour apart either way. Whatever computer edits a snippet or a group last
+// before another deletes it, the deletion holds on all three and in the file: a deletion is never older than the
+// version it deleted.
+TEST_F(SharedFolder, DeletionsHoldWhateverTheComputersClocksSay)
+{
+    SkewedClock ahead(scheduler, 3600);
+    SkewedClock behind(scheduler, -3600);
+    Clock* clocks[] = {&ahead, &scheduler, &behind};
+    Defaults ownDefaults[3];
+    std::vector<std::unique_ptr<SnippetStore>> computers;
+    for (int i = 0; i < 3; ++i) {
+        computers.push_back(std::make_unique<SnippetStore>(ownDefaults[i], scheduler, *clocks[i], folder(), statePath(),
+                                                           [] { return QStringLiteral(";"); }));
+        computers.back()->load(false);
+    }
+    noticeOutsideChanges();
+    for (int editor = 0; editor < 3; ++editor) {
+        for (int deleter = 0; deleter < 3; ++deleter) {
+            if (editor == deleter)
+                continue;
+            SCOPED_TRACE(testing::Message() << "computer " << editor << " edits, " << deleter << " deletes");
+            SnippetStore& edits = *computers[size_t(editor)];
+            const QString group = edits.addGroup(QStringLiteral("Group")).id;
+            Snippet snippet = edits.addSnippet(std::nullopt);
+            const QString member = edits.addSnippet(group).id;
+            noticeOutsideChanges();
+            scheduler.advance(1);
+            snippet.text = QStringLiteral("edited");
+            edits.update(snippet);
+            edits.renameGroup(group, QStringLiteral("Renamed"));
+            noticeOutsideChanges();
+            scheduler.advance(1);
+            SnippetStore& deletes = *computers[size_t(deleter)];
+            ASSERT_TRUE(deletes.snippet(snippet.id) && deletes.library().group(group));
+            deletes.deleteSnippets({snippet.id});
+            deletes.deleteGroup(group);
+            noticeOutsideChanges();
+            scheduler.advance(1);
+            noticeOutsideChanges();
+
+            for (const auto& computer : computers) {
+                EXPECT_FALSE(computer->snippet(snippet.id));
+                EXPECT_FALSE(computer->snippet(member));
+                EXPECT_FALSE(computer->library().group(group));
+            }
+            const SnippetLibrary file = decoded(fileBytes(libraryPath()));
+            EXPECT_FALSE(file.snippet(snippet.id) || file.snippet(member) || file.group(group));
+        }
+    }
 }
 
 // Both computers change one snippet in the same second: they must settle on one version and stop writing.
