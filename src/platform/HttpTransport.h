@@ -21,6 +21,9 @@ struct HttpRequest
     // Seconds without any progress after which the request fails (the connection, the answer's first byte, each
     // following chunk).
     double timeout = 20;
+    // Seconds the whole request may take, however steadily its bytes trickle in: a server that sends a byte now and
+    // then would otherwise hold the request, and whoever waits on it, for days.
+    double deadline = 120;
     // An answer body longer than this fails the request as soon as the limit is passed.
     qint64 maxBytes = 1 << 20;
     // Ask every cache on the way for a fresh answer.

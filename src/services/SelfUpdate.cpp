@@ -149,6 +149,8 @@ void SelfUpdate::download(const UpdateFeed& feed)
     HttpRequest r;
     r.url = feed.url;
     r.timeout = downloadTimeout;
+    // The download's own limit (downloadLimit) ends it with its own message first.
+    r.deadline = downloadLimit + downloadTimeout;
     // Nothing past the signed length is taken.
     r.maxBytes = feed.length;
     r.onChunk = [this](const QByteArray& chunk) { chunkArrived(chunk); };

@@ -113,6 +113,29 @@ TEST_F(HttpTransportTest, SilentServerTimesOutOnTheSchedulerClock)
     EXPECT_EQ(reply->error, Error::Timeout);
 }
 
+// Each byte is progress and re-arms the time-out, but the request as a whole still ends at its deadline.
+TEST_F(HttpTransportTest, TricklingServerEndsAtTheDeadline)
+{
+    server.route("/trickle", LoopbackHttpServer::Response::partial(QByteArray(1000, 't'), 1));
+    std::optional<HttpReply> reply;
+    qint64 received = 0;
+    HttpRequest r = get("/trickle");
+    r.timeout = 20;
+    r.deadline = 120;
+    r.onProgress = [&](qint64 got, qint64) { received = got; };
+    transport.send(r, [&](HttpReply got) { reply = got; });
+    ASSERT_TRUE(waitUntil([&] { return received == 1; }));
+    for (int second = 10; second < 120; second += 10) {
+        scheduler.advance(10);
+        ASSERT_FALSE(reply) << "ended after " << second << " s while bytes still came";
+        server.sendMore(1);
+        ASSERT_TRUE(waitUntil([&] { return received == second / 10 + 1; }));
+    }
+    scheduler.advance(10);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->error, Error::Timeout);
+}
+
 TEST_F(HttpTransportTest, RedirectsOnlyToAllowedAddresses)
 {
     server.route("/moved", LoopbackHttpServer::Response {302, "", {{"Location", "/here"}}});

@@ -85,6 +85,21 @@ void QtHttpTransport::watch(RequestId id, QNetworkReply* reply)
     connect(reply, &QNetworkReply::redirected, this, [this, id](const QUrl& to) { onRedirected(id, to); });
     connect(reply, &QNetworkReply::finished, this, [this, id] { onFinished(id); });
     armTimeout(id);
+    armDeadline(id);
+}
+
+void QtHttpTransport::armDeadline(RequestId id)
+{
+    auto it = m_pending.find(id);
+    if (it == m_pending.end())
+        return;
+    it->second.deadline = m_scheduler.after(it->second.request.deadline, [this, id] {
+        auto found = m_pending.find(id);
+        if (found != m_pending.end()) {
+            found->second.deadline = 0;
+            finish(id, HttpReply {HttpReply::Error::Timeout, 0, {}});
+        }
+    });
 }
 
 void QtHttpTransport::armTimeout(RequestId id)
@@ -170,6 +185,7 @@ std::function<void(HttpReply)> QtHttpTransport::forget(RequestId id)
         return {};
     Pending& p = node.mapped();
     m_scheduler.cancel(p.timer);
+    m_scheduler.cancel(p.deadline);
     if (p.reply) {
         p.reply->disconnect(this);
         p.reply->abort();

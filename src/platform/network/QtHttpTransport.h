@@ -31,12 +31,14 @@ private:
         std::function<void(HttpReply)> done;
         QNetworkReply* reply = nullptr;
         Scheduler::TimerId timer = 0;
+        Scheduler::TimerId deadline = 0;
         qint64 received = 0;
         QByteArray body;
     };
 
     void watch(RequestId id, QNetworkReply* reply);
     void armTimeout(RequestId id);
+    void armDeadline(RequestId id);
     void readBody(RequestId id);
     void onRedirected(RequestId id, const QUrl& to);
     void onFinished(RequestId id);
