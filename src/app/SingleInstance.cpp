@@ -2,6 +2,7 @@
 
 #include "core/Files.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,8 +19,9 @@ namespace zv {
 namespace {
 const QByteArray reopenMessage = "reopen\n";
 const QByteArray readyMessage = "ready\n";
+const QByteArray answerMessage = "ok\n";
 const QString socketName = QStringLiteral("lumeno-zivadari.socket");
-constexpr int answerTimeoutMs = 1000;
+constexpr int connectTimeoutMs = 1000;
 
 // A real folder (no link), owned by this user, that nobody else may enter or change. Empty when it is, else
 // why not.
@@ -46,9 +48,10 @@ SingleInstance::SingleInstance()
                                 QDir(files::appCacheDir()).filePath(QStringLiteral("instance")), &m_error);
 }
 
-SingleInstance::SingleInstance(QString socketPath, QObject* parent)
+SingleInstance::SingleInstance(QString socketPath, QObject* parent, int answerWaitMs)
     : QObject(parent)
     , m_socketPath(std::move(socketPath))
+    , m_answerWaitMs(answerWaitMs)
 { }
 
 SingleInstance::~SingleInstance() = default;
@@ -89,8 +92,19 @@ bool SingleInstance::claim()
             m_error = QStringLiteral("no path for the single-instance socket");
         return false;
     }
-    if (askRunningCopy())
+    switch (askRunningCopy()) {
+    case Reach::Answered:
         return false;
+    case Reach::Silent:
+        // Something holds the socket but never answers (a hung copy, or another program): starting a second copy
+        // beside it would expand everything twice, and ending without a word leaves the user guessing.
+        m_error = QStringLiteral("another copy is running but does not answer (it may be hung); end it and start "
+                                 "again (its socket: %1)")
+                      .arg(m_socketPath);
+        return false;
+    case Reach::Nobody:
+        break;
+    }
     // Nobody answered: a socket file left by a crashed copy is stale.
     QLocalServer::removeServer(m_socketPath);
     m_server = new QLocalServer(this);
@@ -103,26 +117,35 @@ bool SingleInstance::claim()
     return true;
 }
 
-bool SingleInstance::askRunningCopy()
+SingleInstance::Reach SingleInstance::askRunningCopy()
 {
-    return tellRunningCopy(reopenMessage);
+    return tellRunningCopy(reopenMessage, true);
 }
 
+// The copy being replaced may be of a version that does not answer: having reached it is enough.
 bool SingleInstance::reportReady()
 {
-    return !m_socketPath.isEmpty() && tellRunningCopy(readyMessage);
+    return !m_socketPath.isEmpty() && tellRunningCopy(readyMessage, false) != Reach::Nobody;
 }
 
-bool SingleInstance::tellRunningCopy(const QByteArray& message)
+SingleInstance::Reach SingleInstance::tellRunningCopy(const QByteArray& message, bool awaitAnswer)
 {
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(answerTimeoutMs))
-        return false;
+    if (!socket.waitForConnected(connectTimeoutMs))
+        return Reach::Nobody;
     socket.write(message);
-    socket.waitForBytesWritten(answerTimeoutMs);
+    socket.waitForBytesWritten(connectTimeoutMs);
+    if (!awaitAnswer) {
+        socket.disconnectFromServer();
+        return Reach::Answered;
+    }
+    QByteArray answer;
+    QDeadlineTimer deadline(m_answerWaitMs);
+    while (!answer.contains(answerMessage) && socket.waitForReadyRead(int(deadline.remainingTime())))
+        answer += socket.readAll();
     socket.disconnectFromServer();
-    return true;
+    return answer.contains(answerMessage) ? Reach::Answered : Reach::Silent;
 }
 
 void SingleInstance::acceptConnections()
@@ -135,6 +158,7 @@ void SingleInstance::acceptConnections()
                 Q_EMIT reopenRequested();
             if (message.contains(readyMessage))
                 Q_EMIT replacementReady();
+            socket->write(answerMessage);
         });
     }
 }

@@ -16,7 +16,8 @@ class SingleInstance : public QObject
 public:
     // The socket in the user's private folder (see socketPathIn); claim() fails with the reason when none is.
     SingleInstance();
-    explicit SingleInstance(QString socketPath, QObject* parent = nullptr);
+    // `answerWaitMs`: how long a later launch waits for the running copy's answer before it says the copy hangs.
+    explicit SingleInstance(QString socketPath, QObject* parent = nullptr, int answerWaitMs = 5000);
     ~SingleInstance() override;
 
     // The socket's path in `runtimeDir` ($XDG_RUNTIME_DIR) when it is a folder of ours that only we can enter,
@@ -27,7 +28,8 @@ public:
                                 QString* error = nullptr);
 
     // True when this process is now the running copy; false when another copy answered (it was asked to
-    // reopen) or the socket could not be made.
+    // reopen), or, with the reason in errorText(), when a copy holds the socket but does not answer or the socket
+    // could not be made.
     bool claim();
     QString errorText() const { return m_error; }
 
@@ -42,13 +44,15 @@ Q_SIGNALS:
     void replacementReady();
 
 private:
-    bool askRunningCopy();
-    bool tellRunningCopy(const QByteArray& message);
+    enum class Reach { Nobody, Answered, Silent };
+    Reach askRunningCopy();
+    Reach tellRunningCopy(const QByteArray& message, bool awaitAnswer);
     void acceptConnections();
 
     QString m_socketPath;
     QLocalServer* m_server = nullptr;
     QString m_error;
+    int m_answerWaitMs = 5000;
 };
 
 } // namespace zv

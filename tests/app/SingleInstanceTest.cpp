@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
+#include <QThread>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,10 +27,40 @@ void deliverUntil(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// The running copy on a thread of its own, as it runs in its own process: a later launch waits for its answer.
+class RunningCopy
+{
+public:
+    explicit RunningCopy(const QString& path)
+        : m_instance(new SingleInstance(path))
+    {
+        claimed = m_instance->claim();
+        QObject::connect(m_instance, &SingleInstance::reopenRequested, m_instance, [this] { ++reopened; });
+        QObject::connect(m_instance, &SingleInstance::replacementReady, m_instance, [this] { ++ready; });
+        m_instance->moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~RunningCopy()
+    {
+        QMetaObject::invokeMethod(
+            m_instance, [this] { delete m_instance; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    bool claimed = false;
+    std::atomic<int> reopened = 0;
+    std::atomic<int> ready = 0;
+
+private:
+    QThread m_thread;
+    SingleInstance* m_instance;
+};
+
 } // namespace
 
-// A second launch asks the running copy to reopen; a program started by an update tells the copy it replaces
-// that it runs.
+// A second launch asks the running copy to reopen and hears its answer; a program started by an update tells the
+// copy it replaces that it runs.
 TEST(SingleInstance, LaterLaunchesReachTheRunningCopy)
 {
     const struct
@@ -37,31 +70,41 @@ TEST(SingleInstance, LaterLaunchesReachTheRunningCopy)
         int reopened;
         int ready;
     } cases[] = {
-        {"second launch", [](SingleInstance& later) { return !later.claim(); }, 1, 0},
+        {"second launch", [](SingleInstance& later) { return !later.claim() && later.errorText().isEmpty(); }, 1, 0},
         {"started by an update", [](SingleInstance& later) { return later.reportReady(); }, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         const QString path = dir.file(QStringLiteral("app.socket"));
-        SingleInstance running(path);
-        ASSERT_TRUE(running.claim()) << running.errorText().toStdString();
-        int reopened = 0;
-        int ready = 0;
-        QObject::connect(&running, &SingleInstance::reopenRequested, [&] { ++reopened; });
-        QObject::connect(&running, &SingleInstance::replacementReady, [&] { ++ready; });
+        RunningCopy running(path);
+        ASSERT_TRUE(running.claimed);
 
         SingleInstance later(path);
-        EXPECT_TRUE(c.reach(later));
-        deliverUntil([&] { return reopened + ready > 0; });
-        EXPECT_EQ(reopened, c.reopened);
-        EXPECT_EQ(ready, c.ready);
+        EXPECT_TRUE(c.reach(later)) << later.errorText().toStdString();
+        deliverUntil([&] { return running.reopened + running.ready > 0; });
+        EXPECT_EQ(running.reopened, c.reopened);
+        EXPECT_EQ(running.ready, c.ready);
         EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
                   QFile::Permissions());
         // With nobody to tell, the report says so.
         SingleInstance alone(dir.file(QStringLiteral("other.socket")));
         EXPECT_FALSE(alone.reportReady());
     }
+}
+
+// Something that holds the socket and never answers (a hung copy, another program) is not taken for a running
+// copy that showed itself: the launch ends saying why, and starts no second copy beside it.
+TEST(SingleInstance, ACopyThatDoesNotAnswerIsReported)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("app.socket"));
+    QLocalServer hung;
+    ASSERT_TRUE(hung.listen(path));
+    SingleInstance later(path, nullptr, 200);
+    EXPECT_FALSE(later.claim());
+    EXPECT_TRUE(later.errorText().contains(QStringLiteral("does not answer"))) << later.errorText().toStdString();
+    EXPECT_TRUE(hung.isListening());
 }
 
 TEST(SingleInstance, StaleSocketFromACrashedCopyIsReplaced)
