@@ -92,6 +92,14 @@ QSet<QString> changedKeys(const JsonObject& before, const JsonObject& after)
     return keys;
 }
 
+// The sync id of the computer that wrote a version of the file; empty when it names none.
+QString writerId(const JsonObject& root)
+{
+    const JsonObject writer = objectMember(root, QStringLiteral("writer"));
+    const auto it = writer.find(QStringLiteral("sync_id"));
+    return it != writer.end() && it->second.string() ? *it->second.string() : QString();
+}
+
 // The member of a snapshot key in a version of the file, or nothing when it holds none.
 std::optional<JsonValue> fileValue(const JsonObject& root, const QString& snapshotKey)
 {
@@ -242,9 +250,11 @@ void SettingsSync::readFolder()
         setStatus(Status::unreadable());
         return;
     }
-    const std::optional<Date> last = lastModified();
-    if (!last || *contents->modified > *last)
-        takeNewerVersion(contents->root, *contents->modified);
+    const bool mustWrite = takeVersion(contents->root, *contents->modified);
+    if (mustWrite && !m_pendingWrite) {
+        writeFolder();
+        return;
+    }
     // A change whose write failed and that this version did not outdate is not in the file yet: write it now, or
     // this computer and the file would disagree while the status says they are in step.
     if (hasFailedChanges() && !m_pendingWrite) {
@@ -258,6 +268,50 @@ void SettingsSync::takeNewerVersion(const JsonObject& root, Date modified)
 {
     apply(root, changesThatStay(root, modified));
     setLastModified(modified);
+    // A later version was made from ours or after it: what our last write carried is settled.
+    m_carried.clear();
+}
+
+// Takes a version of the file found on reading it: a newer one as it is, and one with the same stamp as ours from
+// another computer as a concurrent version. True when this computer must write to settle it.
+bool SettingsSync::takeVersion(const JsonObject& root, Date modified)
+{
+    const std::optional<Date> last = lastModified();
+    if (!last || modified > *last) {
+        takeNewerVersion(root, modified);
+        return false;
+    }
+    if (modified == *last && !writerId(root).isEmpty() && writerId(root) != syncId())
+        return mergeConcurrentVersion(root);
+    return false;
+}
+
+// Two computers wrote in the same second without seeing each other (a cloud drive then keeps one of the files):
+// neither is newer. Each change our last write carried stays unless that version changed the same setting too,
+// where the computer with the greater sync id wins, so that both computers settle on the same values. True when
+// a change of ours stays: then our write, a second later, carries both.
+bool SettingsSync::mergeConcurrentVersion(const JsonObject& root)
+{
+    const bool oursWinsTies = syncId() > writerId(root);
+    QSet<QString> stay;
+    for (const auto& [key, change] : m_carried) {
+        const std::optional<JsonValue> theirs = fileValue(root, key);
+        const auto ours = m_lastSnapshot.find(key);
+        if (ours != m_lastSnapshot.end() && theirs && sameStoredValue(ours->second, *theirs))
+            continue;
+        const bool changedThere = theirs && !(change.before && sameStoredValue(*change.before, *theirs));
+        if (!changedThere || oursWinsTies)
+            stay.insert(key);
+    }
+    for (const auto& [key, change] : m_unwritten)
+        stay.insert(key);
+    apply(root, stay);
+    for (const QString& key : stay) {
+        if (!m_unwritten.count(key))
+            m_unwritten.emplace(key, m_carried.at(key));
+    }
+    m_carried.clear();
+    return !stay.isEmpty();
 }
 
 // The changes made here that a newer version does not undo: those whose write still waits (it will carry a later
@@ -321,34 +375,46 @@ void SettingsSync::apply(const JsonObject& root, const QSet<QString>& keep)
 
 void SettingsSync::writeFolder()
 {
+    // Another computer's write between our read and our rename is met by reading and merging again.
+    for (int attempt = 0; attempt < maxWriteAttempts; ++attempt) {
+        if (writeOnce() != files::WriteOutcome::Superseded)
+            return;
+    }
+    scheduleWrite();
+}
+
+// One read, merge and write; Superseded when the file changed in between and was left as the other writer made it.
+std::optional<files::WriteOutcome> SettingsSync::writeOnce()
+{
     if (!isActive())
-        return;
+        return std::nullopt;
     if (!QFileInfo::exists(*m_folder)) {
         writeFailed(Status::waitingForFolder());
-        return;
+        return std::nullopt;
     }
     const QString path = filePath();
     JsonObject root;
+    std::optional<QByteArray> read;
     if (QFileInfo::exists(path)) {
-        const std::optional<QByteArray> bytes = readBytes(path);
-        if (!bytes) {
+        read = readBytes(path);
+        if (!read) {
             writeFailed(Status::waitingForFolder());
-            return;
+            return std::nullopt;
         }
-        const auto result = SettingsSyncFile::read(*bytes, m_appId);
+        const auto result = SettingsSyncFile::read(*read, m_appId);
         const auto* contents = std::get_if<SettingsSyncFile::Contents>(&result);
         if (!contents) {
             // Never write over a file we cannot parse, another application's or a newer format.
             logUnreadable(path);
             writeFailed(Status::unreadable());
-            return;
+            return std::nullopt;
         }
         root = contents->root;
         // Another computer may have written since we last looked: take its changes first, or writing our whole
-        // set of values would silently undo them.
-        const std::optional<Date> last = lastModified();
-        if (last && contents->modified && *contents->modified > *last)
-            takeNewerVersion(root, *contents->modified);
+        // set of values would silently undo them. Without a last version (the user chose this computer's
+        // settings) the file is written over.
+        if (contents->modified && lastModified())
+            takeVersion(root, *contents->modified);
     }
 
     JsonObject sharedValues, systemValues;
@@ -366,14 +432,26 @@ void SettingsSync::writeFolder()
 
     const JsonObject newRoot = SettingsSyncFile::makeRoot(root, m_appId, sharedValues, systemValues, stamp,
                                                           QCoreApplication::applicationVersion(), syncId());
-    if (const Result<void> written = files::writeAtomically(path, SettingsSyncFile::serialise(newRoot)); !written) {
+    // The file must still be the version read above, up to the moment ours takes its place.
+    files::WriteChecks checks;
+    checks.stillCurrent = [&] { return readBytes(path) == read; };
+    checks.replacedAsExpected = [&](const files::OpenFile& replaced) {
+        return read ? replaced.isOpen() && replaced.holds(*read) : !replaced.isOpen();
+    };
+    const Result<files::WriteOutcome> written =
+        files::writeAtomically(path, SettingsSyncFile::serialise(newRoot), checks);
+    if (!written) {
         qCWarning(log::preferences).noquote() << "settings sync file not written:" << written.error();
         writeFailed(Status::waitingForFolder());
-        return;
+        return std::nullopt;
     }
+    if (*written == files::WriteOutcome::Superseded)
+        return files::WriteOutcome::Superseded;
     setLastModified(stamp);
+    m_carried = std::move(m_unwritten);
     m_unwritten.clear();
     setStatus(Status::synced(m_clock.now()));
+    return files::WriteOutcome::Written;
 }
 
 void SettingsSync::syncNow()

@@ -4,6 +4,7 @@
 
 #include "core/Clock.h"
 #include "core/Date.h"
+#include "core/Files.h"
 #include "core/JsonValue.h"
 #include "core/Scheduler.h"
 
@@ -63,6 +64,8 @@ public:
     static const QString applicationId; // "zivadari"
     static constexpr double writeDelay = 2;
     static constexpr double rereadInterval = 300;
+    // Reads and merges before a write that another writer's file superseded, before the write waits writeDelay.
+    static constexpr int maxWriteAttempts = 3;
 
     static const QString enabledKey;
     static const QString folderPathKey;
@@ -124,6 +127,9 @@ private:
     JsonObject snapshot() const;
     void apply(const JsonObject& root, const QSet<QString>& keep);
     void takeNewerVersion(const JsonObject& root, Date modified);
+    bool takeVersion(const JsonObject& root, Date modified);
+    bool mergeConcurrentVersion(const JsonObject& root);
+    std::optional<files::WriteOutcome> writeOnce();
     QSet<QString> changesThatStay(const JsonObject& root, Date modified);
     bool hasFailedChanges() const;
     void writeFailed(const Status& status);
@@ -152,6 +158,9 @@ private:
     // By snapshot key, the changes made here since the last version this computer wrote. A newer version from
     // another computer does not undo them while their write waits; once a write failed, the newest change wins.
     std::map<QString, UnwrittenChange> m_unwritten;
+    // The changes the last write of this computer carried, until a later version settles them: a version written
+    // elsewhere in the same second may have taken the file's place without them.
+    std::map<QString, UnwrittenChange> m_carried;
     bool m_isApplying = false;
     Scheduler::TimerId m_pendingWrite = 0;
     Scheduler::TimerId m_timer = 0;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace zv;
 using Status = SettingsSync::Status;
@@ -30,6 +31,10 @@ struct Computer
     explicit Computer(test::ManualScheduler& s)
         : scheduler(s)
         , sync(s, s)
+    { }
+    Computer(test::ManualScheduler& s, const Clock& clock)
+        : scheduler(s)
+        , sync(s, clock)
     { }
 
     void start()
@@ -397,6 +402,131 @@ TEST_F(SettingsSyncTest, ALocalChangeNotYetWrittenWinsForItsOwnKey)
     scheduler.advance(SettingsSync::rereadInterval);
     EXPECT_EQ(a.text("appearance"), QStringLiteral("system"));
     EXPECT_EQ(a.text("expansionAnimation"), QStringLiteral("pop"));
+}
+
+namespace {
+
+// A computer's wall clock an offset away from the shared virtual time. Armed, the next reading of it first runs
+// `meanwhile`: the settings sync reads the clock between reading the file and writing its own, so another
+// computer's write lands exactly in that gap.
+class RacingClock final : public Clock
+{
+public:
+    RacingClock(const Clock& base, double offset)
+        : m_base(base)
+        , m_offset(offset)
+    { }
+    Date now() const override
+    {
+        if (auto run = std::exchange(meanwhile, nullptr))
+            run();
+        return m_base.now().plus(m_offset);
+    }
+    mutable std::function<void()> meanwhile;
+
+private:
+    const Clock& m_base;
+    double m_offset;
+};
+
+} // namespace
+
+// Three computers an hour apart either way change one setting each at the same moment, and two of them write
+// while the first is between reading the file and replacing it. No change is undone: the first write finds the
+// file changed, reads it again and carries all three.
+TEST_F(SettingsSyncTest, ThreeComputersWritingAtOnceWithSkewedClocksKeepEveryChange)
+{
+    RacingClock ahead(scheduler, 3600), same(scheduler, 0), behind(scheduler, -3600);
+    Computer a(scheduler, ahead), b(scheduler, same), c(scheduler, behind);
+    for (Computer* each : {&a, &b, &c})
+        each->startSyncing(folder());
+    scheduler.advance(SettingsSync::rereadInterval);
+
+    a.setText("appearance", QStringLiteral("dark"));
+    b.setText("abbreviationPrefix", QStringLiteral("!"));
+    c.setText("expansionAnimation", QStringLiteral("pop"));
+    ahead.meanwhile = [&] {
+        b.sync.writeFolder();
+        c.sync.writeFolder();
+    };
+    a.sync.writeFolder();
+    EXPECT_FALSE(ahead.meanwhile) << "the write never read the clock";
+    scheduler.advance(SettingsSync::writeDelay);
+    scheduler.advance(SettingsSync::rereadInterval);
+
+    EXPECT_EQ(setting("appearance"), JsonValue("dark"));
+    EXPECT_EQ(setting("expansion.prefix"), JsonValue("!"));
+    EXPECT_EQ(setting("expansion.animation"), JsonValue("pop"));
+    for (Computer* each : {&a, &b, &c}) {
+        EXPECT_EQ(each->text("appearance"), QStringLiteral("dark"));
+        EXPECT_EQ(each->text("abbreviationPrefix"), QStringLiteral("!"));
+        EXPECT_EQ(each->text("expansionAnimation"), QStringLiteral("pop"));
+    }
+}
+
+// Two computers write in the same second, each into its own copy of a cloud drive's folder, and the drive keeps
+// one of the files for both. Neither version is newer; both computers settle on one set of values that keeps a
+// change of each, and where both changed one setting, the same one wins on both.
+TEST_F(SettingsSyncTest, VersionsOfTheSameSecondFromTwoComputersSettleOnTheSameValues)
+{
+    struct Case
+    {
+        const char* name;
+        bool driveKeepsTheFirsts; // else the second's
+        const char* secondChanges; // "appearance" (as the first) or "abbreviationPrefix"
+    };
+    const Case cases[] = {
+        {"other settings, the first's file kept", true, "abbreviationPrefix"},
+        {"other settings, the second's file kept", false, "abbreviationPrefix"},
+        {"the same setting, the first's file kept", true, "appearance"},
+        {"the same setting, the second's file kept", false, "appearance"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir drive;
+        const QString folderA = drive.file(QStringLiteral("a"));
+        const QString folderB = drive.file(QStringLiteral("b"));
+        QDir().mkpath(folderA);
+        QDir().mkpath(folderB);
+        const auto fileIn = [&](const QString& f) { return SettingsSyncFile::path(f, SettingsSync::applicationId); };
+        // The drive hands one folder's file to the other.
+        const auto carry = [&](const QString& from, const QString& to) {
+            QFile source(fileIn(from));
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+            ASSERT_TRUE(files::writeAtomically(fileIn(to), source.readAll()));
+        };
+        Computer a(scheduler), b(scheduler);
+        // The second computer's id is the greater one: it wins a setting both changed.
+        a.defaults.set(SettingsSync::syncIdKey, QStringLiteral("11111111-0000-0000-0000-000000000000"));
+        b.defaults.set(SettingsSync::syncIdKey, QStringLiteral("22222222-0000-0000-0000-000000000000"));
+        a.startSyncing(folderA);
+        carry(folderA, folderB);
+        b.startSyncing(folderB);
+        scheduler.advance(SettingsSync::rereadInterval);
+
+        a.setText("appearance", QStringLiteral("dark"));
+        const bool same = QByteArray(c.secondChanges) == "appearance";
+        b.setText(c.secondChanges, same ? QStringLiteral("light") : QStringLiteral("!"));
+        scheduler.advance(SettingsSync::writeDelay); // both write in the same second
+        if (c.driveKeepsTheFirsts)
+            carry(folderA, folderB);
+        else
+            carry(folderB, folderA);
+        // Each computer reads what the drive left, writes if it must, and the drive carries that write on.
+        for (int round = 0; round < 3; ++round) {
+            a.sync.readFolder();
+            carry(folderA, folderB);
+            b.sync.readFolder();
+            carry(folderB, folderA);
+        }
+
+        EXPECT_EQ(a.text("appearance"), same ? QStringLiteral("light") : QStringLiteral("dark"));
+        EXPECT_EQ(b.text("appearance"), a.text("appearance"));
+        EXPECT_EQ(b.text("abbreviationPrefix"), a.text("abbreviationPrefix"));
+        if (!same) {
+            EXPECT_EQ(a.text("abbreviationPrefix"), QStringLiteral("!"));
+        }
+    }
 }
 
 namespace {
