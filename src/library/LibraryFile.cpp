@@ -224,7 +224,14 @@ Result<files::WriteOutcome> LibraryFile::write(const SnippetLibrary& library, Pr
         return write(library, std::nullopt);
     std::optional<FileStamp> written;
     const Result<files::WriteOutcome> outcome = takePlace(prepared.file, written);
-    if (!outcome || *outcome != files::WriteOutcome::Written)
+    if (!outcome) {
+        // The file written beside the target is gone with its folder (a folder removed or unmounted meanwhile):
+        // a write of its own makes the folder again rather than leave the library unsaved.
+        qCWarning(log::library).noquote()
+            << "the prepared snippets file could not take its place:" << outcome.error() << "- writing it again";
+        return write(library, std::nullopt);
+    }
+    if (*outcome != files::WriteOutcome::Written)
         return outcome;
     remember(written, prepared.encoding.bytes);
     m_encodedAfresh.reset();

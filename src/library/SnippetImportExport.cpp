@@ -318,6 +318,15 @@ bool isLibraryFile(const QString& path)
     return QFileInfo(path).suffix().toLower() == QLatin1String("json");
 }
 
+ImportReport unsavedReport(const QString& problem)
+{
+    ImportReport report;
+    report.message = QCoreApplication::translate("SnippetImportExport", "The imported snippets could not be saved",
+                                                 "Import alert: the library with the imported snippets was not saved");
+    report.informativeText = problem;
+    return report;
+}
+
 ImportReport report(const Result<ImportResult>& result)
 {
     ImportReport report;

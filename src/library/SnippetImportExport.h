@@ -59,6 +59,8 @@ SnippetLibrary exported(const SnippetLibrary& library, const std::optional<QSet<
 
 // A ".json" file (any letter case) is a library; any other one is read as CSV.
 bool isLibraryFile(const QString& path);
+// An import that was taken into the library but could not be saved: it reports no success.
+ImportReport unsavedReport(const QString& problem);
 // The alert for an import: the counts, or that the file was no snippets file.
 ImportReport report(const Result<ImportResult>& result);
 

@@ -637,6 +637,7 @@ void SnippetStore::applyImport(PreparedImport prepared, quint64 seen, int attemp
                                std::function<void(const ImportReport&)> done)
 {
     ImportResult result;
+    bool saved = true;
     if (!prepared.failure) {
         if (m_generation != seen) {
             // The library changed while the file was read: the file is taken into the library of now, beside the
@@ -658,12 +659,15 @@ void SnippetStore::applyImport(PreparedImport prepared, quint64 seen, int attemp
             result = prepared.imported->result;
             setLibrary(std::move(prepared.imported->library));
             save(true, std::move(prepared.write));
+            saved = m_problemKind != ProblemKind::SaveFailure;
         }
     }
     if (done) {
         // The report comes from the event loop once the store is done: a caller may open a modal alert in it.
-        ImportReport report = SnippetImportExport::report(
-            prepared.failure ? Result<ImportResult>(Failure {*prepared.failure}) : Result<ImportResult>(result));
+        ImportReport report = !saved
+            ? SnippetImportExport::unsavedReport(problemText())
+            : SnippetImportExport::report(prepared.failure ? Result<ImportResult>(Failure {*prepared.failure})
+                                                           : Result<ImportResult>(result));
         QMetaObject::invokeMethod(
             this, [done = std::move(done), report = std::move(report)] { done(report); }, Qt::QueuedConnection);
     }

@@ -352,3 +352,43 @@ TEST_F(ImportExport, AReportThatRunsANestedEventLoopComesOnce)
         abbreviations.append(s.abbreviation);
     EXPECT_EQ(abbreviations, (QStringList {";a", ";b"}));
 }
+
+// The import's file is written out beside the main thread; when its folder is gone before it takes its place, the
+// library is written afresh (the folder made again). Only a library that could not be saved at all reports no
+// success, and keeps the imported snippets in memory for the next save.
+TEST_F(ImportExport, AFolderGoneDuringAnImportLosesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        bool replaceByAFile; // else removed
+        bool saved;
+    };
+    const Case cases[] = {{"the folder removed", false, true}, {"a file where the folder was", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        store = makeStore();
+        store->load(false);
+        set({makeSnippet("A", ";a", store->now())});
+        writeFile(dir.file("list.csv"), "abbreviation,name,text\n;b,B,x\n");
+        std::optional<ImportReport> report;
+        store->importFile(dir.file("list.csv"), [&](const ImportReport& r) { report = r; });
+        // The worker has written the file out beside the target; the main thread has not put it in place yet.
+        QThreadPool::globalInstance()->waitForDone();
+        ASSERT_TRUE(QDir(folder()).removeRecursively());
+        if (c.replaceByAFile) {
+            QFile blocker(folder());
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        }
+        waitFor(report);
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->ok, c.saved) << report->message.toStdString();
+        EXPECT_EQ(store->library().snippets.size(), 2u);
+        EXPECT_EQ(!store->problem(), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(decoded(fileBytes(libraryPath())), store->library());
+        }
+        QFile::remove(folder());
+    }
+}
