@@ -117,10 +117,18 @@ std::optional<ClipboardItem> ClipboardHistory::poll(Date now)
     const std::optional<ClipboardCapture> capture = ClipboardCapture::read(m_pasteboard);
     if (!capture)
         return std::nullopt;
-    ClipboardHistoryStore* history = store();
-    if (!history)
+    if (!store()) {
+        if (m_keyLook)
+            m_waitingForKey.emplace(*capture, now);
         return std::nullopt;
-    std::optional<ClipboardItem> item = history->add(*capture, now);
+    }
+    return record(*capture, now);
+}
+
+std::optional<ClipboardItem> ClipboardHistory::record(const ClipboardCapture& capture, Date now)
+{
+    ClipboardHistoryStore* history = store();
+    std::optional<ClipboardItem> item = history->add(capture, now);
     history->prune(m_ports.keepRule(), now);
     bumpRevision();
     return item;
@@ -192,11 +200,18 @@ void ClipboardHistory::lookForKeySoon()
         return;
     m_keyLook = m_scheduler.after(keyLookInterval, [this] {
         m_keyLook = 0;
-        if (m_store || !isEnabled())
+        if (m_store || !isEnabled()) {
+            m_waitingForKey.reset();
             return;
+        }
         const Keychain::Problem before = m_keyProblem;
-        if (store() || m_keyProblem != before)
+        if (store() && m_waitingForKey)
+            record(m_waitingForKey->first, m_waitingForKey->second);
+        else if (m_store || m_keyProblem != before)
             bumpRevision();
+        // Kept only while the keychain may still answer: no copy waits in memory once it gave no key.
+        if (!m_keyLook)
+            m_waitingForKey.reset();
     });
 }
 

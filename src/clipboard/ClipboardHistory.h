@@ -80,6 +80,7 @@ public:
 
     // Records what the pasteboard holds when its change count moved.
     std::optional<ClipboardItem> poll(Date now);
+    std::optional<ClipboardItem> record(const ClipboardCapture& capture, Date now);
     // This system wrote the pasteboard (a paste or a restore): that change is not the user's copy.
     void noteOwnChange(qint64 changeCount);
     void refresh();
@@ -155,6 +156,9 @@ private:
     Scheduler::TimerId m_noticePoll = 0;
     Keychain::Problem m_keyProblem = Keychain::Problem::None;
     Scheduler::TimerId m_keyLook = 0; // while the keychain has not answered
+    // The copy that asked for the key while the keychain had not answered yet, with its time: recorded once the key
+    // comes, dropped when the keychain gives none.
+    std::optional<std::pair<ClipboardCapture, Date>> m_waitingForKey;
     QString m_clearFailure;
 };
 

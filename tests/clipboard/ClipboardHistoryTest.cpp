@@ -295,6 +295,44 @@ TEST(ClipboardHistory, AsksForTheKeyAgainOnlyWhileTheKeychainHasNotAnswered)
     EXPECT_EQ(tries, 3) << "an answer ends the asking; the next copy asks again";
 }
 
+// The copy that finds the keychain slow to answer (just unlocked, or starting) is recorded once the key comes, with
+// its own time; a copy made while the keychain then refuses is not kept anywhere.
+TEST(ClipboardHistory, TheCopyThatWaitedForTheKeyIsRecordedWhenItComes)
+{
+    struct Case
+    {
+        const char* name;
+        bool keyComes;
+    };
+    for (const Case c : {Case {"the key comes", true}, Case {"the keychain refuses", false}}) {
+        SCOPED_TRACE(c.name);
+        HistoryRig rig;
+        ClipboardKeyReader keys(rig.keychain, rig.crypto, AESClipboardCipher::defaultService, rig.keyAnswerWait);
+        int tries = 0;
+        rig.storeFactory = [&]() -> ClipboardHistory::StoreAccess {
+            ClipboardHistory::StoreAccess access;
+            if (++tries < 2)
+                access.waiting = true;
+            else if (c.keyComes)
+                return ClipboardHistory::makeDefaultStore(keys, rig.crypto);
+            else
+                access.problem = Keychain::Problem::Refused;
+            return access;
+        };
+        rig.history = rig.makeHistory();
+        rig.history->start();
+        rig.copy(QStringLiteral("copied while the keyring opened"));
+        rig.notice();
+        EXPECT_EQ(rig.texts(), QStringList());
+        rig.scheduler.advance(ClipboardHistory::keyLookInterval);
+        EXPECT_EQ(rig.texts(), c.keyComes ? QStringList {"copied while the keyring opened"} : QStringList());
+        rig.copy(QStringLiteral("next"));
+        rig.notice();
+        rig.scheduler.advance(ClipboardHistory::keyLookInterval * 4);
+        EXPECT_EQ(rig.texts(), c.keyComes ? QStringList({"next", "copied while the keyring opened"}) : QStringList());
+    }
+}
+
 // "Clear History" without the key deletes the history's files by their names, pinned items too (none can be
 // read), and nothing else in the folder or outside it.
 TEST(ClipboardHistory, ClearWithoutTheKeyDeletesTheHistorysFilesOnly)
