@@ -16,7 +16,7 @@ constexpr int resetKeys[] = {keys::Return,     keys::Tab,           keys::Escape
                              keys::PageUp,     keys::ForwardDelete, keys::End,    keys::PageDown,    keys::LeftArrow,
                              keys::RightArrow, keys::DownArrow,     keys::UpArrow};
 
-constexpr quint64 chordFlags = keys::CommandFlag | keys::ControlFlag;
+constexpr quint64 chordFlags = keys::CtrlFlag | keys::SuperFlag;
 constexpr int maxKeyText = 8;
 
 bool isResetKey(int keyCode)

@@ -16,7 +16,7 @@ Decision decide(int keyCode, quint64 flags)
         if (keyCode == keys::Escape)
             return {Outcome::Cancel, std::nullopt};
     }
-    if (KeyShortcut::functionKeyCodes().contains(quint32(keyCode)) || (m & commandModifiers) != 0)
+    if (KeyShortcut::functionKeyCodes().contains(quint32(keyCode)) || (m & shortcutModifiers) != 0)
         return {Outcome::Record, shortcut};
     return {Outcome::Refuse, std::nullopt};
 }
@@ -138,11 +138,11 @@ quint64 flagsFor(Qt::KeyboardModifiers modifiers)
     if (modifiers & Qt::ShiftModifier)
         flags |= keys::ShiftFlag;
     if (modifiers & Qt::ControlModifier)
-        flags |= keys::CommandFlag;
+        flags |= keys::CtrlFlag;
     if (modifiers & Qt::MetaModifier)
-        flags |= keys::ControlFlag;
+        flags |= keys::SuperFlag;
     if (modifiers & Qt::AltModifier)
-        flags |= keys::OptionFlag;
+        flags |= keys::AltFlag;
     return flags;
 }
 

@@ -10,7 +10,7 @@ class QKeyEvent;
 
 namespace zv {
 
-// What a key press means to a shortcut being recorded. A global shortcut needs Control, Option or Command, except
+// What a key press means to a shortcut being recorded. A global shortcut needs Ctrl, Alt or Super, except
 // for the function keys, which may stand alone; Delete and Escape without modifiers clear and cancel.
 namespace ShortcutKeyRules {
 
@@ -29,14 +29,13 @@ struct Decision
     friend bool operator==(const Decision&, const Decision&) = default;
 };
 
-inline constexpr quint64 commandModifiers = keys::ControlFlag | keys::OptionFlag | keys::CommandFlag;
+// A global shortcut needs one of these, unless its key is a function key.
+inline constexpr quint64 shortcutModifiers = keys::CtrlFlag | keys::AltFlag | keys::SuperFlag;
 
 Decision decide(int keyCode, quint64 flags);
 
 // The system's key code and modifier flags of a key press this process received: the X key code when the event
-// carries one (the key's position, whatever the layout), else the key Qt reports. Modifiers follow the platform
-// mapping: Ctrl is Command, Super is Control, Alt is Option.
-// Nothing for a key that has neither.
+// carries one (the key's position, whatever the layout), else the key Qt reports. Nothing for a key that has neither.
 std::optional<int> keyCodeFor(const QKeyEvent& event);
 // A modifier pressed on its own is no key of a shortcut (the press that completes it follows).
 bool isModifierKey(const QKeyEvent& event);

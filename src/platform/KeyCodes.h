@@ -132,19 +132,21 @@ enum KeyCode : int {
     UpArrow = 126,
 };
 
-// Modifier flags.
+// Modifier flags, named for the keys of a PC keyboard. Their values are a file format, never to change however odd
+// they look beside X11's masks: a shortcut's "modifiers" number in the settings, and the shortcuts of the
+// settings-sync file, which the other editions of the program read and write too.
 inline constexpr quint64 ShiftFlag = 0x20000;
-inline constexpr quint64 ControlFlag = 0x40000;
-inline constexpr quint64 OptionFlag = 0x80000;
-inline constexpr quint64 CommandFlag = 0x100000;
-inline constexpr quint64 ModifierFlags = ShiftFlag | ControlFlag | OptionFlag | CommandFlag;
+inline constexpr quint64 SuperFlag = 0x40000;
+inline constexpr quint64 AltFlag = 0x80000;
+inline constexpr quint64 CtrlFlag = 0x100000;
+inline constexpr quint64 ModifierFlags = ShiftFlag | SuperFlag | AltFlag | CtrlFlag;
 
 // A PC key with no counterpart among the virtual key codes (Print, Pause, Menu ...) still gets a stable code, so
 // that a shortcut on it survives a round trip: this offset plus its X key code.
 inline constexpr int UnmappedKeyBase = 0x10000;
 
 // Virtual key code ↔ Linux input (evdev) code of the key at the same position on a PC keyboard. X key codes are
-// the evdev codes plus 8. Modifier keys follow the flag mapping: Command ↔ Ctrl, Control ↔ Super, Option ↔ Alt.
+// the evdev codes plus 8. The modifier keys sit where their flags say: Command is Ctrl, Option Alt, Control Super.
 inline constexpr std::pair<int, int> positionTable[] = {
     {A, 30},
     {S, 31},

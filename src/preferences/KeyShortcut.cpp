@@ -100,16 +100,16 @@ QString KeyShortcut::displayText(const KeyboardLayout* layout) const
 
 QString KeyShortcut::text(const KeyboardLayout* layout) const
 {
-    // Bits and names in the desktop's order; Command is the Ctrl key and Control the Super key on this system.
+    // Bits and names in the desktop's order.
     static const struct
     {
         quint64 flag;
         const char* name;
     } order[] = {
-        {command, QT_TRANSLATE_NOOP("KeyShortcut", "Ctrl")},
-        {option, QT_TRANSLATE_NOOP("KeyShortcut", "Alt")},
+        {ctrl, QT_TRANSLATE_NOOP("KeyShortcut", "Ctrl")},
+        {alt, QT_TRANSLATE_NOOP("KeyShortcut", "Alt")},
         {shift, QT_TRANSLATE_NOOP("KeyShortcut", "Shift")},
-        {control, QT_TRANSLATE_NOOP("KeyShortcut", "Super")},
+        {super, QT_TRANSLATE_NOOP("KeyShortcut", "Super")},
     };
     QStringList parts;
     for (const auto& modifier : order)
@@ -155,14 +155,16 @@ QString KeyShortcut::keyName(quint32 keyCode, const KeyboardLayout* layout)
 
 QString KeyShortcut::modifierSymbols(quint64 modifiers)
 {
+    // The symbols and order the other editions write in the synced "display" field: ⌃ stands for Super, ⌥ for Alt,
+    // ⌘ for Ctrl.
     QString symbols;
-    if (modifiers & control)
+    if (modifiers & super)
         symbols += QStringLiteral("⌃");
-    if (modifiers & option)
+    if (modifiers & alt)
         symbols += QStringLiteral("⌥");
     if (modifiers & shift)
         symbols += QStringLiteral("⇧");
-    if (modifiers & command)
+    if (modifiers & ctrl)
         symbols += QStringLiteral("⌘");
     return symbols;
 }
@@ -188,13 +190,13 @@ QString KeyShortcut::keyEquivalent(quint32 keyCode, const KeyboardLayout* layout
 quint32 KeyShortcut::carbonModifiers(quint64 modifiers)
 {
     quint32 mask = 0;
-    if (modifiers & command)
+    if (modifiers & ctrl)
         mask |= 0x100;
     if (modifiers & shift)
         mask |= 0x200;
-    if (modifiers & option)
+    if (modifiers & alt)
         mask |= 0x800;
-    if (modifiers & control)
+    if (modifiers & super)
         mask |= 0x1000;
     return mask;
 }

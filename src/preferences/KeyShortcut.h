@@ -12,14 +12,14 @@ namespace zv {
 
 class KeyboardLayout;
 
-// One global keyboard shortcut: a virtual key code and modifier-flag bits (shift 0x20000, control 0x40000,
-// option 0x80000, command 0x100000). Other bits may be present; every operation here ignores them.
+// One global keyboard shortcut: a virtual key code and modifier-flag bits (shift 0x20000, super 0x40000,
+// alt 0x80000, ctrl 0x100000). Other bits may be present; every operation here ignores them.
 struct KeyShortcut
 {
     static constexpr quint64 shift = keys::ShiftFlag;
-    static constexpr quint64 control = keys::ControlFlag;
-    static constexpr quint64 option = keys::OptionFlag;
-    static constexpr quint64 command = keys::CommandFlag;
+    static constexpr quint64 super = keys::SuperFlag;
+    static constexpr quint64 alt = keys::AltFlag;
+    static constexpr quint64 ctrl = keys::CtrlFlag;
 
     quint32 keyCode = 0;
     quint64 modifiers = 0;
@@ -45,7 +45,7 @@ struct KeyShortcut
     // Asks the layout afresh on every call, so that a layout change shows at the next display.
     static std::optional<QString> layoutCharacter(quint32 keyCode, const KeyboardLayout* layout);
     static QString keyEquivalent(quint32 keyCode, const KeyboardLayout* layout);
-    // The hot-key registration mask: command 0x100, shift 0x200, option 0x800, control 0x1000.
+    // The hot-key registration mask: ctrl 0x100, shift 0x200, alt 0x800, super 0x1000.
     static quint32 carbonModifiers(quint64 modifiers);
     // F1 to F20: these may be shortcuts without any modifier.
     static const QSet<quint32>& functionKeyCodes();

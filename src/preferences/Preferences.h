@@ -37,8 +37,8 @@ public:
         std::function<void()> refreshClipboardHistory;
     };
 
-    static constexpr KeyShortcut defaultSearchShortcut {49, KeyShortcut::option};
-    static constexpr KeyShortcut defaultClipboardShortcut {49, KeyShortcut::option | KeyShortcut::shift};
+    static constexpr KeyShortcut defaultSearchShortcut {49, KeyShortcut::alt};
+    static constexpr KeyShortcut defaultClipboardShortcut {49, KeyShortcut::alt | KeyShortcut::shift};
 
     // Reads every key; only the clipboard shortcut goes through its setter, so that its key is written and the
     // hot-key service learns it once.

@@ -16,16 +16,18 @@ namespace {
 
 using Scope = SyncedSetting::Scope;
 
+// A shortcut's modifiers in the settings-sync file, by the names the other editions write there: "control" is
+// Super, "option" Alt, "command" Ctrl.
 struct ModifierName
 {
     const char* name;
     quint64 flag;
 };
 constexpr ModifierName modifierNames[] = {
-    {"control", KeyShortcut::control},
-    {"option", KeyShortcut::option},
+    {"control", KeyShortcut::super},
+    {"option", KeyShortcut::alt},
     {"shift", KeyShortcut::shift},
-    {"command", KeyShortcut::command},
+    {"command", KeyShortcut::ctrl},
 };
 constexpr quint64 nonShiftFlags = keys::ModifierFlags & ~keys::ShiftFlag;
 

@@ -334,7 +334,7 @@ TEST_F(WelcomeTest, StepsNameTheShortcutAndThePrefix)
               QStringLiteral("Press Alt+Space anywhere to find a snippet and insert it."));
     EXPECT_TRUE(labelText(guide(), "welcomeTrayText").endsWith(QStringLiteral("type ;thx in any text field.")));
 
-    app->preferences().setSearchShortcut(KeyShortcut {40, KeyShortcut::command | KeyShortcut::shift});
+    app->preferences().setSearchShortcut(KeyShortcut {40, KeyShortcut::ctrl | KeyShortcut::shift});
     EXPECT_EQ(labelText(guide(), "welcomeSearchText"),
               QStringLiteral("Press Ctrl+Shift+K anywhere to find a snippet and insert it."));
     app->preferences().setSearchShortcut(std::nullopt);
@@ -349,7 +349,7 @@ TEST_F(WelcomeTest, StepsNameTheShortcutAndThePrefix)
 TEST_F(WelcomeTest, ASearchShortcutAnotherProgramHoldsIsSaidToBeTaken)
 {
     FakeHotKeys hotKeys;
-    hotKeys.taken.insert({keys::Space, KeyShortcut::option});
+    hotKeys.taken.insert({keys::Space, KeyShortcut::alt});
     PlatformServices services = platformServices();
     services.hotKeys = &hotKeys;
     make(services);
@@ -371,7 +371,7 @@ TEST_F(WelcomeTest, ASearchShortcutAnotherProgramHoldsIsSaidToBeTaken)
     EXPECT_EQ(shown, QStringList {settingsSections::id(SettingsSection::General)});
 
     // A free shortcut chosen: the guide names it again and the tray offers it.
-    app->preferences().setSearchShortcut(KeyShortcut {40, KeyShortcut::command | KeyShortcut::shift});
+    app->preferences().setSearchShortcut(KeyShortcut {40, KeyShortcut::ctrl | KeyShortcut::shift});
     EXPECT_EQ(labelText(guide(), "welcomeSearchText"),
               QStringLiteral("Press Ctrl+Shift+K anywhere to find a snippet and insert it."));
     EXPECT_EQ(trayRow(QStringLiteral("Search Zivadari…"))->text(), QStringLiteral("Search Zivadari…\tCtrl+Shift+K"));

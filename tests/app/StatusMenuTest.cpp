@@ -97,7 +97,7 @@ TEST(StatusMenu, RowsFollowTheState)
           "-", pauseSubmenu}},
         {"search shortcut held by another program: a row says so and leads to it",
          [](StatusMenuState& s) {
-             s.searchShortcut = KeyShortcut {49, KeyShortcut::option};
+             s.searchShortcut = KeyShortcut {49, KeyShortcut::alt};
              s.searchShortcutTaken = true;
          },
          {"Search Zivadari…", "Search Shortcut Is Taken: Customize…", "Open Zivadari…", "-", pauseSubmenu}},
@@ -129,7 +129,7 @@ TEST(StatusMenu, KeysAreTheHotKeysOnly)
 {
     StatusMenuState state = baseState();
     state.clipboardHistoryEnabled = true;
-    state.clipboardShortcut = KeyShortcut {49, KeyShortcut::option | KeyShortcut::shift};
+    state.clipboardShortcut = KeyShortcut {49, KeyShortcut::alt | KeyShortcut::shift};
     std::vector<StatusMenuItem> items = StatusMenu::items(state);
     EXPECT_EQ(items[0].key, std::nullopt) << "no search shortcut, no key";
     EXPECT_EQ(items[3].key, state.clipboardShortcut);
@@ -137,7 +137,7 @@ TEST(StatusMenu, KeysAreTheHotKeysOnly)
     EXPECT_EQ(items[items.size() - 6].key, std::nullopt);
     EXPECT_EQ(items.back().key, std::nullopt);
 
-    state.searchShortcut = KeyShortcut {40, KeyShortcut::command | KeyShortcut::shift};
+    state.searchShortcut = KeyShortcut {40, KeyShortcut::ctrl | KeyShortcut::shift};
     EXPECT_EQ(StatusMenu::items(state)[0].key, state.searchShortcut);
 
     // A shortcut another program holds does nothing here: the menu does not offer it.

@@ -232,7 +232,7 @@ QString searchKeys()
     return underWindowManager() ? QStringLiteral("ctrl+shift+space") : QStringLiteral("alt+space");
 }
 
-// Settings that give the program the shortcut of searchKeys(): Command (Ctrl) and Shift with Space.
+// Settings that give the program the shortcut of searchKeys(): Ctrl and Shift with Space.
 QJsonObject searchShortcutSettings()
 {
     if (!underWindowManager())

@@ -48,8 +48,8 @@ TEST(X11HotKeys, PressOfARegisteredCombinationReachesTheHandler)
     X11HotKeys hotKeys;
     ASSERT_TRUE(hotKeys.isAvailable());
     Presses presses(hotKeys);
-    ASSERT_TRUE(hotKeys.registerHotKey(1, keys::F7, keys::OptionFlag));
-    ASSERT_TRUE(hotKeys.registerHotKey(2, keys::F7, keys::OptionFlag | keys::ShiftFlag));
+    ASSERT_TRUE(hotKeys.registerHotKey(1, keys::F7, keys::AltFlag));
+    ASSERT_TRUE(hotKeys.registerHotKey(2, keys::F7, keys::AltFlag | keys::ShiftFlag));
 
     xdotool({"key", "alt+F7"});
     ASSERT_TRUE(waitUntil([&] { return presses.ids.size() == 1; }));
@@ -80,20 +80,20 @@ TEST(X11HotKeys, CombinationAnotherClientHoldsIsTaken)
     XSync(other.display, False);
 
     X11HotKeys hotKeys;
-    EXPECT_FALSE(hotKeys.registerHotKey(1, keys::F8, keys::CommandFlag)); // Command is Ctrl
-    EXPECT_TRUE(hotKeys.registerHotKey(2, keys::F8, keys::OptionFlag));
+    EXPECT_FALSE(hotKeys.registerHotKey(1, keys::F8, keys::CtrlFlag));
+    EXPECT_TRUE(hotKeys.registerHotKey(2, keys::F8, keys::AltFlag));
 
     // Our failed attempt released nothing of the other client's grab.
     XUngrabKey(other.display, f8, ControlMask, root);
     XSync(other.display, False);
-    EXPECT_TRUE(hotKeys.registerHotKey(1, keys::F8, keys::CommandFlag));
+    EXPECT_TRUE(hotKeys.registerHotKey(1, keys::F8, keys::CtrlFlag));
 }
 
 TEST(X11HotKeys, KeyEventsSentByAnotherClientAreIgnored)
 {
     X11HotKeys hotKeys;
     Presses presses(hotKeys);
-    ASSERT_TRUE(hotKeys.registerHotKey(1, keys::F9, keys::OptionFlag));
+    ASSERT_TRUE(hotKeys.registerHotKey(1, keys::F9, keys::AltFlag));
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     // Ask for key events on the root window, so that a sent event would really reach this program.
     XSelectInput(x11->display(), DefaultRootWindow(x11->display()), KeyPressMask);

@@ -194,7 +194,7 @@ TEST_F(PlatformE2E, TapLeavesOutThePressesOfRegisteredHotKeys)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.registered)
-            ASSERT_TRUE(hotKeys.registerHotKey(7, keys::F7, keys::OptionFlag));
+            ASSERT_TRUE(hotKeys.registerHotKey(7, keys::F7, keys::AltFlag));
         else
             hotKeys.unregisterHotKey(7);
         events.clear();

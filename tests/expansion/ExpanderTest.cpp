@@ -163,9 +163,9 @@ TEST_F(ExpanderTest, WhatResetsTheTypedText)
     const QList<Case> cases = {
         {"nothing", {}, true},
         {"Shift held", {key(keys::Shift, keys::ShiftFlag)}, true},
-        {"Option held", {key(keys::Option, keys::OptionFlag)}, true},
-        {"Command chord", {key(keys::A, keys::CommandFlag, "a")}, false},
-        {"Control chord", {key(keys::A, keys::ControlFlag, "a")}, false},
+        {"Alt held", {key(keys::Option, keys::AltFlag)}, true},
+        {"Ctrl chord", {key(keys::A, keys::CtrlFlag, "a")}, false},
+        {"Super chord", {key(keys::A, keys::SuperFlag, "a")}, false},
         {"Shift-Return", {key(keys::Return, keys::ShiftFlag, "\r")}, false},
         {"Escape", {key(keys::Escape)}, false},
         {"Home", {key(keys::Home)}, false},
@@ -179,7 +179,7 @@ TEST_F(ExpanderTest, WhatResetsTheTypedText)
         {"application switch", {[](ExpanderRig& t) { t.workspace.activate(t.workspace.front); }}, false},
         {"own key press", {key(keys::A, 0, "z", true), key(keys::Delete, 0, {}, true)}, true},
         {"typo deleted", {key(keys::C, 0, "c"), key(keys::Delete)}, true},
-        {"Option-Delete removes one character", {key(keys::C, 0, "c"), key(keys::Delete, keys::OptionFlag)}, true},
+        {"Alt-Delete removes one character", {key(keys::C, 0, "c"), key(keys::Delete, keys::AltFlag)}, true},
         {"Delete removes the a", {key(keys::Delete)}, false},
         {"key without text", {key(keys::F5)}, true},
     };
@@ -427,7 +427,7 @@ TEST_F(ExpanderTest, KeysThatCannotBeTypedAgainLeaveTheTextAsTyped)
         {"a click", [](ExpanderRig& t) { t.tap.mouseDown(); }},
         {"Return", [](ExpanderRig& t) { t.tap.keyDown(keys::Return); }},
         {"Left arrow", [](ExpanderRig& t) { t.tap.keyDown(keys::LeftArrow); }},
-        {"a Command chord", [](ExpanderRig& t) { t.tap.keyDown(keys::Z, "z", keys::CommandFlag); }},
+        {"a Ctrl chord", [](ExpanderRig& t) { t.tap.keyDown(keys::Z, "z", keys::CtrlFlag); }},
         {"Delete into the abbreviation", [](ExpanderRig& t) { t.tap.keyDown(keys::Delete); }},
         {"another application",
          [](ExpanderRig& t) {

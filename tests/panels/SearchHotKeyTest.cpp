@@ -9,9 +9,9 @@ using zv::test::FakeHotKeys;
 
 namespace {
 
-const KeyShortcut optionSpace {keys::Space, KeyShortcut::option};
-const KeyShortcut shiftOptionSpace {keys::Space, KeyShortcut::option | KeyShortcut::shift};
-const KeyShortcut commandK {keys::K, KeyShortcut::command};
+const KeyShortcut altSpace {keys::Space, KeyShortcut::alt};
+const KeyShortcut altShiftSpace {keys::Space, KeyShortcut::alt | KeyShortcut::shift};
+const KeyShortcut ctrlK {keys::K, KeyShortcut::ctrl};
 
 // The service as the start-up leaves it: handler installed, both actions counting their presses.
 struct HotKeyRig
@@ -35,34 +35,33 @@ struct HotKeyRig
 TEST(SearchHotKey, PressRunsTheActionOfItsShortcut)
 {
     HotKeyRig rig;
-    rig.hotKey.registerShortcut(optionSpace);
-    rig.hotKey.registerClipboard(shiftOptionSpace);
+    rig.hotKey.registerShortcut(altSpace);
+    rig.hotKey.registerClipboard(altShiftSpace);
 
-    rig.press(optionSpace);
-    rig.press(shiftOptionSpace);
-    rig.press(shiftOptionSpace);
+    rig.press(altSpace);
+    rig.press(altShiftSpace);
+    rig.press(altShiftSpace);
 
     EXPECT_EQ(rig.searchPresses, 1);
     EXPECT_EQ(rig.clipboardPresses, 2);
-    EXPECT_EQ(rig.fake.registered.at(SearchHotKey::searchId),
-              FakeHotKeys::Combination(keys::Space, KeyShortcut::option));
+    EXPECT_EQ(rig.fake.registered.at(SearchHotKey::searchId), FakeHotKeys::Combination(keys::Space, KeyShortcut::alt));
 }
 
 TEST(SearchHotKey, OnlyTheFourModifiersAreRegistered)
 {
     HotKeyRig rig;
     const quint64 capsLock = 0x10000;
-    rig.hotKey.registerShortcut(KeyShortcut {keys::K, KeyShortcut::command | capsLock});
-    EXPECT_EQ(rig.fake.registered.at(SearchHotKey::searchId), FakeHotKeys::Combination(keys::K, KeyShortcut::command));
+    rig.hotKey.registerShortcut(KeyShortcut {keys::K, KeyShortcut::ctrl | capsLock});
+    EXPECT_EQ(rig.fake.registered.at(SearchHotKey::searchId), FakeHotKeys::Combination(keys::K, KeyShortcut::ctrl));
 }
 
 TEST(SearchHotKey, NoneUnregistersAndClearsTheConflict)
 {
     HotKeyRig rig;
-    rig.hotKey.registerShortcut(optionSpace);
+    rig.hotKey.registerShortcut(altSpace);
     rig.hotKey.registerShortcut(std::nullopt);
 
-    rig.press(optionSpace);
+    rig.press(altSpace);
     EXPECT_EQ(rig.searchPresses, 0);
     EXPECT_FALSE(rig.hotKey.hasConflict());
     EXPECT_FALSE(rig.hotKey.isSearchRegistered());
@@ -72,19 +71,19 @@ TEST(SearchHotKey, NoneUnregistersAndClearsTheConflict)
 TEST(SearchHotKey, TakenCombinationSetsTheFlagUntilAFreeOneIsRegistered)
 {
     HotKeyRig rig;
-    rig.fake.taken.insert({keys::Space, KeyShortcut::option});
+    rig.fake.taken.insert({keys::Space, KeyShortcut::alt});
     int changed = 0;
     QObject::connect(&rig.hotKey, &SearchHotKey::hasConflictChanged, [&] { ++changed; });
 
-    rig.hotKey.registerShortcut(optionSpace);
+    rig.hotKey.registerShortcut(altSpace);
     EXPECT_TRUE(rig.hotKey.hasConflict());
-    EXPECT_EQ(rig.hotKey.shortcut(), optionSpace); // kept for the next attempt
+    EXPECT_EQ(rig.hotKey.shortcut(), altSpace); // kept for the next attempt
     EXPECT_EQ(changed, 1);
 
-    rig.hotKey.registerShortcut(commandK);
+    rig.hotKey.registerShortcut(ctrlK);
     EXPECT_FALSE(rig.hotKey.hasConflict());
     EXPECT_EQ(changed, 2);
-    rig.press(commandK);
+    rig.press(ctrlK);
     EXPECT_EQ(rig.searchPresses, 1);
 }
 
@@ -100,26 +99,26 @@ TEST(SearchHotKey, FailedChangeKeepsTheOldCombinationWorking)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HotKeyRig rig;
-        rig.hotKey.registerClipboard(shiftOptionSpace);
-        rig.fake.taken.insert({keys::K, KeyShortcut::command});
+        rig.hotKey.registerClipboard(altShiftSpace);
+        rig.fake.taken.insert({keys::K, KeyShortcut::ctrl});
 
         if (c.recorded)
             rig.hotKey.suspend();
-        rig.hotKey.registerClipboard(commandK);
+        rig.hotKey.registerClipboard(ctrlK);
         if (c.recorded)
             rig.hotKey.resume();
 
         EXPECT_TRUE(rig.hotKey.clipboardHasConflict());
         EXPECT_FALSE(rig.hotKey.hasConflict());
-        EXPECT_EQ(rig.hotKey.clipboardShortcut(), commandK);
-        rig.press(shiftOptionSpace);
+        EXPECT_EQ(rig.hotKey.clipboardShortcut(), ctrlK);
+        rig.press(altShiftSpace);
         EXPECT_EQ(rig.clipboardPresses, 1);
 
         // A free combination then replaces it, and only the new one works.
-        rig.hotKey.registerClipboard(optionSpace);
+        rig.hotKey.registerClipboard(altSpace);
         EXPECT_FALSE(rig.hotKey.clipboardHasConflict());
-        rig.press(shiftOptionSpace);
-        rig.press(optionSpace);
+        rig.press(altShiftSpace);
+        rig.press(altSpace);
         EXPECT_EQ(rig.clipboardPresses, 2);
         EXPECT_EQ(rig.fake.registered.size(), 1u);
     }
@@ -129,16 +128,16 @@ TEST(SearchHotKey, ClipboardRegistersOnlyOnceTheHandlerIsInstalled)
 {
     FakeHotKeys fake;
     SearchHotKey hotKey(fake);
-    fake.taken.insert({keys::Space, KeyShortcut::option | KeyShortcut::shift});
+    fake.taken.insert({keys::Space, KeyShortcut::alt | KeyShortcut::shift});
 
-    hotKey.registerShortcut(optionSpace); // the search hot key has no such condition
-    hotKey.registerClipboard(shiftOptionSpace);
+    hotKey.registerShortcut(altSpace); // the search hot key has no such condition
+    hotKey.registerClipboard(altShiftSpace);
     EXPECT_TRUE(fake.registered.contains(SearchHotKey::searchId));
     EXPECT_FALSE(fake.registered.contains(SearchHotKey::clipboardId));
     EXPECT_FALSE(hotKey.clipboardHasConflict());
 
     hotKey.installHandler();
-    hotKey.registerClipboard(shiftOptionSpace);
+    hotKey.registerClipboard(altShiftSpace);
     EXPECT_TRUE(hotKey.clipboardHasConflict());
 }
 
@@ -147,8 +146,8 @@ TEST(SearchHotKey, PressBeforeTheActionsAreSetRunsNothing)
     FakeHotKeys fake;
     SearchHotKey hotKey(fake);
     hotKey.installHandler();
-    hotKey.registerShortcut(optionSpace);
-    fake.press(keys::Space, KeyShortcut::option); // must not crash
+    hotKey.registerShortcut(altSpace);
+    fake.press(keys::Space, KeyShortcut::alt); // must not crash
     int presses = 0;
     QObject::connect(&hotKey, &SearchHotKey::pressed, [&] { ++presses; });
     hotKey.fire(7); // any number but the clipboard's is the search action
@@ -158,18 +157,18 @@ TEST(SearchHotKey, PressBeforeTheActionsAreSetRunsNothing)
 TEST(SearchHotKey, SuspensionStoresShortcutsAndRegistersWhenTheLastRecordingEnds)
 {
     HotKeyRig rig;
-    rig.hotKey.registerShortcut(optionSpace);
-    rig.hotKey.registerClipboard(shiftOptionSpace);
-    rig.fake.taken.insert({keys::K, KeyShortcut::command});
+    rig.hotKey.registerShortcut(altSpace);
+    rig.hotKey.registerClipboard(altShiftSpace);
+    rig.fake.taken.insert({keys::K, KeyShortcut::ctrl});
 
     rig.hotKey.suspend();
     rig.hotKey.suspend();
     EXPECT_TRUE(rig.fake.registered.empty());
-    rig.press(optionSpace);
+    rig.press(altSpace);
     EXPECT_EQ(rig.searchPresses, 0);
 
     const int callsBefore = rig.fake.registerCalls;
-    rig.hotKey.registerShortcut(commandK); // stored only: no attempt, the flag untouched
+    rig.hotKey.registerShortcut(ctrlK); // stored only: no attempt, the flag untouched
     EXPECT_EQ(rig.fake.registerCalls, callsBefore);
     EXPECT_FALSE(rig.hotKey.hasConflict());
 
@@ -177,7 +176,7 @@ TEST(SearchHotKey, SuspensionStoresShortcutsAndRegistersWhenTheLastRecordingEnds
     EXPECT_TRUE(rig.fake.registered.empty()); // one recording still in progress
     rig.hotKey.resume();
     EXPECT_TRUE(rig.hotKey.hasConflict()); // the stored shortcut's attempt sets the flag anew
-    rig.press(shiftOptionSpace);
+    rig.press(altShiftSpace);
     EXPECT_EQ(rig.clipboardPresses, 1);
 
     rig.hotKey.resume(); // never below zero
@@ -187,7 +186,7 @@ TEST(SearchHotKey, SuspensionStoresShortcutsAndRegistersWhenTheLastRecordingEnds
 TEST(SearchHotKey, HistoryTurnedOffDuringARecordingStaysOff)
 {
     HotKeyRig rig;
-    rig.hotKey.registerClipboard(shiftOptionSpace);
+    rig.hotKey.registerClipboard(altShiftSpace);
     rig.hotKey.suspend();
     rig.hotKey.registerClipboard(std::nullopt);
     rig.hotKey.resume();

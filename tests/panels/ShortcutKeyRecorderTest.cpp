@@ -19,9 +19,9 @@ using ShortcutKeyRules::Outcome;
 namespace {
 
 constexpr quint64 shift = KeyShortcut::shift;
-constexpr quint64 control = KeyShortcut::control;
-constexpr quint64 option = KeyShortcut::option;
-constexpr quint64 command = KeyShortcut::command;
+constexpr quint64 super = KeyShortcut::super;
+constexpr quint64 alt = KeyShortcut::alt;
+constexpr quint64 ctrl = KeyShortcut::ctrl;
 constexpr quint64 capsLock = 0x10000;
 constexpr quint64 function = 0x800000;
 
@@ -36,8 +36,8 @@ struct RecorderRig
     {
         QObject::connect(&hotKey, &SearchHotKey::pressed, [this] { ++panelOpened; });
         hotKey.installHandler();
-        hotKey.registerShortcut(KeyShortcut {keys::Space, option});
-        hotKey.registerClipboard(KeyShortcut {keys::Space, option | shift});
+        hotKey.registerShortcut(KeyShortcut {keys::Space, alt});
+        hotKey.registerClipboard(KeyShortcut {keys::Space, alt | shift});
     }
     // The owner of the binding: stores the shortcut and registers it, as the preferences do.
     ShortcutKeyRecorder::Action storeSearchShortcut()
@@ -66,9 +66,9 @@ TEST(ShortcutKeyRules, DecidesEachKey)
         quint64 flags;
         Decision expected;
     } cases[] = {
-        {"Control-Option-V", keys::V, control | option, record(keys::V, 0xc0000)},
-        {"Command-Shift-K keeps Shift", keys::K, command | shift, record(keys::K, command | shift)},
-        {"Caps Lock and Function bits are dropped", keys::K, command | capsLock | function, record(keys::K, command)},
+        {"Alt-Super-V", keys::V, alt | super, record(keys::V, 0xc0000)},
+        {"Ctrl-Shift-K keeps Shift", keys::K, ctrl | shift, record(keys::K, ctrl | shift)},
+        {"Caps Lock and Function bits are dropped", keys::K, ctrl | capsLock | function, record(keys::K, ctrl)},
         {"F5 alone", keys::F5, 0, record(keys::F5, 0)},
         {"Shift-F5", keys::F5, shift, record(keys::F5, shift)},
         {"F20 alone", keys::F20, 0, record(keys::F20, 0)},
@@ -78,8 +78,8 @@ TEST(ShortcutKeyRules, DecidesEachKey)
         {"Delete clears", keys::Delete, 0, {Outcome::Clear, std::nullopt}},
         {"Forward Delete clears", keys::ForwardDelete, capsLock, {Outcome::Clear, std::nullopt}},
         {"Escape cancels", keys::Escape, 0, {Outcome::Cancel, std::nullopt}},
-        {"Command-Delete is a shortcut", keys::Delete, command, record(keys::Delete, command)},
-        {"Option-Escape is a shortcut", keys::Escape, option, record(keys::Escape, option)},
+        {"Ctrl-Delete is a shortcut", keys::Delete, ctrl, record(keys::Delete, ctrl)},
+        {"Alt-Escape is a shortcut", keys::Escape, alt, record(keys::Escape, alt)},
         {"Shift-Delete is refused", keys::Delete, shift, {Outcome::Refuse, std::nullopt}},
     };
     for (const auto& c : cases) {
@@ -98,9 +98,9 @@ TEST(ShortcutKeyRules, MapsQtKeyEventsToSystemKeys)
     const QKeyEvent unknown(QEvent::KeyPress, Qt::Key_LaunchMail, Qt::NoModifier);
     EXPECT_EQ(ShortcutKeyRules::keyCodeFor(unknown), std::nullopt);
 
-    EXPECT_EQ(ShortcutKeyRules::flagsFor(Qt::ControlModifier), command);
-    EXPECT_EQ(ShortcutKeyRules::flagsFor(Qt::MetaModifier), control);
-    EXPECT_EQ(ShortcutKeyRules::flagsFor(Qt::AltModifier | Qt::ShiftModifier), option | shift);
+    EXPECT_EQ(ShortcutKeyRules::flagsFor(Qt::ControlModifier), ctrl);
+    EXPECT_EQ(ShortcutKeyRules::flagsFor(Qt::MetaModifier), super);
+    EXPECT_EQ(ShortcutKeyRules::flagsFor(Qt::AltModifier | Qt::ShiftModifier), alt | shift);
     EXPECT_EQ(ShortcutKeyRules::flagsFor(Qt::KeypadModifier), 0u);
 }
 
@@ -112,25 +112,25 @@ TEST(ShortcutKeyRecorder, RecordingSuspendsTheHotKeysAndRegistersTheNewShortcutA
     EXPECT_TRUE(recorder.isRecording());
     EXPECT_TRUE(rig.fake.registered.empty());
 
-    rig.fake.press(keys::Space, option); // the current shortcut does not open the panel
+    rig.fake.press(keys::Space, alt); // the current shortcut does not open the panel
     EXPECT_EQ(rig.panelOpened, 0);
-    recorder.handleKey(keys::Space, option); // it is recorded like any other key
+    recorder.handleKey(keys::Space, alt); // it is recorded like any other key
 
     EXPECT_FALSE(recorder.isRecording());
-    EXPECT_EQ(rig.stored, std::optional<KeyShortcut>(KeyShortcut {keys::Space, option}));
+    EXPECT_EQ(rig.stored, std::optional<KeyShortcut>(KeyShortcut {keys::Space, alt}));
     EXPECT_EQ(rig.hotKey.suspended(), 0);
     EXPECT_EQ(rig.fake.registered.size(), 2u);
-    rig.fake.press(keys::Space, option);
+    rig.fake.press(keys::Space, alt);
     EXPECT_EQ(rig.panelOpened, 1);
 }
 
 TEST(ShortcutKeyRecorder, ConflictIsCheckedWhenTheRecordingEnds)
 {
     RecorderRig rig;
-    rig.fake.taken.insert({keys::K, command});
+    rig.fake.taken.insert({keys::K, ctrl});
     ShortcutKeyRecorder recorder(rig.hotKey, rig.sound);
     recorder.start(rig.storeSearchShortcut());
-    recorder.handleKey(keys::K, command);
+    recorder.handleKey(keys::K, ctrl);
     EXPECT_TRUE(rig.hotKey.hasConflict());
 }
 
@@ -195,11 +195,11 @@ TEST(ShortcutKeyRecorder, TakesEveryKeyPressOfTheApplicationWhileRecording)
     QApplication::sendEvent(&field, &plainA);
     EXPECT_TRUE(field.text().isEmpty()); // refused, and still consumed
     EXPECT_EQ(rig.sound.played, QStringList {alertSoundName});
-    QKeyEvent controlK(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
-    QApplication::sendEvent(&field, &controlK);
+    QKeyEvent ctrlK(QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
+    QApplication::sendEvent(&field, &ctrlK);
 
     EXPECT_FALSE(recorder.isRecording());
-    EXPECT_EQ(rig.stored, std::optional<KeyShortcut>(KeyShortcut {keys::K, command}));
+    EXPECT_EQ(rig.stored, std::optional<KeyShortcut>(KeyShortcut {keys::K, ctrl}));
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
     QApplication::sendEvent(&field, &typed);
     EXPECT_EQ(field.text(), "b"); // keys reach the application again

@@ -14,8 +14,8 @@ using namespace zv::test;
 
 namespace {
 
-constexpr quint64 option = KeyShortcut::option;
-constexpr quint64 control = KeyShortcut::control;
+constexpr quint64 alt = KeyShortcut::alt;
+constexpr quint64 super = KeyShortcut::super;
 constexpr quint64 shift = KeyShortcut::shift;
 
 struct ControlRig
@@ -24,7 +24,7 @@ struct ControlRig
     {
         UXTheme::shared().apply(UXTheme::Choice::Light, false);
         hotKey.installHandler();
-        hotKey.registerShortcut(KeyShortcut {keys::Space, option});
+        hotKey.registerShortcut(KeyShortcut {keys::Space, alt});
         // The owner as the preferences are: stores, registers, and shows the stored value.
         QObject::connect(&control, &ShortcutRecorder::edited, &control,
                          [this](const std::optional<KeyShortcut>& value) {
@@ -32,7 +32,7 @@ struct ControlRig
                              hotKey.registerShortcut(value);
                              control.setShortcut(value);
                          });
-        control.setShortcut(KeyShortcut {keys::Space, option});
+        control.setShortcut(KeyShortcut {keys::Space, alt});
     }
     FakeHotKeys fake;
     FakeSound sound;
@@ -64,7 +64,7 @@ TEST(ShortcutRecorder, ShowsTheShortcutRecordingAndConflict)
     QColor idleBorder = colors.secondaryText;
     idleBorder.setAlphaF(0.35f);
     const QColor orange(0xFF, 0x95, 0x00);
-    const KeyShortcut space {keys::Space, option};
+    const KeyShortcut space {keys::Space, alt};
     const Case cases[] = {
         {"none", std::nullopt, false, false, "Record Shortcut", colors.secondaryText, QFont::Normal, idleBorder, 1,
          false},
@@ -101,7 +101,7 @@ TEST(ShortcutRecorder, RecordsWhileTheHotKeysAreSuspended)
     EXPECT_TRUE(rig.control.isRecording());
     EXPECT_TRUE(rig.fake.registered.empty()) << "pressing the current shortcut is recorded, not a panel opened";
 
-    rig.control.recorder().handleKey(keys::V, control | option);
+    rig.control.recorder().handleKey(keys::V, alt | super);
     EXPECT_EQ(rig.stored, std::optional<KeyShortcut>(KeyShortcut {keys::V, 0xc0000}));
     EXPECT_FALSE(rig.control.isRecording());
     EXPECT_EQ(rig.fake.registered.at(SearchHotKey::searchId), FakeHotKeys::Combination(keys::V, 0xc0000));

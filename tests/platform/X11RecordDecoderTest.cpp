@@ -137,10 +137,10 @@ TEST(X11RecordDecoder, ModifierStateMapsToFlags)
         quint64 flags;
     } cases[] = {
         {0, 0},
-        {0x1, keys::ShiftFlag}, // Shift
-        {0x4, keys::CommandFlag}, // Ctrl
-        {0x8, keys::OptionFlag}, // Alt (Mod1)
-        {0x40, keys::ControlFlag}, // Super (Mod4)
+        {0x1, keys::ShiftFlag},
+        {0x4, keys::CtrlFlag},
+        {0x8, keys::AltFlag}, // Mod1
+        {0x40, keys::SuperFlag}, // Mod4
         {0x2 | 0x10 | 0x80, 0}, // Caps Lock, Num Lock, level-3 shift
         {0x1 | 0x4 | 0x8 | 0x40, keys::ModifierFlags},
     };

@@ -7,8 +7,8 @@ using namespace zv;
 
 namespace {
 
-constexpr quint64 shift = KeyShortcut::shift, control = KeyShortcut::control, option = KeyShortcut::option,
-                  command = KeyShortcut::command;
+constexpr quint64 shift = KeyShortcut::shift, super = KeyShortcut::super, alt = KeyShortcut::alt,
+                  ctrl = KeyShortcut::ctrl;
 constexpr quint64 capsLock = 0x10000, functionKeyBit = 0x800000;
 
 test::FakeKeyboardLayout usLayout()
@@ -30,11 +30,11 @@ TEST(KeyShortcut, DisplayTextAndKeyEquivalent)
         QString keyEquivalent;
     };
     const Case cases[] = {
-        {49, option, QStringLiteral("⌥Space"), QStringLiteral(" ")},
-        {49, option | shift, QStringLiteral("⌥⇧Space"), QStringLiteral(" ")},
-        {40, command | shift, QStringLiteral("⇧⌘K"), QStringLiteral("k")},
+        {49, alt, QStringLiteral("⌥Space"), QStringLiteral(" ")},
+        {49, alt | shift, QStringLiteral("⌥⇧Space"), QStringLiteral(" ")},
+        {40, ctrl | shift, QStringLiteral("⇧⌘K"), QStringLiteral("k")},
         // The symbols keep their fixed order whatever bits are set.
-        {36, command | shift | option | control, QStringLiteral("⌃⌥⇧⌘↩"), QStringLiteral("\r")},
+        {36, ctrl | shift | alt | super, QStringLiteral("⌃⌥⇧⌘↩"), QStringLiteral("\r")},
         {49, capsLock | functionKeyBit, QStringLiteral("Space"), QStringLiteral(" ")},
         {122, 0, QStringLiteral("F1"), QString(QChar(0xF704))},
         {111, 0, QStringLiteral("F12"), QString(QChar(0xF70F))},
@@ -60,19 +60,19 @@ TEST(KeyShortcut, TextSpellsTheShortcutAsTheDesktopDoes)
         QString text;
     };
     const Case cases[] = {
-        {49, option, QStringLiteral("Alt+Space")},
-        {49, option | shift, QStringLiteral("Alt+Shift+Space")},
-        // Command is the Ctrl key and Control the Super key; the order is the desktop's whatever bits are set.
-        {49, command | shift, QStringLiteral("Ctrl+Shift+Space")},
-        {36, control | shift | option | command, QStringLiteral("Ctrl+Alt+Shift+Super+Return")},
-        {40, command, QStringLiteral("Ctrl+K")},
+        {49, alt, QStringLiteral("Alt+Space")},
+        {49, alt | shift, QStringLiteral("Alt+Shift+Space")},
+        // The order is the desktop's whatever bits are set.
+        {49, ctrl | shift, QStringLiteral("Ctrl+Shift+Space")},
+        {36, super | shift | alt | ctrl, QStringLiteral("Ctrl+Alt+Shift+Super+Return")},
+        {40, ctrl, QStringLiteral("Ctrl+K")},
         {49, capsLock | functionKeyBit, QStringLiteral("Space")},
         {122, 0, QStringLiteral("F1")},
-        {53, control, QStringLiteral("Super+Esc")},
-        {51, option, QStringLiteral("Alt+Backspace")},
+        {53, super, QStringLiteral("Super+Esc")},
+        {51, alt, QStringLiteral("Alt+Backspace")},
         {117, 0, QStringLiteral("Del")},
         {116, shift, QStringLiteral("Shift+PgUp")},
-        {123, command, QStringLiteral("Ctrl+Left")},
+        {123, ctrl, QStringLiteral("Ctrl+Left")},
         {130, 0, QStringLiteral("#130")},
     };
     const test::FakeKeyboardLayout layout = usLayout();
@@ -92,17 +92,17 @@ TEST(KeyShortcut, LayoutIsAskedOnEveryCall)
 
 TEST(KeyShortcut, CarbonModifiers)
 {
-    EXPECT_EQ(KeyShortcut::carbonModifiers(command | option), 0x900u);
-    EXPECT_EQ(KeyShortcut::carbonModifiers(control | shift), 0x1200u);
+    EXPECT_EQ(KeyShortcut::carbonModifiers(ctrl | alt), 0x900u);
+    EXPECT_EQ(KeyShortcut::carbonModifiers(super | shift), 0x1200u);
     EXPECT_EQ(KeyShortcut::carbonModifiers(capsLock | functionKeyBit), 0u);
-    EXPECT_EQ(KeyShortcut::carbonModifiers(control | option | shift | command | capsLock), 0x1B00u);
+    EXPECT_EQ(KeyShortcut::carbonModifiers(super | alt | shift | ctrl | capsLock), 0x1B00u);
 }
 
 TEST(KeyShortcut, JsonForm)
 {
-    const KeyShortcut optionSpace {49, option};
-    EXPECT_EQ(optionSpace.toJson(), QByteArray(R"({"keyCode":49,"modifiers":524288})"));
-    EXPECT_EQ(KeyShortcut::fromJson(optionSpace.toJson()), optionSpace);
+    const KeyShortcut altSpace {49, alt};
+    EXPECT_EQ(altSpace.toJson(), QByteArray(R"({"keyCode":49,"modifiers":524288})"));
+    EXPECT_EQ(KeyShortcut::fromJson(altSpace.toJson()), altSpace);
 
     struct Case
     {
@@ -110,8 +110,8 @@ TEST(KeyShortcut, JsonForm)
         std::optional<KeyShortcut> expected;
     };
     const Case cases[] = {
-        {R"({"keyCode":49,"modifiers":524288,"extra":"x"})", optionSpace},
-        {R"({"modifiers":524288,"keyCode":40.0})", KeyShortcut {40, option}},
+        {R"({"keyCode":49,"modifiers":524288,"extra":"x"})", altSpace},
+        {R"({"modifiers":524288,"keyCode":40.0})", KeyShortcut {40, alt}},
         {R"({"keyCode":49})", std::nullopt},
         {R"({"keyCode":-1,"modifiers":0})", std::nullopt},
         {R"({"keyCode":4294967296,"modifiers":0})", std::nullopt},

@@ -41,8 +41,8 @@ struct DefaultsLog
     QStringList keys;
 };
 
-const QString optionSpace = QStringLiteral("49/80000");
-const QString shiftOptionSpace = QStringLiteral("49/a0000");
+const QString altSpace = QStringLiteral("49/80000");
+const QString altShiftSpace = QStringLiteral("49/a0000");
 
 } // namespace
 
@@ -59,10 +59,10 @@ TEST(Preferences, EmptyDefaultsGiveTheDefaultsAndWriteOnlyTheClipboardShortcut)
     EXPECT_TRUE(p.excludedApps().isEmpty());
     EXPECT_EQ(p.expansionAnimation(), ExpansionEffect::Off);
     EXPECT_EQ(p.typedLineBreak(), Preferences::TypedLineBreak::ShiftReturn);
-    EXPECT_EQ(describe(p.searchShortcut()), optionSpace);
+    EXPECT_EQ(describe(p.searchShortcut()), altSpace);
     EXPECT_FALSE(p.clipboardHistoryEnabled());
     EXPECT_EQ(p.clipboardKeep(), ClipboardKeepRule::items(50));
-    EXPECT_EQ(describe(p.clipboardShortcut()), shiftOptionSpace);
+    EXPECT_EQ(describe(p.clipboardShortcut()), altShiftSpace);
 
     EXPECT_EQ(d.keys(), QStringList {QStringLiteral("clipboardShortcut")});
     EXPECT_EQ(d.bytesValue(QStringLiteral("clipboardShortcut")), Preferences::defaultClipboardShortcut.toJson());
@@ -96,7 +96,7 @@ TEST(Preferences, ReadingStoredValues)
          [](auto& p) { return p.clipboardKeep() == ClipboardKeepRule::items(50); }},
         {"search shortcut held as text",
          {{"searchShortcut", QStringLiteral("x")}},
-         [](auto& p) { return describe(p.searchShortcut()) == optionSpace; }},
+         [](auto& p) { return describe(p.searchShortcut()) == altSpace; }},
         {"search shortcut as empty data",
          {{"searchShortcut", QByteArray()}},
          [](auto& p) { return !p.searchShortcut(); }},
@@ -147,9 +147,9 @@ TEST(Preferences, ClipboardShortcutFollowsTheHistorySwitch)
     Preferences p(d, log.ports());
     log.calls.clear();
 
-    const KeyShortcut commandK {40, KeyShortcut::command};
-    p.setClipboardShortcut(commandK);
-    EXPECT_EQ(d.bytesValue(QStringLiteral("clipboardShortcut")), commandK.toJson());
+    const KeyShortcut ctrlK {40, KeyShortcut::ctrl};
+    p.setClipboardShortcut(ctrlK);
+    EXPECT_EQ(d.bytesValue(QStringLiteral("clipboardShortcut")), ctrlK.toJson());
     p.setClipboardHistoryEnabled(true);
     p.setClipboardHistoryEnabled(false);
     p.setClipboardShortcut(std::nullopt);

@@ -53,11 +53,11 @@ quint16 X11HotKeys::xModifiers(quint64 flags)
     quint16 mask = 0;
     if (flags & keys::ShiftFlag)
         mask |= XCB_MOD_MASK_SHIFT;
-    if (flags & keys::CommandFlag)
+    if (flags & keys::CtrlFlag)
         mask |= XCB_MOD_MASK_CONTROL;
-    if (flags & keys::ControlFlag)
+    if (flags & keys::SuperFlag)
         mask |= XCB_MOD_MASK_4;
-    if (flags & keys::OptionFlag)
+    if (flags & keys::AltFlag)
         mask |= XCB_MOD_MASK_1;
     return mask;
 }

@@ -36,7 +36,7 @@ public:
     // it to this process, never to the application in front.
     bool isHotKeyPress(int xKeyCode, unsigned state) const;
 
-    // The X modifier mask of the system's flags: Command ↔ Control, Control ↔ Super (Mod4), Option ↔ Alt (Mod1).
+    // The X modifier mask of the system's flags: Super is Mod4, Alt Mod1.
     static quint16 xModifiers(quint64 flags);
 
 private:

@@ -93,16 +93,15 @@ int X11KeyPoster::firstKeyOfModifier(int modifierIndex)
 
 QList<int> X11KeyPoster::modifierKeysForFlags(quint64 flags)
 {
-    // Command ↔ Ctrl, Control ↔ Super, Option ↔ Alt, Shift ↔ Shift.
     const struct
     {
         quint64 flag;
         unsigned long keysym;
         int modifierIndex;
     } table[] = {
-        {keys::CommandFlag, XK_Control_L, ControlMapIndex},
-        {keys::ControlFlag, XK_Super_L, Mod4MapIndex},
-        {keys::OptionFlag, XK_Alt_L, Mod1MapIndex},
+        {keys::CtrlFlag, XK_Control_L, ControlMapIndex},
+        {keys::SuperFlag, XK_Super_L, Mod4MapIndex},
+        {keys::AltFlag, XK_Alt_L, Mod1MapIndex},
         {keys::ShiftFlag, XK_Shift_L, ShiftMapIndex},
     };
     QList<int> result;

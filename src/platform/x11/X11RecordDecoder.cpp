@@ -24,11 +24,11 @@ quint64 X11RecordDecoder::flagsOfState(unsigned state)
     if (state & ShiftMask)
         flags |= keys::ShiftFlag;
     if (state & ControlMask)
-        flags |= keys::CommandFlag;
+        flags |= keys::CtrlFlag;
     if (state & Mod1Mask)
-        flags |= keys::OptionFlag;
+        flags |= keys::AltFlag;
     if (state & Mod4Mask)
-        flags |= keys::ControlFlag;
+        flags |= keys::SuperFlag;
     return flags;
 }
 

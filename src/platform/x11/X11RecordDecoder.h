@@ -42,7 +42,7 @@ public:
                                 unsigned long length);
     void reset() { m_ownPending.fill(0); }
 
-    // Modifier flags of a core event state: Ctrl ↔ Command, Super ↔ Control, Alt ↔ Option, Shift ↔ Shift.
+    // Modifier flags of a core event state: Ctrl, Alt (Mod1), Super (Mod4) and Shift.
     static quint64 flagsOfState(unsigned state);
 
 private:
