@@ -163,7 +163,7 @@ TEST_F(ExpanderTest, WhatResetsTheTypedText)
     const QList<Case> cases = {
         {"nothing", {}, true},
         {"Shift held", {key(keys::Shift, keys::ShiftFlag)}, true},
-        {"Alt held", {key(keys::Option, keys::AltFlag)}, true},
+        {"Alt held", {key(keys::Alt, keys::AltFlag)}, true},
         {"Ctrl chord", {key(keys::A, keys::CtrlFlag, "a")}, false},
         {"Super chord", {key(keys::A, keys::SuperFlag, "a")}, false},
         {"Shift-Return", {key(keys::Return, keys::ShiftFlag, "\r")}, false},

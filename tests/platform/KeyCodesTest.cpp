@@ -25,9 +25,9 @@ TEST(KeyCodes, MapsKeysTheEngineUsesToTheirPcPositions)
         int keyCode;
         int xKey;
     } cases[] = {
-        {Return, 36}, {Delete, 22},         {LeftArrow, 113},   {V, 55},      {Tab, 23},        {Space, 65},
-        {Escape, 9},  {ForwardDelete, 119}, {Command, 37},      {Option, 64}, {Control, 133},   {Shift, 50},
-        {F1, 67},     {F13, 191},           {KeypadEnter, 104}, {Grave, 49},  {IsoSection, 94},
+        {Return, 36}, {Delete, 22},         {LeftArrow, 113},   {V, 55},     {Tab, 23},        {Space, 65},
+        {Escape, 9},  {ForwardDelete, 119}, {Ctrl, 37},         {Alt, 64},   {Super, 133},     {Shift, 50},
+        {F1, 67},     {F13, 191},           {KeypadEnter, 104}, {Grave, 49}, {IsoSection, 94},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(xKeyCode(c.keyCode), c.xKey) << c.keyCode;
