@@ -100,20 +100,24 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
     m_snippets = std::make_unique<StoreSnippets>(*m_store);
 
     const SnippetExpansion expansion = makeSnippetExpansion();
-    m_inserter = std::make_unique<TextInserter>(platform.pasteboard, platform.poster, scheduler, expansion,
-                                                platform.keyboardHold);
-    m_typewriter = std::make_unique<Typewriter>(platform.poster, *m_inserter, platform.pasteboard, scheduler, expansion,
-                                                *m_preferences);
+    m_inserter = std::make_unique<TextInserter>(
+        TextInserter::Deps {platform.pasteboard, platform.poster, scheduler, expansion, platform.keyboardHold});
+    m_typewriter = std::make_unique<Typewriter>(
+        Typewriter::Deps {platform.poster, *m_inserter, platform.pasteboard, scheduler, expansion, *m_preferences});
     ExpansionPipeline::Ports pipelinePorts;
     pipelinePorts.showOverlay = m_appPorts.showOverlay;
     if (DesktopSettings* desktop = platform.desktop)
         pipelinePorts.reduceMotion = [desktop] { return desktop->reduceMotion(); };
-    m_pipeline =
-        std::make_unique<ExpansionPipeline>(*m_inserter, *m_typewriter, platform.accessibility, platform.pasteboard,
-                                            scheduler, expansion, *m_preferences, std::move(pipelinePorts));
-    m_expander = std::make_unique<Expander>(platform.tap, platform.workspace, platform.accessibility, platform.sound,
-                                            scheduler, clock, *m_snippets, *m_preferences, *m_pipeline, deps.ownPid,
-                                            [this] { ShellPorts::call(m_appPorts.openAccessibilitySettings); });
+    m_pipeline = std::make_unique<ExpansionPipeline>(
+        ExpansionPipeline::Deps {*m_inserter, *m_typewriter, platform.accessibility, platform.pasteboard, scheduler,
+                                 expansion, *m_preferences},
+        std::move(pipelinePorts));
+    Expander::Ports expanderPorts;
+    expanderPorts.showAccessibilitySettings = m_appPorts.openAccessibilitySettings;
+    m_expander = std::make_unique<Expander>(Expander::Deps {platform.tap, platform.workspace, platform.accessibility,
+                                                            platform.sound, scheduler, clock, *m_snippets,
+                                                            *m_preferences, *m_pipeline, deps.ownPid},
+                                            std::move(expanderPorts));
     m_sync = std::make_unique<SettingsSync>(scheduler, clock);
     m_clipboardHistory = makeClipboardHistory();
     m_services = Services::createForDesktop(platform, defaults, scheduler, clock, m_insideTest);

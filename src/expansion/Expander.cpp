@@ -26,22 +26,19 @@ bool isResetKey(int keyCode)
 
 } // namespace
 
-Expander::Expander(KeyEventTap& tap, Workspace& workspace, const Accessibility& accessibility, Sound& sound,
-                   Scheduler& scheduler, const Clock& clock, const SnippetSource& snippets,
-                   const Preferences& preferences, ExpansionPipeline& pipeline, qint64 ownPid,
-                   std::function<void()> showAccessibilitySettings, QObject* parent)
+Expander::Expander(Deps deps, Ports ports, QObject* parent)
     : QObject(parent)
-    , m_tap(tap)
-    , m_workspace(workspace)
-    , m_accessibility(accessibility)
-    , m_sound(sound)
-    , m_scheduler(scheduler)
-    , m_clock(clock)
-    , m_snippets(snippets)
-    , m_preferences(preferences)
-    , m_pipeline(pipeline)
-    , m_ownPid(ownPid)
-    , m_showAccessibilitySettings(std::move(showAccessibilitySettings))
+    , m_tap(deps.tap)
+    , m_workspace(deps.workspace)
+    , m_accessibility(deps.accessibility)
+    , m_sound(deps.sound)
+    , m_scheduler(deps.scheduler)
+    , m_clock(deps.clock)
+    , m_snippets(deps.snippets)
+    , m_preferences(deps.preferences)
+    , m_pipeline(deps.pipeline)
+    , m_ownPid(deps.ownPid)
+    , m_ports(std::move(ports))
 { }
 
 Expander::~Expander()
@@ -252,8 +249,8 @@ void Expander::resume()
 
 void Expander::openAccessibilitySettings()
 {
-    if (m_showAccessibilitySettings)
-        m_showAccessibilitySettings();
+    if (m_ports.showAccessibilitySettings)
+        m_ports.showAccessibilitySettings();
 }
 
 void Expander::cancelResumeTimer()

@@ -35,10 +35,29 @@ public:
     // A tap that could not start is tried again after this long, for as long as it should run.
     static constexpr double startRetryInterval = 2.0;
 
-    Expander(KeyEventTap& tap, Workspace& workspace, const Accessibility& accessibility, Sound& sound,
-             Scheduler& scheduler, const Clock& clock, const SnippetSource& snippets, const Preferences& preferences,
-             ExpansionPipeline& pipeline, qint64 ownPid, std::function<void()> showAccessibilitySettings = {},
-             QObject* parent = nullptr);
+    struct Deps
+    {
+        KeyEventTap& tap;
+        // The front application and its activation, which ends what was typed before.
+        Workspace& workspace;
+        const Accessibility& accessibility;
+        Sound& sound;
+        Scheduler& scheduler;
+        const Clock& clock;
+        const SnippetSource& snippets;
+        const Preferences& preferences;
+        ExpansionPipeline& pipeline;
+        // This process: nothing expands while one of its own windows is in front.
+        qint64 ownPid;
+    };
+
+    struct Ports
+    {
+        // Shows the user where to grant the permission to watch and post keys. Optional: empty, nothing opens.
+        std::function<void()> showAccessibilitySettings;
+    };
+
+    explicit Expander(Deps deps, Ports ports = {}, QObject* parent = nullptr);
     ~Expander() override;
 
     bool isRunning() const { return m_isRunning; }
@@ -87,8 +106,7 @@ private:
     const Preferences& m_preferences;
     ExpansionPipeline& m_pipeline;
     const qint64 m_ownPid;
-    // Shows the user where to grant the permission to watch and post keys.
-    const std::function<void()> m_showAccessibilitySettings;
+    const Ports m_ports;
 
     bool m_isRunning = false;
     std::optional<Date> m_pausedUntil;

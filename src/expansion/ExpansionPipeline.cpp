@@ -4,16 +4,14 @@
 
 namespace zv {
 
-ExpansionPipeline::ExpansionPipeline(TextInserter& inserter, Typewriter& typewriter, const Accessibility& accessibility,
-                                     Pasteboard& pasteboard, Scheduler& scheduler, SnippetExpansion expansion,
-                                     const Preferences& preferences, Ports ports)
-    : m_inserter(inserter)
-    , m_typewriter(typewriter)
-    , m_accessibility(accessibility)
-    , m_pasteboard(pasteboard)
-    , m_scheduler(scheduler)
-    , m_expansion(std::move(expansion))
-    , m_preferences(preferences)
+ExpansionPipeline::ExpansionPipeline(Deps deps, Ports ports)
+    : m_inserter(deps.inserter)
+    , m_typewriter(deps.typewriter)
+    , m_accessibility(deps.accessibility)
+    , m_pasteboard(deps.pasteboard)
+    , m_scheduler(deps.scheduler)
+    , m_expansion(std::move(deps.expansion))
+    , m_preferences(deps.preferences)
     , m_ports(std::move(ports))
 { }
 

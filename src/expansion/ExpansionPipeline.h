@@ -29,6 +29,19 @@ public:
     static constexpr double readyCheckInterval = 0.001;
     static constexpr int maxReadyChecks = 200;
 
+    struct Deps
+    {
+        TextInserter& inserter;
+        Typewriter& typewriter;
+        // Nothing is drawn while keyboard input is secret.
+        const Accessibility& accessibility;
+        Pasteboard& pasteboard;
+        Scheduler& scheduler;
+        // Fills in the placeholders of the text an effect draws.
+        SnippetExpansion expansion;
+        const Preferences& preferences;
+    };
+
     // What the pipeline asks of the windows above it, wired by the start-up.
     struct Ports
     {
@@ -39,9 +52,7 @@ public:
         std::function<bool()> reduceMotion;
     };
 
-    ExpansionPipeline(TextInserter& inserter, Typewriter& typewriter, const Accessibility& accessibility,
-                      Pasteboard& pasteboard, Scheduler& scheduler, SnippetExpansion expansion,
-                      const Preferences& preferences, Ports ports = {});
+    explicit ExpansionPipeline(Deps deps, Ports ports = {});
     ~ExpansionPipeline();
 
     // The chosen effect, or off while keyboard input is secret; with reduced motion only the typewriter stays.

@@ -7,14 +7,13 @@
 
 namespace zv {
 
-TextInserter::TextInserter(Pasteboard& pasteboard, KeyPoster& poster, Scheduler& scheduler, SnippetExpansion expansion,
-                           KeyboardHold* hold, QObject* parent)
+TextInserter::TextInserter(Deps deps, QObject* parent)
     : QObject(parent)
-    , m_pasteboard(pasteboard)
-    , m_poster(poster)
-    , m_scheduler(scheduler)
-    , m_expansion(std::move(expansion))
-    , m_hold(hold)
+    , m_pasteboard(deps.pasteboard)
+    , m_poster(deps.poster)
+    , m_scheduler(deps.scheduler)
+    , m_expansion(std::move(deps.expansion))
+    , m_hold(deps.hold)
 { }
 
 TextInserter::~TextInserter()

@@ -57,9 +57,17 @@ public:
     static constexpr double writeAheadCheckInterval = 0.001;
     static constexpr int maxWriteAheadChecks = 25;
 
-    // Without `hold`, keys the user types during an insertion go to the application at once.
-    TextInserter(Pasteboard& pasteboard, KeyPoster& poster, Scheduler& scheduler, SnippetExpansion expansion,
-                 KeyboardHold* hold = nullptr, QObject* parent = nullptr);
+    struct Deps
+    {
+        Pasteboard& pasteboard;
+        KeyPoster& poster;
+        Scheduler& scheduler;
+        SnippetExpansion expansion;
+        // None: keys the user types during an insertion go to the application at once.
+        KeyboardHold* hold = nullptr;
+    };
+
+    explicit TextInserter(Deps deps, QObject* parent = nullptr);
     ~TextInserter() override;
 
     // Reads what an insertion of `snippet` needs of the pasteboards (their content, to restore it, and the text

@@ -4,14 +4,13 @@
 
 namespace zv {
 
-Typewriter::Typewriter(KeyPoster& poster, TextInserter& inserter, Pasteboard& pasteboard, Scheduler& scheduler,
-                       SnippetExpansion expansion, const Preferences& preferences)
-    : m_poster(poster)
-    , m_inserter(inserter)
-    , m_pasteboard(pasteboard)
-    , m_scheduler(scheduler)
-    , m_expansion(std::move(expansion))
-    , m_preferences(preferences)
+Typewriter::Typewriter(Deps deps)
+    : m_poster(deps.poster)
+    , m_inserter(deps.inserter)
+    , m_pasteboard(deps.pasteboard)
+    , m_scheduler(deps.scheduler)
+    , m_expansion(std::move(deps.expansion))
+    , m_preferences(deps.preferences)
 { }
 
 Typewriter::~Typewriter()

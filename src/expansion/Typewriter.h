@@ -26,8 +26,19 @@ public:
     static constexpr double tickInterval = 1.0 / 60;
     static constexpr double tickLead = 0.004;
 
-    Typewriter(KeyPoster& poster, TextInserter& inserter, Pasteboard& pasteboard, Scheduler& scheduler,
-               SnippetExpansion expansion, const Preferences& preferences);
+    struct Deps
+    {
+        KeyPoster& poster;
+        // Deletes the abbreviation and pastes what is not typed.
+        TextInserter& inserter;
+        Pasteboard& pasteboard;
+        Scheduler& scheduler;
+        SnippetExpansion expansion;
+        // How a line break is typed.
+        const Preferences& preferences;
+    };
+
+    explicit Typewriter(Deps deps);
     ~Typewriter();
 
     // Deletes `deleteCount` characters before the caret and starts typing the snippet.

@@ -35,10 +35,11 @@ struct EngineRig
     FakeAccessibility accessibility;
     Defaults defaults;
     Preferences preferences {defaults};
-    TextInserter inserter {pasteboard, poster, scheduler, fakeExpansion()};
-    Typewriter typewriter {poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences};
-    ExpansionPipeline pipeline {inserter,  typewriter,      accessibility, pasteboard,
-                                scheduler, fakeExpansion(), preferences,   pipelinePorts};
+    TextInserter inserter {TextInserter::Deps {pasteboard, poster, scheduler, fakeExpansion()}};
+    Typewriter typewriter {Typewriter::Deps {poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences}};
+    ExpansionPipeline pipeline {ExpansionPipeline::Deps {inserter, typewriter, accessibility, pasteboard, scheduler,
+                                                         fakeExpansion(), preferences},
+                                pipelinePorts};
 };
 
 } // namespace zv::test

@@ -49,8 +49,8 @@ struct ExpanderRig : EngineRig
     FakeWorkspace workspace;
     FakeSound sound;
     FakeSnippetSource snippets;
-    Expander expander {tap,       workspace, accessibility, sound,    scheduler,
-                       scheduler, snippets,  preferences,   pipeline, ownPid};
+    Expander expander {Expander::Deps {tap, workspace, accessibility, sound, scheduler, scheduler, snippets,
+                                       preferences, pipeline, ownPid}};
     int iconRefreshes = 0;
 };
 

@@ -42,7 +42,7 @@ struct TextInserterTest : ::testing::Test
     FakePasteboard pasteboard;
     FakeKeyPoster poster;
     ManualScheduler scheduler;
-    TextInserter inserter {pasteboard, poster, scheduler, fakeExpansion(2)};
+    TextInserter inserter {TextInserter::Deps {pasteboard, poster, scheduler, fakeExpansion(2)}};
     QList<qint64> reported;
 };
 
@@ -185,7 +185,7 @@ TEST_F(TextInserterTest, RestoreRules)
         FakePasteboard board;
         FakeKeyPoster keys;
         ManualScheduler clock;
-        TextInserter ins(board, keys, clock, fakeExpansion());
+        TextInserter ins(TextInserter::Deps {board, keys, clock, fakeExpansion()});
         int reports = 0;
         QObject::connect(&ins, &TextInserter::pasteboardWritten, &ins, [&](qint64) { ++reports; });
         if (!c.startEmpty)
@@ -271,7 +271,7 @@ TEST_F(TextInserterTest, PasteSelectionGetsTheContentTooAndComesBackByTheSameRul
         board.selection = &selection;
         FakeKeyPoster keys;
         ManualScheduler clock;
-        TextInserter ins(board, keys, clock, fakeExpansion());
+        TextInserter ins(TextInserter::Deps {board, keys, clock, fakeExpansion()});
         board.copyTextFromElsewhere("copied");
         if (c.selectedBefore)
             selection.copyTextFromElsewhere("selected");
@@ -364,7 +364,7 @@ TEST_F(TextInserterTest, PreparedContentIsUsedOnlyWhileThePasteboardIsUnchanged)
         FakePasteboard board;
         FakeKeyPoster keys;
         ManualScheduler clock;
-        TextInserter ins(board, keys, clock, fakeExpansion());
+        TextInserter ins(TextInserter::Deps {board, keys, clock, fakeExpansion()});
         board.copyTextFromElsewhere("mine");
         const Snippet snippet = plainSnippet("ab", c.text);
         ins.prepare(snippet);
@@ -398,7 +398,7 @@ TEST_F(TextInserterTest, TheUserKeysWaitFromTheCountUntilThePastedContentIsIn)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeKeyboardHold hold;
-        TextInserter held {pasteboard, poster, scheduler, fakeExpansion(2), &hold};
+        TextInserter held {TextInserter::Deps {pasteboard, poster, scheduler, fakeExpansion(2), &hold}};
         pasteboard.deferTaken = true;
         poster.posted.clear();
         qsizetype postedBeforeRelease = -1;
@@ -433,7 +433,7 @@ TEST_F(TextInserterTest, TheUserKeysWaitFromTheCountUntilThePastedContentIsIn)
 TEST_F(TextInserterTest, WithoutAHoldTheInsertionGoesOnAsBefore)
 {
     FakeKeyboardHold hold;
-    TextInserter held {pasteboard, poster, scheduler, fakeExpansion(2), &hold};
+    TextInserter held {TextInserter::Deps {pasteboard, poster, scheduler, fakeExpansion(2), &hold}};
     hold.refuse = true;
     inserter.insert(plainSnippet("ab", "Dear {cursor}!"), 2);
     scheduler.advance(1);
