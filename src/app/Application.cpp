@@ -270,15 +270,17 @@ SettingsWindowController& Application::settingsWindow()
         return *m_settingsWindow;
     m_syncSwitch = std::make_unique<SyncSettingsSwitch>(*m_sync, m_scheduler,
                                                         SyncSettingsSwitch::defaultChooser(*m_dialogs, m_scheduler));
-    SettingsWindowController::Foreground foreground;
-    foreground.enter = [this] { m_foreground->enterForeground(); };
-    foreground.leave = [this] { m_foreground->leaveForeground(); };
-    foreground.showWindow = [this](QWidget* window) { m_foreground->showWindow(window); };
-    m_settingsWindow = std::make_unique<SettingsWindowController>(SettingsWindowController::Parts {
-        *m_navigation, [this] { libraryModel().selectFirstWhenNoneSelected(); }, *m_syncSwitch, m_defaults,
-        std::move(foreground), [this](std::function<void()> close) { return makeSettingsRoot(std::move(close)); },
-        SettingsRoot::sidebarWidth(appIdentity()), LibrarySidebar::width(),
-        [this](QMenuBar& bar) { m_menus->install(bar); }});
+    SettingsWindowController::Ports ports;
+    ports.makeRoot = [this](std::function<void()> close) { return makeSettingsRoot(std::move(close)); };
+    ports.installMenus = [this](QMenuBar& bar) { m_menus->install(bar); };
+    ports.selectFirstSnippet = [this] { libraryModel().selectFirstWhenNoneSelected(); };
+    ports.enterForeground = [this] { m_foreground->enterForeground(); };
+    ports.leaveForeground = [this] { m_foreground->leaveForeground(); };
+    ports.showWindow = [this](QWidget* window) { m_foreground->showWindow(window); };
+    m_settingsWindow = std::make_unique<SettingsWindowController>(
+        SettingsWindowController::Deps {*m_navigation, *m_syncSwitch, m_defaults,
+                                        SettingsRoot::sidebarWidth(appIdentity()), LibrarySidebar::width()},
+        std::move(ports));
     return *m_settingsWindow;
 }
 

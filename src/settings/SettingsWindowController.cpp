@@ -17,9 +17,10 @@
 
 namespace zv {
 
-SettingsWindowController::SettingsWindowController(Parts parts, QObject* parent)
+SettingsWindowController::SettingsWindowController(Deps deps, Ports ports, QObject* parent)
     : QObject(parent)
-    , m_parts(std::move(parts))
+    , m_deps(deps)
+    , m_ports(std::move(ports))
 { }
 
 SettingsWindowController::~SettingsWindowController()
@@ -43,21 +44,21 @@ QSize SettingsWindowController::minimumContentSize(int sidebarWidth, int library
 void SettingsWindowController::show(std::optional<SettingsSection> section)
 {
     if (section)
-        m_parts.navigation.setSection(*section);
+        m_deps.navigation.setSection(*section);
     if (!m_window)
         makeWindow();
-    if (!m_window->isVisible() && m_parts.foreground.enter)
-        m_parts.foreground.enter();
-    if (m_parts.foreground.showWindow)
-        m_parts.foreground.showWindow(m_window);
+    if (!m_window->isVisible() && m_ports.enterForeground)
+        m_ports.enterForeground();
+    if (m_ports.showWindow)
+        m_ports.showWindow(m_window);
     else
         m_window->show();
 }
 
 void SettingsWindowController::showLibrary()
 {
-    if (m_parts.selectFirstSnippet)
-        m_parts.selectFirstSnippet();
+    if (m_ports.selectFirstSnippet)
+        m_ports.selectFirstSnippet();
     show(SettingsSection::Snippets);
 }
 
@@ -76,26 +77,26 @@ void SettingsWindowController::makeWindow()
     auto* layout = new QVBoxLayout(m_window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (m_parts.installMenus) {
+    if (m_ports.installMenus) {
         auto* bar = new QMenuBar(m_window);
         bar->setObjectName(QStringLiteral("settingsMenuBar"));
-        m_parts.installMenus(*bar);
+        m_ports.installMenus(*bar);
         layout->setMenuBar(bar);
     }
-    QWidget* root = m_parts.makeRoot ? m_parts.makeRoot([this] { closeWindow(); }) : new QWidget;
-    root->setMinimumSize(minimumContentSize(m_parts.sidebarWidth, m_parts.librarySidebarWidth));
+    QWidget* root = m_ports.makeRoot ? m_ports.makeRoot([this] { closeWindow(); }) : new QWidget;
+    root->setMinimumSize(minimumContentSize(m_deps.sidebarWidth, m_deps.librarySidebarWidth));
     layout->addWidget(root);
     m_window->installEventFilter(this);
-    m_parts.syncSwitch.setWindow(m_window);
+    m_deps.syncSwitch.setWindow(m_window);
     placeWindow();
 }
 
 void SettingsWindowController::placeWindow()
 {
-    const QSize content = contentSize(m_parts.sidebarWidth, m_parts.librarySidebarWidth);
+    const QSize content = contentSize(m_deps.sidebarWidth, m_deps.librarySidebarWidth);
     const int menuHeight = m_window->layout()->menuBar() ? m_window->layout()->menuBar()->sizeHint().height() : 0;
     m_window->resize(content.width(), content.height() + menuHeight);
-    if (const std::optional<QByteArray> frame = m_parts.defaults.bytesValue(frameKey);
+    if (const std::optional<QByteArray> frame = m_deps.defaults.bytesValue(frameKey);
         frame && m_window->restoreGeometry(*frame))
         return;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -104,15 +105,15 @@ void SettingsWindowController::placeWindow()
 
 void SettingsWindowController::saveFrame()
 {
-    m_parts.defaults.set(frameKey, m_window->saveGeometry());
+    m_deps.defaults.set(frameKey, m_window->saveGeometry());
 }
 
 bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_window && event->type() == QEvent::Close && m_window->isVisible()) {
         saveFrame();
-        if (m_parts.foreground.leave)
-            m_parts.foreground.leave();
+        if (m_ports.leaveForeground)
+            m_ports.leaveForeground();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -26,28 +26,33 @@ class SettingsWindowController : public QObject
 {
     Q_OBJECT
 public:
-    // The application's foreground counter and its reliable way of bringing a window to the front.
-    struct Foreground
-    {
-        std::function<void()> enter;
-        std::function<void()> leave;
-        std::function<void(QWidget*)> showWindow;
-    };
-    struct Parts
+    struct Deps
     {
         SettingsNavigation& navigation;
-        // Before the library shows: with nothing selected, selects the first snippet of the list.
-        std::function<void()> selectFirstSnippet;
         SyncSettingsSwitch& syncSwitch;
+        // Keeps the window's frame between runs.
         Defaults& defaults;
-        Foreground foreground;
-        // The window's content, given the action that closes the window.
-        std::function<QWidget*(std::function<void()> close)> makeRoot;
         // The settings sidebar's width, and that of the library's group sidebar.
         int sidebarWidth = 200;
         int librarySidebarWidth = 160;
-        // Puts the application menus into the window's menu bar.
+    };
+
+    // Each optional; what an empty one leaves out is said beside it.
+    struct Ports
+    {
+        // The window's content, given the action that closes the window; empty: the window is blank.
+        std::function<QWidget*(std::function<void()> close)> makeRoot;
+        // Puts the application menus into the window's menu bar; empty: the window has no menu bar.
         std::function<void(QMenuBar&)> installMenus;
+        // Before the library shows: with nothing selected, selects the first snippet of the list; empty: the
+        // selection stays as it is.
+        std::function<void()> selectFirstSnippet;
+        // The application's foreground counter: the hidden window is shown, the shown window is closed; empty:
+        // nothing is counted.
+        std::function<void()> enterForeground;
+        std::function<void()> leaveForeground;
+        // The application's reliable way of bringing a window to the front; empty: the window is only shown.
+        std::function<void(QWidget*)> showWindow;
     };
 
     static inline const QString frameKey = QStringLiteral("NSWindow Frame Settings");
@@ -57,7 +62,7 @@ public:
     static constexpr int minimumHeight = 520;
     static constexpr int smallestLibrarySidebar = 160;
 
-    explicit SettingsWindowController(Parts parts, QObject* parent = nullptr);
+    explicit SettingsWindowController(Deps deps, Ports ports = {}, QObject* parent = nullptr);
     ~SettingsWindowController() override;
 
     // Opens the window, on `section` when one is given, else on the section shown last (General at first).
@@ -81,7 +86,8 @@ private:
     void placeWindow();
     void saveFrame();
 
-    Parts m_parts;
+    Deps m_deps;
+    Ports m_ports;
     UXWindow* m_window = nullptr;
 };
 

@@ -18,33 +18,32 @@ namespace {
 class SettingsWindowControllerTest : public ::testing::Test
 {
 protected:
-    SettingsWindowController::Parts parts()
+    SettingsWindowController::Deps deps()
     {
-        SettingsWindowController::Foreground foreground;
-        foreground.enter = [this] { ++openWindows; };
-        foreground.leave = [this] { --openWindows; };
-        foreground.showWindow = [this](QWidget* window) {
+        return {navigation, *rig.syncSwitch, rig.defaults, sidebar, librarySidebar};
+    }
+    SettingsWindowController::Ports ports()
+    {
+        SettingsWindowController::Ports ports;
+        ports.makeRoot = [this](std::function<void()> close) {
+            closeRoot = std::move(close);
+            ++roots;
+            return new QWidget;
+        };
+        ports.installMenus = [](QMenuBar& bar) { bar.addMenu(QStringLiteral("Zivadari")); };
+        ports.selectFirstSnippet = [this] { rig.library->selectFirstWhenNoneSelected(); };
+        ports.enterForeground = [this] { ++openWindows; };
+        ports.leaveForeground = [this] { --openWindows; };
+        ports.showWindow = [this](QWidget* window) {
             ++shownWindows;
             window->show();
         };
-        return {navigation,
-                [this] { rig.library->selectFirstWhenNoneSelected(); },
-                *rig.syncSwitch,
-                rig.defaults,
-                foreground,
-                [this](std::function<void()> close) {
-                    closeRoot = std::move(close);
-                    ++roots;
-                    return new QWidget;
-                },
-                sidebar,
-                librarySidebar,
-                [](QMenuBar& bar) { bar.addMenu(QStringLiteral("Zivadari")); }};
+        return ports;
     }
     SettingsWindowController& controller()
     {
         if (!m_controller)
-            m_controller = std::make_unique<SettingsWindowController>(parts());
+            m_controller = std::make_unique<SettingsWindowController>(deps(), ports());
         return *m_controller;
     }
     SettingsRig rig;
@@ -163,16 +162,10 @@ TEST_F(SettingsWindowControllerTest, ShowLibrarySelectsTheFirstVisibleSnippetOnl
             own.library->setSelection({names.key(QStringLiteral("Zebra"))});
         own.library->setSearch(c.search);
         SettingsNavigation ownNavigation;
-        SettingsWindowController::Parts p = parts();
-        SettingsWindowController ownController({ownNavigation,
-                                                [&own] { own.library->selectFirstWhenNoneSelected(); },
-                                                *own.syncSwitch,
-                                                own.defaults,
-                                                p.foreground,
-                                                p.makeRoot,
-                                                200,
-                                                150,
-                                                {}});
+        SettingsWindowController::Ports p = ports();
+        p.installMenus = {};
+        p.selectFirstSnippet = [&own] { own.library->selectFirstWhenNoneSelected(); };
+        SettingsWindowController ownController({ownNavigation, *own.syncSwitch, own.defaults, 200, 150}, std::move(p));
         ownController.showLibrary();
         EXPECT_EQ(ownNavigation.section(), SettingsSection::Snippets);
         EXPECT_TRUE(ownController.window()->isVisible());
@@ -193,7 +186,7 @@ TEST_F(SettingsWindowControllerTest, TheWindowKeepsItsMinimumAndItsFrameBetweenR
     controller().closeWindow();
     ASSERT_TRUE(rig.defaults.bytesValue(SettingsWindowController::frameKey));
 
-    SettingsWindowController later(parts());
+    SettingsWindowController later(deps(), ports());
     later.show();
     EXPECT_EQ(later.window()->size(), QSize(1200, 700));
 }
