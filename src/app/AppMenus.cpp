@@ -15,6 +15,7 @@ namespace zv {
 
 namespace {
 
+// A row without an action (one of the menus' own optional ones, a panel's without global hot keys) does nothing.
 QAction* addItem(QMenu& menu, const QString& title, const std::function<void()>& action, const QKeySequence& key = {})
 {
     QAction* item = menu.addAction(title);
@@ -69,15 +70,13 @@ void AppMenus::fillApplicationMenu(QMenu& menu)
     //: Application menu and tray menu
     addItem(menu, tr("About Zivadari"), m_actions.showAbout);
     //: Application menu and tray menu
-    addItem(menu, tr("Check for Updates…"), m_ports.checkForUpdates)
-        ->setEnabled(!ShellPorts::call(m_ports.isCheckingForUpdates));
+    addItem(menu, tr("Check for Updates…"), m_ports.checkForUpdates)->setEnabled(!m_ports.isCheckingForUpdates());
     addReviewItem(menu);
     addSuggestItem(menu);
     menu.addSeparator();
     //: Application menu and tray menu
     addItem(
-        menu, tr("Settings…"), [this] { ShellPorts::call(m_ports.showSettings, std::nullopt); },
-        QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        menu, tr("Settings…"), [this] { m_ports.showSettings(std::nullopt); }, QKeySequence(Qt::CTRL | Qt::Key_Comma));
     menu.addSeparator();
     //: Application menu, the last row; the value is the application's name
     addItem(menu, tr("Quit %1").arg(appDisplayName()), m_actions.quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -89,16 +88,16 @@ void AppMenus::fillFileMenu(QMenu& menu)
     addItem(
         menu, tr("New Snippet"),
         [this] {
-            ShellPorts::call(m_ports.showLibrary);
-            ShellPorts::call(m_ports.newSnippet);
+            m_ports.showLibrary();
+            m_ports.newSnippet();
         },
         QKeySequence(Qt::CTRL | Qt::Key_N));
     //: File menu
     addItem(
         menu, tr("New Group"),
         [this] {
-            ShellPorts::call(m_ports.showLibrary);
-            ShellPorts::call(m_ports.newGroup);
+            m_ports.showLibrary();
+            m_ports.newGroup();
         },
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     menu.addSeparator();
@@ -169,19 +168,19 @@ void AppMenus::fillHelpMenu(QMenu& menu)
 
 void AppMenus::addUpdateItem(QMenu& menu)
 {
-    const std::optional<QString> version = ShellPorts::call(m_ports.availableUpdateVersion);
+    const std::optional<QString> version = m_ports.availableUpdateVersion();
     if (!version)
         return;
     //: Application menu and tray menu, while a newer version is announced
     addItem(menu, tr("Update Available: Zivadari %1…").arg(*version), [this] {
-        if (ShellPorts::call(m_ports.availableUpdateVersion))
-            ShellPorts::call(m_ports.showUpdateAlert);
+        if (m_ports.availableUpdateVersion())
+            m_ports.showUpdateAlert();
     });
 }
 
 void AppMenus::addReviewItem(QMenu& menu)
 {
-    if (ShellPorts::call(m_ports.reviewSent)) {
+    if (m_ports.reviewSent()) {
         //: Application and Help menus, once this installation's review was sent
         menu.addAction(tr("Review Sent"))->setEnabled(false);
         return;

@@ -21,7 +21,7 @@ class AppMenus : public QObject
     Q_OBJECT
 public:
     // What the menus open that belongs to the shell itself. Each optional: an empty one leaves its row doing
-    // nothing, like an empty ShellPorts entry.
+    // nothing.
     struct Ports
     {
         std::function<void()> showAbout;

@@ -163,15 +163,15 @@ void Application::makeShell()
     AppWindows::Ports views;
     views.about = [this] {
         AboutView::Ports actions;
-        actions.showLibrary = [this] { ShellPorts::call(m_ports.showLibrary); };
-        actions.showSettings = [this] { ShellPorts::call(m_ports.showSettings, std::nullopt); };
+        actions.showLibrary = [this] { m_ports.showLibrary(); };
+        actions.showSettings = [this] { m_ports.showSettings(std::nullopt); };
         actions.showReview = [this] { m_windows->showReview(); };
-        actions.reviewSent = [this] { return ShellPorts::call(m_ports.reviewSent); };
+        actions.reviewSent = [this] { return m_ports.reviewSent(); };
         auto* view = new AboutView(actions);
         connect(&m_services->review(), &Review::reviewSentChanged, view, &AboutView::updateReviewLink);
         return view;
     };
-    views.review = [this](std::function<void()> close) { return ShellPorts::call(m_ports.makeReviewView, close); };
+    views.review = [this](std::function<void()> close) { return m_ports.makeReviewView(std::move(close)); };
     views.help = [this] {
         auto* view = new HelpView([this] { return m_preferences->prefix(); });
         connect(m_preferences.get(), &Preferences::prefixChanged, view, &HelpView::prefixChanged);
@@ -211,7 +211,7 @@ QWidget* Application::makeWelcomeView(std::function<void()> close)
     actions.done = std::move(close);
     actions.requestTrust = m_appPorts.requestTrust;
     actions.openAccessibilitySettings = [this] { m_expander->openAccessibilitySettings(); };
-    actions.showGeneralSettings = [this] { ShellPorts::call(m_ports.showSettings, SettingsSection::General); };
+    actions.showGeneralSettings = [this] { m_ports.showSettings(SettingsSection::General); };
     actions.refreshExpander = [this] { m_expander->refresh(); };
     actions.showLoginItemError = m_appPorts.showError;
     return new WelcomeView(WelcomeView::Deps {m_platform.accessibility, *m_preferences, &m_platform.layout,
@@ -365,7 +365,7 @@ void Application::connectPanelPorts()
     m_ports.showSearchPanel = [this] { m_panels->showSearch(); };
     m_ports.showClipboardPanel = [this] { m_panels->showClipboardHistory(); };
     connect(m_panels.get(), &Panels::permissionWindowRequested, this, [this] { m_welcome->show(); });
-    connect(m_panels.get(), &Panels::libraryRequested, this, [this] { ShellPorts::call(m_ports.showLibrary); });
+    connect(m_panels.get(), &Panels::libraryRequested, this, [this] { m_ports.showLibrary(); });
     connect(m_store.get(), &SnippetStore::libraryChanged, m_panels.get(), &Panels::libraryChanged);
 }
 
@@ -481,11 +481,11 @@ void Application::launch(LibraryPreread* preread)
     connect(m_store.get(), &SnippetStore::contentChanged, m_expander.get(), &Expander::reloadAbbreviations);
     m_store->load(true, preread);
 
-    ShellPorts::call(m_appPorts.startUpdates);
-    ShellPorts::call(m_appPorts.startInstallCount);
+    m_appPorts.startUpdates();
+    m_appPorts.startInstallCount();
     if (m_statusItem)
         m_statusItem->install();
-    ShellPorts::call(m_appPorts.setUpHotKeys);
+    m_appPorts.setUpHotKeys();
 
     m_clipboardHistory->start();
 
@@ -524,7 +524,7 @@ bool Application::shouldShowWelcome() const
 void Application::reopen()
 {
     if (!hasVisibleWindows())
-        ShellPorts::call(m_ports.showLibrary);
+        m_ports.showLibrary();
 }
 
 bool Application::hasVisibleWindows()

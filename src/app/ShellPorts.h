@@ -6,14 +6,13 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
 
 class QWidget;
 
 namespace zv {
 
-// The shell's calls into windows and services that live in other subsystems. The composition root fills each
-// once that subsystem exists; a port left empty does nothing when called (see `call`).
+// The shell's calls into windows and services that live in other subsystems. The composition root fills them
+// while it builds the shell; each is required but the panels' two.
 struct ShellPorts
 {
     // The settings window: show on a section (none: the section shown last), and show the snippet library
@@ -26,7 +25,8 @@ struct ShellPorts
     // Import a snippet or CSV file; export the whole library.
     std::function<void()> importSnippets;
     std::function<void()> exportSnippets;
-    // The floating panels: show (never toggle).
+    // The floating panels: show (never toggle). Optional: without global hot keys there are no panels, and the
+    // rows that show them do nothing.
     std::function<void()> showSearchPanel;
     std::function<void()> showClipboardPanel;
     // The update checker: the announced version, its alert, whether a check runs, a check the user asked for.
@@ -40,14 +40,6 @@ struct ShellPorts
     // closes the review window).
     std::function<bool()> reviewSent;
     std::function<QWidget*(std::function<void()> close)> makeReviewView;
-
-    template <typename R, typename... Args, typename... Given>
-    static R call(const std::function<R(Args...)>& port, Given&&... given)
-    {
-        if (port)
-            return port(std::forward<Given>(given)...);
-        return R();
-    }
 };
 
 } // namespace zv

@@ -55,8 +55,8 @@ StatusMenuState StatusItemController::currentState() const
     state.clipboardShortcutTaken = m_sources.hotKey && m_sources.hotKey->clipboardHasConflict();
     state.clipboardPaused = m_sources.clipboardHistory.isPaused();
     state.hasHistory = m_sources.clipboardHistory.hasHistory();
-    state.updateVersion = ShellPorts::call(m_ports.availableUpdateVersion);
-    state.isCheckingForUpdates = ShellPorts::call(m_ports.isCheckingForUpdates);
+    state.updateVersion = m_ports.availableUpdateVersion();
+    state.isCheckingForUpdates = m_ports.isCheckingForUpdates();
     state.displayName = appDisplayName();
     return state;
 }
@@ -75,20 +75,22 @@ void StatusItemController::perform(StatusMenuAction action)
         break;
     case StatusMenuAction::ShowUpdate:
         // The announcement may have gone while the menu was open.
-        if (ShellPorts::call(m_ports.availableUpdateVersion))
-            ShellPorts::call(m_ports.showUpdateAlert);
+        if (m_ports.availableUpdateVersion())
+            m_ports.showUpdateAlert();
         break;
     case StatusMenuAction::Search:
-        ShellPorts::call(m_ports.showSearchPanel);
+        if (m_ports.showSearchPanel)
+            m_ports.showSearchPanel();
         break;
     case StatusMenuAction::CustomizeSearchShortcut:
-        ShellPorts::call(m_ports.showSettings, SettingsSection::General);
+        m_ports.showSettings(SettingsSection::General);
         break;
     case StatusMenuAction::OpenLibrary:
-        ShellPorts::call(m_ports.showLibrary);
+        m_ports.showLibrary();
         break;
     case StatusMenuAction::ClipboardHistory:
-        ShellPorts::call(m_ports.showClipboardPanel);
+        if (m_ports.showClipboardPanel)
+            m_ports.showClipboardPanel();
         break;
     case StatusMenuAction::PauseClipboard:
         m_sources.clipboardHistory.setPaused(true);
@@ -100,7 +102,7 @@ void StatusItemController::perform(StatusMenuAction action)
         m_sources.clipboardHistory.clear();
         break;
     case StatusMenuAction::ShowPermission:
-        ShellPorts::call(m_actions.showPermission);
+        m_actions.showPermission();
         break;
     case StatusMenuAction::PauseHour:
         pause(StatusMenu::pauseHourSeconds, false);
@@ -113,19 +115,19 @@ void StatusItemController::perform(StatusMenuAction action)
         updateIcon();
         break;
     case StatusMenuAction::OpenSettings:
-        ShellPorts::call(m_ports.showSettings, std::nullopt);
+        m_ports.showSettings(std::nullopt);
         break;
     case StatusMenuAction::CheckForUpdates:
-        ShellPorts::call(m_ports.checkForUpdates);
+        m_ports.checkForUpdates();
         break;
     case StatusMenuAction::SuggestFeature:
-        ShellPorts::call(m_ports.openIdeasPage);
+        m_ports.openIdeasPage();
         break;
     case StatusMenuAction::About:
-        ShellPorts::call(m_actions.showAbout);
+        m_actions.showAbout();
         break;
     case StatusMenuAction::Quit:
-        ShellPorts::call(m_actions.quit);
+        m_actions.quit();
         break;
     }
 }

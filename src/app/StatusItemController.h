@@ -27,8 +27,7 @@ class StatusItemController : public QObject
 {
     Q_OBJECT
 public:
-    // What the menu opens that belongs to the shell itself. Each optional: an empty one leaves its row doing
-    // nothing, like an empty ShellPorts entry.
+    // What the menu opens that belongs to the shell itself. Each required.
     struct Ports
     {
         std::function<void()> showPermission;

@@ -443,6 +443,21 @@ public:
     void confirmPlainText() override { ++others; }
 };
 
+// Every port of the shell, as an idle shell answers: no update announced, no check running, no review sent.
+ShellPorts idleShellPorts()
+{
+    ShellPorts ports;
+    ports.showSettings = [](std::optional<SettingsSection>) {};
+    ports.showLibrary = ports.newSnippet = ports.newGroup = [] {};
+    ports.importSnippets = ports.exportSnippets = [] {};
+    ports.showUpdateAlert = ports.checkForUpdates = ports.openIdeasPage = [] {};
+    ports.availableUpdateVersion = [] { return std::optional<QString>(); };
+    ports.isCheckingForUpdates = [] { return false; };
+    ports.reviewSent = [] { return false; };
+    ports.makeReviewView = [](std::function<void()>) -> QWidget* { return nullptr; };
+    return ports;
+}
+
 QStringList titles(QMenu& menu)
 {
     QStringList out;
@@ -456,7 +471,7 @@ QStringList titles(QMenu& menu)
 
 TEST(AppMenusTest, MenusHoldTheirRowsAndKeys)
 {
-    ShellPorts ports;
+    ShellPorts ports = idleShellPorts();
     bool sent = false;
     ports.reviewSent = [&] { return sent; };
     AppMenus menus(ports, {});
@@ -482,7 +497,7 @@ TEST(AppMenusTest, MenusHoldTheirRowsAndKeys)
 
 TEST(AppMenusTest, UpdateRowComesFirstWhileAnnounced)
 {
-    ShellPorts ports;
+    ShellPorts ports = idleShellPorts();
     ports.availableUpdateVersion = [] { return std::optional<QString>(QStringLiteral("3.0")); };
     ports.isCheckingForUpdates = [] { return true; };
     AppMenus menus(ports, {});
@@ -494,7 +509,7 @@ TEST(AppMenusTest, UpdateRowComesFirstWhileAnnounced)
 
 TEST(AppMenusTest, NewSnippetShowsTheLibraryFirst)
 {
-    ShellPorts ports;
+    ShellPorts ports = idleShellPorts();
     QStringList calls;
     ports.showLibrary = [&] { calls << QStringLiteral("library"); };
     ports.newSnippet = [&] { calls << QStringLiteral("snippet"); };
