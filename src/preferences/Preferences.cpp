@@ -88,7 +88,7 @@ void Preferences::setExpansionEnabled(bool value)
 {
     const bool changed = assign(m_expansionEnabled, value);
     settings::expansionEnabled.write(m_defaults, value);
-    call(m_ports.refreshExpander);
+    refreshExpander();
     if (changed)
         Q_EMIT expansionEnabledChanged();
 }
@@ -163,7 +163,7 @@ void Preferences::setSearchShortcut(const std::optional<KeyShortcut>& value)
 {
     const bool changed = assign(m_searchShortcut, value);
     writeShortcut(settings::searchShortcut, value);
-    call(m_ports.registerSearchShortcut, m_searchShortcut);
+    registerSearchShortcut();
     if (changed)
         Q_EMIT searchShortcutChanged();
 }
@@ -172,8 +172,8 @@ void Preferences::setClipboardHistoryEnabled(bool value)
 {
     const bool changed = assign(m_clipboardHistoryEnabled, value);
     settings::clipboardHistoryEnabled.write(m_defaults, value);
-    call(m_ports.registerClipboardShortcut, activeClipboardShortcut());
-    call(m_ports.refreshClipboardHistory);
+    registerClipboardShortcut();
+    refreshClipboardHistory();
     if (changed)
         Q_EMIT clipboardHistoryEnabledChanged();
 }
@@ -182,7 +182,7 @@ void Preferences::setClipboardKeep(const ClipboardKeepRule& value)
 {
     const bool changed = assign(m_clipboardKeep, value);
     writeClipboardKeep(value, m_defaults);
-    call(m_ports.refreshClipboardHistory);
+    refreshClipboardHistory();
     if (changed)
         Q_EMIT clipboardKeepChanged();
 }
@@ -191,7 +191,7 @@ void Preferences::setClipboardShortcut(const std::optional<KeyShortcut>& value)
 {
     const bool changed = assign(m_clipboardShortcut, value);
     writeShortcut(settings::clipboardShortcut, value);
-    call(m_ports.registerClipboardShortcut, activeClipboardShortcut());
+    registerClipboardShortcut();
     if (changed)
         Q_EMIT clipboardShortcutChanged();
 }
@@ -236,7 +236,40 @@ void Preferences::reloadFromDefaults()
 
 void Preferences::applyAppearance()
 {
-    call(m_ports.applyAppearance, m_appearance);
+    if (m_ports.applyAppearance)
+        m_ports.applyAppearance(m_appearance);
+}
+
+void Preferences::reapply()
+{
+    applyAppearance();
+    registerSearchShortcut();
+    registerClipboardShortcut();
+    refreshExpander();
+}
+
+void Preferences::registerSearchShortcut()
+{
+    if (m_ports.registerSearchShortcut)
+        m_ports.registerSearchShortcut(m_searchShortcut);
+}
+
+void Preferences::registerClipboardShortcut()
+{
+    if (m_ports.registerClipboardShortcut)
+        m_ports.registerClipboardShortcut(activeClipboardShortcut());
+}
+
+void Preferences::refreshExpander()
+{
+    if (m_ports.refreshExpander)
+        m_ports.refreshExpander();
+}
+
+void Preferences::refreshClipboardHistory()
+{
+    if (m_ports.refreshClipboardHistory)
+        m_ports.refreshClipboardHistory();
 }
 
 Preferences::Appearance Preferences::readAppearance(const Defaults& defaults)

@@ -16,9 +16,9 @@ class Defaults;
 template <typename T> struct Setting;
 
 // The user's settings, each a property backed by a key of the user defaults. Assigning a property stores it,
-// writes its key and runs its side effect every time, also for an equal value; only the change signal is kept
-// for real changes. The side effects that belong to other subsystems go through `Ports`, which the application
-// wires at start-up; an empty port does nothing.
+// writes its key and runs its side effect every time, also for an equal value: a call through `Ports` into the
+// subsystem that owns the behaviour, which the application wires at start-up. Views learn of real changes only,
+// through the change signals; no side effect goes through a signal, nor a change through a port.
 class Preferences : public QObject
 {
     Q_OBJECT
@@ -78,9 +78,12 @@ public:
     // for real changes only.
     void reloadFromDefaults();
     void applyAppearance();
+    // Runs again, in this order, the side effects that hold outside the preferences: applies the appearance, hands
+    // both hot keys to their service and refreshes the expander. A reload runs them only for what changed; after
+    // settings arrived from another computer they all run once more.
+    void reapply();
     // The clipboard hot key as the hot-key service should hold it: the shortcut while the history is on.
     std::optional<KeyShortcut> activeClipboardShortcut() const;
-    const Ports& ports() const { return m_ports; }
 
     static Appearance readAppearance(const Defaults& defaults);
     static bool readExpansionEnabled(const Defaults& defaults);
@@ -121,11 +124,11 @@ Q_SIGNALS:
 
 private:
     void writeShortcut(const Setting<QByteArray>& setting, const std::optional<KeyShortcut>& shortcut);
-    template <typename T> static void call(const std::function<T>& port, auto&&... args)
-    {
-        if (port)
-            port(args...);
-    }
+    // The side effects of `Ports`, each left out while its port is empty.
+    void registerSearchShortcut();
+    void registerClipboardShortcut();
+    void refreshExpander();
+    void refreshClipboardHistory();
 
     Defaults& m_defaults;
     Ports m_ports;

@@ -184,14 +184,7 @@ std::vector<SyncedSetting> makeSyncedSettings(Defaults& d, const KeyboardLayout*
 void applySyncedSettings(Preferences& preferences, const std::function<void()>& notifyUpdateCheckObservers)
 {
     preferences.reloadFromDefaults();
-    preferences.applyAppearance();
-    const Preferences::Ports& ports = preferences.ports();
-    if (ports.registerSearchShortcut)
-        ports.registerSearchShortcut(preferences.searchShortcut());
-    if (ports.registerClipboardShortcut)
-        ports.registerClipboardShortcut(preferences.activeClipboardShortcut());
-    if (ports.refreshExpander)
-        ports.refreshExpander();
+    preferences.reapply();
     if (notifyUpdateCheckObservers)
         notifyUpdateCheckObservers();
 }
