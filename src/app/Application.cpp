@@ -415,7 +415,6 @@ Application::~Application()
     m_windows.reset();
     if (&UXKit::scheduler() == &m_scheduler)
         UXKit::setScheduler(nullptr);
-    m_platform.accessibility.removeTrustObserver(m_trustObserver);
 }
 
 Preferences::Ports Application::preferencePorts()
@@ -499,9 +498,9 @@ void Application::launch(LibraryPreread* preread)
 
     startSettingsSync();
 
-    // Nothing is polled: the library and the preferences announce their changes through their signals, a pause
-    // ends by its own timer, and the permission through its observer.
-    m_trustObserver = m_platform.accessibility.addTrustObserver([this] { permissionChanged(); });
+    // Nothing is polled: the library, the preferences and the permission announce their changes through their
+    // signals, and a pause ends by its own timer.
+    connect(&m_platform.accessibility, &Accessibility::trustChanged, this, &Application::permissionChanged);
 
     if (shouldShowWelcome())
         m_welcome->show();

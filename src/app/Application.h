@@ -177,7 +177,6 @@ private:
     std::unique_ptr<SettingsNavigation> m_navigation;
     std::unique_ptr<SyncSettingsSwitch> m_syncSwitch;
     std::unique_ptr<SettingsWindowController> m_settingsWindow;
-    Accessibility::ObserverId m_trustObserver = 0;
 };
 
 } // namespace zv

@@ -137,12 +137,7 @@ WelcomeView::WelcomeView(Deps sources, Ports actions, QWidget* parent)
         connect(m_sources.hotKey, &SearchHotKey::hasConflictChanged, this, &WelcomeView::update);
 
     update();
-    m_trustObserver = m_sources.accessibility.addTrustObserver([this] { trustChanged(); });
-}
-
-WelcomeView::~WelcomeView()
-{
-    m_sources.accessibility.removeTrustObserver(m_trustObserver);
+    connect(&m_sources.accessibility, &Accessibility::trustChanged, this, &WelcomeView::trustChanged);
 }
 
 QWidget* WelcomeView::makeHeader()

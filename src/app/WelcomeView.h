@@ -21,7 +21,7 @@ class UXLabel;
 class UXSwitch;
 
 // The welcome guide's content: the permission to type into other applications, the search shortcut, and the tray
-// icon with the "Open at login" switch. While shown it asks once a second whether the permission came or went.
+// icon with the "Open at login" switch. It follows the permission's notice, so a grant shows at once.
 class WelcomeView : public QWidget
 {
     Q_OBJECT
@@ -55,7 +55,6 @@ public:
     static constexpr int width = 560;
 
     WelcomeView(Deps sources, Ports actions, QWidget* parent = nullptr);
-    ~WelcomeView() override;
 
     Face face() const;
     bool granted() const { return m_granted; }
@@ -75,7 +74,6 @@ private:
     Ports m_actions;
     bool m_granted = false;
     bool m_requested = false;
-    Accessibility::ObserverId m_trustObserver = 0;
 
     UXLabel* m_permissionText = nullptr;
     UXLabel* m_searchText = nullptr;

@@ -48,8 +48,6 @@ Expander::~Expander()
     // The tap's handler refers to this expander.
     if (m_isRunning)
         m_tap.stop();
-    if (m_activationObserver)
-        m_workspace.removeActivationObserver(m_activationObserver);
 }
 
 bool Expander::isPaused() const
@@ -95,17 +93,15 @@ void Expander::start()
         return;
     }
     setIsRunning(true);
-    if (m_activationObserver)
-        m_workspace.removeActivationObserver(m_activationObserver);
-    m_activationObserver = m_workspace.addActivationObserver([this] { appDidActivate(); });
+    disconnect(m_activationWatch);
+    m_activationWatch = connect(&m_workspace, &Workspace::frontApplicationChanged, this, &Expander::appDidActivate);
 }
 
 void Expander::stop()
 {
     interruptTypedAfter();
     m_tap.stop();
-    if (m_activationObserver)
-        m_workspace.removeActivationObserver(std::exchange(m_activationObserver, 0));
+    disconnect(std::exchange(m_activationWatch, {}));
     m_matcher.reset();
     setIsRunning(false);
 }

@@ -112,7 +112,7 @@ private:
     std::optional<Date> m_pausedUntil;
     AbbreviationMatcher m_matcher;
     std::optional<quint64> m_loadedGeneration; // of the list the matcher holds
-    Workspace::ObserverId m_activationObserver = 0;
+    QMetaObject::Connection m_activationWatch; // while the tap runs
     Scheduler::TimerId m_resumeTimer = 0;
     // One per expansion not yet inserted, owned by the expansion's task.
     QList<std::weak_ptr<TypedAfter>> m_typedAfter;

@@ -1,27 +1,23 @@
 #pragma once
 
-#include <QtGlobal>
-
-#include <functional>
+#include <QObject>
 
 namespace zv {
 
 // Whether this process may watch and post keys, and whether the user is typing a secret.
-class Accessibility
+class Accessibility : public QObject
 {
+    Q_OBJECT
 public:
-    virtual ~Accessibility() = default;
-
     // The permission to watch and post keys; asked without a prompt (nothing on this platform can prompt).
     virtual bool isTrusted() const = 0;
     // True while keyboard input is secret somewhere (a password field has the focus).
     virtual bool isSecureInput() const = 0;
 
-    // Calls `changed` after the answer of isTrusted changed, so that nobody has to ask it over and over. Where
-    // nothing can change the answer while the process runs, nothing is ever called.
-    using ObserverId = quint64; // 0 is never a valid id
-    virtual ObserverId addTrustObserver(std::function<void()>) const { return 0; }
-    virtual void removeTrustObserver(ObserverId) const { }
+Q_SIGNALS:
+    // After the answer of isTrusted changed, so that nobody has to ask it over and over. Where nothing can change
+    // the answer while the process runs, it never comes.
+    void trustChanged();
 };
 
 } // namespace zv

@@ -24,6 +24,9 @@ class WindowFocus;
 class Workspace;
 
 // What the application needs of the desktop; src/main.cpp hands in the X11 implementations, tests the doubles.
+// A service that changes under the application (the clipboard, the front application, the permission, the
+// desktop's settings) says so with a Qt signal: whoever follows it connects with itself as the context, and the
+// connection ends with whichever of the two goes first.
 struct PlatformServices
 {
     KeyEventTap& tap;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
-#include <functional>
 #include <optional>
 
 namespace zv {
@@ -27,20 +27,18 @@ struct RunningApplication
 };
 
 // The user's desktop: which application is in front, and when another one comes to the front.
-class Workspace
+class Workspace : public QObject
 {
+    Q_OBJECT
 public:
-    using ObserverId = quint64; // 0 is never a valid id
-
-    virtual ~Workspace() = default;
-
     virtual std::optional<RunningApplication> frontApplication() const = 0;
-    // `handler` runs on the main thread each time another application comes to the front.
-    virtual ObserverId addActivationObserver(std::function<void()> handler) = 0;
-    virtual void removeActivationObserver(ObserverId id) = 0;
     // Shows the file at `path` selected in the desktop's file manager, whether or not it exists yet (the folder
     // opens when no file manager can select it).
     virtual void revealFile(const QString& path) = 0;
+
+Q_SIGNALS:
+    // On the main thread, each time another application comes to the front.
+    void frontApplicationChanged();
 };
 
 } // namespace zv

@@ -153,12 +153,6 @@ void AnimationSettings::updatePreview()
                       m_preferences.prefix() + QStringLiteral("sig"), m_replay);
 }
 
-AnimationSettings::~AnimationSettings()
-{
-    if (m_desktop)
-        m_desktop->removeChangeObserver(m_desktopObserver);
-}
-
 // Reduce Motion is read again each time the section is shown, as the desktop may have changed it meanwhile, and
 // followed while it is shown.
 void AnimationSettings::showEvent(QShowEvent* event)
@@ -167,16 +161,15 @@ void AnimationSettings::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     refreshReduceMotion();
-    if (m_desktop && !m_desktopObserver)
-        m_desktopObserver = m_desktop->addChangeObserver([this] { refreshReduceMotion(); });
+    if (m_desktop && !m_desktopWatch)
+        m_desktopWatch = connect(m_desktop, &DesktopSettings::changed, this, &AnimationSettings::refreshReduceMotion);
 }
 
 void AnimationSettings::hideEvent(QHideEvent* event)
 {
     UXPage::hideEvent(event);
-    if (event->spontaneous() || !m_desktop)
-        return;
-    m_desktop->removeChangeObserver(std::exchange(m_desktopObserver, 0));
+    if (!event->spontaneous())
+        disconnect(std::exchange(m_desktopWatch, {}));
 }
 
 } // namespace zv

@@ -42,8 +42,6 @@ public:
     UXButton* playButton() const { return m_play; }
     UXLabel* reduceMotionNote() const { return m_reduceMotionNote; }
 
-    ~AnimationSettings() override;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -59,7 +57,7 @@ private:
     Scheduler& m_scheduler;
     const DesktopSettings* m_desktop;
     bool m_reduceMotion = false;
-    quint64 m_desktopObserver = 0;
+    QMetaObject::Connection m_desktopWatch;
     int m_replay = 0;
     QComboBox* m_effectPicker = nullptr;
     UXRow* m_lineBreakRow = nullptr;

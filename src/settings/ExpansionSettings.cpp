@@ -45,11 +45,6 @@ ExpansionSettings::ExpansionSettings(Deps deps, QWidget* parent)
     addExcludedGroup();
 }
 
-ExpansionSettings::~ExpansionSettings()
-{
-    stopWatchingTrust();
-}
-
 QString ExpansionSettings::prefixTitle(const QString& prefix)
 {
     return prefix.isEmpty() ? tr("None", "Settings › Expansion: no prefix character") : prefix;
@@ -232,19 +227,15 @@ void ExpansionSettings::showEvent(QShowEvent* event)
 {
     UXPage::showEvent(event);
     refreshTrusted();
-    if (!m_trustObserver)
-        m_trustObserver = m_deps.accessibility.addTrustObserver([this] { refreshTrusted(); });
+    if (!m_trustWatch)
+        m_trustWatch =
+            connect(&m_deps.accessibility, &Accessibility::trustChanged, this, &ExpansionSettings::refreshTrusted);
 }
 
 void ExpansionSettings::hideEvent(QHideEvent* event)
 {
     UXPage::hideEvent(event);
-    stopWatchingTrust();
-}
-
-void ExpansionSettings::stopWatchingTrust()
-{
-    m_deps.accessibility.removeTrustObserver(std::exchange(m_trustObserver, 0));
+    disconnect(std::exchange(m_trustWatch, {}));
 }
 
 } // namespace zv

@@ -53,7 +53,6 @@ public:
     };
 
     explicit ExpansionSettings(Deps deps, QWidget* parent = nullptr);
-    ~ExpansionSettings() override;
 
     void refreshTrusted();
     void changePrefix(const QString& prefix);
@@ -64,7 +63,7 @@ public:
     static QString prefixTitle(const QString& prefix);
 
     bool trusted() const { return m_trusted; }
-    bool isWatchingTrust() const { return m_trustObserver != 0; }
+    bool isWatchingTrust() const { return bool(m_trustWatch); }
     UXToggleRow* expandRow() const { return m_expand; }
     UXRow* accessibilityRow() const { return m_accessibilityRow; }
     QComboBox* prefixPicker() const { return m_prefix; }
@@ -84,11 +83,10 @@ private:
     void showPrefix();
     void showExcludedApps();
     QWidget* excludedRow(const QString& identifier);
-    void stopWatchingTrust();
 
     Deps m_deps;
     bool m_trusted = false;
-    Accessibility::ObserverId m_trustObserver = 0;
+    QMetaObject::Connection m_trustWatch;
     UXToggleRow* m_expand = nullptr;
     UXRow* m_accessibilityRow = nullptr;
     QWidget* m_allowed = nullptr;

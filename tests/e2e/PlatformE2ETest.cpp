@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "E2ESupport.h"
 #include "ServerLayout.h"
@@ -464,11 +465,15 @@ TEST_F(PlatformE2E, PasteboardTypesRoundTripWithAnotherClient)
     EXPECT_EQ(reader.readAllStandardOutput(), html);
 
     const qint64 before = platform->services.pasteboard().changeCount();
+    int notices = 0;
+    const QObject listener;
+    QObject::connect(&platform->services.pasteboard(), &Pasteboard::changed, &listener, [&] { ++notices; });
     QProcess writer;
     writer.start("xclip", {"-selection", "clipboard", "-quiet", "-t", "text/html", "-i"});
     writer.write("<i>theirs</i>");
     writer.closeWriteChannel();
     ASSERT_TRUE(waitUntil([&] { return platform->services.pasteboard().changeCount() > before; }));
+    EXPECT_EQ(notices, platform->services.pasteboard().changeCount() - before) << "each change is announced";
     const auto items = platform->services.pasteboard().items();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0].value(pasteboard_type::Html), "<i>theirs</i>");
@@ -503,7 +508,9 @@ TEST_F(PlatformE2E, WorkspaceTellsWhenAnotherApplicationComesToTheFront)
     ours.show();
     ASSERT_TRUE(waitUntil([&] { return ours.windowHandle() && ours.windowHandle()->isExposed(); }));
     int activations = 0;
-    const auto observer = platform->services.workspace().addActivationObserver([&] { ++activations; });
+    auto listener = std::make_unique<QObject>();
+    QObject::connect(&platform->services.workspace(), &Workspace::frontApplicationChanged, listener.get(),
+                     [&] { ++activations; });
     Display* display = platform->services.display().display();
 
     setActiveWindow(display, ours.winId());
@@ -514,7 +521,7 @@ TEST_F(PlatformE2E, WorkspaceTellsWhenAnotherApplicationComesToTheFront)
     ASSERT_TRUE(waitUntil([&] { return activations == 2; })) << activations;
     EXPECT_EQ(platform->services.workspace().frontApplication()->identifier, "Mousepad");
 
-    platform->services.workspace().removeActivationObserver(observer);
+    listener.reset();
     setActiveWindow(display, None);
     waitUntil([] { return false; }, 100);
     EXPECT_EQ(activations, 2);

@@ -309,13 +309,13 @@ TEST_F(ExpanderTest, TapFollowsTheSettingAndThePermission)
     int running = 0;
     QObject::connect(&expander, &Expander::isRunningChanged, [&] { ++running; });
     EXPECT_TRUE(expander.isRunning());
-    EXPECT_EQ(workspace.observerCount(), 1);
+    EXPECT_EQ(workspace.listenerCount(), 1);
 
     preferences.setExpansionEnabled(false);
     expander.refresh();
     EXPECT_FALSE(tap.isRunning());
     EXPECT_FALSE(expander.isRunning());
-    EXPECT_EQ(workspace.observerCount(), 0);
+    EXPECT_EQ(workspace.listenerCount(), 0);
 
     accessibility.trusted = false;
     preferences.setExpansionEnabled(true);

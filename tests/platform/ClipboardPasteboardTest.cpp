@@ -68,9 +68,11 @@ TEST(ClipboardPasteboard, MarkersAddThePasswordManagerHintAndTheHintReadsAsConce
     EXPECT_TRUE(items[0].contains(type::Concealed));
 }
 
-TEST(ClipboardPasteboard, ChangeCountRisesOnceForEachChangeByAnyone)
+TEST(ClipboardPasteboard, ChangeCountRisesOnceForEachChangeByAnyoneAndEachRiseIsAnnounced)
 {
     ClipboardPasteboard pasteboard(QGuiApplication::clipboard());
+    int notices = 0;
+    QObject::connect(&pasteboard, &Pasteboard::changed, [&] { ++notices; });
     const qint64 start = pasteboard.changeCount();
     pasteboard.write({{{type::PlainText, "ours"}}});
     EXPECT_EQ(pasteboard.changeCount(), start + 1);
@@ -81,6 +83,7 @@ TEST(ClipboardPasteboard, ChangeCountRisesOnceForEachChangeByAnyone)
     pasteboard.write({});
     EXPECT_EQ(pasteboard.changeCount(), start + 4);
     EXPECT_TRUE(pasteboard.items().isEmpty());
+    EXPECT_EQ(notices, 4);
 }
 
 TEST(ClipboardPasteboard, ContentCountsAsTakenWhenAnotherClientReadsIt)

@@ -19,7 +19,7 @@ public:
     }
     bool reduceMotion() const override { return reducedMotion; }
     // The desktop changed an answer.
-    void change() const { notifyChanged(); }
+    void change() { Q_EMIT changed(); }
 
     bool dark = false;
     bool reducedMotion = false;

@@ -6,8 +6,8 @@
 
 namespace zv::test {
 
-// An in-memory pasteboard whose change count rises on every write and clear, ours or (through
-// copyFromElsewhere) another application's.
+// An in-memory pasteboard whose change count rises, and which announces it, on every write and clear, ours or
+// (through copyFromElsewhere) another application's.
 class FakePasteboard final : public Pasteboard
 {
 public:
@@ -29,14 +29,14 @@ public:
     void clear() override
     {
         m_items.clear();
-        ++m_changeCount;
         ++clears;
+        countChange();
     }
     void write(const QList<PasteboardItem>& items) override
     {
         m_items = items;
-        ++m_changeCount;
         writes.append(items);
+        countChange();
     }
 
     // With `deferTaken`, whenContentTaken waits for takeContent() (an X11 application pasting).
@@ -68,7 +68,7 @@ public:
     void copyFromElsewhere(const QList<PasteboardItem>& items)
     {
         m_items = items;
-        ++m_changeCount;
+        countChange();
     }
     void copyTextFromElsewhere(const QString& text)
     {
@@ -79,6 +79,12 @@ public:
     int clears = 0; // clears by the code under test: a clipboard manager sees each as an empty clipboard
 
 private:
+    void countChange()
+    {
+        ++m_changeCount;
+        Q_EMIT changed();
+    }
+
     QList<PasteboardItem> m_items;
     std::function<void()> m_taken;
     qint64 m_changeCount = 1;

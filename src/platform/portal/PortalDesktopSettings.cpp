@@ -28,7 +28,7 @@ QVariant unwrapped(QVariant value)
 } // namespace
 
 PortalDesktopSettings::PortalDesktopSettings(QObject* parent)
-    : QObject(parent)
+    : DesktopSettings(parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -66,7 +66,6 @@ void PortalDesktopSettings::settingChanged(const QString& group, const QString& 
     if (!apply(group, key, value.variant()))
         return;
     Q_EMIT changed();
-    notifyChanged();
 }
 
 bool PortalDesktopSettings::apply(const QString& group, const QString& key, const QVariant& value)

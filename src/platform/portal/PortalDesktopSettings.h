@@ -3,13 +3,12 @@
 #include "platform/DesktopSettings.h"
 
 #include <QDBusVariant>
-#include <QObject>
 
 namespace zv {
 
 // Reads the freedesktop settings portal ("color-scheme", and the desktop's animation switch) once at start and
 // follows its change signal, so that asking is free afterwards. Without a portal both answers are false.
-class PortalDesktopSettings final : public QObject, public DesktopSettings
+class PortalDesktopSettings final : public DesktopSettings
 {
     Q_OBJECT
 public:
@@ -21,9 +20,6 @@ public:
     // What a portal value means for us; public for tests.
     static bool colorSchemeIsDark(const QVariant& value);
     static bool animationsDisabled(const QVariant& value);
-
-Q_SIGNALS:
-    void changed();
 
 private Q_SLOTS:
     void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);

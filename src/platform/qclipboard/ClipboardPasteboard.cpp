@@ -199,7 +199,7 @@ ClipboardPasteboard::ClipboardPasteboard(QClipboard* clipboard, QObject* parent)
 
 ClipboardPasteboard::ClipboardPasteboard(QClipboard* clipboard, QClipboard::Mode mode,
                                          std::shared_ptr<SelectionRequests> requests, QObject* parent)
-    : QObject(parent)
+    : Pasteboard(parent)
     , m_clipboard(clipboard)
     , m_mode(mode)
     , m_requests(std::move(requests))
@@ -302,7 +302,7 @@ void ClipboardPasteboard::clear()
         m_ownData = nullptr;
         m_clipboard->clear(m_mode);
     }
-    ++m_changeCount;
+    countChange();
 }
 
 void ClipboardPasteboard::write(const QList<PasteboardItem>& items)
@@ -322,7 +322,7 @@ void ClipboardPasteboard::write(const QList<PasteboardItem>& items)
         m_ownData = data;
         m_clipboard->setMimeData(data, m_mode);
     }
-    ++m_changeCount;
+    countChange();
 }
 
 void ClipboardPasteboard::whenContentTaken(std::function<void()> taken)
@@ -341,6 +341,12 @@ void ClipboardPasteboard::contentRead(const QString& mimeType)
     });
 }
 
+void ClipboardPasteboard::countChange()
+{
+    ++m_changeCount;
+    Q_EMIT changed();
+}
+
 bool ClipboardPasteboard::ownsContent() const
 {
     return m_mode == QClipboard::Selection ? m_clipboard->ownsSelection() : m_clipboard->ownsClipboard();
@@ -354,7 +360,7 @@ void ClipboardPasteboard::clipboardChanged(QClipboard::Mode mode)
     if (m_ownData && ownsContent() && m_clipboard->mimeData(m_mode) == m_ownData)
         return;
     m_ownData = nullptr;
-    ++m_changeCount;
+    countChange();
 }
 
 } // namespace zv

@@ -3,7 +3,6 @@
 #include "platform/Pasteboard.h"
 
 #include <QClipboard>
-#include <QObject>
 
 #include <memory>
 
@@ -15,9 +14,10 @@ class SelectionRequests;
 
 // The general pasteboard over the desktop clipboard (QClipboard). X11 has one item per clipboard content; the
 // type identifiers travel as MIME types, and the markers under their own names. The change count is kept here:
-// it rises on every change the desktop reports and on every write and clear of ours. The CLIPBOARD pasteboard
+// it rises, and changed() comes, on every change the desktop reports (XFixes tells; nothing polls) and on every
+// write and clear of ours, each of which counts once however often the desktop reports it. The CLIPBOARD pasteboard
 // holds a second one over the PRIMARY selection as its paste selection, where the X11 server has one.
-class ClipboardPasteboard final : public QObject, public Pasteboard
+class ClipboardPasteboard final : public Pasteboard
 {
     Q_OBJECT
 public:
@@ -52,6 +52,7 @@ private:
                         QObject* parent);
     bool ownsContent() const;
     void clipboardChanged(QClipboard::Mode mode);
+    void countChange();
     void contentRead(const QString& mimeType);
 
     QClipboard* m_clipboard;

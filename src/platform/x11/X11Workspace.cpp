@@ -108,20 +108,7 @@ void X11Workspace::activeWindowChanged()
     if (front == m_lastFront)
         return;
     m_lastFront = std::move(front);
-    auto observers = m_observers;
-    for (auto& [id, handler] : observers)
-        handler();
-}
-
-Workspace::ObserverId X11Workspace::addActivationObserver(std::function<void()> handler)
-{
-    m_observers[m_nextObserver] = std::move(handler);
-    return m_nextObserver++;
-}
-
-void X11Workspace::removeActivationObserver(ObserverId id)
-{
-    m_observers.erase(id);
+    Q_EMIT frontApplicationChanged();
 }
 
 } // namespace zv

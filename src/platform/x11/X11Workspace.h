@@ -2,7 +2,6 @@
 
 #include "platform/Workspace.h"
 
-#include <map>
 #include <utility>
 
 namespace zv {
@@ -18,8 +17,6 @@ public:
     ~X11Workspace() override;
 
     std::optional<RunningApplication> frontApplication() const override;
-    ObserverId addActivationObserver(std::function<void()> handler) override;
-    void removeActivationObserver(ObserverId id) override;
     // Through the file manager's FileManager1 service on the session bus.
     void revealFile(const QString& path) override;
 
@@ -36,8 +33,6 @@ private:
     // The application of the last window asked about: the expander asks at every key press, and a window's
     // process and class do not change while it lives. Forgotten when the active window changes.
     mutable std::optional<std::pair<unsigned long, std::optional<RunningApplication>>> m_known;
-    std::map<ObserverId, std::function<void()>> m_observers;
-    ObserverId m_nextObserver = 1;
 };
 
 } // namespace zv
