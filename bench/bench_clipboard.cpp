@@ -326,8 +326,6 @@ void BM_CopyToRecorded(benchmark::State& state)
         pasteboard, scheduler, clock, defaults, [&] { return ClipboardHistory::makeDefaultStore(keys, crypto); },
         ports);
     history.start();
-    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &history,
-                     [&history] { history.pasteboardChanged(); });
     int n = 0;
     for (auto _ : state) {
         const QString text = sampleText(n++);

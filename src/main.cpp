@@ -18,7 +18,6 @@
 #include "uikit/ScrollAreaAccessible.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QLocale>
 
 #include <cstdio>
@@ -94,12 +93,6 @@ int main(int argc, char** argv)
     QObject::connect(&instance, &zv::SingleInstance::reopenRequested, &application, &zv::Application::reopen);
     QObject::connect(&instance, &zv::SingleInstance::replacementReady, &application,
                      [&application] { application.services().selfUpdate().newProgramReady(); });
-    // The desktop reports every copy (XFixes): the clipboard history records then, and nothing polls.
-    QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, &application,
-                     [&application] { application.clipboardHistory().pasteboardChanged(); });
-    // "Follow the system" follows the desktop while the application runs, not only at start.
-    QObject::connect(&platform.desktop(), &zv::PortalDesktopSettings::changed, &application,
-                     [&application] { application.preferences().applyAppearance(); });
     application.launch(&libraryPreread);
     return app.exec();
 }

@@ -473,6 +473,9 @@ void Application::launch(LibraryPreread* preread)
     // The application lives in the tray: closing its last window never ends it.
     QGuiApplication::setQuitOnLastWindowClosed(false);
     m_preferences->applyAppearance();
+    // "Follow the system" follows the desktop while the application runs, not only at start.
+    if (m_platform.desktop)
+        connect(m_platform.desktop, &DesktopSettings::changed, m_preferences.get(), &Preferences::applyAppearance);
 
     if (m_insideTest)
         return;

@@ -24,6 +24,7 @@ ClipboardHistory::ClipboardHistory(Pasteboard& pasteboard, Scheduler& scheduler,
     , m_lastChange(pasteboard.changeCount())
 {
     Q_ASSERT(m_ports.isEnabled && m_ports.keepRule && m_ports.beep && m_ports.isTrusted && m_ports.pasteItems);
+    connect(&pasteboard, &Pasteboard::changed, this, &ClipboardHistory::pasteboardChanged);
 }
 
 ClipboardHistory::~ClipboardHistory()

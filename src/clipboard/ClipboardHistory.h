@@ -75,8 +75,6 @@ public:
 
     // Sets the timer of the next expiry.
     void start();
-    // The desktop's notice of a clipboard change: the change is read from the event loop.
-    void pasteboardChanged();
 
     // Records what the pasteboard holds when its change count moved.
     std::optional<ClipboardItem> poll(Date now);
@@ -134,6 +132,8 @@ private:
     void scheduleNextPrune();
     void pruneExpired();
     void bumpRevision();
+    // The pasteboard's notice of a change: the change is read from the event loop.
+    void pasteboardChanged();
     void pollNow();
     void setKeyProblem(Keychain::Problem problem);
     void lookForKeySoon();

@@ -18,6 +18,7 @@
 #include "settings/SettingsWindowController.h"
 #include "support/FakeHotKeys.h"
 #include "support/FakeWindowFocus.h"
+#include "uikit/UXTheme.h"
 #include "uikit/UXWindow.h"
 
 #include "ShellRig.h"
@@ -94,6 +95,19 @@ TEST_F(ApplicationTest, APermissionGrantedOrWithdrawnLaterStartsOrStopsTheTapAtO
     EXPECT_TRUE(app->expander().isRunning());
     accessibility.setTrusted(false);
     EXPECT_FALSE(app->expander().isRunning());
+}
+
+// "Follow the system" follows the desktop's dark setting while the program runs, not only at start.
+TEST_F(ApplicationTest, TheLookFollowsTheDesktopWhileTheProgramRuns)
+{
+    launch();
+    ASSERT_EQ(app->preferences().appearance(), Preferences::Appearance::System);
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        desktop.dark = dark;
+        desktop.change();
+        EXPECT_EQ(UXTheme::shared().isDark(), dark);
+    }
 }
 
 TEST_F(ApplicationTest, ASnippetAddedElsewhereExpandsOnceTheFileChangedWithItsCursor)
@@ -179,11 +193,8 @@ TEST_F(ApplicationTest, SyncedUpdateCheckSettingReachesTheUpdateChecksObservers)
 TEST_F(ApplicationTest, ClipboardHistoryRecordsCopiesButNotTheApplicationsOwnPastes)
 {
     launch();
-    // A copy in another application, with the desktop's change notice as the start-up wires it.
-    auto copyElsewhere = [this](const QString& text) {
-        pasteboard.copyTextFromElsewhere(text);
-        app->clipboardHistory().pasteboardChanged();
-    };
+    // A copy in another application, announced by the pasteboard as the desktop does.
+    auto copyElsewhere = [this](const QString& text) { pasteboard.copyTextFromElsewhere(text); };
     auto recorded = [this] {
         QStringList texts;
         if (const ClipboardHistoryStore* store = app->clipboardHistory().existingStore()) {
@@ -235,7 +246,6 @@ TEST_F(ApplicationTest, ClipboardHistoryReachesTheTrayIconAndTheWelcomeGuide)
 
     app->clipboardHistory().setPaused(false);
     pasteboard.copyTextFromElsewhere(QStringLiteral("kept"));
-    app->clipboardHistory().pasteboardChanged();
     scheduler.runDue();
     ASSERT_TRUE(app->clipboardHistory().existingStore());
     const ClipboardItem kept = app->clipboardHistory().existingStore()->items().front();

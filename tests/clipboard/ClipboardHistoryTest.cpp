@@ -23,9 +23,7 @@ TEST(ClipboardHistory, RecordsCopiesOnTheChangeNotice)
 
     rig.copy(QStringLiteral("first"));
     rig.copy(QStringLiteral("second"));
-    rig.history->pasteboardChanged();
-    rig.history->pasteboardChanged();
-    rig.scheduler.runDue();
+    rig.notice();
     EXPECT_EQ(rig.texts(), QStringList {"second"}) << "a burst of notices reads the pasteboard once";
 }
 

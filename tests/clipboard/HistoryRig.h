@@ -58,13 +58,10 @@ public:
         return made;
     }
 
+    // Another application copies `text`; the pasteboard announces it, as the desktop does.
     void copy(const QString& text) { pasteboard.copyTextFromElsewhere(text); }
-    // The desktop's change notice, as QClipboard gives it, handled from the event loop.
-    void notice()
-    {
-        history->pasteboardChanged();
-        scheduler.runDue();
-    }
+    // The turn of the event loop on which the history takes the pasteboard's notices.
+    void notice() { scheduler.runDue(); }
     QStringList texts()
     {
         QStringList out;
