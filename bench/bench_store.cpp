@@ -4,8 +4,8 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/QtScheduler.h"
-#include "library/CsvImport.h"
 #include "library/SnippetStore.h"
+#include "library/format/CsvReader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,7 +73,7 @@ void csvRows(benchmark::State& state)
     for (int i = 0; i < state.range(0); ++i)
         bytes += QStringLiteral(";s%1;Name %1;\"Dear customer,\nthank you; for \"\"order\"\" %1.\"\n").arg(i).toUtf8();
     for (auto _ : state)
-        benchmark::DoNotOptimize(CsvImport::rows(bytes).size());
+        benchmark::DoNotOptimize(CsvReader::rows(bytes).size());
 }
 
 // A line of the process's status, in bytes.

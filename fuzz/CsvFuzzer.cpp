@@ -1,7 +1,7 @@
 // libFuzzer target for the CSV reader: any bytes must give rows without crashing, and every row holds an
 // abbreviation or a text, trimmed.
 
-#include "library/CsvImport.h"
+#include "library/format/CsvReader.h"
 
 #include <QByteArray>
 
@@ -11,11 +11,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    for (const zv::CsvImport::Row& row : zv::CsvImport::rows(bytes)) {
+    for (const zv::CsvReader::Row& row : zv::CsvReader::rows(bytes)) {
         if (row.abbreviation.isEmpty() && row.text.isEmpty())
             std::abort();
-        if (row.abbreviation != zv::CsvImport::trimmed(row.abbreviation) ||
-            row.name != zv::CsvImport::trimmed(row.name))
+        if (row.abbreviation != zv::CsvReader::trimmed(row.abbreviation) ||
+            row.name != zv::CsvReader::trimmed(row.name))
             std::abort();
     }
     return 0;

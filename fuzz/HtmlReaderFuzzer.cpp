@@ -1,5 +1,5 @@
 #include "FuzzSupport.h"
-#include "library/HtmlReader.h"
+#include "library/format/HtmlReader.h"
 
 #include <cstdlib>
 

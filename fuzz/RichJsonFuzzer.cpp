@@ -1,7 +1,7 @@
 #include "FuzzSupport.h"
 #include "library/RichText.h"
-#include "library/RichTextHtml.h"
 #include "library/RichTextPlaceholders.h"
+#include "library/format/HtmlWriter.h"
 
 #include <cstdlib>
 
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (picture.data)
             bytes[name] = *picture.data;
     }
-    (void)RichTextHtml::html(rich.paragraphs, bytes);
+    (void)HtmlWriter::html(rich.paragraphs, bytes);
     const auto expanded = RichTextPlaceholders::expandingPlaceholders(rich, fixedContext());
     (void)RichText::plainText(expanded.rich.paragraphs);
     (void)Placeholders::expand(RichText::plainText(rich.paragraphs), fixedContext());

@@ -1,5 +1,5 @@
 #include "FuzzSupport.h"
-#include "library/RtfReader.h"
+#include "library/format/RtfReader.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 #include "FuzzSupport.h"
-#include "library/SnippetFileReader.h"
+#include "library/format/SnippetFileReader.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -27,9 +27,9 @@
 #include "expansion/TextInserter.h"
 #include "expansion/Typewriter.h"
 #include "library/Placeholders.h"
-#include "library/RichTextPasteboard.h"
 #include "library/RichTextPlaceholders.h"
 #include "library/SnippetStore.h"
+#include "library/format/PasteboardWriter.h"
 #include "panels/SearchHotKey.h"
 #include "platform/Accessibility.h"
 #include "platform/DesktopSettings.h"
@@ -455,7 +455,7 @@ SnippetExpansion Application::makeSnippetExpansion()
     expansion.expandRich = [this](const RichText& rich, const std::optional<QString>& clipboard) {
         const RichTextPlaceholders::Expansion e =
             RichTextPlaceholders::expandingPlaceholders(rich, Placeholders::currentContext(m_clock.now(), clipboard));
-        const PasteboardItem item = RichTextPasteboard::pasteboardItem(
+        const PasteboardItem item = PasteboardWriter::pasteboardItem(
             e.rich.paragraphs, RichText::plainText(e.rich.paragraphs), m_store->pictures().pictureData(e.rich.pictures),
             QFontDatabase::systemFont(QFontDatabase::GeneralFont));
         return ExpandedRichItem {item, e.cursorOffset};

@@ -1,6 +1,6 @@
 #include "ClipboardCapture.h"
 
-#include "library/RtfReader.h"
+#include "library/format/RtfReader.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

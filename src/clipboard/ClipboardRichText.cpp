@@ -1,7 +1,7 @@
 #include "ClipboardRichText.h"
 
 #include "library/PictureLimits.h"
-#include "library/RichTextImport.h"
+#include "library/format/PasteboardReader.h"
 
 #include <QSet>
 
@@ -11,7 +11,7 @@ namespace {
 
 std::optional<RichTextWithPictures> readItem(const PasteboardItem& item)
 {
-    return importRichText([&item](RichTextForm form) {
+    return PasteboardReader::richText([&item](RichTextForm form) {
         const QString& type = form == RichTextForm::Rtf ? pasteboard_type::Rtf : pasteboard_type::Html;
         return item.contains(type) ? QList<QByteArray> {item.value(type)} : QList<QByteArray> {};
     });

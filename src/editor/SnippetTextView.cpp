@@ -1,7 +1,7 @@
 #include "SnippetTextView.h"
 
-#include "library/RichTextImport.h"
 #include "library/RichTextQt.h"
+#include "library/format/PasteboardReader.h"
 #include "uikit/Dialogs.h"
 
 #include <QApplication>
@@ -643,7 +643,7 @@ std::optional<RichTextWithPictures> SnippetTextView::readRichText(const QMimeDat
 {
     if (!mime)
         return std::nullopt;
-    return importRichText([mime](RichTextForm form) {
+    return PasteboardReader::richText([mime](RichTextForm form) {
         QList<QByteArray> copies;
         if (form == RichTextForm::Html) {
             if (mime->hasHtml())

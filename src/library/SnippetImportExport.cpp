@@ -2,6 +2,7 @@
 
 #include "AbbreviationRules.h"
 #include "SnippetPictures.h"
+#include "library/format/CsvReader.h"
 
 #include "core/Memory.h"
 #include "core/Text.h"
@@ -153,7 +154,7 @@ public:
         QString abbreviation;
         QString text;
     };
-    static Candidate candidate(CsvImport::Row&& row)
+    static Candidate candidate(CsvReader::Row&& row)
     {
         QString name = row.name.isEmpty() ? nameFromText(row.text) : std::move(row.name);
         return Candidate {text::newUuid(), std::move(name), std::move(row.abbreviation), std::move(row.text)};
@@ -262,7 +263,7 @@ std::optional<Imported> withCsvFile(const SnippetLibrary& library, const QByteAr
     std::thread reader([&] {
         CandidateQueue::Batch batch;
         batch.reserve(batchSize);
-        CsvImport::forEachRow(bytes, [&](CsvImport::Row&& row) {
+        CsvReader::forEachRow(bytes, [&](CsvReader::Row&& row) {
             batch.push_back(CsvRowTaker::candidate(std::move(row)));
             if (batch.size() == batchSize) {
                 queue.push(std::exchange(batch, {}));

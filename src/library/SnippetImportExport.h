@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CsvImport.h"
 #include "SnippetLibrary.h"
 #include "core/Date.h"
 #include "core/Result.h"

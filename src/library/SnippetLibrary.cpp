@@ -1,9 +1,9 @@
 #include "SnippetLibrary.h"
 
 #include "LibraryMerge.h"
-#include "SnippetFileReader.h"
 #include "core/JsonWriter.h"
 #include "core/Text.h"
+#include "library/format/SnippetFileReader.h"
 
 #include <QHashFunctions>
 

@@ -3,10 +3,10 @@
 #include "editor/RichEditorController.h"
 #include "editor/RichSnippetEditor.h"
 #include "editor/SnippetTextView.h"
-#include "library/HtmlReader.h"
 #include "library/RichTextQt.h"
-#include "library/RtfReader.h"
 #include "library/SnippetPictures.h"
+#include "library/format/HtmlReader.h"
+#include "library/format/RtfReader.h"
 #include "support/Fixture.h"
 #include "support/RichTextBuilders.h"
 

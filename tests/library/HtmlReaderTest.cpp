@@ -1,4 +1,4 @@
-#include "library/HtmlReader.h"
+#include "library/format/HtmlReader.h"
 #include "RichTextPrinters.h"
 #include "support/Fixture.h"
 #include "support/RichTextBuilders.h"

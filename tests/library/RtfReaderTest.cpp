@@ -1,4 +1,4 @@
-#include "library/RtfReader.h"
+#include "library/format/RtfReader.h"
 #include "support/Fixture.h"
 
 #include <QBuffer>

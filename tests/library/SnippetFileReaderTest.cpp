@@ -1,4 +1,4 @@
-#include "library/SnippetFileReader.h"
+#include "library/format/SnippetFileReader.h"
 #include "support/Fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "library/RichTextPasteboard.h"
+#include "library/format/PasteboardWriter.h"
 #include "RichTextPrinters.h"
 #include "library/RichText.h"
-#include "library/RichTextHtml.h"
-#include "library/RtfWriter.h"
+#include "library/format/HtmlWriter.h"
+#include "library/format/RtfWriter.h"
 #include "support/RichTextBuilders.h"
 
 #include <QBuffer>
@@ -31,7 +31,7 @@ const QString plain = pasteboard_type::PlainText;
 const QString png = pasteboard_type::Png;
 const QString tiff = pasteboard_type::Tiff;
 
-TEST(RichTextPasteboard, OffersTheFormsTheContentAllows)
+TEST(PasteboardWriter, OffersTheFormsTheContentAllows)
 {
     const QByteArray gif =
         QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
@@ -51,24 +51,24 @@ TEST(RichTextPasteboard, OffersTheFormsTheContentAllows)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const PasteboardItem item =
-            RichTextPasteboard::pasteboardItem(c.paragraphs, RichText::plainText(c.paragraphs), pictures, QFont());
+            PasteboardWriter::pasteboardItem(c.paragraphs, RichText::plainText(c.paragraphs), pictures, QFont());
         EXPECT_EQ(types(item), c.types);
     }
 }
 
-TEST(RichTextPasteboard, CarriesPlainTextHtmlAndPngBytes)
+TEST(PasteboardWriter, CarriesPlainTextHtmlAndPngBytes)
 {
     const QByteArray pngBytes = imageBytes(6, 4, "PNG", Qt::red);
     const std::vector<Paragraph> onePicture {{{}, 0, {picture("p")}}};
-    const PasteboardItem item = RichTextPasteboard::pasteboardItem(onePicture, "", {{"p", pngBytes}}, QFont());
+    const PasteboardItem item = PasteboardWriter::pasteboardItem(onePicture, "", {{"p", pngBytes}}, QFont());
     EXPECT_EQ(item.value(png), pngBytes);
     EXPECT_FALSE(QImage::fromData(item.value(tiff), "TIFF").isNull());
 
     const std::vector<Paragraph> words {{Bullet, 0, {text("\u00e9t\u00e9")}}};
     const PasteboardItem textItem =
-        RichTextPasteboard::pasteboardItem(words, RichText::plainText(words), {}, QFont(QStringLiteral("Serif"), 15));
+        PasteboardWriter::pasteboardItem(words, RichText::plainText(words), {}, QFont(QStringLiteral("Serif"), 15));
     EXPECT_EQ(textItem.value(plain), QString("\u2022 \u00e9t\u00e9").toUtf8());
-    EXPECT_EQ(textItem.value(html), RichTextHtml::html(words, {}).toUtf8());
+    EXPECT_EQ(textItem.value(html), HtmlWriter::html(words, {}).toUtf8());
     EXPECT_TRUE(textItem.value(rtf).contains("{\\fonttbl{\\f0\\fnil Serif;}}"));
     EXPECT_TRUE(textItem.value(rtf).contains("\\fs30"));
     EXPECT_TRUE(textItem.value(rtf).contains("\\u233?t\\u233?"));

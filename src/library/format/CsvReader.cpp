@@ -1,4 +1,4 @@
-#include "CsvImport.h"
+#include "library/format/CsvReader.h"
 
 #include "core/Text.h"
 
@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace zv::CsvImport {
+namespace zv::CsvReader {
 
 namespace {
 const QStringList abbreviationNames {QStringLiteral("abbreviation"), QStringLiteral("abbr"),
@@ -345,4 +345,4 @@ std::vector<Row> rows(const QByteArray& bytes)
     return result;
 }
 
-} // namespace zv::CsvImport
+} // namespace zv::CsvReader

@@ -1,6 +1,6 @@
-#include "RtfWriter.h"
+#include "library/format/RtfWriter.h"
 
-#include "RichTextQt.h"
+#include "library/RichTextQt.h"
 
 #include <QImage>
 

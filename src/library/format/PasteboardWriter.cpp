@@ -1,12 +1,12 @@
-#include "RichTextPasteboard.h"
+#include "library/format/PasteboardWriter.h"
 
-#include "RichTextHtml.h"
-#include "RichTextQt.h"
-#include "RtfWriter.h"
+#include "library/RichTextQt.h"
+#include "library/format/HtmlWriter.h"
+#include "library/format/RtfWriter.h"
 
 #include <QImage>
 
-namespace zv::RichTextPasteboard {
+namespace zv::PasteboardWriter {
 
 using Run = RichText::Run;
 using Paragraph = RichText::Paragraph;
@@ -51,7 +51,7 @@ PasteboardItem pasteboardItem(const std::vector<Paragraph>& paragraphs, const QS
     rtf.fontFamily = baseFont.family();
     rtf.pointSize = baseFont.pointSizeF();
     item[pasteboard_type::Rtf] = rtf.document(paragraphs, pictureBytes);
-    item[pasteboard_type::Html] = RichTextHtml::html(paragraphs, pictureBytes).toUtf8();
+    item[pasteboard_type::Html] = HtmlWriter::html(paragraphs, pictureBytes).toUtf8();
     item[pasteboard_type::PlainText] = plainText.toUtf8();
     if (const Run* picture = lonePicture(paragraphs)) {
         if (const auto found = pictureBytes.find(*picture->picture); found != pictureBytes.end())
@@ -60,4 +60,4 @@ PasteboardItem pasteboardItem(const std::vector<Paragraph>& paragraphs, const QS
     return item;
 }
 
-} // namespace zv::RichTextPasteboard
+} // namespace zv::PasteboardWriter

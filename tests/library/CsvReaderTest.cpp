@@ -1,17 +1,17 @@
-#include "library/CsvImport.h"
+#include "library/format/CsvReader.h"
 
 #include <gtest/gtest.h>
 
 using namespace zv;
-using CsvImport::Row;
+using CsvReader::Row;
 
-namespace zv::CsvImport {
+namespace zv::CsvReader {
 void PrintTo(const Row& row, std::ostream* os)
 {
     *os << "(" << row.abbreviation.toStdString() << " | " << row.name.toStdString() << " | " << row.text.toStdString()
         << ")";
 }
-} // namespace zv::CsvImport
+} // namespace zv::CsvReader
 
 namespace {
 
@@ -22,7 +22,7 @@ struct ParseCase
     std::vector<QStringList> records;
 };
 
-TEST(CsvImport, ParsesRecords)
+TEST(CsvReader, ParsesRecords)
 {
     const ParseCase cases[] = {
         {"quoted separator", QStringLiteral("a,\"b,c\",d"), {{"a", "b,c", "d"}}},
@@ -45,7 +45,7 @@ TEST(CsvImport, ParsesRecords)
     };
     for (const ParseCase& c : cases) {
         std::vector<QStringList> got;
-        for (const auto& record : CsvImport::parse(c.text))
+        for (const auto& record : CsvReader::parse(c.text))
             got.push_back(record);
         EXPECT_EQ(got, c.records) << c.label;
     }
@@ -58,7 +58,7 @@ struct RowsCase
     std::vector<Row> rows;
 };
 
-TEST(CsvImport, ReadsRows)
+TEST(CsvReader, ReadsRows)
 {
     const RowsCase cases[] = {
         {"header in any case with semicolons",
@@ -83,21 +83,21 @@ TEST(CsvImport, ReadsRows)
         {"empty file", "", {}},
     };
     for (const RowsCase& c : cases)
-        EXPECT_EQ(CsvImport::rows(c.bytes), c.rows) << c.label;
+        EXPECT_EQ(CsvReader::rows(c.bytes), c.rows) << c.label;
 }
 
-TEST(CsvImport, ColumnIndexTakesTheFirstMatchingCell)
+TEST(CsvReader, ColumnIndexTakesTheFirstMatchingCell)
 {
     const QStringList names {"text", "content"};
-    EXPECT_EQ(CsvImport::columnIndex(names, {"x", "content", "text"}), 1);
-    EXPECT_EQ(CsvImport::columnIndex(names, {"x", "y"}), std::nullopt);
+    EXPECT_EQ(CsvReader::columnIndex(names, {"x", "content", "text"}), 1);
+    EXPECT_EQ(CsvReader::columnIndex(names, {"x", "y"}), std::nullopt);
 }
 
 // A quote left open or a line of separators costs no more than the text itself: a field keeps at most
 // maxFieldLength code units and a record at most maxColumns fields, and the reading goes on after them.
-TEST(CsvImport, FieldsAndColumnsAreCapped)
+TEST(CsvReader, FieldsAndColumnsAreCapped)
 {
-    const qsizetype cap = CsvImport::maxFieldLength;
+    const qsizetype cap = CsvReader::maxFieldLength;
     const QString longField(cap + 10, u'x');
     const struct
     {
@@ -108,12 +108,12 @@ TEST(CsvImport, FieldsAndColumnsAreCapped)
     } cases[] = {
         {"long field", longField + QStringLiteral(",b\nc"), {cap, 1}, 2},
         {"quote left open", QStringLiteral("a,\"") + longField + QStringLiteral("\nmore"), {1, cap}, 1},
-        {"line of separators", QString(CsvImport::maxColumns + 5, u',') + QStringLiteral("\nnext"),
-         std::vector<qsizetype>(size_t(CsvImport::maxColumns), 0), 2},
+        {"line of separators", QString(CsvReader::maxColumns + 5, u',') + QStringLiteral("\nnext"),
+         std::vector<qsizetype>(size_t(CsvReader::maxColumns), 0), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const std::vector<CsvImport::Record> records = CsvImport::parse(c.text);
+        const std::vector<CsvReader::Record> records = CsvReader::parse(c.text);
         ASSERT_EQ(qsizetype(records.size()), c.records);
         std::vector<qsizetype> sizes;
         for (const QString& field : records.front())

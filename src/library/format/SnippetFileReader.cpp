@@ -1,4 +1,4 @@
-#include "SnippetFileReader.h"
+#include "library/format/SnippetFileReader.h"
 
 #include "core/JsonReader.h"
 #include "core/Text.h"

@@ -10,7 +10,7 @@
 
 // Reading snippets that another text expander exported as CSV: comma or semicolon separated, quoted fields that
 // may hold separators, quotes and line breaks, an optional header row. Pure functions, safe on any thread.
-namespace zv::CsvImport {
+namespace zv::CsvReader {
 
 struct Row
 {
@@ -46,4 +46,4 @@ QString decodeUtf8(const QByteArray& bytes);
 // Trims spaces (Unicode space separators) and tabs at both ends.
 QString trimmed(const QString& text);
 
-} // namespace zv::CsvImport
+} // namespace zv::CsvReader

@@ -1,6 +1,6 @@
-#include "RichTextHtml.h"
+#include "library/format/HtmlWriter.h"
 
-namespace zv::RichTextHtml {
+namespace zv::HtmlWriter {
 
 using Run = RichText::Run;
 using Paragraph = RichText::Paragraph;
@@ -102,4 +102,4 @@ QString html(const std::vector<Paragraph>& paragraphs, const PictureBytes& pictu
     return html;
 }
 
-} // namespace zv::RichTextHtml
+} // namespace zv::HtmlWriter

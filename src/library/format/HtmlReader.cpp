@@ -1,7 +1,7 @@
-#include "HtmlReader.h"
+#include "library/format/HtmlReader.h"
 
-#include "RichTextQt.h"
 #include "core/Base64.h"
+#include "library/RichTextQt.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SnippetLibrary.h"
+#include "library/SnippetLibrary.h"
 
 #include <QByteArrayView>
 

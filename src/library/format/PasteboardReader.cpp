@@ -1,11 +1,11 @@
-#include "RichTextImport.h"
+#include "library/format/PasteboardReader.h"
 
-#include "HtmlReader.h"
-#include "RtfReader.h"
+#include "library/format/HtmlReader.h"
+#include "library/format/RtfReader.h"
 
-namespace zv {
+namespace zv::PasteboardReader {
 
-std::optional<RichTextWithPictures> importRichText(const std::function<QList<QByteArray>(RichTextForm)>& copies)
+std::optional<RichTextWithPictures> richText(const std::function<QList<QByteArray>(RichTextForm)>& copies)
 {
     for (const QByteArray& rtf : copies(RichTextForm::Rtf)) {
         if (std::optional<RichTextWithPictures> read = readRtf(rtf))
@@ -18,4 +18,4 @@ std::optional<RichTextWithPictures> importRichText(const std::function<QList<QBy
     return std::nullopt;
 }
 
-} // namespace zv
+} // namespace zv::PasteboardReader

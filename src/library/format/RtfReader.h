@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RichText.h"
+#include "library/RichText.h"
 
 #include <QByteArray>
 

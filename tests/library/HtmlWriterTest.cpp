@@ -1,4 +1,4 @@
-#include "library/RichTextHtml.h"
+#include "library/format/HtmlWriter.h"
 #include "RichTextPrinters.h"
 #include "library/RichText.h"
 #include "support/RichTextBuilders.h"
@@ -19,7 +19,7 @@ struct HtmlCase
     QString body;
 };
 
-TEST(RichTextHtml, WritesParagraphsListsAndRuns)
+TEST(HtmlWriter, WritesParagraphsListsAndRuns)
 {
     const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + "rest";
     const PictureBytes pictures {{"png", png}, {"bmp", "BM not sniffed"}};
@@ -51,7 +51,7 @@ TEST(RichTextHtml, WritesParagraphsListsAndRuns)
     };
     for (const HtmlCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(RichTextHtml::html(c.paragraphs, pictures), head + c.body);
+        EXPECT_EQ(HtmlWriter::html(c.paragraphs, pictures), head + c.body);
     }
 }
 

@@ -1,4 +1,4 @@
-#include "RtfReader.h"
+#include "library/format/RtfReader.h"
 
 #include "core/Text.h"
 
