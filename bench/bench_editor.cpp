@@ -11,6 +11,7 @@
 #include "editor/SnippetEditor.h"
 #include "editor/SnippetList.h"
 #include "library/SnippetStore.h"
+#include "library/format/SnippetFileWriter.h"
 #include "uikit/QtDialogs.h"
 #include "uikit/UXSearchField.h"
 
@@ -45,7 +46,7 @@ struct Page
         QDir().mkpath(folder);
         QFile file(QDir(folder).filePath(QStringLiteral("zivadari.json")));
         file.open(QIODevice::WriteOnly);
-        file.write(bench::plainLibrary(count, 20).jsonData(true));
+        file.write(SnippetFileWriter::jsonData(bench::plainLibrary(count, 20), true));
         file.close();
         store = std::make_unique<SnippetStore>(defaults, scheduler, clock, folder,
                                                QDir(dir.path()).filePath(QStringLiteral("state.json")),

@@ -1,5 +1,8 @@
 // Decode, encode and merge of a large library, as the store does on every load, save and outside change.
+#include "library/LibraryMerge.h"
 #include "library/SnippetLibrary.h"
+#include "library/format/SnippetFileReader.h"
+#include "library/format/SnippetFileWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,9 +54,9 @@ SnippetLibrary makeLibrary(int count, int seed)
 
 void decode(benchmark::State& state)
 {
-    const QByteArray bytes = makeLibrary(int(state.range(0)), 0).jsonData(true);
+    const QByteArray bytes = SnippetFileWriter::jsonData(makeLibrary(int(state.range(0)), 0), true);
     for (auto _ : state)
-        benchmark::DoNotOptimize(SnippetLibrary::decode(bytes));
+        benchmark::DoNotOptimize(SnippetFileReader::decode(bytes));
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
 }
 
@@ -61,7 +64,7 @@ void encode(benchmark::State& state)
 {
     const SnippetLibrary lib = makeLibrary(int(state.range(0)), 0);
     for (auto _ : state)
-        benchmark::DoNotOptimize(lib.jsonData(true));
+        benchmark::DoNotOptimize(SnippetFileWriter::jsonData(lib, true));
 }
 
 void merge(benchmark::State& state)
@@ -69,7 +72,7 @@ void merge(benchmark::State& state)
     const SnippetLibrary memory = makeLibrary(int(state.range(0)), 0);
     const SnippetLibrary file = makeLibrary(int(state.range(0)), 3);
     for (auto _ : state)
-        benchmark::DoNotOptimize(memory.merge(file, Date::fromSeconds(1'700'100'000)));
+        benchmark::DoNotOptimize(LibraryMerge::merge(memory, file, Date::fromSeconds(1'700'100'000)));
     state.SetComplexityN(state.range(0));
 }
 
@@ -78,7 +81,7 @@ void sameContent(benchmark::State& state)
     const SnippetLibrary lib = makeLibrary(int(state.range(0)), 0);
     const SnippetLibrary copy = lib;
     for (auto _ : state)
-        benchmark::DoNotOptimize(SnippetLibrary::sameContent(lib, copy));
+        benchmark::DoNotOptimize(LibraryMerge::sameContent(lib, copy));
 }
 
 } // namespace

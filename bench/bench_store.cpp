@@ -6,6 +6,7 @@
 #include "core/QtScheduler.h"
 #include "library/SnippetStore.h"
 #include "library/format/CsvReader.h"
+#include "library/format/SnippetFileWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +37,7 @@ struct StoreSetup
         QDir().mkpath(folder);
         QFile file(QDir(folder).filePath(QStringLiteral("zivadari.json")));
         file.open(QIODevice::WriteOnly);
-        file.write(bench::plainLibrary(count).jsonData(true));
+        file.write(SnippetFileWriter::jsonData(bench::plainLibrary(count), true));
         file.close();
         store = std::make_unique<SnippetStore>(defaults, scheduler, clock, folder,
                                                QDir(dir.path()).filePath(QStringLiteral("state.json")),

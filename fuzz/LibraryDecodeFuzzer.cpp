@@ -1,5 +1,7 @@
 #include "FuzzSupport.h"
 #include "library/SnippetLibrary.h"
+#include "library/format/SnippetFileReader.h"
+#include "library/format/SnippetFileWriter.h"
 
 #include <cstdlib>
 
@@ -14,11 +16,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 // Whatever the file holds, reading never crashes, and what was read writes out and reads back the same.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const LibraryDecoding decoding = SnippetLibrary::decode(fuzzBytes(data, size));
+    const LibraryDecoding decoding = SnippetFileReader::decode(fuzzBytes(data, size));
     if (!decoding.ok())
         return 0;
-    const LibraryDecoding again = SnippetLibrary::decode(decoding.library.jsonData(true));
-    if (!again.ok() || again.library.jsonData(true) != decoding.library.jsonData(true))
+    const LibraryDecoding again = SnippetFileReader::decode(SnippetFileWriter::jsonData(decoding.library, true));
+    if (!again.ok() ||
+        SnippetFileWriter::jsonData(again.library, true) != SnippetFileWriter::jsonData(decoding.library, true))
         std::abort();
     return 0;
 }

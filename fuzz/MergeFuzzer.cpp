@@ -1,6 +1,9 @@
 #include "FuzzSupport.h"
 #include "core/Text.h"
+#include "library/LibraryMerge.h"
 #include "library/SnippetLibrary.h"
+#include "library/format/SnippetFileReader.h"
+#include "library/format/SnippetFileWriter.h"
 
 #include <QSet>
 
@@ -22,7 +25,7 @@ std::vector<SnippetLibrary> libraries(const QByteArray& input)
 {
     std::vector<SnippetLibrary> out;
     for (const QByteArray& part : input.split('\x1e')) {
-        LibraryDecoding decoding = SnippetLibrary::decode(part);
+        LibraryDecoding decoding = SnippetFileReader::decode(part);
         if (!decoding.ok())
             break;
         out.push_back(std::move(decoding.library));
@@ -75,16 +78,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const SnippetLibrary& file = libs[0];
     const SnippetLibrary& memory = libs[1];
     const SnippetLibrary* base = libs.size() > 2 ? &libs[2] : nullptr;
-    const SnippetLibrary merged = memory.merge(file, now, base);
+    const SnippetLibrary merged = LibraryMerge::merge(memory, file, now, base);
     if (!uniqueIds(merged.snippets) || !uniqueIds(merged.groups) || !nothingVanished(memory, file, merged))
         std::abort();
 
-    const LibraryDecoding written = SnippetLibrary::decode(merged.jsonData(true));
+    const LibraryDecoding written = SnippetFileReader::decode(SnippetFileWriter::jsonData(merged, true));
     if (!written.ok())
         std::abort();
     // As the store does after its write: the library it wrote is the base of the next merge.
-    const SnippetLibrary settled = merged.merge(written.library, now, &merged);
-    if (!SnippetLibrary::sameContent(written.library, settled))
+    const SnippetLibrary settled = LibraryMerge::merge(merged, written.library, now, &merged);
+    if (!LibraryMerge::sameContent(written.library, settled))
         std::abort();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 #include "library/format/SnippetFileReader.h"
+#include "library/format/SnippetFileWriter.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -46,7 +47,7 @@ bool identicalLibraries(const SnippetLibrary& a, const SnippetLibrary& b)
         if (!identicalSnippets(a.snippets[i], b.snippets[i]))
             return false;
     }
-    return a.jsonData(true) == b.jsonData(true);
+    return SnippetFileWriter::jsonData(a, true) == SnippetFileWriter::jsonData(b, true);
 }
 
 } // namespace
@@ -63,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = fuzzBytes(data, size);
     if (!SnippetFileReader::read(bytes))
         return 0;
-    const LibraryDecoding direct = SnippetLibrary::decode(bytes);
-    const LibraryDecoding tree = SnippetLibrary::decodeThroughTree(bytes);
+    const LibraryDecoding direct = SnippetFileReader::decode(bytes);
+    const LibraryDecoding tree = SnippetFileReader::decodeThroughTree(bytes);
     if (!direct.ok() || !tree.ok() || !identicalLibraries(direct.library, tree.library))
         std::abort();
     return 0;

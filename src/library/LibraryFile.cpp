@@ -130,7 +130,7 @@ std::optional<LibraryDecoding> LibraryFile::read(LibraryFileReading* early)
     if (!bytes)
         return std::nullopt;
     remember(seen, *bytes);
-    return early ? std::move(early->decoding) : SnippetLibrary::decode(*bytes);
+    return early ? std::move(early->decoding) : SnippetFileReader::decode(*bytes);
 }
 
 void LibraryFile::remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes)
@@ -207,7 +207,8 @@ Result<LibraryFile::PreparedWrite> LibraryFile::prepareWrite(const QString& fold
     // the file while the rest of it is encoded.
     std::future<SnippetLibrary> base = std::async(std::launch::async, [&library] { return copyOf(library); });
     SnippetEncoding encoding;
-    const QByteArray bytes = library.jsonData(true, &encoding, [&file](QByteArrayView text) { file.add(text); });
+    const QByteArray bytes =
+        SnippetFileWriter::jsonData(library, true, &encoding, [&file](QByteArrayView text) { file.add(text); });
     SnippetLibrary copy = base.get();
     if (bytes.isEmpty())
         return Failure {QStringLiteral("the library could not be encoded")};
@@ -262,7 +263,7 @@ QByteArray LibraryFile::encode(const SnippetLibrary& library, std::optional<size
         m_encodedAfresh = changedOnly;
         return m_written.replacing(*changedOnly, library.snippets[*changedOnly]);
     }
-    return library.jsonData(true, &m_written);
+    return SnippetFileWriter::jsonData(library, true, &m_written);
 }
 
 // The file a write replaced, now at a temporary name: the one last seen when its identity, size and content time

@@ -3,6 +3,8 @@
 #include "SnippetLibrary.h"
 #include "core/Files.h"
 #include "core/Result.h"
+#include "library/format/SnippetFileReader.h"
+#include "library/format/SnippetFileWriter.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,6 +1,7 @@
 #include "LibraryMerge.h"
 
 #include "core/Text.h"
+#include "library/format/SnippetFileWriter.h"
 
 #include <QHash>
 #include <QSet>
@@ -57,7 +58,8 @@ template <typename T> bool winsTie(const T& item, const T& current)
 {
     if (item.modified != current.modified || item == current)
         return false;
-    return item.jsonObject().toJson(JsonLayout::Compact) > current.jsonObject().toJson(JsonLayout::Compact);
+    return SnippetFileWriter::jsonObject(item).toJson(JsonLayout::Compact) >
+        SnippetFileWriter::jsonObject(current).toJson(JsonLayout::Compact);
 }
 
 // Pairs items by lower-cased id for comparison; the first of a duplicated id stands for it. Holds pointers:

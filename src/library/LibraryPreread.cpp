@@ -3,6 +3,7 @@
 #include "SnippetFolder.h"
 #include "core/Defaults.h"
 #include "core/Files.h"
+#include "library/format/SnippetFileReader.h"
 
 namespace zv {
 
@@ -25,7 +26,7 @@ void LibraryPreread::run()
     if (!read.ok())
         return;
     reading.bytes = std::move(*read.bytes);
-    reading.decoding = SnippetLibrary::decode(reading.bytes);
+    reading.decoding = SnippetFileReader::decode(reading.bytes);
     if (reading.decoding.ok())
         reading.copy = reading.decoding.library;
     m_reading = std::move(reading);

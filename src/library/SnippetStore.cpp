@@ -11,6 +11,8 @@
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "core/Text.h"
+#include "library/format/SnippetFileReader.h"
+#include "library/format/SnippetFileWriter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -198,7 +200,7 @@ std::optional<LibraryDecoding> SnippetStore::readAndCheck(LibraryFileReading* ea
 
 SnippetLibrary SnippetStore::mergedWithFile(const SnippetLibrary& file) const
 {
-    return m_library.merge(file, now(), m_file.mergeBase());
+    return LibraryMerge::merge(m_library, file, now(), m_file.mergeBase());
 }
 
 void SnippetStore::read()
@@ -217,7 +219,7 @@ void SnippetStore::readFile(LibraryFileReading* early)
     const bool settled = m_library.isEmpty() && LibraryMerge::isSettled(file->library, now());
     SnippetLibrary merged = settled ? copyOf(file->library, early) : mergedWithFile(file->library);
     // Decided before the merge moves into place, which spares a copy of the whole library.
-    const bool fileIsCurrent = settled || SnippetLibrary::sameContent(file->library, merged);
+    const bool fileIsCurrent = settled || LibraryMerge::sameContent(file->library, merged);
     m_file.takeAsMergeBase(std::move(file->library));
     setLibrary(std::move(merged));
     setProblem(ProblemKind::None);
@@ -523,7 +525,7 @@ namespace {
 // The library a library file holds, its pictures moved into files of `pictures`' folder.
 Result<SnippetLibrary> libraryFromFile(const QByteArray& bytes, const SnippetPictures& pictures)
 {
-    LibraryDecoding file = SnippetLibrary::decode(bytes);
+    LibraryDecoding file = SnippetFileReader::decode(bytes);
     if (!file.ok())
         return Failure {file.errorText};
     for (Snippet& s : file.library.snippets)
@@ -677,7 +679,7 @@ void SnippetStore::applyImport(PreparedImport prepared, quint64 seen, int attemp
 
 QByteArray SnippetStore::exportData(const std::optional<QSet<QString>>& ids) const
 {
-    return SnippetImportExport::exported(m_library, ids, m_pictures).jsonData(false);
+    return SnippetFileWriter::jsonData(SnippetImportExport::exported(m_library, ids, m_pictures), false);
 }
 
 Result<void> SnippetStore::exportToFile(const QString& path, const std::optional<QSet<QString>>& ids) const

@@ -1,6 +1,8 @@
 #include "StoreFixture.h"
 
 #include "library/LibraryEditing.h"
+#include "library/LibraryMerge.h"
+#include "library/format/SnippetFileWriter.h"
 
 using namespace zv;
 using namespace zv::test;
@@ -44,7 +46,7 @@ TEST_F(Editing, AddSnippetTakesTheFirstFreeNumberAndIsSaved)
     EXPECT_EQ(added.name, "New Snippet");
     EXPECT_EQ(added.group, "some-group");
     EXPECT_EQ(added.created, store->now());
-    EXPECT_TRUE(SnippetLibrary::sameContent(onDisk(), store->library()));
+    EXPECT_TRUE(LibraryMerge::sameContent(onDisk(), store->library()));
 
     prefix.clear();
     EXPECT_EQ(store->addSnippet(std::nullopt).abbreviation, "new1");
@@ -167,7 +169,7 @@ TEST_F(Editing, ChangeFolderMergesTheTargetAndRemembersTheChoice)
     const QString target = dir.file("Cloud");
     SnippetLibrary there;
     there.snippets.push_back(makeSnippet("THERE", ";there", store->now()));
-    writeFile(target + "/zivadari.json", there.jsonData(true));
+    writeFile(target + "/zivadari.json", SnippetFileWriter::jsonData(there, true));
     writeFile(store->pictures().folder() + "/" + QString(64, 'f') + ".png", "p");
     put("HERE", ";here");
 

@@ -1,4 +1,5 @@
 #include "library/LibraryFile.h"
+#include "library/format/SnippetFileWriter.h"
 #include "support/ManualScheduler.h"
 #include "support/TempDir.h"
 
@@ -72,7 +73,7 @@ TEST_F(LibraryFileTest, WritesOnlyOverTheFileItSawAndTellsOfOtherWriters)
         ASSERT_EQ(outcome(file.write(libraryWith(QStringLiteral("mine")), std::nullopt)), files::WriteOutcome::Written);
         file.watch();
 
-        c.meanwhile(file.path(), libraryWith(QStringLiteral("them")).jsonData(true));
+        c.meanwhile(file.path(), SnippetFileWriter::jsonData(libraryWith(QStringLiteral("them")), true));
         // The folder's watch reports through the event loop; the poll runs only where the watch cannot tell.
         for (int round = 0; round < 3; ++round)
             QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "library/LibraryMerge.h"
 #include "library/SnippetLibrary.h"
+#include "library/format/SnippetFileReader.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +48,9 @@ TEST(LibraryMerge, AdditionsOnBothSidesSurviveInMemoryThenFileOrder)
     SnippetLibrary memory, file;
     memory.snippets = {snippet("B", 10), snippet("M", 10)};
     file.snippets = {snippet("F", 10), snippet("B", 10)};
-    const SnippetLibrary merged = memory.merge(file, now);
+    const SnippetLibrary merged = LibraryMerge::merge(memory, file, now);
     EXPECT_EQ(idsAndTexts(merged), QStringList({"B=text", "M=text", "F=text"}));
-    EXPECT_FALSE(SnippetLibrary::sameContent(file, merged)); // M is new to the file
+    EXPECT_FALSE(LibraryMerge::sameContent(file, merged)); // M is new to the file
 }
 
 TEST(LibraryMerge, NewerEditWinsAndTiesGoToTheGreaterEncoding)
@@ -73,7 +74,7 @@ TEST(LibraryMerge, NewerEditWinsAndTiesGoToTheGreaterEncoding)
         SnippetLibrary memory, file;
         memory.snippets = {snippet(c.memoryId, c.memoryModified, c.memoryText)};
         file.snippets = {snippet(c.fileId, c.fileModified, c.fileText)};
-        const SnippetLibrary merged = memory.merge(file, now);
+        const SnippetLibrary merged = LibraryMerge::merge(memory, file, now);
         ASSERT_EQ(merged.snippets.size(), 1u);
         EXPECT_EQ(merged.snippets[0].text, QLatin1String(c.winner));
     }
@@ -109,11 +110,11 @@ TEST(LibraryMerge, WithABaseTheOnlySideThatChangedWins)
         base.snippets = {snippet("abc", c.baseModified, c.base)};
         memory.snippets = {snippet("abc", c.memoryModified, c.memory)};
         file.snippets = {snippet("abc", c.fileModified, c.file)};
-        const SnippetLibrary merged = memory.merge(file, now, &base);
+        const SnippetLibrary merged = LibraryMerge::merge(memory, file, now, &base);
         ASSERT_EQ(merged.snippets.size(), 1u);
         EXPECT_EQ(merged.snippets[0].text, QLatin1String(c.winner));
         // Merged again, the result is stable: the written file then reads as the new base.
-        const SnippetLibrary again = merged.merge(merged, now, &merged);
+        const SnippetLibrary again = LibraryMerge::merge(merged, merged, now, &merged);
         EXPECT_EQ(again.snippets, merged.snippets);
     }
 
@@ -125,7 +126,7 @@ TEST(LibraryMerge, WithABaseTheOnlySideThatChangedWins)
     file.groups[0].name = QStringLiteral("Renamed by hand");
     file.groups[1].name = QStringLiteral("A");
     memory.groups[1].name = QStringLiteral("Z");
-    const SnippetLibrary merged = memory.merge(file, now, &base);
+    const SnippetLibrary merged = LibraryMerge::merge(memory, file, now, &base);
     ASSERT_EQ(merged.groups.size(), 2u);
     EXPECT_EQ(merged.groups[0].name, QStringLiteral("Renamed by hand"));
     EXPECT_EQ(merged.groups[1].name, QStringLiteral("Z"));
@@ -139,9 +140,9 @@ TEST(LibraryMerge, AStaleCopyFromAnotherComputerLosesNoEdit)
     written.snippets = {snippet("X", 200, "A's edit")};
     SnippetLibrary fromB;
     fromB.snippets = {snippet("X", 100, "before"), snippet("Y", 150, "B's new one")};
-    const SnippetLibrary merged = written.merge(fromB, now, &written);
+    const SnippetLibrary merged = LibraryMerge::merge(written, fromB, now, &written);
     EXPECT_EQ(idsAndTexts(merged), QStringList({"X=A's edit", "Y=B's new one"}));
-    EXPECT_FALSE(SnippetLibrary::sameContent(fromB, merged)) << "A writes its edit back";
+    EXPECT_FALSE(LibraryMerge::sameContent(fromB, merged)) << "A writes its edit back";
 }
 
 TEST(LibraryMerge, DeletionAgainstEdit)
@@ -161,7 +162,7 @@ TEST(LibraryMerge, DeletionAgainstEdit)
             SnippetLibrary memory, file;
             (tombstoneInMemory ? memory : file).deleted = {tombstone("X", 1000)};
             (tombstoneInMemory ? file : memory).snippets = {snippet("x", c.snippetModified)};
-            const SnippetLibrary merged = memory.merge(file, Date::fromSeconds(2000));
+            const SnippetLibrary merged = LibraryMerge::merge(memory, file, Date::fromSeconds(2000));
             EXPECT_EQ(merged.snippets.size(), c.survives ? 1u : 0u) << c.what;
             EXPECT_EQ(merged.deleted.size(), c.survives ? 0u : 1u) << c.what;
         }
@@ -174,12 +175,12 @@ TEST(LibraryMerge, TombstonesExpireAfterNinetyDays)
     SnippetLibrary memory, file;
     memory.deleted = {tombstone("young", t - 89 * day), tombstone("future", t + day), tombstone("dup", t - day)};
     file.deleted = {tombstone("old", t - 90 * day), tombstone("DUP", t - day), tombstone("newer", t - 2 * day)};
-    const SnippetLibrary merged = memory.merge(file, now);
+    const SnippetLibrary merged = LibraryMerge::merge(memory, file, now);
     QStringList ids;
     for (const Tombstone& ts : merged.deleted)
         ids << ts.id;
     EXPECT_EQ(ids, QStringList({"young", "newer", "dup", "future"})); // sorted by date, earliest first
-    EXPECT_FALSE(SnippetLibrary::sameContent(file, merged));
+    EXPECT_FALSE(LibraryMerge::sameContent(file, merged));
 }
 
 TEST(LibraryMerge, DeletedGroupClearsReferencesOfSurvivingSnippets)
@@ -189,22 +190,22 @@ TEST(LibraryMerge, DeletedGroupClearsReferencesOfSurvivingSnippets)
     memory.snippets = {snippet("S", 100, "text", "g")};
     file.deleted = {tombstone("G", 200)};
     file.snippets = {snippet("S", 300, "edited elsewhere", "G")};
-    const SnippetLibrary merged = memory.merge(file, Date::fromSeconds(400));
+    const SnippetLibrary merged = LibraryMerge::merge(memory, file, Date::fromSeconds(400));
     EXPECT_TRUE(merged.groups.empty());
     ASSERT_EQ(merged.snippets.size(), 1u);
     EXPECT_EQ(merged.snippets[0].text, QStringLiteral("edited elsewhere"));
     EXPECT_FALSE(merged.snippets[0].group.has_value());
     EXPECT_EQ(merged.snippets[0].modified, Date::fromSeconds(300));
-    EXPECT_FALSE(SnippetLibrary::sameContent(file, merged));
+    EXPECT_FALSE(LibraryMerge::sameContent(file, merged));
 }
 
 TEST(LibraryMerge, DuplicateIdsInOneFileKeepTheNewest)
 {
     SnippetLibrary memory, file;
     file.snippets = {snippet("D", 100, "old"), snippet("d", 200, "new"), snippet("D", 150, "middle")};
-    const SnippetLibrary merged = memory.merge(file, now);
+    const SnippetLibrary merged = LibraryMerge::merge(memory, file, now);
     EXPECT_EQ(idsAndTexts(merged), QStringList({"d=new"}));
-    EXPECT_FALSE(SnippetLibrary::sameContent(file, merged));
+    EXPECT_FALSE(LibraryMerge::sameContent(file, merged));
 }
 
 TEST(LibraryMerge, TopLevelExtrasPreferTheFile)
@@ -212,9 +213,9 @@ TEST(LibraryMerge, TopLevelExtrasPreferTheFile)
     SnippetLibrary memory, file;
     memory.extra = {{QStringLiteral("a"), 2}, {QStringLiteral("b"), 3}};
     file.extra = {{QStringLiteral("a"), 1}};
-    const SnippetLibrary merged = memory.merge(file, now);
+    const SnippetLibrary merged = LibraryMerge::merge(memory, file, now);
     EXPECT_EQ(merged.extra, (JsonObject {{QStringLiteral("a"), 1}, {QStringLiteral("b"), 3}}));
-    EXPECT_TRUE(SnippetLibrary::sameContent(file, merged)); // extras alone never force a rewrite
+    EXPECT_TRUE(LibraryMerge::sameContent(file, merged)); // extras alone never force a rewrite
 }
 
 TEST(LibraryMerge, SameContentIgnoresOrderCaseAndDuplicateTombstones)
@@ -225,7 +226,7 @@ TEST(LibraryMerge, SameContentIgnoresOrderCaseAndDuplicateTombstones)
     memory.deleted = {tombstone("T", 5)};
 
     // The same content as another computer may have written it: other order, lower-case ids, CR LF line breaks.
-    const LibraryDecoding read = SnippetLibrary::decode(R"({"version": 1,
+    const LibraryDecoding read = SnippetFileReader::decode(R"({"version": 1,
         "groups": [{"id": "g2", "name": "Group", "modified": "2001-09-09T01:46:50Z"},
                    {"id": "g1", "name": "Group", "modified": "2001-09-09T01:46:50Z"}],
         "zivadari": [
@@ -236,10 +237,10 @@ TEST(LibraryMerge, SameContentIgnoresOrderCaseAndDuplicateTombstones)
     SnippetLibrary file = read.library;
     for (SnippetGroup& g : memory.groups)
         g.modified = Date::fromIso(QStringLiteral("2001-09-09T01:46:50Z")).value();
-    const SnippetLibrary merged = memory.merge(file, Date::fromSeconds(20));
+    const SnippetLibrary merged = LibraryMerge::merge(memory, file, Date::fromSeconds(20));
     EXPECT_EQ(idsAndTexts(merged), QStringList({"A=a", "B=b\nc"})); // the memory's order
     EXPECT_EQ(merged.deleted.size(), 1u);
-    EXPECT_TRUE(SnippetLibrary::sameContent(file, merged));
+    EXPECT_TRUE(LibraryMerge::sameContent(file, merged));
 }
 
 TEST(LibraryMerge, ConcurrentEditsFromTwoComputersConverge)
@@ -261,9 +262,9 @@ TEST(LibraryMerge, ConcurrentEditsFromTwoComputersConverge)
     desktop.snippets.erase(desktop.snippets.begin() + 3);
     desktop.deleted = {tombstone("GONE", 230)};
 
-    const SnippetLibrary onLaptop = laptop.merge(desktop, Date::fromSeconds(300));
-    const SnippetLibrary onDesktop = desktop.merge(laptop, Date::fromSeconds(300));
-    EXPECT_TRUE(SnippetLibrary::sameContent(onLaptop, onDesktop));
+    const SnippetLibrary onLaptop = LibraryMerge::merge(laptop, desktop, Date::fromSeconds(300));
+    const SnippetLibrary onDesktop = LibraryMerge::merge(desktop, laptop, Date::fromSeconds(300));
+    EXPECT_TRUE(LibraryMerge::sameContent(onLaptop, onDesktop));
     EXPECT_EQ(
         idsAndTexts(onLaptop),
         QStringList({"KEEP=text", "EDIT1=laptop edit", "EDIT2=desktop edit", "BOTH=laptop later", "NEW-LAPTOP=text"}));
@@ -319,6 +320,6 @@ TEST(LibraryMerge, SettledFileIsExactlyOneThatMergesIntoItself)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LibraryMerge::isSettled(c.file, now), c.settled);
-        EXPECT_EQ(SnippetLibrary {}.merge(c.file, now) == c.file, c.settled);
+        EXPECT_EQ(LibraryMerge::merge(SnippetLibrary {}, c.file, now) == c.file, c.settled);
     }
 }

@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include "library/LibraryPreread.h"
+#include "library/format/SnippetFileWriter.h"
 
 using namespace zv;
 using namespace zv::test;
@@ -90,7 +91,7 @@ TEST_F(Preread, FileChangedAfterTheReadingIsNotLost)
 
         SnippetLibrary changed = decoded(fileBytes(libraryPath()));
         changed.snippets.push_back(makeSnippet("OUTSIDE", ";out", scheduler.now().wholeSeconds()));
-        writeFile(libraryPath(), changed.jsonData(true));
+        writeFile(libraryPath(), SnippetFileWriter::jsonData(changed, true));
 
         auto store = makeStore();
         store->load(false, &preread);

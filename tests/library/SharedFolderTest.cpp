@@ -5,6 +5,9 @@
 
 #include "core/Clock.h"
 #include "core/Text.h"
+#include "library/LibraryMerge.h"
+#include "library/format/SnippetFileReader.h"
+#include "library/format/SnippetFileWriter.h"
 
 #include <QSet>
 
@@ -100,8 +103,8 @@ TEST_F(SharedFolder, NoEditOfEitherComputerIsLost)
     noticeOutsideChanges();
 
     const SnippetLibrary file = decoded(fileBytes(libraryPath()));
-    EXPECT_TRUE(SnippetLibrary::sameContent(file, a->library()));
-    EXPECT_TRUE(SnippetLibrary::sameContent(file, b->library()));
+    EXPECT_TRUE(LibraryMerge::sameContent(file, a->library()));
+    EXPECT_TRUE(LibraryMerge::sameContent(file, b->library()));
     EXPECT_GT(edits, 300);
     int present = 0;
     for (const auto& [id, event] : events) {
@@ -286,11 +289,11 @@ protected:
             const files::ReadResult read = files::readRegularFile(libraryPath(), files::libraryFileLimit);
             if (!read.ok())
                 continue;
-            LibraryDecoding decoding = SnippetLibrary::decode(*read.bytes);
+            LibraryDecoding decoding = SnippetFileReader::decode(*read.bytes);
             if (!decoding.ok())
                 continue; // the store writes atomically: cannot happen
             decoding.library.snippets.push_back(makeSnippet(id, QString(), scheduler.now().wholeSeconds()));
-            const QByteArray bytes = decoding.library.jsonData(true);
+            const QByteArray bytes = SnippetFileWriter::jsonData(decoding.library, true);
             if (!inPlace) {
                 if (writeOver(*read.bytes, bytes))
                     return true;
@@ -355,7 +358,7 @@ TEST_F(RacingWriters, NoAcceptedEditIsLost)
     // file beside the library under its temporary name: set aside, not destroyed. Counted apart.
     QSet<QString> setAside;
     for (const QString& name : QDir(folder()).entryList({".zivadari.json.*"}, QDir::Files | QDir::Hidden)) {
-        const LibraryDecoding left = SnippetLibrary::decode(fileBytes(QDir(folder()).filePath(name)));
+        const LibraryDecoding left = SnippetFileReader::decode(fileBytes(QDir(folder()).filePath(name)));
         for (const Snippet& s : left.ok() ? left.library.snippets : std::vector<Snippet> {})
             setAside.insert(text::upper(s.id));
     }

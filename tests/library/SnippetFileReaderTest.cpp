@@ -1,4 +1,5 @@
 #include "library/format/SnippetFileReader.h"
+#include "library/format/SnippetFileWriter.h"
 #include "support/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +12,14 @@ namespace {
 // unit, unknown members and unreadable elements included).
 void expectSameAsTree(const QByteArray& bytes)
 {
-    const LibraryDecoding decoded = SnippetLibrary::decode(bytes);
-    const LibraryDecoding tree = SnippetLibrary::decodeThroughTree(bytes);
+    const LibraryDecoding decoded = SnippetFileReader::decode(bytes);
+    const LibraryDecoding tree = SnippetFileReader::decodeThroughTree(bytes);
     ASSERT_EQ(decoded.error, tree.error);
     EXPECT_EQ(decoded.errorText, tree.errorText);
     if (!tree.ok())
         return;
     EXPECT_EQ(decoded.library, tree.library);
-    EXPECT_EQ(decoded.library.jsonData(true), tree.library.jsonData(true));
+    EXPECT_EQ(SnippetFileWriter::jsonData(decoded.library, true), SnippetFileWriter::jsonData(tree.library, true));
     ASSERT_EQ(decoded.library.snippets.size(), tree.library.snippets.size());
     for (size_t i = 0; i < tree.library.snippets.size(); ++i) {
         const Snippet& a = decoded.library.snippets[i];

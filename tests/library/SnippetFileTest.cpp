@@ -1,4 +1,6 @@
 #include "library/SnippetLibrary.h"
+#include "library/format/SnippetFileReader.h"
+#include "library/format/SnippetFileWriter.h"
 #include "support/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,14 +13,14 @@ namespace {
 
 SnippetLibrary decoded(const QByteArray& bytes)
 {
-    const LibraryDecoding d = SnippetLibrary::decode(bytes);
+    const LibraryDecoding d = SnippetFileReader::decode(bytes);
     EXPECT_TRUE(d.ok()) << bytes.constData() << " " << d.errorText.toStdString();
     return d.library;
 }
 
 JsonValue writtenJson(const SnippetLibrary& library, bool includeDeleted = true)
 {
-    return *JsonValue::parse(library.jsonData(includeDeleted));
+    return *JsonValue::parse(SnippetFileWriter::jsonData(library, includeDeleted));
 }
 
 // The file's text as the tree of its items' jsonObject() gives it: what the direct writer must match.
@@ -28,10 +30,10 @@ QByteArray treeText(const SnippetLibrary& library, bool includeDeleted)
     root.emplace(QStringLiteral("version"), 1); // a version read from the file stays
     JsonArray groups, snippets, tombstones;
     for (const SnippetGroup& g : library.groups)
-        groups.push_back(g.jsonObject());
+        groups.push_back(SnippetFileWriter::jsonObject(g));
     groups.insert(groups.end(), library.unreadGroups.begin(), library.unreadGroups.end());
     for (const Snippet& s : library.snippets)
-        snippets.push_back(s.jsonObject());
+        snippets.push_back(SnippetFileWriter::jsonObject(s));
     snippets.insert(snippets.end(), library.unreadSnippets.begin(), library.unreadSnippets.end());
     for (const Tombstone& t : library.deleted)
         tombstones.push_back(
@@ -55,7 +57,7 @@ TEST(SnippetFile, RewritesItsOwnFileByteForByte)
     EXPECT_TRUE(library.snippets[1].rich.has_value());
     EXPECT_FALSE(library.snippets[2].rich.has_value()); // a newer rich format stays an unknown member
     EXPECT_TRUE(library.snippets[2].extra.count(QStringLiteral("rich")));
-    EXPECT_EQ(library.jsonData(true), original);
+    EXPECT_EQ(SnippetFileWriter::jsonData(library, true), original);
 }
 
 TEST(SnippetFile, WhatIsNoLibrary)
@@ -76,7 +78,7 @@ TEST(SnippetFile, WhatIsNoLibrary)
         {R"({"zivadari": null})", LibraryDecodeError::None},
     };
     for (const Case& c : cases) {
-        const LibraryDecoding d = SnippetLibrary::decode(QByteArray(c.text));
+        const LibraryDecoding d = SnippetFileReader::decode(QByteArray(c.text));
         EXPECT_EQ(d.error, c.error) << c.text;
         if (c.error != LibraryDecodeError::None) {
             EXPECT_FALSE(d.errorText.isEmpty()) << c.text;
@@ -87,9 +89,10 @@ TEST(SnippetFile, WhatIsNoLibrary)
 TEST(SnippetFile, EmptyLibraryIsWrittenWithEveryMemberInSortedOrder)
 {
     const SnippetLibrary library = decoded(R"({"groups": "abc"})");
-    EXPECT_EQ(library.jsonData(true),
+    EXPECT_EQ(SnippetFileWriter::jsonData(library, true),
               QByteArray("{\n  \"deleted\" : [],\n  \"groups\" : [],\n  \"version\" : 1,\n  \"zivadari\" : []\n}"));
-    EXPECT_EQ(library.jsonData(false), QByteArray("{\n  \"groups\" : [],\n  \"version\" : 1,\n  \"zivadari\" : []\n}"));
+    EXPECT_EQ(SnippetFileWriter::jsonData(library, false),
+              QByteArray("{\n  \"groups\" : [],\n  \"version\" : 1,\n  \"zivadari\" : []\n}"));
 }
 
 TEST(SnippetFile, ReadsTolerantly)
@@ -183,7 +186,7 @@ TEST(SnippetFile, NumbersInUnknownMembersFollowTheNumberRule)
 {
     const SnippetLibrary library =
         decoded(R"({"version": 1, "a": 3.0, "b": 1e15, "c": 2.5, "d": 12345678901234567890, "e": -0.0})");
-    const QByteArray text = library.jsonData(false);
+    const QByteArray text = SnippetFileWriter::jsonData(library, false);
     EXPECT_TRUE(text.contains("\"a\" : 3,")) << text.constData();
     EXPECT_TRUE(text.contains("\"b\" : 1e+15,")) << text.constData();
     EXPECT_TRUE(text.contains("\"c\" : 2.5,")) << text.constData();
@@ -237,7 +240,8 @@ TEST(SnippetFile, WritesWhatTheJsonTreeOfEachItemWouldGive)
     library.deleted.push_back({QStringLiteral("DEAD"), Date::fromSeconds(1'700'000'000)});
 
     for (const bool includeDeleted : {true, false})
-        EXPECT_EQ(library.jsonData(includeDeleted), treeText(library, includeDeleted)) << includeDeleted;
+        EXPECT_EQ(SnippetFileWriter::jsonData(library, includeDeleted), treeText(library, includeDeleted))
+            << includeDeleted;
 }
 
 // A large library is encoded in pieces on several threads and its text handed on in stretches as it is put
@@ -260,8 +264,8 @@ TEST(SnippetFile, LargeLibraryEncodedInPiecesGivesTheWholeText)
 
     SnippetEncoding encoding;
     QByteArray stretches;
-    const QByteArray bytes =
-        library.jsonData(true, &encoding, [&](QByteArrayView stretch) { stretches.append(stretch); });
+    const QByteArray bytes = SnippetFileWriter::jsonData(library, true, &encoding,
+                                                         [&](QByteArrayView stretch) { stretches.append(stretch); });
     EXPECT_EQ(bytes, treeText(library, true));
     EXPECT_EQ(stretches, bytes);
     ASSERT_EQ(encoding.spans.size(), count);
@@ -286,7 +290,7 @@ TEST(SnippetFile, ReplacingOneSnippetWritesWhatAFullEncodingGives)
     library.unreadSnippets.push_back(JsonValue(QStringLiteral("an element no snippet is made of")));
     ASSERT_EQ(library.snippets.size(), 3u);
     SnippetEncoding encoding;
-    library.jsonData(true, &encoding);
+    SnippetFileWriter::jsonData(library, true, &encoding);
 
     RichText bold = RichText::initPlainText(QStringLiteral("caf\u00e9"));
     bold.paragraphs[0].runs[0].bold = true;
@@ -318,8 +322,8 @@ TEST(SnippetFile, ReplacingOneSnippetWritesWhatAFullEncodingGives)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.change(library.snippets[c.index]);
-        EXPECT_EQ(encoding.replacing(c.index, library.snippets[c.index]), library.jsonData(true));
-        EXPECT_EQ(encoding.bytes, library.jsonData(true));
+        EXPECT_EQ(encoding.replacing(c.index, library.snippets[c.index]), SnippetFileWriter::jsonData(library, true));
+        EXPECT_EQ(encoding.bytes, SnippetFileWriter::jsonData(library, true));
     }
 }
 
@@ -329,7 +333,7 @@ TEST(SnippetFile, LineBreaksSettleOnTheFirstRead)
     const SnippetLibrary library = decoded("{\"zivadari\": [{\"id\": \"a\", \"text\": \"a\\r\\r\\nb\\r\\n\\rc\\r\"}]}");
     ASSERT_EQ(library.snippets.size(), 1u);
     EXPECT_EQ(library.snippets[0].text, QStringLiteral("a\nb\n\rc\r"));
-    EXPECT_EQ(decoded(library.jsonData(true)), library);
+    EXPECT_EQ(decoded(SnippetFileWriter::jsonData(library, true)), library);
 }
 
 // An element this version cannot read may be one a newer version or another program wrote: it stays in the file,
@@ -356,6 +360,7 @@ TEST(SnippetFile, UnreadableElementsAreWrittenBackAsTheyAre)
     EXPECT_EQ(snippets[4], JsonValue(nullptr));
 
     // Reading the written file again gives the same library: nothing grows or moves on further saves.
-    EXPECT_EQ(decoded(library.jsonData(true)), library);
-    EXPECT_EQ(decoded(library.jsonData(true)).jsonData(true), library.jsonData(true));
+    EXPECT_EQ(decoded(SnippetFileWriter::jsonData(library, true)), library);
+    EXPECT_EQ(SnippetFileWriter::jsonData(decoded(SnippetFileWriter::jsonData(library, true)), true),
+              SnippetFileWriter::jsonData(library, true));
 }

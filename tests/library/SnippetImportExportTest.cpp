@@ -1,6 +1,8 @@
 #include "StoreFixture.h"
 
 #include "core/JsonValue.h"
+#include "library/LibraryMerge.h"
+#include "library/format/SnippetFileWriter.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -34,7 +36,7 @@ protected:
         SnippetLibrary library;
         library.snippets = std::move(snippets);
         library.groups = std::move(groups);
-        return library.jsonData(false);
+        return SnippetFileWriter::jsonData(library, false);
     }
 
     // The counts of an import that worked; nothing when it failed.
@@ -109,7 +111,7 @@ TEST_F(ImportExport, ImportAddsNewAndNewerSnippetsByTheAbbreviationRule)
     EXPECT_EQ(lib.groups[0].name, "Mine");
     EXPECT_TRUE(lib.snippet("N7") && lib.snippet("N8") && lib.snippet("BACK"));
     EXPECT_TRUE(lib.deleted.empty());
-    EXPECT_TRUE(SnippetLibrary::sameContent(decoded(fileBytes(libraryPath())), lib));
+    EXPECT_TRUE(LibraryMerge::sameContent(decoded(fileBytes(libraryPath())), lib));
 
     const Result<ImportResult> failed = store->importLibrary("[not a library");
     ASSERT_FALSE(failed.ok());
@@ -271,7 +273,7 @@ TEST_F(ImportExport, ImportWrittenOutBeforehandGivesWayToWhatChangedMeanwhile)
          [&] {
              SnippetLibrary theirs = decoded(fileBytes(libraryPath()));
              theirs.snippets.push_back(makeSnippet("T", ";t", store->now()));
-             writeFile(libraryPath(), theirs.jsonData(true));
+             writeFile(libraryPath(), SnippetFileWriter::jsonData(theirs, true));
          },
          {";a", ";b", ";t"},
          folder()},

@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include "core/JsonValue.h"
+#include "library/format/SnippetFileWriter.h"
 
 #include <unistd.h>
 
@@ -180,7 +181,7 @@ TEST_F(Pictures, CleanupRemovesFilesUnreferencedForThirtyDays)
     const Date origin = scheduler.now();
     for (const Start& start : starts) {
         scheduler.setWallClock(origin.plus(start.day * day));
-        writeFile(libraryPath(), libraryUsing(start.referenced).jsonData(true));
+        writeFile(libraryPath(), SnippetFileWriter::jsonData(libraryUsing(start.referenced), true));
         auto s = makeStore();
         s->load(false);
         for (const QString& name : {orphan, comesBack, used}) {

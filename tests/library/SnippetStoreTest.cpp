@@ -1,6 +1,8 @@
 #include "StoreFixture.h"
 
 #include "library/StarterSnippets.h"
+#include "library/format/SnippetFileReader.h"
+#include "library/format/SnippetFileWriter.h"
 #include "support/SmallDisk.h"
 
 #include <QFile>
@@ -51,7 +53,7 @@ TEST_F(Store, DamagedFileIsNeverOverwrittenUntilItChangesOrGoes)
     // Repaired by someone else: the next poll merges it, clears the problem and writes the edit in.
     SnippetLibrary repaired;
     repaired.snippets.push_back(makeSnippet("OUTSIDE", ";out", scheduler.now().wholeSeconds()));
-    writeFile(libraryPath(), repaired.jsonData(true));
+    writeFile(libraryPath(), SnippetFileWriter::jsonData(repaired, true));
     noticeOutsideChanges();
     EXPECT_FALSE(store->problem());
     const SnippetLibrary file = decoded(fileBytes(libraryPath()));
@@ -79,7 +81,7 @@ TEST_F(Store, OutsideChangeIsMergedOnTheFolderEventAndWrittenBackOnlyWhenNeeded)
 
     SnippetLibrary outside = store->library();
     outside.snippets.push_back(makeSnippet("A1", ";a1", scheduler.now().wholeSeconds()));
-    const QByteArray outsideBytes = outside.jsonData(true);
+    const QByteArray outsideBytes = SnippetFileWriter::jsonData(outside, true);
     writeFile(libraryPath(), outsideBytes);
 
     EXPECT_FALSE(store->snippet("a1")); // nothing before the event loop hears of it
@@ -161,7 +163,7 @@ TEST_F(Store, EveryWriteHoldsExactlyTheLibraryInMemory)
              SnippetLibrary outside = decoded(fileBytes(libraryPath()));
              outside.snippets[0].name = QStringLiteral("Changed outside");
              outside.snippets[0].modified = scheduler.now().wholeSeconds().plus(5);
-             writeFile(libraryPath(), outside.jsonData(true));
+             writeFile(libraryPath(), SnippetFileWriter::jsonData(outside, true));
              store->reloadIfChanged();
              edit(1, [](Snippet& s) { s.name = QStringLiteral("After the merge"); });
          }},
@@ -170,7 +172,7 @@ TEST_F(Store, EveryWriteHoldsExactlyTheLibraryInMemory)
         SCOPED_TRACE(name);
         scheduler.advance(1);
         step();
-        EXPECT_EQ(fileBytes(libraryPath()), store->library().jsonData(true));
+        EXPECT_EQ(fileBytes(libraryPath()), SnippetFileWriter::jsonData(store->library(), true));
     }
     EXPECT_EQ(snippetAt(0).name, QStringLiteral("Changed outside"));
 }
@@ -181,7 +183,7 @@ TEST_F(Store, EditMergesANewerFileBeforeWriting)
     store->load(false);
     SnippetLibrary outside;
     outside.snippets.push_back(makeSnippet("B1", ";b1", scheduler.now().wholeSeconds()));
-    writeFile(libraryPath(), outside.jsonData(true));
+    writeFile(libraryPath(), SnippetFileWriter::jsonData(outside, true));
 
     const Snippet added = store->addSnippet(std::nullopt);
     const SnippetLibrary file = decoded(fileBytes(libraryPath()));
@@ -208,7 +210,7 @@ TEST_F(Store, AnEditWrittenIntoTheStoresOwnFileRightAfterItsSaveIsSeen)
 
             SnippetLibrary outside = decoded(fileBytes(libraryPath()));
             outside.snippets[0].name = QStringLiteral("them %1").arg(round);
-            const QByteArray theirs = outside.jsonData(true);
+            const QByteArray theirs = SnippetFileWriter::jsonData(outside, true);
             ASSERT_EQ(theirs.size(), fileBytes(libraryPath()).size());
             QFile file(libraryPath());
             ASSERT_TRUE(file.open(QIODevice::ReadWrite)); // in place, the same length: only the time stamps tell
@@ -301,7 +303,7 @@ TEST_F(Store, DeletedFileOrFolderIsWrittenAgainByTheNextEdit)
     // The poll still finds outside changes in the re-created folder.
     SnippetLibrary outside = store->library();
     outside.snippets.push_back(makeSnippet("C1", ";c1", scheduler.now().wholeSeconds()));
-    writeFile(libraryPath(), outside.jsonData(true));
+    writeFile(libraryPath(), SnippetFileWriter::jsonData(outside, true));
     noticeOutsideChanges();
     EXPECT_TRUE(store->snippet("C1"));
 }
@@ -353,7 +355,7 @@ void editTextByHand(const QString& path, const QString& id, const QString& text)
 {
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    LibraryDecoding file = SnippetLibrary::decode(in.readAll());
+    LibraryDecoding file = SnippetFileReader::decode(in.readAll());
     ASSERT_TRUE(file.ok());
     for (Snippet& s : file.library.snippets) {
         if (s.id == id)
@@ -361,7 +363,7 @@ void editTextByHand(const QString& path, const QString& id, const QString& text)
     }
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)); // in place, as many editors save
-    out.write(file.library.jsonData(true));
+    out.write(SnippetFileWriter::jsonData(file.library, true));
 }
 
 } // namespace
@@ -374,7 +376,7 @@ TEST_F(Store, HandEditsOfTheFileAreKept)
         QFile::remove(libraryPath());
         SnippetLibrary library;
         library.snippets = {makeSnippet("A", ";a", Date::fromSeconds(1'700'000'000), "mmm original")};
-        writeFile(libraryPath(), library.jsonData(true));
+        writeFile(libraryPath(), SnippetFileWriter::jsonData(library, true));
         auto store = makeStore();
         store->load(false);
 

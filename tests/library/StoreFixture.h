@@ -55,7 +55,7 @@ protected:
 
     static SnippetLibrary decoded(const QByteArray& bytes)
     {
-        LibraryDecoding d = SnippetLibrary::decode(bytes);
+        LibraryDecoding d = SnippetFileReader::decode(bytes);
         EXPECT_TRUE(d.ok()) << d.errorText.toStdString();
         return d.library;
     }
