@@ -2,6 +2,8 @@
 #include "library/RichText.h"
 #include "library/RichTextPlaceholders.h"
 #include "library/format/HtmlWriter.h"
+#include "library/format/RichTextJsonReader.h"
+#include "library/format/RichTextJsonWriter.h"
 
 #include <cstdlib>
 
@@ -39,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (JsonObject* object = value.object())
             (*object)[QStringLiteral("text_sha256")] = RichText::sha256Hex(plain);
     }
-    const RichTextJsonReading reading = RichText::fromJson(value, plain);
+    const RichTextJsonReading reading = RichTextJsonReader::read(value, plain);
     if (reading.outcome != RichTextJsonOutcome::Rich)
         return 0;
 
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (RichText::Run& r : p.runs)
             r.text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     }
-    const RichTextJsonReading back = RichText::fromJson(rich.jsonValue(plain), plain);
+    const RichTextJsonReading back = RichTextJsonReader::read(RichTextJsonWriter::jsonValue(rich, plain), plain);
     if (back.outcome != RichTextJsonOutcome::Rich ||
         back.rich.normalized().paragraphs != RichText {kept, {}}.normalized().paragraphs)
         std::abort();

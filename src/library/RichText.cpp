@@ -1,6 +1,5 @@
 #include "RichText.h"
 
-#include "core/Base64.h"
 #include "core/Text.h"
 
 #include <QCryptographicHash>
@@ -8,118 +7,9 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 
 namespace zv {
-
-namespace {
-
-// A JSON number usable as a 64-bit integer: finite and inside the signed range.
-std::optional<double> integralRange(const JsonValue* v)
-{
-    if (!v || !v->number())
-        return std::nullopt;
-    const double d = *v->number();
-    if (!std::isfinite(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
-        return std::nullopt;
-    return d;
-}
-
-const QString kVersion = QStringLiteral("version");
-const QString kTextSha = QStringLiteral("text_sha256");
-const QString kParagraphs = QStringLiteral("paragraphs");
-const QString kPictures = QStringLiteral("pictures");
-const QString kList = QStringLiteral("list");
-const QString kLevel = QStringLiteral("level");
-const QString kRuns = QStringLiteral("runs");
-const QString kPicture = QStringLiteral("picture");
-const QString kWidth = QStringLiteral("width");
-const QString kHeight = QStringLiteral("height");
-const QString kText = QStringLiteral("text");
-const QString kBold = QStringLiteral("bold");
-const QString kItalic = QStringLiteral("italic");
-const QString kUnderline = QStringLiteral("underline");
-const QString kLink = QStringLiteral("link");
-const QString kType = QStringLiteral("type");
-const QString kData = QStringLiteral("data");
-const QString kFile = QStringLiteral("file");
-
-bool isTrue(const JsonValue* v)
-{
-    return v && v->boolean() && *v->boolean();
-}
-
-std::optional<qint64> roundedSize(const JsonValue* v)
-{
-    const auto d = integralRange(v);
-    if (!d)
-        return std::nullopt;
-    const double r = std::round(*d); // halves away from zero
-    if (r >= 9223372036854775808.0)
-        return std::nullopt;
-    return qint64(r);
-}
-
-RichText::Run readRun(const JsonValue& object)
-{
-    RichText::Run run;
-    if (const JsonValue* picture = object.member(kPicture); picture && picture->string()) {
-        run.picture = *picture->string();
-        run.width = roundedSize(object.member(kWidth));
-        run.height = roundedSize(object.member(kHeight));
-        return run;
-    }
-    if (const JsonValue* t = object.member(kText); t && t->string())
-        run.text = text::lfLineBreaks(*t->string());
-    run.bold = isTrue(object.member(kBold));
-    run.italic = isTrue(object.member(kItalic));
-    run.underline = isTrue(object.member(kUnderline));
-    if (const JsonValue* link = object.member(kLink);
-        link && link->string() && RichText::isAllowedLink(*link->string()))
-        run.link = *link->string();
-    return run;
-}
-
-RichText::Paragraph readParagraph(const JsonValue& object)
-{
-    RichText::Paragraph p;
-    if (const JsonValue* list = object.member(kList); list && list->string()) {
-        if (*list->string() == QLatin1String("bullet"))
-            p.list = RichText::ListKind::Bullet;
-        else if (*list->string() == QLatin1String("number"))
-            p.list = RichText::ListKind::Number;
-    }
-    if (const auto level = integralRange(object.member(kLevel)))
-        p.level = std::clamp<qint64>(qint64(std::trunc(*level)), 0, RichText::maxLevel);
-    if (const JsonValue* runs = object.member(kRuns); runs && runs->array()) {
-        for (const JsonValue& element : *runs->array()) {
-            if (element.isObject())
-                p.runs.push_back(readRun(element));
-        }
-    }
-    return p;
-}
-
-std::optional<RichText::Picture> readPicture(const JsonValue& value)
-{
-    const JsonObject* object = value.object();
-    if (!object || object->empty())
-        return std::nullopt;
-    const JsonValue* type = value.member(kType);
-    if (!type || !type->string())
-        return std::nullopt;
-    RichText::Picture picture;
-    picture.type = *type->string();
-    if (const JsonValue* file = value.member(kFile);
-        file && file->string() && RichText::isSafeFileName(*file->string()))
-        picture.file = *file->string();
-    if (const JsonValue* data = value.member(kData); data && data->string())
-        picture.data = base64::decodeStrict(*data->string());
-    return picture;
-}
-
-} // namespace
 
 QString listKindText(RichText::ListKind kind)
 {
@@ -315,98 +205,6 @@ RichText RichText::initPlainText(const QString& text)
         rich.paragraphs.push_back(std::move(p));
     }
     return rich;
-}
-
-JsonValue RichText::Run::jsonValue() const
-{
-    JsonObject o;
-    if (isPicture()) {
-        o[kPicture] = *picture;
-        if (width)
-            o[kWidth] = *width;
-        if (height)
-            o[kHeight] = *height;
-        return o;
-    }
-    o[kText] = text;
-    if (bold)
-        o[kBold] = true;
-    if (italic)
-        o[kItalic] = true;
-    if (underline)
-        o[kUnderline] = true;
-    if (link)
-        o[kLink] = *link;
-    return o;
-}
-
-JsonValue RichText::Paragraph::jsonValue() const
-{
-    JsonObject o;
-    if (list) {
-        o[kList] = listKindText(*list);
-        if (level > 0)
-            o[kLevel] = std::min<qint64>(level, maxLevel);
-    }
-    JsonArray runArray;
-    runArray.reserve(runs.size());
-    for (const Run& r : runs)
-        runArray.push_back(r.jsonValue());
-    o[kRuns] = std::move(runArray);
-    return o;
-}
-
-JsonValue RichText::jsonValue(const QString& plainText) const
-{
-    JsonObject o;
-    o[kVersion] = 1;
-    o[kTextSha] = sha256Hex(plainText);
-    JsonArray paragraphArray;
-    paragraphArray.reserve(paragraphs.size());
-    for (const Paragraph& p : paragraphs)
-        paragraphArray.push_back(p.jsonValue());
-    o[kParagraphs] = std::move(paragraphArray);
-    if (!pictures.empty()) {
-        JsonObject pictureObject;
-        for (const auto& [name, picture] : pictures) {
-            JsonObject po {{kType, picture.type}};
-            if (picture.data)
-                po[kData] = QString::fromLatin1(picture.data->toBase64());
-            else if (picture.file)
-                po[kFile] = *picture.file;
-            pictureObject.emplace(name, std::move(po));
-        }
-        o[kPictures] = std::move(pictureObject);
-    }
-    return o;
-}
-
-RichTextJsonReading RichText::fromJson(const JsonValue& value, const QString& plainText)
-{
-    const JsonObject* object = value.object();
-    if (!object || object->empty())
-        return {};
-    const auto version = integralRange(value.member(kVersion));
-    if (!version || std::trunc(*version) != 1)
-        return {};
-    const JsonValue* hash = value.member(kTextSha);
-    if (!hash || !hash->string() || hash->string()->toLower() != sha256Hex(plainText))
-        return {RichTextJsonOutcome::Stale, {}};
-
-    RichTextJsonReading reading {RichTextJsonOutcome::Rich, {}};
-    if (const JsonValue* paragraphs = value.member(kParagraphs); paragraphs && paragraphs->array()) {
-        for (const JsonValue& element : *paragraphs->array()) {
-            if (element.isObject())
-                reading.rich.paragraphs.push_back(readParagraph(element));
-        }
-    }
-    if (const JsonValue* pictures = value.member(kPictures); pictures && pictures->object()) {
-        for (const auto& [name, pictureValue] : *pictures->object()) {
-            if (auto picture = readPicture(pictureValue))
-                reading.rich.pictures.emplace(name, std::move(*picture));
-        }
-    }
-    return reading;
 }
 
 } // namespace zv

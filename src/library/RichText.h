@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/JsonValue.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -33,7 +31,6 @@ struct RichText
 
         bool isPicture() const { return picture.has_value(); }
         bool sameStyle(const Run& other) const;
-        JsonValue jsonValue() const;
         friend bool operator==(const Run& a, const Run& b);
     };
 
@@ -44,7 +41,6 @@ struct RichText
         std::vector<Run> runs;
 
         int clampedLevel() const;
-        JsonValue jsonValue() const;
         friend bool operator==(const Paragraph& a, const Paragraph& b);
     };
 
@@ -91,26 +87,12 @@ struct RichText
     static bool hasFormatting(const std::vector<Paragraph>& paragraphs);
     static std::optional<int> listNumber(int index, const std::vector<Paragraph>& paragraphs);
     static RichText initPlainText(const QString& text);
-
-    // The object stored under a snippet's "rich" member, tied to the snippet's plain text by its hash.
-    JsonValue jsonValue(const QString& plainText) const;
-    static struct RichTextJsonReading fromJson(const JsonValue& value, const QString& plainText);
 };
 
 struct RichTextWithPictures
 {
     RichText rich; // normalised; pictures carry their file name, not their bytes
     PictureBytes pictureData; // by file name
-};
-
-// What reading a stored "rich" member gave: a rich form; a form made for another text (dropped); or a value
-// this version does not understand (kept verbatim among the snippet's unknown members).
-enum class RichTextJsonOutcome { Rich, Stale, Unrecognised };
-
-struct RichTextJsonReading
-{
-    RichTextJsonOutcome outcome = RichTextJsonOutcome::Unrecognised;
-    RichText rich; // meaningful for RichTextJsonOutcome::Rich only
 };
 
 QString listKindText(RichText::ListKind kind);

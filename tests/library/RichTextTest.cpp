@@ -1,4 +1,6 @@
 #include "library/RichText.h"
+#include "library/format/RichTextJsonReader.h"
+#include "library/format/RichTextJsonWriter.h"
 #include "support/RichTextBuilders.h"
 
 #include <gtest/gtest.h>
@@ -167,17 +169,17 @@ TEST(RichText, JsonOutcomes)
     upper[QStringLiteral("text_sha256")] = RichText::sha256Hex(plain).toUpper();
     cases[9].value = upper;
     for (const Case& c : cases)
-        EXPECT_EQ(RichText::fromJson(c.value, plain).outcome, c.outcome) << c.what;
+        EXPECT_EQ(RichTextJsonReader::read(c.value, plain).outcome, c.outcome) << c.what;
 
     // A hash of the text with CR LF does not match the text stored with LF.
-    EXPECT_EQ(RichText::fromJson(richFor(QStringLiteral("a\r\nb"), ""), QStringLiteral("a\nb")).outcome,
+    EXPECT_EQ(RichTextJsonReader::read(richFor(QStringLiteral("a\r\nb"), ""), QStringLiteral("a\nb")).outcome,
               RichTextJsonOutcome::Stale);
 }
 
 TEST(RichText, JsonReadingOfLevelsSizesAndPictures)
 {
     const QString plain = QStringLiteral("t");
-    const RichTextJsonReading r = RichText::fromJson(richFor(plain, R"(
+    const RichTextJsonReading r = RichTextJsonReader::read(richFor(plain, R"(
         "paragraphs": [
             {"list": "bullet", "level": -3},
             {"list": "number", "level": 2.9},
@@ -197,7 +199,7 @@ TEST(RichText, JsonReadingOfLevelsSizesAndPictures)
             "d": {"type": "image/gif", "file": "ok.gif", "data": "aGk"},
             "e": {}
         })"),
-                                                     plain);
+                                                           plain);
     ASSERT_EQ(r.outcome, RichTextJsonOutcome::Rich);
     const auto& ps = r.rich.paragraphs;
     ASSERT_EQ(ps.size(), 4u);
@@ -246,8 +248,8 @@ TEST(RichText, WritingThenReadingGivesTheSameRichText)
     rich.pictures[QStringLiteral("p2")] = {QStringLiteral("image/gif"), QStringLiteral("g.gif"), std::nullopt};
     const QString plain = RichText::plainText(rich.paragraphs);
 
-    const JsonValue written = rich.jsonValue(plain);
-    const RichTextJsonReading back = RichText::fromJson(*JsonValue::parse(written.toJson()), plain);
+    const JsonValue written = RichTextJsonWriter::jsonValue(rich, plain);
+    const RichTextJsonReading back = RichTextJsonReader::read(*JsonValue::parse(written.toJson()), plain);
     ASSERT_EQ(back.outcome, RichTextJsonOutcome::Rich);
     RichText expected = rich;
     expected.pictures[QStringLiteral("p1")].file.reset(); // bytes win over the file name when both are held
@@ -258,9 +260,9 @@ TEST(RichText, WritingThenReadingGivesTheSameRichText)
     // A level without list kind is not written and reads back as 0.
     RichText levelled;
     levelled.paragraphs = {Paragraph {std::nullopt, 5, {text(QStringLiteral("x"))}}};
-    const JsonValue levelledJson = levelled.jsonValue(QStringLiteral("x"));
+    const JsonValue levelledJson = RichTextJsonWriter::jsonValue(levelled, QStringLiteral("x"));
     EXPECT_EQ(levelledJson.member(QStringLiteral("paragraphs"))->array()->at(0).member(QStringLiteral("level")),
               nullptr);
-    EXPECT_EQ(RichText::fromJson(levelledJson, QStringLiteral("x")).rich.paragraphs[0].level, 0);
+    EXPECT_EQ(RichTextJsonReader::read(levelledJson, QStringLiteral("x")).rich.paragraphs[0].level, 0);
     EXPECT_EQ(levelledJson.member(QStringLiteral("pictures")), nullptr);
 }

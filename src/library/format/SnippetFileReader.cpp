@@ -2,6 +2,7 @@
 
 #include "core/JsonReader.h"
 #include "core/Text.h"
+#include "library/format/RichTextJsonReader.h"
 #include "library/format/SnippetFileMembers.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ Snippet snippetFrom(SnippetMembers members)
     s.created = members.created.value_or(Date::distantPast());
     s.modified = members.modified.value_or(s.created);
     if (members.rich) {
-        RichTextJsonReading reading = RichText::fromJson(*members.rich, s.text);
+        RichTextJsonReading reading = RichTextJsonReader::read(*members.rich, s.text);
         switch (reading.outcome) {
         case RichTextJsonOutcome::Rich:
             s.rich = std::move(reading.rich);

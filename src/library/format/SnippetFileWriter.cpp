@@ -1,6 +1,7 @@
 #include "library/format/SnippetFileWriter.h"
 
 #include "core/JsonWriter.h"
+#include "library/format/RichTextJsonWriter.h"
 #include "library/format/SnippetFileMembers.h"
 
 #include <algorithm>
@@ -108,7 +109,7 @@ void writeSnippet(JsonWriter& w, const Snippet& s)
     if (writesOwn(s.extra, kName, s.name.isEmpty()))
         m.field(kName, [&] { w.string(s.name); });
     if (s.rich)
-        m.field(kRich, [&] { w.value(s.rich->jsonValue(s.text)); });
+        m.field(kRich, [&] { w.value(RichTextJsonWriter::jsonValue(*s.rich, s.text)); });
     if (writesOwn(s.extra, kText, s.text.isEmpty()))
         m.field(kText, [&] { w.string(s.text); });
     m.finish();
@@ -144,7 +145,7 @@ JsonValue SnippetFileWriter::jsonObject(const Snippet& s)
     if (writesOwn(s.extra, kModified, s.modified == s.created))
         o[kModified] = s.modified.toIso();
     if (s.rich)
-        o[kRich] = s.rich->jsonValue(s.text);
+        o[kRich] = RichTextJsonWriter::jsonValue(*s.rich, s.text);
     return o;
 }
 
