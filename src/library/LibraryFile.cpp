@@ -1,6 +1,5 @@
 #include "LibraryFile.h"
 
-#include "LibraryPreread.h"
 #include "SnippetFolder.h"
 #include "core/Log.h"
 #include "core/Memory.h"

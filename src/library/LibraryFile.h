@@ -19,7 +19,6 @@ struct stat;
 namespace zv {
 
 class Scheduler;
-struct LibraryFileReading;
 
 // What zivadari.json looked like when the store last read or wrote it. The modification time alone misses a
 // second write within the same file-system clock tick, so the identity and size of the file count too.
@@ -41,6 +40,17 @@ struct FileStamp
 
     // The stamp of the file at `path`; nothing when there is none.
     static std::optional<FileStamp> of(const QString& path);
+};
+
+// One reading of the snippet file: the file's stamp, taken before its bytes, the bytes and what they decode to.
+struct LibraryFileReading
+{
+    std::optional<FileStamp> stamp;
+    QByteArray bytes;
+    LibraryDecoding decoding;
+    // A copy of the decoded library, made while the main thread is still busy: the store holds a file it takes as
+    // it is twice, as its library and as the base of later merges.
+    std::optional<SnippetLibrary> copy;
 };
 
 // zivadari.json in the snippets folder as the store last saw it: its stamp and bytes, and the library it held (the

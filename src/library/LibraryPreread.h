@@ -1,26 +1,13 @@
 #pragma once
 
 #include "LibraryFile.h"
-#include "SnippetLibrary.h"
 
-#include <QByteArray>
 #include <QString>
 
 #include <optional>
 #include <thread>
 
 namespace zv {
-
-// One reading of the snippet file: the file's stamp, taken before its bytes, the bytes and what they decode to.
-struct LibraryFileReading
-{
-    std::optional<FileStamp> stamp;
-    QByteArray bytes;
-    LibraryDecoding decoding;
-    // A copy of the decoded library, made while the main thread is still busy: the store holds a file it takes as
-    // it is twice, as its library and as the base of later merges.
-    std::optional<SnippetLibrary> copy;
-};
 
 // Reads and decodes the snippet file on a worker thread while the program starts, so that the decoding of a
 // large library overlaps the building of the platform layer and the services; the store takes the reading on the
