@@ -212,7 +212,8 @@ private:
         case ModifiedMember:
             return date(members.modified, std::move(key), members.extra);
         case RichMember:
-            return m_json.value(members.rich.emplace());
+            // Null made from nullptr: clang does not take JsonValue as default-constructible at this point.
+            return m_json.value(members.rich.emplace(nullptr));
         case OtherMember:
             break;
         }
