@@ -17,7 +17,7 @@ test: deps
 
 # The libFuzzer targets (clang). `make test` builds each target in its own tree with a replay main and runs it over
 # its seeds; `make fuzz` builds the real fuzzers and runs each for FUZZ_SECONDS, keeping what it finds in
-# build/fuzz/corpus and starting from the seeds in fuzz/corpus.
+# build/fuzz/corpus and starting from the seeds in fuzz/corpus and the test fixtures fuzz/CMakeLists.txt names.
 FUZZ_SECONDS ?= 60
 
 fuzz-build: deps
@@ -28,8 +28,9 @@ fuzz: fuzz-build
 	@set -e; for f in build/fuzz/fuzz/fuzz_*; do \
 		[ -f "$$f" ] && [ -x "$$f" ] || continue; n=$$(basename "$$f"); mkdir -p "build/fuzz/corpus/$$n"; \
 		seeds=""; [ -d "fuzz/corpus/$$n" ] && seeds="fuzz/corpus/$$n"; \
+		fixtures=""; [ -s "build/fuzz/fuzz/seeds/$$n" ] && fixtures="-seed_inputs=@build/fuzz/fuzz/seeds/$$n"; \
 		echo "== $$n ($(FUZZ_SECONDS) s)"; \
-		"$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 "build/fuzz/corpus/$$n" $$seeds; \
+		"$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$fixtures "build/fuzz/corpus/$$n" $$seeds; \
 	done
 
 bench: build
