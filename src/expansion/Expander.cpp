@@ -1,5 +1,6 @@
 #include "Expander.h"
 
+#include "TypedKeys.h"
 #include "core/Text.h"
 #include "platform/KeyCodes.h"
 
@@ -9,22 +10,9 @@
 
 namespace zv {
 
-namespace {
-
-// Keys that move the caret or end the line: what was typed before no longer precedes the caret.
-constexpr int resetKeys[] = {keys::Return,     keys::Tab,           keys::Escape, keys::KeypadEnter, keys::Home,
-                             keys::PageUp,     keys::ForwardDelete, keys::End,    keys::PageDown,    keys::LeftArrow,
-                             keys::RightArrow, keys::DownArrow,     keys::UpArrow};
-
-constexpr quint64 chordFlags = keys::CtrlFlag | keys::SuperFlag;
-constexpr int maxKeyText = 8;
-
-bool isResetKey(int keyCode)
-{
-    return std::find(std::begin(resetKeys), std::end(resetKeys), keyCode) != std::end(resetKeys);
-}
-
-} // namespace
+using typed_keys::chordFlags;
+using typed_keys::isResetKey;
+using typed_keys::maxKeyText;
 
 Expander::Expander(Deps deps, Ports ports, QObject* parent)
     : QObject(parent)

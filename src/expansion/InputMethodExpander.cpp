@@ -1,0 +1,226 @@
+#include "InputMethodExpander.h"
+
+#include "TypedKeys.h"
+#include "core/Text.h"
+#include "library/RichText.h"
+
+#include <algorithm>
+
+namespace zv {
+
+namespace {
+
+// More than the matcher ever looks back on, and few enough that trimming stays cheap.
+constexpr int keptTypedCharacters = 2 * AbbreviationMatcher::maxTyped;
+
+// The last `count` characters of the text (the whole text when it has fewer).
+QString lastGraphemes(const QString& s, int count)
+{
+    const std::vector<qsizetype> bounds = text::graphemeBoundaries(s);
+    const int total = int(bounds.size()) - 1;
+    if (count >= total)
+        return s;
+    return s.mid(bounds[size_t(total - count)]);
+}
+
+bool usesClipboard(const Snippet& snippet)
+{
+    static const QString token = QStringLiteral("{clipboard}");
+    return snippet.text.contains(token) ||
+        (snippet.rich && RichText::plainText(snippet.rich->paragraphs).contains(token));
+}
+
+} // namespace
+
+InputMethodExpander::InputMethodExpander(Deps deps, Ports ports, QObject* parent)
+    : QObject(parent)
+    , m_deps(std::move(deps))
+    , m_ports(std::move(ports))
+{ }
+
+InputMethodExpander::~InputMethodExpander()
+{
+    if (m_hold)
+        m_deps.scheduler.cancel(m_hold->timer);
+    // The engine's handler refers to this object.
+    if (isRunning())
+        m_deps.engine.stop();
+}
+
+bool InputMethodExpander::start()
+{
+    reloadIfChanged();
+    return m_deps.engine.start([this](const InputMethodEvent& event) { return handle(event); });
+}
+
+void InputMethodExpander::stop()
+{
+    // Nothing typed is lost: an expansion waiting for its BackSpaces is finished with the keys kept back.
+    if (m_hold)
+        finishHold();
+    m_deps.engine.stop();
+    resetTyped();
+}
+
+bool InputMethodExpander::handle(const InputMethodEvent& event)
+{
+    switch (event.type) {
+    case InputMethodEvent::Type::KeyDown:
+        if (m_hold) {
+            m_hold->keys.append(event.key);
+            return true;
+        }
+        return considerKey(event.key);
+    case InputMethodEvent::Type::Landed:
+        if (m_hold)
+            finishHold();
+        return false;
+    case InputMethodEvent::Type::FocusIn:
+    case InputMethodEvent::Type::FocusOut:
+    case InputMethodEvent::Type::Reset:
+        // The field the BackSpaces went to is the one to get the snippet: finish before anything else reaches it.
+        if (m_hold)
+            finishHold();
+        resetTyped();
+        return false;
+    }
+    return false;
+}
+
+bool InputMethodExpander::considerKey(const InputMethodKey& key)
+{
+    reloadIfChanged();
+    const bool allowed = !m_ports.mayExpand || m_ports.mayExpand();
+    if (!allowed || m_deps.engine.field().secret || (key.flags & typed_keys::chordFlags) ||
+        typed_keys::isResetKey(key.keyCode)) {
+        resetTyped();
+        return false;
+    }
+    if (key.keyCode == keys::Delete) {
+        if (!m_matcher.isEmpty()) {
+            m_matcher.removeLast();
+            m_typed.chop(lastGraphemes(m_typed, 1).size());
+        }
+        return false;
+    }
+    const QString text = key.text.left(typed_keys::maxKeyText);
+    if (text.isEmpty())
+        return false;
+    const std::optional<QString> match = m_matcher.feed(text);
+    if (!match) {
+        // The matcher forgets on line breaks and control characters; the typed text follows it.
+        if (m_matcher.isEmpty())
+            m_typed.clear();
+        else
+            m_typed = lastGraphemes(m_typed + text, keptTypedCharacters);
+        return false;
+    }
+    const auto& snippets = m_deps.snippets.snippets();
+    const auto snippet = std::find_if(snippets.begin(), snippets.end(),
+                                      [&](const Snippet& s) { return text::equal(s.abbreviation, *match); });
+    if (snippet == snippets.end()) {
+        m_typed.clear();
+        return false;
+    }
+    return expand(*snippet, *match, text);
+}
+
+// The key that completed the abbreviation is kept from the field, so only the characters before it are removed.
+bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbreviation, const QString& keyText)
+{
+    const int length = text::graphemeCount(abbreviation);
+    const int keyLength = text::graphemeCount(keyText);
+    const int removeCount = std::max(0, length - keyLength);
+    // A key that typed more than the abbreviation's end (an input method's whole word) keeps its beginning.
+    const QString lead = text::firstGraphemes(keyText, std::max(0, keyLength - length));
+    const QString before = removeCount > 0 ? lastGraphemes(m_typed, removeCount) : QString();
+    m_typed.clear();
+    const InputField field = m_deps.engine.field();
+    // A field that reports its text tells whether the abbreviation is still what precedes the caret: a click
+    // elsewhere may not have reached this engine.
+    if (field.surroundingText && field.textBeforeCaret && !field.textBeforeCaret->endsWith(before))
+        return false;
+    const ExpandedText content = contentFor(snippet);
+    if (field.surroundingText || removeCount == 0) {
+        insertNow(before, lead + content.text, content.cursorOffset);
+        return true;
+    }
+    for (int i = 0; i < removeCount; ++i)
+        m_deps.engine.postKey(keys::Delete, 0);
+    m_deps.engine.requestLanded();
+    Hold hold;
+    hold.text = lead + content.text;
+    hold.cursorOffset = content.cursorOffset;
+    hold.timer = m_deps.scheduler.after(longestLandingWait, [this] {
+        if (m_hold) {
+            m_hold->timer = 0;
+            finishHold();
+        }
+    });
+    m_hold = std::move(hold);
+    return true;
+}
+
+// The placeholders filled in; a formatted snippet gives its plain text, which is all a commit carries.
+ExpandedText InputMethodExpander::contentFor(const Snippet& snippet) const
+{
+    const std::optional<QString> clipboard =
+        usesClipboard(snippet) ? m_deps.pasteboard.string() : std::optional<QString>();
+    if (snippet.rich) {
+        const ExpandedRichItem rich = m_deps.expansion.expandRich(*snippet.rich, clipboard);
+        return {QString::fromUtf8(rich.item.value(pasteboard_type::PlainText)), rich.cursorOffset};
+    }
+    return m_deps.expansion.expandText(snippet.text, clipboard);
+}
+
+void InputMethodExpander::insertNow(const QString& before, const QString& text, int cursorOffset)
+{
+    if (!before.isEmpty())
+        m_deps.engine.deleteBeforeCaret(int(before.toUcs4().size()));
+    if (!text.isEmpty())
+        m_deps.engine.commit(text);
+    moveCaretBack(cursorOffset);
+    if (m_ports.expanded)
+        m_ports.expanded();
+}
+
+// The BackSpaces have reached the field (or the wait is over): the snippet goes in, then the keys typed since,
+// each as if it had just been typed, so that one of them can complete the next abbreviation.
+void InputMethodExpander::finishHold()
+{
+    Hold hold = std::exchange(m_hold, std::nullopt).value();
+    if (hold.timer)
+        m_deps.scheduler.cancel(hold.timer);
+    insertNow({}, hold.text, hold.cursorOffset);
+    for (const InputMethodKey& key : std::as_const(hold.keys)) {
+        if (m_hold)
+            m_hold->keys.append(key);
+        else if (!considerKey(key))
+            m_deps.engine.replay(key);
+    }
+}
+
+void InputMethodExpander::moveCaretBack(int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_deps.engine.postKey(keys::LeftArrow, 0);
+}
+
+void InputMethodExpander::resetTyped()
+{
+    m_matcher.reset();
+    m_typed.clear();
+}
+
+void InputMethodExpander::reloadIfChanged()
+{
+    if (m_deps.snippets.generation() == m_loadedGeneration)
+        return;
+    m_loadedGeneration = m_deps.snippets.generation();
+    QStringList abbreviations;
+    for (const Snippet& snippet : m_deps.snippets.snippets())
+        abbreviations.append(snippet.abbreviation);
+    m_matcher.setAbbreviations(abbreviations);
+}
+
+} // namespace zv

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "AbbreviationMatcher.h"
+#include "SnippetExpansion.h"
+#include "SnippetSource.h"
+#include "core/Scheduler.h"
+#include "platform/InputMethodEngine.h"
+#include "platform/Pasteboard.h"
+
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+namespace zv {
+
+// Expansion as the desktop's input method: sees each key of the focused text field before the field does and,
+// when the key completes an abbreviation, keeps that key from the field, removes the rest of the abbreviation and
+// commits the snippet's text in its place. The matching rules are the expander's own (the same matcher, the same
+// keys that reset it, the same snippets and placeholders); nothing is pasted and no key is synthesised on the
+// desktop, so it works wherever the desktop runs an input method (Wayland included) and needs no permission.
+//
+// A field that reports its text deletes the abbreviation on one exact request, in order with the commit. A field
+// that does not (terminals, XIM clients) gets BackSpace presses, which its toolkit may work through only after a
+// commit sent at once; the commit therefore waits until the field has taken them, and the keys typed meanwhile
+// are kept back and handed on after it, in order.
+class InputMethodExpander : public QObject
+{
+    Q_OBJECT
+public:
+    // How long a field that never says it has taken the BackSpaces is given before the commit.
+    static constexpr double longestLandingWait = 0.1;
+
+    struct Deps
+    {
+        InputMethodEngine& engine;
+        Scheduler& scheduler;
+        const SnippetSource& snippets;
+        // What the user had copied, for "{clipboard}".
+        const Pasteboard& pasteboard;
+        SnippetExpansion expansion;
+    };
+    // All optional.
+    struct Ports
+    {
+        // Whether expansion may happen now: on, not paused, and not the X11 tap's already (an X11 session whose
+        // input method is this engine would otherwise expand twice). Empty: always.
+        std::function<bool()> mayExpand;
+        // After each expansion (the chime). Empty: nothing.
+        std::function<void()> expanded;
+    };
+
+    InputMethodExpander(Deps deps, Ports ports = {}, QObject* parent = nullptr);
+    ~InputMethodExpander() override;
+
+    // Offers the engine to the desktop; false when its input method framework cannot be reached.
+    bool start();
+    void stop();
+    bool isRunning() const { return m_deps.engine.isRunning(); }
+
+    const AbbreviationMatcher& matcher() const { return m_matcher; }
+    // Whether keys are being kept back until the field has taken an expansion's BackSpaces.
+    bool isHolding() const { return m_hold.has_value(); }
+
+private:
+    // An expansion waiting for its BackSpaces to land, and the keys typed meanwhile.
+    struct Hold
+    {
+        QString text;
+        int cursorOffset = 0;
+        QList<InputMethodKey> keys;
+        Scheduler::TimerId timer = 0;
+    };
+
+    bool handle(const InputMethodEvent& event);
+    // True when the key was used.
+    bool considerKey(const InputMethodKey& key);
+    bool expand(const Snippet& snippet, const QString& abbreviation, const QString& keyText);
+    ExpandedText contentFor(const Snippet& snippet) const;
+    void insertNow(const QString& before, const QString& text, int cursorOffset);
+    void finishHold();
+    void moveCaretBack(int count);
+    void resetTyped();
+    void reloadIfChanged();
+
+    Deps m_deps;
+    Ports m_ports;
+    AbbreviationMatcher m_matcher;
+    std::optional<quint64> m_loadedGeneration;
+    // What the keys fed to the matcher typed, as typed (the matcher keeps its canonical form): the text to remove.
+    QString m_typed;
+    std::optional<Hold> m_hold;
+};
+
+} // namespace zv

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+namespace zv {
+
+// One key press as an input method sees it: the key of the focused text field, already turned into a character
+// by the user's own layout, before the field has it.
+struct InputMethodKey
+{
+    quint32 keysym = 0; // the X keysym the layout gives the key
+    quint32 keycode = 0; // the Linux input (evdev) code of the key's position; 0 when unknown
+    quint32 state = 0; // the modifier state as the framework sent it, handed back unchanged when the key is replayed
+    int keyCode = 0; // virtual key code of the key's position (keys::KeyCode)
+    quint64 flags = 0; // modifier flags (keys::ShiftFlag ...)
+    // What the key types, dead keys and Compose sequences resolved: a key that completes a sequence types the
+    // composed text. At most 8 UTF-16 units; empty for keys that type nothing.
+    QString text;
+
+    bool operator==(const InputMethodKey&) const = default;
+};
+
+// The text field that has the keyboard focus, as its toolkit describes it.
+struct InputField
+{
+    // The toolkit reports the text before the caret and deletes from it on request. Without it (terminals, XIM
+    // clients, most browsers) text can only be removed with BackSpace presses.
+    bool surroundingText = false;
+    // A password or PIN field: nothing typed there is matched.
+    bool secret = false;
+    // The text before the caret, when the toolkit reported it after the last key (it does so with each key once
+    // asked); none when it did not.
+    std::optional<QString> textBeforeCaret;
+    // The caret's rectangle in screen coordinates, when the toolkit tells it.
+    std::optional<QRect> caret;
+};
+
+struct InputMethodEvent
+{
+    enum class Type {
+        KeyDown,
+        // The field gained or lost the keyboard, or its toolkit reset the input (a click moved the caret): what was
+        // typed before no longer precedes the caret.
+        FocusIn,
+        FocusOut,
+        Reset,
+        // Everything posted before the last requestLanded() has reached the field.
+        Landed,
+    };
+
+    Type type = Type::KeyDown;
+    InputMethodKey key; // for KeyDown
+};
+
+// This program as the desktop's input method engine: it sees every key typed into a text field before the field
+// does, may keep a key from the field, and edits the field itself. Events are delivered on the main thread; the
+// handler answers a key at once, because the field waits for the answer before it goes on.
+class InputMethodEngine
+{
+public:
+    // For KeyDown: true when the key is used here and must not reach the field. Ignored for other events.
+    using Handler = std::function<bool(const InputMethodEvent&)>;
+
+    virtual ~InputMethodEngine() = default;
+
+    // Offers the engine to the desktop's input method framework; false when the framework cannot be reached.
+    // Until then, and after stop(), keys go to the fields untouched.
+    virtual bool start(Handler handler) = 0;
+    virtual void stop() = 0;
+    virtual bool isRunning() const = 0;
+    virtual InputField field() const = 0;
+
+    // Edits of the focused field, applied in the order they are called.
+    // Removes `characters` Unicode code points before the caret; only where field().surroundingText.
+    virtual void deleteBeforeCaret(int characters) = 0;
+    virtual void commit(const QString& text) = 0;
+    // A key pair (key code, modifier flags) for the field alone: BackSpace, the Left arrow. It never comes back
+    // to the handler.
+    virtual void postKey(int keyCode, quint64 flags) = 0;
+    // Hands on a key that the handler kept back before, as if it had gone to the field at once.
+    virtual void replay(const InputMethodKey& key) = 0;
+    // Asks for a Landed event once the field has taken everything posted before this call. A field that cannot
+    // tell never sends it: whoever asks also waits a while and then goes on.
+    virtual void requestLanded() = 0;
+};
+
+} // namespace zv

@@ -1,0 +1,229 @@
+#include "expansion/InputMethodExpander.h"
+#include "EngineDoubles.h"
+#include "support/FakeInputMethodEngine.h"
+#include "support/FakePasteboard.h"
+#include "support/ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+namespace zv::test {
+namespace {
+
+class InputMethodExpanderTest : public ::testing::Test
+{
+protected:
+    InputMethodExpanderTest()
+    {
+        snippets.list = {plainSnippet(QStringLiteral(";hi"), QStringLiteral("Hello")),
+                         plainSnippet(QStringLiteral(";sig"), QStringLiteral("Kind regards,\nAnna")),
+                         plainSnippet(QStringLiteral(";cur"), QStringLiteral("<b>{cursor}</b>")),
+                         plainSnippet(QStringLiteral(";clip"), QStringLiteral("[{clipboard}]")),
+                         plainSnippet(QStringLiteral("😀x"), QStringLiteral("smile"))};
+        pasteboard.copyTextFromElsewhere(QStringLiteral("copied"));
+        EXPECT_TRUE(expander.start());
+    }
+
+    bool mayExpand = true;
+    int expansions = 0;
+    FakeInputMethodEngine engine;
+    ManualScheduler scheduler;
+    FakeSnippetSource snippets;
+    FakePasteboard pasteboard;
+    InputMethodExpander expander {{engine, scheduler, snippets, pasteboard, fakeExpansion()},
+                                  {[this] { return mayExpand; }, [this] { ++expansions; }}};
+};
+
+// In a field that reports its text, the key completing the abbreviation never reaches it; the rest goes with one
+// request measured in code points, then the snippet, then the caret moves for "{cursor}".
+TEST_F(InputMethodExpanderTest, FieldWithItsTextGetsOneDeletionAndTheCommit)
+{
+    const struct
+    {
+        const char* name;
+        QString typed;
+        QStringList edits;
+    } cases[] = {
+        {"plain", QStringLiteral("a;hi"), {QStringLiteral("delete 2"), QStringLiteral("commit Hello")}},
+        {"two lines",
+         QStringLiteral(";sig"),
+         {QStringLiteral("delete 3"), QStringLiteral("commit Kind regards,\nAnna")}},
+        {"cursor",
+         QStringLiteral(";cur"),
+         {QStringLiteral("delete 3"), QStringLiteral("commit <b></b>"), QStringLiteral("key 123"),
+          QStringLiteral("key 123"), QStringLiteral("key 123"), QStringLiteral("key 123")}},
+        {"clipboard", QStringLiteral(";clip"), {QStringLiteral("delete 4"), QStringLiteral("commit [copied]")}},
+        // One character of two UTF-16 units is one code point to delete.
+        {"emoji", QStringLiteral("😀x"), {QStringLiteral("delete 1"), QStringLiteral("commit smile")}},
+        {"case differs", QStringLiteral(";HI"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.edits.clear();
+        engine.press(keys::Return);
+        const QStringList characters = text::graphemes(c.typed);
+        for (qsizetype i = 0; i < characters.size(); ++i) {
+            const bool kept = engine.type(characters[i]);
+            EXPECT_EQ(kept, i == characters.size() - 1 && !c.edits.isEmpty()) << "key " << i;
+        }
+        EXPECT_EQ(engine.edits, c.edits);
+        EXPECT_FALSE(expander.isHolding());
+    }
+}
+
+TEST_F(InputMethodExpanderTest, WhatKeepsAbbreviationsFromExpanding)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> between; // after ";h", before "i"
+        bool expands;
+    } cases[] = {
+        {"nothing", [] {}, true},
+        {"Shift", [this] { engine.press(keys::Shift, keys::ShiftFlag); }, true},
+        {"a reset key", [this] { engine.press(keys::LeftArrow); }, false},
+        {"a chord", [this] { engine.type(QStringLiteral("a"), keys::A, keys::CtrlFlag); }, false},
+        {"focus out",
+         [this] {
+             engine.send({InputMethodEvent::Type::FocusOut, {}});
+         },
+         false},
+        {"the toolkit's reset (a click)",
+         [this] {
+             engine.send({InputMethodEvent::Type::Reset, {}});
+         },
+         false},
+        {"BackSpace and the same key again",
+         [this] {
+             engine.type(QStringLiteral("x"));
+             engine.press(keys::Delete);
+         },
+         true},
+        {"BackSpace alone", [this] { engine.press(keys::Delete); }, false},
+        {"a password field", [this] { engine.currentField.secret = true; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.press(keys::Return);
+        engine.edits.clear();
+        engine.typeEach(QStringLiteral(";h"));
+        c.between();
+        engine.edits.clear();
+        EXPECT_EQ(engine.type(QStringLiteral("i")), c.expands);
+        EXPECT_EQ(engine.edits.contains(QStringLiteral("commit Hello")), c.expands);
+        engine.currentField.secret = false;
+    }
+}
+
+TEST_F(InputMethodExpanderTest, PausedOrTheX11TapsNothingExpandsAndTheTypedTextIsForgotten)
+{
+    engine.typeEach(QStringLiteral(";h"));
+    mayExpand = false;
+    EXPECT_FALSE(engine.type(QStringLiteral("i")));
+    mayExpand = true;
+    EXPECT_FALSE(engine.type(QStringLiteral("i")));
+    EXPECT_TRUE(engine.typeEach(QStringLiteral(";hi")));
+    EXPECT_EQ(expansions, 1);
+}
+
+// The text before the caret no longer ends with the abbreviation (the user clicked into other text): nothing is
+// deleted and the key goes to the field.
+TEST_F(InputMethodExpanderTest, ReportedTextThatDoesNotEndWithTheAbbreviationIsLeftAlone)
+{
+    engine.typeEach(QStringLiteral(";h"));
+    engine.currentField.textBeforeCaret = QStringLiteral("elsewhere");
+    EXPECT_FALSE(engine.type(QStringLiteral("i")));
+    EXPECT_TRUE(engine.edits.isEmpty());
+
+    engine.typeEach(QStringLiteral(";h"));
+    engine.currentField.textBeforeCaret = QStringLiteral("say ;h");
+    EXPECT_TRUE(engine.type(QStringLiteral("i")));
+    EXPECT_EQ(engine.edits, (QStringList {QStringLiteral("delete 2"), QStringLiteral("commit Hello")}));
+}
+
+TEST_F(InputMethodExpanderTest, LibraryChangesAreTakenUpAtTheNextKey)
+{
+    snippets.list.push_back(plainSnippet(QStringLiteral("zz"), QStringLiteral("sleep")));
+    ++snippets.changes;
+    EXPECT_TRUE(engine.typeEach(QStringLiteral("zz")));
+    EXPECT_EQ(engine.edits.last(), QStringLiteral("commit sleep"));
+}
+
+TEST_F(InputMethodExpanderTest, FormattedSnippetCommitsItsPlainText)
+{
+    snippets.list = {richSnippet(QStringLiteral(";r"), QStringLiteral("bold words"))};
+    ++snippets.changes;
+    engine.typeEach(QStringLiteral(";r"));
+    EXPECT_EQ(engine.edits, (QStringList {QStringLiteral("delete 1"), QStringLiteral("commit bold words")}));
+}
+
+class WithoutSurroundingText : public InputMethodExpanderTest
+{
+protected:
+    WithoutSurroundingText() { engine.currentField.surroundingText = false; }
+};
+
+// BackSpaces first; the commit waits until the field has taken them, and the keys typed in between follow it.
+TEST_F(WithoutSurroundingText, BackSpacesThenTheCommitOnceLandedThenTheKeysTypedMeanwhile)
+{
+    EXPECT_TRUE(engine.typeEach(QStringLiteral(";hi")));
+    EXPECT_EQ(engine.edits,
+              (QStringList {QStringLiteral("key 51"), QStringLiteral("key 51"), QStringLiteral("landed?")}));
+    EXPECT_TRUE(expander.isHolding());
+    EXPECT_TRUE(engine.type(QStringLiteral(" ")));
+    EXPECT_TRUE(engine.press(keys::Return));
+    EXPECT_TRUE(engine.type(QStringLiteral("x")));
+    engine.edits.clear();
+    engine.landed();
+    EXPECT_EQ(engine.edits,
+              (QStringList {QStringLiteral("commit Hello"), QStringLiteral("replay  "), QStringLiteral("replay 36"),
+                            QStringLiteral("replay x")}));
+    EXPECT_FALSE(expander.isHolding());
+    EXPECT_EQ(expansions, 1);
+}
+
+// XIM clients never answer the request: the commit follows after the longest wait all the same.
+TEST_F(WithoutSurroundingText, FieldThatNeverSaysItLandedGetsTheCommitAfterTheLongestWait)
+{
+    engine.typeEach(QStringLiteral(";hi"));
+    engine.type(QStringLiteral("!"));
+    scheduler.advance(InputMethodExpander::longestLandingWait - 0.001);
+    EXPECT_TRUE(expander.isHolding());
+    scheduler.advance(0.001);
+    EXPECT_FALSE(expander.isHolding());
+    EXPECT_EQ(engine.edits.mid(3), (QStringList {QStringLiteral("commit Hello"), QStringLiteral("replay !")}));
+    engine.landed(); // late: changes nothing
+    EXPECT_EQ(engine.edits.size(), 5);
+}
+
+// A kept-back key may complete the next abbreviation: it expands in turn, and the keys after it wait for that.
+TEST_F(WithoutSurroundingText, KeysKeptBackCanCompleteTheNextAbbreviation)
+{
+    engine.typeEach(QStringLiteral(";hi"));
+    engine.typeEach(QStringLiteral(" ;hi."));
+    engine.edits.clear();
+    engine.landed();
+    EXPECT_EQ(engine.edits,
+              (QStringList {QStringLiteral("commit Hello"), QStringLiteral("replay  "), QStringLiteral("replay ;"),
+                            QStringLiteral("replay h"), QStringLiteral("key 51"), QStringLiteral("key 51"),
+                            QStringLiteral("landed?")}));
+    engine.edits.clear();
+    engine.landed();
+    EXPECT_EQ(engine.edits, (QStringList {QStringLiteral("commit Hello"), QStringLiteral("replay .")}));
+}
+
+TEST_F(WithoutSurroundingText, LeavingTheFieldOrStoppingFinishesAtOnce)
+{
+    engine.typeEach(QStringLiteral(";hia"));
+    engine.send({InputMethodEvent::Type::FocusOut, {}});
+    EXPECT_EQ(engine.edits.mid(3), (QStringList {QStringLiteral("commit Hello"), QStringLiteral("replay a")}));
+
+    engine.edits.clear();
+    engine.typeEach(QStringLiteral(";hib"));
+    expander.stop();
+    EXPECT_EQ(engine.edits.mid(3), (QStringList {QStringLiteral("commit Hello"), QStringLiteral("replay b")}));
+    EXPECT_FALSE(engine.isRunning());
+    EXPECT_FALSE(expander.isHolding());
+}
+
+} // namespace
+} // namespace zv::test

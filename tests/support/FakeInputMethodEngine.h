@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/InputMethodEngine.h"
+#include "platform/KeyCodes.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <utility>
+
+namespace zv::test {
+
+// An input method the test drives: type() hands a key to the handler as the framework would and tells whether it
+// was kept back; every edit of the field is recorded in order, in a short notation ("delete 2", "commit hi",
+// "key 51", "replay x", "landed?").
+class FakeInputMethodEngine final : public InputMethodEngine
+{
+public:
+    bool start(Handler h) override
+    {
+        if (!canStart)
+            return false;
+        handler = std::move(h);
+        return true;
+    }
+    void stop() override { handler = nullptr; }
+    bool isRunning() const override { return bool(handler); }
+    InputField field() const override { return currentField; }
+
+    void deleteBeforeCaret(int characters) override { edits.append(QStringLiteral("delete %1").arg(characters)); }
+    void commit(const QString& text) override { edits.append(QStringLiteral("commit ") + text); }
+    void postKey(int keyCode, quint64 flags) override
+    {
+        edits.append(flags ? QStringLiteral("key %1+%2").arg(keyCode).arg(flags)
+                           : QStringLiteral("key %1").arg(keyCode));
+    }
+    void replay(const InputMethodKey& key) override
+    {
+        edits.append(QStringLiteral("replay ") + (key.text.isEmpty() ? QString::number(key.keyCode) : key.text));
+    }
+    void requestLanded() override { edits.append(QStringLiteral("landed?")); }
+
+    // A key that types `text` (a plain character key when `keyCode` is left out).
+    bool type(const QString& text, int keyCode = keys::A, quint64 flags = 0)
+    {
+        InputMethodKey key;
+        key.keyCode = keyCode;
+        key.flags = flags;
+        key.text = text;
+        return send({InputMethodEvent::Type::KeyDown, key});
+    }
+    // Each character of `text` as its own key; true when any of them was kept back.
+    bool typeEach(const QString& text)
+    {
+        bool kept = false;
+        for (const QChar c : text)
+            kept = type(QString(c)) || kept;
+        return kept;
+    }
+    bool press(int keyCode, quint64 flags = 0) { return type({}, keyCode, flags); }
+    bool send(const InputMethodEvent& event) { return handler && handler(event); }
+    void landed() { send({InputMethodEvent::Type::Landed, {}}); }
+
+    bool canStart = true;
+    InputField currentField = fieldWithItsText();
+
+    static InputField fieldWithItsText()
+    {
+        InputField f;
+        f.surroundingText = true;
+        return f;
+    }
+    QStringList edits;
+    Handler handler;
+};
+
+} // namespace zv::test
