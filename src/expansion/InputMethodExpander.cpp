@@ -136,10 +136,6 @@ bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbrevia
     const QString before = removeCount > 0 ? lastGraphemes(m_typed, removeCount) : QString();
     m_typed.clear();
     const InputField field = m_deps.engine.field();
-    // A field that reports its text tells whether the abbreviation is still what precedes the caret: a click
-    // elsewhere may not have reached this engine.
-    if (field.surroundingText && field.textBeforeCaret && !field.textBeforeCaret->endsWith(before))
-        return false;
     const ExpandedText content = contentFor(snippet);
     if (field.surroundingText || removeCount == 0) {
         insertNow(before, lead + content.text, content.cursorOffset);

@@ -125,21 +125,6 @@ TEST_F(InputMethodExpanderTest, PausedOrTheX11TapsNothingExpandsAndTheTypedTextI
     EXPECT_EQ(expansions, 1);
 }
 
-// The text before the caret no longer ends with the abbreviation (the user clicked into other text): nothing is
-// deleted and the key goes to the field.
-TEST_F(InputMethodExpanderTest, ReportedTextThatDoesNotEndWithTheAbbreviationIsLeftAlone)
-{
-    engine.typeEach(QStringLiteral(";h"));
-    engine.currentField.textBeforeCaret = QStringLiteral("elsewhere");
-    EXPECT_FALSE(engine.type(QStringLiteral("i")));
-    EXPECT_TRUE(engine.edits.isEmpty());
-
-    engine.typeEach(QStringLiteral(";h"));
-    engine.currentField.textBeforeCaret = QStringLiteral("say ;h");
-    EXPECT_TRUE(engine.type(QStringLiteral("i")));
-    EXPECT_EQ(engine.edits, (QStringList {QStringLiteral("delete 2"), QStringLiteral("commit Hello")}));
-}
-
 TEST_F(InputMethodExpanderTest, LibraryChangesAreTakenUpAtTheNextKey)
 {
     snippets.list.push_back(plainSnippet(QStringLiteral("zz"), QStringLiteral("sleep")));

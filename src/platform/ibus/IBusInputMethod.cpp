@@ -1,0 +1,436 @@
+#include "IBusInputMethod.h"
+
+#include "KeysymCompose.h"
+#include "platform/KeyCodes.h"
+
+#include <ibus.h>
+
+#include <QByteArray>
+
+namespace zv {
+
+namespace {
+
+IBusInputMethod* s_owner = nullptr; // the one started instance; IBus creates the engine objects itself
+
+quint64 flagsOf(guint state)
+{
+    quint64 flags = 0;
+    if (state & IBUS_SHIFT_MASK)
+        flags |= keys::ShiftFlag;
+    if (state & IBUS_CONTROL_MASK)
+        flags |= keys::CtrlFlag;
+    if (state & IBUS_MOD1_MASK)
+        flags |= keys::AltFlag;
+    if (state & (IBUS_SUPER_MASK | IBUS_MOD4_MASK))
+        flags |= keys::SuperFlag;
+    return flags;
+}
+
+guint stateOf(quint64 flags)
+{
+    guint state = 0;
+    if (flags & keys::ShiftFlag)
+        state |= IBUS_SHIFT_MASK;
+    if (flags & keys::CtrlFlag)
+        state |= IBUS_CONTROL_MASK;
+    if (flags & keys::AltFlag)
+        state |= IBUS_MOD1_MASK;
+    if (flags & keys::SuperFlag)
+        state |= IBUS_SUPER_MASK | IBUS_MOD4_MASK;
+    return state;
+}
+
+// The character a keysym types by itself; nothing for keys that type no text (BackSpace, Return, arrows).
+QString plainText(guint keyval)
+{
+    const gunichar c = ibus_keyval_to_unicode(keyval);
+    if (c == 0 || g_unichar_iscntrl(c))
+        return {};
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+}
+
+guint keysymOf(int keyCode)
+{
+    switch (keyCode) {
+    case keys::Delete:
+        return IBUS_KEY_BackSpace;
+    case keys::LeftArrow:
+        return IBUS_KEY_Left;
+    case keys::RightArrow:
+        return IBUS_KEY_Right;
+    case keys::Return:
+        return IBUS_KEY_Return;
+    case keys::Tab:
+        return IBUS_KEY_Tab;
+    default:
+        return IBUS_KEY_VoidSymbol;
+    }
+}
+
+guint evdevCodeOf(int keyCode)
+{
+    const std::optional<int> x = keys::xKeyCode(keyCode);
+    return x ? guint(*x - keys::evdevToX) : 0;
+}
+
+} // namespace
+
+// The GObject IBus creates for each input context that chooses the engine; it hands everything to the owner.
+struct IBusInputMethod::Engine
+{
+    IBusEngine parent;
+
+    static gboolean processKeyEvent(IBusEngine* engine, guint keyval, guint keycode, guint state);
+    static void focusIn(IBusEngine* engine);
+    static void focusOut(IBusEngine* engine);
+    static void reset(IBusEngine* engine);
+    static void enable(IBusEngine* engine);
+    static void disable(IBusEngine* engine);
+    static void setCursorLocation(IBusEngine* engine, gint x, gint y, gint w, gint h);
+    static void setCapabilities(IBusEngine* engine, guint caps);
+    static void setSurroundingText(IBusEngine* engine, IBusText* text, guint cursor, guint anchor);
+    static void setContentType(IBusEngine* engine, guint purpose, guint hints);
+    static void destroy(IBusObject* object);
+};
+
+namespace {
+
+struct ZvIBusEngineClass
+{
+    IBusEngineClass parent;
+};
+
+using ZvIBusEngine = IBusInputMethod::Engine;
+
+G_DEFINE_TYPE(ZvIBusEngine, zv_ibus_engine, IBUS_TYPE_ENGINE)
+
+void zv_ibus_engine_init(ZvIBusEngine*) { }
+
+void zv_ibus_engine_class_init(ZvIBusEngineClass* klass)
+{
+    IBUS_OBJECT_CLASS(klass)->destroy = &IBusInputMethod::Engine::destroy;
+    IBusEngineClass* engine = IBUS_ENGINE_CLASS(klass);
+    engine->process_key_event = &IBusInputMethod::Engine::processKeyEvent;
+    engine->focus_in = &IBusInputMethod::Engine::focusIn;
+    engine->focus_out = &IBusInputMethod::Engine::focusOut;
+    engine->reset = &IBusInputMethod::Engine::reset;
+    engine->enable = &IBusInputMethod::Engine::enable;
+    engine->disable = &IBusInputMethod::Engine::disable;
+    engine->set_cursor_location = &IBusInputMethod::Engine::setCursorLocation;
+    engine->set_capabilities = &IBusInputMethod::Engine::setCapabilities;
+    engine->set_surrounding_text = &IBusInputMethod::Engine::setSurroundingText;
+    engine->set_content_type = &IBusInputMethod::Engine::setContentType;
+}
+
+IBusEngineClass* parentClass()
+{
+    return IBUS_ENGINE_CLASS(zv_ibus_engine_parent_class);
+}
+
+} // namespace
+
+struct IBusInputMethod::Private
+{
+    Config config;
+    Handler handler;
+    GDBusConnection* connection = nullptr;
+    IBusFactory* factory = nullptr;
+    // The engine object of the focused field: the edits go to it.
+    IBusEngine* current = nullptr;
+    InputField field;
+    bool surroundingFresh = false; // reported after the last key
+    KeysymCompose compose {KeysymCompose::composeLocale()};
+    QString failure;
+
+    bool deliver(const InputMethodEvent& event) const { return handler && handler(event); }
+    void deliverSimple(InputMethodEvent::Type type) const { deliver({type, {}}); }
+    bool handleKey(guint keyval, guint keycode, guint state);
+    void forward(guint keyval, guint keycode, guint state) const;
+    void closeConnection();
+};
+
+bool IBusInputMethod::Private::handleKey(guint keyval, guint keycode, guint state)
+{
+    if (state & IBUS_RELEASE_MASK)
+        return false;
+    InputMethodKey key;
+    key.keysym = keyval;
+    key.keycode = keycode;
+    key.state = state;
+    key.keyCode = keycode ? keys::keyCodeForXKeyCode(int(keycode) + keys::evdevToX) : 0;
+    key.flags = flagsOf(state);
+    bool composed = false;
+    switch (compose.feed(keyval)) {
+    case KeysymCompose::Step::Plain:
+        key.text = plainText(keyval);
+        break;
+    case KeysymCompose::Step::Composing:
+    case KeysymCompose::Step::Cancelled:
+        return true;
+    case KeysymCompose::Step::Composed:
+        key.text = compose.text();
+        composed = true;
+        break;
+    }
+    const bool used = deliver({InputMethodEvent::Type::KeyDown, key});
+    surroundingFresh = false;
+    if (used)
+        return true;
+    // The key itself would type the last key of the sequence, not what it composed.
+    if (composed && current) {
+        IBusText* text = ibus_text_new_from_string(key.text.toUtf8().constData());
+        ibus_engine_commit_text(current, text);
+    }
+    return composed;
+}
+
+void IBusInputMethod::Private::forward(guint keyval, guint keycode, guint state) const
+{
+    if (!current)
+        return;
+    ibus_engine_forward_key_event(current, keyval, keycode, state);
+    ibus_engine_forward_key_event(current, keyval, keycode, state | IBUS_RELEASE_MASK);
+}
+
+void IBusInputMethod::Private::closeConnection()
+{
+    if (factory) {
+        ibus_object_destroy(IBUS_OBJECT(factory));
+        g_object_unref(factory);
+        factory = nullptr;
+    }
+    current = nullptr;
+    if (connection) {
+        // IBus drops the component, and with it the engine, when the connection closes.
+        g_dbus_connection_close_sync(connection, nullptr, nullptr);
+        g_object_unref(connection);
+        connection = nullptr;
+    }
+}
+
+gboolean IBusInputMethod::Engine::processKeyEvent(IBusEngine* engine, guint keyval, guint keycode, guint state)
+{
+    if (!s_owner)
+        return false;
+    s_owner->d->current = engine;
+    return s_owner->d->handleKey(keyval, keycode, state);
+}
+
+void IBusInputMethod::Engine::focusIn(IBusEngine* engine)
+{
+    parentClass()->focus_in(engine);
+    if (!s_owner)
+        return;
+    Private& d = *s_owner->d;
+    d.current = engine;
+    d.compose.reset();
+    // Asking once makes the toolkit report the text before the caret with every key from now on.
+    if (engine->client_capabilities & IBUS_CAP_SURROUNDING_TEXT)
+        ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
+    d.deliverSimple(InputMethodEvent::Type::FocusIn);
+}
+
+void IBusInputMethod::Engine::focusOut(IBusEngine* engine)
+{
+    if (s_owner && s_owner->d->current == engine) {
+        s_owner->d->compose.reset();
+        s_owner->d->deliverSimple(InputMethodEvent::Type::FocusOut);
+    }
+    parentClass()->focus_out(engine);
+}
+
+void IBusInputMethod::Engine::reset(IBusEngine* engine)
+{
+    if (s_owner && s_owner->d->current == engine) {
+        s_owner->d->compose.reset();
+        s_owner->d->deliverSimple(InputMethodEvent::Type::Reset);
+    }
+    parentClass()->reset(engine);
+}
+
+void IBusInputMethod::Engine::enable(IBusEngine* engine)
+{
+    parentClass()->enable(engine);
+    if (s_owner && (engine->client_capabilities & IBUS_CAP_SURROUNDING_TEXT))
+        ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
+}
+
+void IBusInputMethod::Engine::disable(IBusEngine* engine)
+{
+    if (s_owner && s_owner->d->current == engine)
+        s_owner->d->deliverSimple(InputMethodEvent::Type::FocusOut);
+    parentClass()->disable(engine);
+}
+
+void IBusInputMethod::Engine::setCursorLocation(IBusEngine* engine, gint x, gint y, gint w, gint h)
+{
+    parentClass()->set_cursor_location(engine, x, y, w, h);
+    if (s_owner)
+        s_owner->d->field.caret = QRect(x, y, w, h);
+}
+
+void IBusInputMethod::Engine::setCapabilities(IBusEngine* engine, guint caps)
+{
+    parentClass()->set_capabilities(engine, caps);
+    if (s_owner)
+        s_owner->d->field.surroundingText = caps & IBUS_CAP_SURROUNDING_TEXT;
+}
+
+void IBusInputMethod::Engine::setSurroundingText(IBusEngine* engine, IBusText* text, guint cursor, guint anchor)
+{
+    parentClass()->set_surrounding_text(engine, text, cursor, anchor);
+    if (!s_owner)
+        return;
+    // The cursor counts Unicode code points.
+    const std::u32string codePoints = QString::fromUtf8(ibus_text_get_text(text)).toStdU32String();
+    const size_t end = std::min<size_t>(cursor, codePoints.size());
+    s_owner->d->field.textBeforeCaret = QString::fromStdU32String(codePoints.substr(0, end));
+    s_owner->d->surroundingFresh = true;
+}
+
+void IBusInputMethod::Engine::setContentType(IBusEngine* engine, guint purpose, guint hints)
+{
+    parentClass()->set_content_type(engine, purpose, hints);
+    if (s_owner)
+        s_owner->d->field.secret = purpose == IBUS_INPUT_PURPOSE_PASSWORD || purpose == IBUS_INPUT_PURPOSE_PIN;
+}
+
+void IBusInputMethod::Engine::destroy(IBusObject* object)
+{
+    if (s_owner && s_owner->d->current == reinterpret_cast<IBusEngine*>(object))
+        s_owner->d->current = nullptr;
+    IBUS_OBJECT_CLASS(zv_ibus_engine_parent_class)->destroy(object);
+}
+
+IBusInputMethod::IBusInputMethod(Config config)
+    : d(std::make_unique<Private>())
+{
+    d->config = std::move(config);
+}
+
+IBusInputMethod::IBusInputMethod()
+    : IBusInputMethod(Config {})
+{ }
+
+IBusInputMethod::~IBusInputMethod()
+{
+    stop();
+}
+
+bool IBusInputMethod::start(Handler handler)
+{
+    if (d->connection) {
+        d->handler = std::move(handler);
+        return true;
+    }
+    if (s_owner) {
+        d->failure = QStringLiteral("another engine of this program is registered");
+        return false;
+    }
+    ibus_init();
+    const QByteArray address =
+        d->config.address.isEmpty() ? QByteArray(ibus_get_address()) : d->config.address.toUtf8();
+    if (address.isEmpty()) {
+        d->failure = QStringLiteral("IBus does not run in this session");
+        return false;
+    }
+    GError* error = nullptr;
+    d->connection =
+        g_dbus_connection_new_for_address_sync(address.constData(),
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, &error);
+    if (!d->connection) {
+        d->failure = QString::fromUtf8(error->message);
+        g_error_free(error);
+        return false;
+    }
+    g_dbus_connection_set_exit_on_close(d->connection, false);
+
+    const QByteArray name = d->config.engineName.toUtf8();
+    d->factory = ibus_factory_new(d->connection);
+    ibus_factory_add_engine(d->factory, name.constData(), zv_ibus_engine_get_type());
+
+    const QByteArray displayName = d->config.displayName.toUtf8();
+    IBusComponent* component = ibus_component_new_varargs(
+        "name", "com.vexo.LumenoZivadari", "description", displayName.constData(), "version", "1", "license", "",
+        "author", "", "homepage", "", "command-line", "", "textdomain", "", nullptr);
+    IBusEngineDesc* desc =
+        ibus_engine_desc_new_varargs("name", name.constData(), "longname", displayName.constData(), "description",
+                                     displayName.constData(), "language", "other", "license", "", "author", "", "icon",
+                                     "", "layout", d->config.layout.toUtf8().constData(), "rank", 0, nullptr);
+    ibus_component_add_engine(component, desc);
+    GVariant* serialized = ibus_serializable_serialize(IBUS_SERIALIZABLE(component));
+    GVariant* reply = g_dbus_connection_call_sync(d->connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, IBUS_INTERFACE_IBUS,
+                                                  "RegisterComponent", g_variant_new("(v)", serialized), nullptr,
+                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    g_object_unref(component);
+    if (!reply) {
+        d->failure = QString::fromUtf8(error->message);
+        g_error_free(error);
+        d->closeConnection();
+        return false;
+    }
+    g_variant_unref(reply);
+    d->handler = std::move(handler);
+    s_owner = this;
+    return true;
+}
+
+void IBusInputMethod::stop()
+{
+    d->handler = nullptr;
+    d->closeConnection();
+    if (s_owner == this)
+        s_owner = nullptr;
+}
+
+bool IBusInputMethod::isRunning() const
+{
+    return d->connection && !g_dbus_connection_is_closed(d->connection);
+}
+
+InputField IBusInputMethod::field() const
+{
+    InputField field = d->field;
+    if (!d->surroundingFresh)
+        field.textBeforeCaret.reset();
+    return field;
+}
+
+void IBusInputMethod::deleteBeforeCaret(int characters)
+{
+    if (d->current && characters > 0)
+        ibus_engine_delete_surrounding_text(d->current, -characters, guint(characters));
+}
+
+void IBusInputMethod::commit(const QString& text)
+{
+    if (d->current)
+        ibus_engine_commit_text(d->current, ibus_text_new_from_string(text.toUtf8().constData()));
+}
+
+// Marked as forwarded, so that GTK hands the key to the widget without passing it through the engine again.
+void IBusInputMethod::postKey(int keyCode, quint64 flags)
+{
+    d->forward(keysymOf(keyCode), evdevCodeOf(keyCode), stateOf(flags) | IBUS_FORWARD_MASK);
+}
+
+// Forwarded, the key takes its place behind the keys forwarded before it; GTK applies a commit the moment it
+// arrives, ahead of forwarded keys still in its queue. Only a composed character, which no single key types, is
+// committed.
+void IBusInputMethod::replay(const InputMethodKey& key)
+{
+    if (!key.text.isEmpty() && key.text != plainText(key.keysym))
+        commit(key.text);
+    else
+        d->forward(key.keysym, key.keycode, key.state | IBUS_FORWARD_MASK);
+}
+
+QString IBusInputMethod::failure() const
+{
+    return d->failure;
+}
+
+} // namespace zv

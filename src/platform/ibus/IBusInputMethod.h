@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/InputMethodEngine.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace zv {
+
+// The engine on IBus, the input method framework of GNOME and of most other Linux desktops: while this program
+// runs, it registers an engine on the IBus bus, and IBus hands it the keys of the focused field once the user has
+// chosen it as the input source. The engine lives on this process's own connection, so IBus forgets it when the
+// program ends, and the fields get their keys untouched again. Everything runs on the main thread, through the
+// GLib main context that Qt's event loop runs.
+class IBusInputMethod final : public InputMethodEngine
+{
+public:
+    struct Config
+    {
+        // The bus of IBus; empty: the one of this session (IBUS_ADDRESS, else the address file IBus writes).
+        QString address;
+        // The engine's name, as the desktop's input source names it.
+        QString engineName = QStringLiteral("lumeno-zivadari");
+        // The keyboard layout IBus applies while the engine is chosen; "default" keeps the current one.
+        QString layout = QStringLiteral("default");
+        QString displayName = QStringLiteral("Lumeno Zivadari");
+    };
+
+    explicit IBusInputMethod(Config config);
+    IBusInputMethod();
+    ~IBusInputMethod() override;
+    IBusInputMethod(const IBusInputMethod&) = delete;
+    IBusInputMethod& operator=(const IBusInputMethod&) = delete;
+
+    bool start(Handler handler) override;
+    void stop() override;
+    bool isRunning() const override;
+    InputField field() const override;
+
+    void deleteBeforeCaret(int characters) override;
+    void commit(const QString& text) override;
+    void postKey(int keyCode, quint64 flags) override;
+    void replay(const InputMethodKey& key) override;
+    // No IBus client tells: libibus marks every forwarded key as forwarded, and GTK then hands it to the widget
+    // without passing it through the engine again, so not even a forwarded key of our own comes back.
+    void requestLanded() override { }
+
+    // Why start() failed, for the log.
+    QString failure() const;
+
+    // The engine object's side: what IBus calls on it.
+    struct Engine;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace zv

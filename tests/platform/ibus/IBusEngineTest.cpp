@@ -1,0 +1,177 @@
+#include "IBusClientField.h"
+#include "PrivateIBusDaemon.h"
+#include "expansion/EngineDoubles.h"
+#include "expansion/InputMethodExpander.h"
+#include "library/Placeholders.h"
+#include "platform/ibus/IBusInputMethod.h"
+#include "support/FakePasteboard.h"
+#include "support/ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zv::test {
+namespace {
+
+const QString engineName = QStringLiteral("lumeno-zivadari-test");
+
+Placeholders::Context fixedContext(std::optional<QString> clipboard)
+{
+    return {Date::fromSeconds(1'800'000'000.0), std::move(clipboard), QStringLiteral("en_US"), QStringLiteral("UTC"),
+            QStringLiteral("en_US")};
+}
+
+// The placeholders filled in as at the moment of insertion, on a fixed date.
+SnippetExpansion fixedDateExpansion()
+{
+    SnippetExpansion expansion = fakeExpansion();
+    expansion.expandText = [](const QString& text, const std::optional<QString>& clipboard) {
+        const Placeholders::Expansion e = Placeholders::expand(text, fixedContext(clipboard));
+        return ExpandedText {e.text, e.cursorOffset};
+    };
+    return expansion;
+}
+
+// The kinds of fields the engine meets: GTK's text views report their text; terminals built on GTK (VTE) do not;
+// X clients through XIM (xterm) neither, and their order of keys and commits holds.
+struct FieldKind
+{
+    const char* name;
+    IBusClientField::Toolkit toolkit;
+    bool surroundingText;
+};
+
+const FieldKind fieldKinds[] = {
+    {"GTK text view", IBusClientField::Toolkit::Gtk, true},
+    {"GTK terminal", IBusClientField::Toolkit::Gtk, false},
+    {"XIM client", IBusClientField::Toolkit::Xim, false},
+};
+
+// The engine registered on a private ibus-daemon, the expander behind it, and a client field to type into.
+class IBusEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (PrivateIBusDaemon::program().isEmpty())
+            GTEST_SKIP() << "ibus-daemon is missing (scripts/install-deps installs it)";
+        ASSERT_TRUE(daemon.started());
+        snippets.list = {plainSnippet(QStringLiteral(";hi"), QStringLiteral("Hello")),
+                         plainSnippet(QStringLiteral(";sig"), QStringLiteral("Kind regards,\nAnna")),
+                         plainSnippet(QStringLiteral(";cur"), QStringLiteral("<b>{cursor}</b>")),
+                         plainSnippet(QStringLiteral(";clip"), QStringLiteral("[{clipboard}]")),
+                         plainSnippet(QStringLiteral(";day"), QStringLiteral("{date}")),
+                         plainSnippet(QStringLiteral(";é"), QStringLiteral("accent"))};
+        pasteboard.copyTextFromElsewhere(QStringLiteral("copied"));
+        ASSERT_TRUE(expander.start()) << qPrintable(engine.failure());
+    }
+
+    // A field of `kind`, focused, with the engine as its input source.
+    std::unique_ptr<IBusClientField> openField(const FieldKind& kind)
+    {
+        auto field = std::make_unique<IBusClientField>(daemon.address(), kind.toolkit, kind.surroundingText);
+        EXPECT_TRUE(field->ready());
+        EXPECT_TRUE(field->focusWithEngine(engineName));
+        return field;
+    }
+
+    // What the field holds once every expansion has been inserted: a field that never says it took the
+    // BackSpaces gets the commit after the longest wait.
+    QString settled(IBusClientField& field)
+    {
+        field.sync();
+        for (int i = 0; i < 10 && expander.isHolding(); ++i) {
+            scheduler.advance(InputMethodExpander::longestLandingWait);
+            field.sync();
+        }
+        return field.textWithCaret();
+    }
+
+    PrivateIBusDaemon daemon;
+    ManualScheduler scheduler;
+    FakeSnippetSource snippets;
+    FakePasteboard pasteboard;
+    IBusInputMethod engine {{daemon.address(), engineName}};
+    InputMethodExpander expander {{engine, scheduler, snippets, pasteboard, fixedDateExpansion()}};
+};
+
+const ClientKey backSpace {IBUS_KEY_BackSpace, 14, 0};
+const ClientKey deadAcute {IBUS_KEY_dead_acute, 40, 0};
+const ClientKey compose {IBUS_KEY_Multi_key, 127, 0};
+
+TEST_F(IBusEngineTest, TypedAbbreviationsBecomeTheirSnippetsInEveryKindOfField)
+{
+    const QString date = Placeholders::expand(QStringLiteral("{date}"), fixedContext(std::nullopt)).text;
+    const struct
+    {
+        const char* name;
+        QList<ClientKey> keys;
+        QString expected;
+    } cases[] = {
+        {"plain", keysFor(QStringLiteral("say ;hi")), QStringLiteral("say Hello|")},
+        {"two lines", keysFor(QStringLiteral(";sig")), QStringLiteral("Kind regards,\nAnna|")},
+        {"cursor", keysFor(QStringLiteral("x;cur")), QStringLiteral("x<b>|</b>")},
+        {"clipboard", keysFor(QStringLiteral(";clip")), QStringLiteral("[copied]|")},
+        {"date", keysFor(QStringLiteral(";day")), date + QStringLiteral("|")},
+        {"case differs", keysFor(QStringLiteral(";HI")), QStringLiteral(";HI|")},
+        {"BackSpace inside", keysFor(QStringLiteral(";hx")) + QList {backSpace} + keysFor(QStringLiteral("i")),
+         QStringLiteral("Hello|")},
+        {"keys right after", keysFor(QStringLiteral(";hi there")), QStringLiteral("Hello there|")},
+        {"again right after", keysFor(QStringLiteral(";hi;hi!")), QStringLiteral("HelloHello!|")},
+        {"line break right after", keysFor(QStringLiteral(";hi\nx")), QStringLiteral("Hello\nx|")},
+        {"dead key before", QList {deadAcute} + keysFor(QStringLiteral("e;hi")), QStringLiteral("éHello|")},
+        {"dead key right after", keysFor(QStringLiteral(";hi")) + QList {deadAcute} + keysFor(QStringLiteral("a")),
+         QStringLiteral("Helloá|")},
+        {"compose right after", keysFor(QStringLiteral(";hi")) + QList {compose} + keysFor(QStringLiteral("oc")),
+         QStringLiteral("Hello©|")},
+        {"composed character ends an abbreviation",
+         keysFor(QStringLiteral(";")) + QList {deadAcute} + keysFor(QStringLiteral("e")), QStringLiteral("accent|")},
+    };
+    for (const FieldKind& kind : fieldKinds) {
+        for (const bool burst : {true, false}) {
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(kind.name) + (burst ? ", burst, " : ", one by one, ") + c.name);
+                auto field = openField(kind);
+                if (burst)
+                    field->typeBurst(c.keys);
+                else
+                    field->typeOneByOne(c.keys);
+                EXPECT_EQ(settled(*field), c.expected);
+            }
+        }
+    }
+}
+
+TEST_F(IBusEngineTest, PasswordAndPinFieldsNeverExpand)
+{
+    for (const guint purpose : {guint(IBUS_INPUT_PURPOSE_PASSWORD), guint(IBUS_INPUT_PURPOSE_PIN)}) {
+        SCOPED_TRACE(purpose);
+        auto field = openField(fieldKinds[0]);
+        field->setPurpose(purpose);
+        field->typeOneByOne(keysFor(QStringLiteral(";hi")));
+        EXPECT_EQ(settled(*field), QStringLiteral(";hi|"));
+    }
+}
+
+TEST_F(IBusEngineTest, ClickBetweenTheKeysOfAnAbbreviationKeepsItAsTyped)
+{
+    auto field = openField(fieldKinds[0]);
+    field->typeOneByOne(keysFor(QStringLiteral(";h")));
+    field->clickElsewhere();
+    field->typeOneByOne(keysFor(QStringLiteral("i")));
+    EXPECT_EQ(settled(*field), QStringLiteral(";hi|"));
+}
+
+// Once the program has stopped its engine, IBus has no engine for the field: every key goes in untouched.
+TEST_F(IBusEngineTest, AfterTheProgramStopsKeysPassUntouched)
+{
+    auto field = openField(fieldKinds[0]);
+    expander.stop();
+    field->sync();
+    field->typeOneByOne(keysFor(QStringLiteral(";hi")));
+    EXPECT_EQ(settled(*field), QStringLiteral(";hi|"));
+}
+
+} // namespace
+} // namespace zv::test
