@@ -16,6 +16,7 @@
 
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardHistorySettings.h"
+#include "core/Log.h"
 #include "core/Settings.h"
 #include "editor/LibraryFiles.h"
 #include "editor/LibraryModel.h"
@@ -24,6 +25,7 @@
 #include "editor/LibraryView.h"
 #include "expansion/Expander.h"
 #include "expansion/ExpansionPipeline.h"
+#include "expansion/InputMethodExpander.h"
 #include "expansion/TextInserter.h"
 #include "expansion/Typewriter.h"
 #include "library/Placeholders.h"
@@ -118,6 +120,18 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
                                                             platform.sound, scheduler, clock, *m_snippets,
                                                             *m_preferences, *m_pipeline, deps.ownPid},
                                             std::move(expanderPorts));
+    if (platform.inputMethod) {
+        InputMethodExpander::Ports inputMethodPorts;
+        // Where the key tap runs (X11) it expands already: an X11 session whose input source is this engine must
+        // not expand twice.
+        inputMethodPorts.mayExpand = [this] {
+            return m_preferences->expansionEnabled() && !m_expander->isPaused() && !m_expander->isRunning();
+        };
+        inputMethodPorts.expanded = [this] { m_expander->playChime(); };
+        m_inputMethod = std::make_unique<InputMethodExpander>(
+            InputMethodExpander::Deps {*platform.inputMethod, scheduler, *m_snippets, platform.pasteboard, expansion},
+            std::move(inputMethodPorts));
+    }
     m_sync = std::make_unique<SettingsSync>(scheduler, clock);
     m_clipboardHistory = makeClipboardHistory();
     m_services = Services::createForDesktop(platform, defaults, scheduler, clock, m_insideTest);
@@ -492,6 +506,8 @@ void Application::launch(LibraryPreread* preread)
     m_clipboardHistory->start();
 
     m_expander->refresh();
+    if (m_inputMethod && !m_inputMethod->start())
+        qCDebug(log::app) << "no input method framework: expansion runs through the key tap alone";
     if (m_statusItem) {
         m_statusItem->updateIcon();
         // From here on the icon follows the expander's changes.

@@ -26,6 +26,7 @@ class AppWindows;
 class ClipboardHistory;
 class Dialogs;
 class Expander;
+class InputMethodExpander;
 class LibraryModel;
 class LibraryPreread;
 class ExpansionPipeline;
@@ -107,6 +108,8 @@ public:
     Preferences& preferences() { return *m_preferences; }
     SnippetStore& store() { return *m_store; }
     Expander& expander() { return *m_expander; }
+    // Null without an input method framework in the platform.
+    InputMethodExpander* inputMethodExpander() { return m_inputMethod.get(); }
     ExpansionPipeline& pipeline() { return *m_pipeline; }
     TextInserter& textInserter() { return *m_inserter; }
     SettingsSync& settingsSync() { return *m_sync; }
@@ -162,6 +165,7 @@ private:
     std::unique_ptr<Typewriter> m_typewriter;
     std::unique_ptr<ExpansionPipeline> m_pipeline;
     std::unique_ptr<Expander> m_expander;
+    std::unique_ptr<InputMethodExpander> m_inputMethod;
     std::unique_ptr<SettingsSync> m_sync;
     std::unique_ptr<ClipboardHistory> m_clipboardHistory;
     std::unique_ptr<Services> m_services;

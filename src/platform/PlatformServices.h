@@ -9,6 +9,7 @@ class Crypto;
 class DesktopSettings;
 class HttpTransport;
 class HotKeys;
+class InputMethodEngine;
 class KeyEventTap;
 class KeyPoster;
 class KeyboardHold;
@@ -59,6 +60,9 @@ struct PlatformServices
     const MachineId* machineId = nullptr;
     // Holds what the user types while an insertion is under way; without it the keys go on at once.
     KeyboardHold* keyboardHold = nullptr;
+    // The desktop's input method framework, through which expansion also reaches fields the key tap cannot see
+    // (Wayland); without it expansion runs through the tap alone.
+    InputMethodEngine* inputMethod = nullptr;
 };
 
 } // namespace zv

@@ -17,6 +17,7 @@
 #include "settings/SettingsNavigation.h"
 #include "settings/SettingsWindowController.h"
 #include "support/FakeHotKeys.h"
+#include "support/FakeInputMethodEngine.h"
 #include "support/FakeWindowFocus.h"
 #include "uikit/UXTheme.h"
 #include "uikit/UXWindow.h"
@@ -331,4 +332,49 @@ TEST_F(ApplicationTest, TheShellsCommandsReachTheOneSettingsWindow)
     ASSERT_TRUE(name) << "the focus is not in a field";
     EXPECT_EQ(name->objectName(), QStringLiteral("nameField"));
     EXPECT_EQ(name->selectedText(), made->name);
+}
+
+// The input method engine expands where the key tap cannot (a Wayland session), and never where the tap already
+// does: an X11 session whose input source is this engine would otherwise get every snippet twice.
+TEST_F(ApplicationTest, TheInputMethodExpandsOnlyWhereTheKeyTapDoesNot)
+{
+    const QString snippet = QStringLiteral("Thank you very much for your help!");
+    const struct
+    {
+        const char* name;
+        bool tapRuns;
+        std::function<void(Application&)> before;
+        QStringList edits;
+        QStringList chimes;
+    } cases[] = {
+        {"the key tap runs (X11)", true, [](Application&) {}, {}, {}},
+        {"no key tap (Wayland)",
+         false,
+         [](Application&) {},
+         {QStringLiteral("delete 3"), QStringLiteral("commit ") + snippet},
+         {Expander::chimeName}},
+        {"paused", false, [](Application& a) { a.expander().pause(60, false); }, {}, {}},
+        {"expansion off", false, [](Application& a) { a.preferences().setExpansionEnabled(false); }, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeInputMethodEngine engine;
+        tap.canStart = c.tapRuns;
+        sound.played.clear();
+        PlatformServices services = platformServices();
+        services.inputMethod = &engine;
+        make(services);
+        launch();
+        ASSERT_TRUE(engine.isRunning());
+        EXPECT_EQ(app->expander().isRunning(), c.tapRuns);
+        app->preferences().setPlaySound(true);
+        c.before(*app);
+
+        engine.typeEach(QStringLiteral(";thx"));
+        scheduler.advance(0.2);
+        EXPECT_EQ(engine.edits, c.edits);
+        EXPECT_EQ(sound.played, c.chimes);
+        // The application refers to the engine until it ends.
+        app.reset();
+    }
 }

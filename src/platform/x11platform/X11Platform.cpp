@@ -34,6 +34,7 @@ PlatformServices X11Platform::services()
     services.machineId = &m_machineId;
     if (m_keyboardHold.isAvailable())
         services.keyboardHold = &m_keyboardHold;
+    services.inputMethod = &m_inputMethod;
     return services;
 }
 

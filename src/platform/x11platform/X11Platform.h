@@ -3,6 +3,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/atspi/AtspiQueries.h"
 #include "platform/canberra/CanberraSound.h"
+#include "platform/ibus/IBusInputMethod.h"
 #include "platform/linux/BootTimeScheduler.h"
 #include "platform/linux/EtcMachineId.h"
 #include "platform/network/QtHttpTransport.h"
@@ -85,6 +86,7 @@ private:
     BootTimeScheduler m_continuous;
     QtHttpTransport m_transport {m_continuous};
     EtcMachineId m_machineId;
+    IBusInputMethod m_inputMethod;
 };
 
 } // namespace zv
