@@ -507,7 +507,7 @@ void Application::launch(LibraryPreread* preread)
 
     m_expander->refresh();
     if (m_inputMethod && !m_inputMethod->start())
-        qCDebug(log::app) << "no input method framework: expansion runs through the key tap alone";
+        qCDebug(log::app) << "no input method framework yet: expansion runs through the key tap until one starts";
     if (m_statusItem) {
         m_statusItem->updateIcon();
         // From here on the icon follows the expander's changes.

@@ -142,12 +142,19 @@ struct IBusInputMethod::Private
     bool surroundingFresh = false; // reported after the last key
     KeysymCompose compose {KeysymCompose::composeLocale()};
     QString failure;
+    // The session's IBus, watched while the engine should run: it says when ibus-daemon has (re)started, and the
+    // engine registers again.
+    IBusBus* watch = nullptr;
+    gulong watchHandler = 0;
 
     bool deliver(const InputMethodEvent& event) const { return handler && handler(event); }
     void deliverSimple(InputMethodEvent::Type type) const { deliver({type, {}}); }
     bool handleKey(guint keyval, guint keycode, guint state);
     void forward(guint keyval, guint keycode, guint state) const;
     void closeConnection();
+    bool registerOnBus();
+    void watchForDaemon(IBusInputMethod* owner);
+    void stopWatching();
 };
 
 bool IBusInputMethod::Private::handleKey(guint keyval, guint keycode, guint state)
@@ -328,59 +335,95 @@ bool IBusInputMethod::start(Handler handler)
         d->failure = QStringLiteral("another engine of this program is registered");
         return false;
     }
+    d->handler = std::move(handler);
+    const bool registered = d->registerOnBus();
+    if (registered)
+        s_owner = this;
+    // An explicit address is a daemon of the caller's own; the session's may start or restart at any time.
+    if (d->config.address.isEmpty())
+        d->watchForDaemon(this);
+    return registered;
+}
+
+void IBusInputMethod::Private::watchForDaemon(IBusInputMethod* owner)
+{
+    if (watch)
+        return;
+    watch = ibus_bus_new_async();
+    watchHandler = g_signal_connect(watch, "connected", G_CALLBACK(+[](IBusBus*, gpointer data) {
+                                        auto* self = static_cast<IBusInputMethod*>(data);
+                                        if (self->isRunning() || (s_owner && s_owner != self))
+                                            return;
+                                        // A connection the old daemon closed is dropped before the new one.
+                                        self->d->closeConnection();
+                                        if (self->d->registerOnBus())
+                                            s_owner = self;
+                                    }),
+                                    owner);
+}
+
+void IBusInputMethod::Private::stopWatching()
+{
+    if (!watch)
+        return;
+    g_signal_handler_disconnect(watch, watchHandler);
+    g_object_unref(watch);
+    watch = nullptr;
+}
+
+bool IBusInputMethod::Private::registerOnBus()
+{
     ibus_init();
-    const QByteArray address =
-        d->config.address.isEmpty() ? QByteArray(ibus_get_address()) : d->config.address.toUtf8();
+    const QByteArray address = config.address.isEmpty() ? QByteArray(ibus_get_address()) : config.address.toUtf8();
     if (address.isEmpty()) {
-        d->failure = QStringLiteral("IBus does not run in this session");
+        failure = QStringLiteral("IBus does not run in this session");
         return false;
     }
     GError* error = nullptr;
-    d->connection =
+    connection =
         g_dbus_connection_new_for_address_sync(address.constData(),
                                                GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                                     G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
                                                nullptr, nullptr, &error);
-    if (!d->connection) {
-        d->failure = QString::fromUtf8(error->message);
+    if (!connection) {
+        failure = QString::fromUtf8(error->message);
         g_error_free(error);
         return false;
     }
-    g_dbus_connection_set_exit_on_close(d->connection, false);
+    g_dbus_connection_set_exit_on_close(connection, false);
 
-    const QByteArray name = d->config.engineName.toUtf8();
-    d->factory = ibus_factory_new(d->connection);
-    ibus_factory_add_engine(d->factory, name.constData(), zv_ibus_engine_get_type());
+    const QByteArray name = config.engineName.toUtf8();
+    factory = ibus_factory_new(connection);
+    ibus_factory_add_engine(factory, name.constData(), zv_ibus_engine_get_type());
 
-    const QByteArray displayName = d->config.displayName.toUtf8();
+    const QByteArray displayName = config.displayName.toUtf8();
     IBusComponent* component = ibus_component_new_varargs(
         "name", "com.vexo.LumenoZivadari", "description", displayName.constData(), "version", "1", "license", "",
         "author", "", "homepage", "", "command-line", "", "textdomain", "", nullptr);
     IBusEngineDesc* desc =
         ibus_engine_desc_new_varargs("name", name.constData(), "longname", displayName.constData(), "description",
                                      displayName.constData(), "language", "other", "license", "", "author", "", "icon",
-                                     "", "layout", d->config.layout.toUtf8().constData(), "rank", 0, nullptr);
+                                     "", "layout", config.layout.toUtf8().constData(), "rank", 0, nullptr);
     ibus_component_add_engine(component, desc);
     GVariant* serialized = ibus_serializable_serialize(IBUS_SERIALIZABLE(component));
-    GVariant* reply = g_dbus_connection_call_sync(d->connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, IBUS_INTERFACE_IBUS,
+    GVariant* reply = g_dbus_connection_call_sync(connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, IBUS_INTERFACE_IBUS,
                                                   "RegisterComponent", g_variant_new("(v)", serialized), nullptr,
                                                   G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
     g_object_unref(component);
     if (!reply) {
-        d->failure = QString::fromUtf8(error->message);
+        failure = QString::fromUtf8(error->message);
         g_error_free(error);
-        d->closeConnection();
+        closeConnection();
         return false;
     }
     g_variant_unref(reply);
-    d->handler = std::move(handler);
-    s_owner = this;
     return true;
 }
 
 void IBusInputMethod::stop()
 {
     d->handler = nullptr;
+    d->stopWatching();
     d->closeConnection();
     if (s_owner == this)
         s_owner = nullptr;

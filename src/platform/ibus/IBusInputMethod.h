@@ -11,8 +11,10 @@ namespace zv {
 // The engine on IBus, the input method framework of GNOME and of most other Linux desktops: while this program
 // runs, it registers an engine on the IBus bus, and IBus hands it the keys of the focused field once the user has
 // chosen it as the input source. The engine lives on this process's own connection, so IBus forgets it when the
-// program ends, and the fields get their keys untouched again. Everything runs on the main thread, through the
-// GLib main context that Qt's event loop runs.
+// program ends, and the fields get their keys untouched again. With the session's IBus (no address given) it also
+// watches for ibus-daemon: an engine that could not register, or whose daemon restarted, registers as soon as one
+// runs, even after start() said false. Everything runs on the main thread, through the GLib main context that Qt's
+// event loop runs.
 class IBusInputMethod final : public InputMethodEngine
 {
 public:

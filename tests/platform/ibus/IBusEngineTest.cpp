@@ -6,6 +6,7 @@
 #include "platform/ibus/IBusInputMethod.h"
 #include "support/FakePasteboard.h"
 #include "support/ManualScheduler.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,30 @@ TEST_F(IBusEngineTest, AfterTheProgramStopsKeysPassUntouched)
     field->sync();
     field->typeOneByOne(keysFor(QStringLiteral(";hi")));
     EXPECT_EQ(settled(*field), QStringLiteral(";hi|"));
+}
+
+// The session's ibus-daemon may come up after the program (a login that starts it late) or restart under it (the
+// user switching input sources in the desktop's settings): the engine registers each time it appears.
+TEST(IBusSessionDaemonTest, TheEngineRegistersWhenIBusStartsOrRestartsLater)
+{
+    if (PrivateIBusDaemon::program().isEmpty())
+        GTEST_SKIP() << "ibus-daemon is not installed";
+    TempDir dir;
+    const QString addressFile = dir.file(QStringLiteral("address"));
+    qputenv("IBUS_ADDRESS_FILE", addressFile.toUtf8());
+    qunsetenv("IBUS_ADDRESS");
+    IBusInputMethod engine {{QString(), engineName}};
+    EXPECT_FALSE(engine.start([](const InputMethodEvent&) { return false; }));
+    for (const char* run : {"started later", "restarted"}) {
+        SCOPED_TRACE(run);
+        {
+            PrivateIBusDaemon daemon(addressFile);
+            ASSERT_TRUE(daemon.started());
+            EXPECT_TRUE(pumpUntil([&] { return engine.isRunning(); }));
+        }
+        EXPECT_TRUE(pumpUntil([&] { return !engine.isRunning(); })) << "the daemon has ended";
+    }
+    engine.stop();
 }
 
 } // namespace

@@ -38,11 +38,12 @@ inline bool pumpUntil(const std::function<bool()>& done, double seconds = 10)
 }
 
 // An ibus-daemon of the test's own, on a socket in a fresh folder: no display, no session bus, no panel, no
-// configuration, no engines of its own, and nothing of the developer's IBus or home touched.
+// configuration, no engines of its own, and nothing of the developer's IBus or home touched. With `addressFile`
+// it announces its address there, as the session's daemon does in the user's home.
 class PrivateIBusDaemon
 {
 public:
-    PrivateIBusDaemon()
+    explicit PrivateIBusDaemon(const QString& addressFile = {})
     {
         const QString home = m_dir.file(QStringLiteral("home"));
         const QString components = m_dir.file(QStringLiteral("components"));
@@ -56,6 +57,8 @@ public:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
         env.insert(QStringLiteral("IBUS_COMPONENT_PATH"), components);
+        if (!addressFile.isEmpty())
+            env.insert(QStringLiteral("IBUS_ADDRESS_FILE"), addressFile);
         env.insert(QStringLiteral("ASAN_OPTIONS"), qEnvironmentVariable("ASAN_OPTIONS"));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
