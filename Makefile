@@ -1,12 +1,17 @@
-# The commands of the README. Each installs what is missing first.
-.PHONY: deps build test bench run install format clean effects-sheet screenshots fuzz fuzz-build
+# The commands of the README. Each installs what is missing first: the program's commands (build, run, install)
+# what the build and the program need, the others also what the tests, benchmarks and fuzzers use.
+.PHONY: deps deps-run build test bench run install format clean effects-sheet screenshots fuzz fuzz-build
 
 JOBS ?= $(shell nproc)
 
 deps:
-	@bash scripts/install-deps
+	@bash scripts/install-deps --test
 
-build: deps
+deps-run:
+	@bash scripts/install-deps --run
+
+# The release tree holds the program alone; `make bench` adds the benchmarks to the same tree.
+build: deps-run
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
@@ -33,7 +38,9 @@ fuzz: fuzz-build
 		"$$f" -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 $$fixtures "build/fuzz/corpus/$$n" $$seeds; \
 	done
 
-bench: build
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
 	@set -e; for b in build/release/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b"; fi; done
 
 # Every insertion effect at five moments, light and dark, in one picture.
@@ -56,7 +63,7 @@ run: build
 # desktop entry names the installed program by its full path.
 PREFIX ?= $(HOME)/.local
 
-install: deps
+install: deps-run
 	cmake --preset release -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
 	cmake --build --preset release -j $(JOBS) --target lumeno-zivadari
 	cmake --install build/release --component Unspecified
