@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QUuid>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -200,6 +201,15 @@ public:
         ASSERT_TRUE(writeFile(libraryPath(), QJsonDocument(root).toJson()));
     }
 };
+
+// The copies the clipboard history of `app` holds: it writes one file per copy, named by the copy's id, before it
+// lists the copy (in the same step), so a new file is the program's notice that it took the copy in.
+int recordedCopies(const RunningApp& app)
+{
+    const QDir folder(app.home() + "/.local/state/Lumeno Zivadari/Clipboard History");
+    const QStringList names = folder.entryList(QDir::Files);
+    return int(std::count_if(names.begin(), names.end(), [](const QString& name) { return !QUuid(name).isNull(); }));
+}
 
 class AppE2E : public EditorTest
 {
@@ -930,12 +940,15 @@ TEST_F(DesktopE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet
     app.writeSettings(searchShortcutSettings());
     app.start();
     app.addSnippet(";pnq", "Inserted from the search panel");
-    // The program reads the edit through its watcher, at the latest at the next poll.
-    settle(int(SnippetStore::pollInterval * 1000) + 1000);
     XConnection x;
     ASSERT_TRUE(x.display);
 
+    // The program has read the edit (through its watcher, at the latest at the next poll) once it expands it;
+    // the editor starts empty past the clipboard's restore.
     focusEditor();
+    ASSERT_TRUE(expandsOnceRead(";pnq", "Inserted from the search panel")) << editor->text().toStdString();
+    settle(450);
+    editor->clear();
     typeText("Start ");
     ASSERT_TRUE(editor->becomes("Start "));
     // Each showing opens 8 px below mousepad's caret, left edges aligned; the mouse stays where it is, far from it.
@@ -985,6 +998,7 @@ TEST_F(DesktopE2E, ClipboardHotKeyOpensTheHistoryAndPastesAnEarlierCopy)
     app.writeSettings({{"clipboardHistoryEnabled", true}});
     app.start();
     XConnection x;
+    int copies = recordedCopies(app);
     for (const QString& copy : {QStringLiteral("first copy"), QStringLiteral("second copy")}) {
         QProcess xclip;
         xclip.start("xclip", {"-selection", "clipboard", "-i"});
@@ -992,7 +1006,9 @@ TEST_F(DesktopE2E, ClipboardHotKeyOpensTheHistoryAndPastesAnEarlierCopy)
         xclip.closeWriteChannel();
         ASSERT_TRUE(xclip.waitForFinished(3000));
         ASSERT_TRUE(waitUntil([&] { return clipboardText() == copy; }));
-        settle(1200); // two polls
+        ASSERT_TRUE(waitUntil([&] { return recordedCopies(app) == copies + 1; }))
+            << "not recorded: " << copy.toStdString();
+        ++copies;
     }
     focusEditor();
     ASSERT_TRUE(openPanel(x, "shift+alt+space", historyTitle)) << "the clipboard hot key opened no panel";
@@ -1417,13 +1433,14 @@ TEST_F(DesktopE2E, NewSnippetAndMakeSnippetOpenTheFormWithTheNameReadyToType)
     EXPECT_TRUE(waitUntil([&] { return !snippetNamed(app, "Meeting reply").isEmpty(); }, 10000))
         << "New Snippet did not leave the name ready to type";
 
+    const int copies = recordedCopies(app);
     QProcess xclip;
     xclip.start("xclip", {"-selection", "clipboard", "-i"});
     xclip.write("made from a copy");
     xclip.closeWriteChannel();
     ASSERT_TRUE(xclip.waitForFinished(3000));
     ASSERT_TRUE(waitUntil([&] { return clipboardText() == "made from a copy"; }));
-    settle(1200); // two polls
+    ASSERT_TRUE(waitUntil([&] { return recordedCopies(app) == copies + 1; })) << "the copy was not recorded";
     focusEditor();
     XConnection x;
     ASSERT_TRUE(openPanel(x, "shift+alt+space", historyTitle)) << "the clipboard hot key opened no panel";

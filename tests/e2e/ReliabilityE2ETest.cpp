@@ -46,13 +46,18 @@ void copy(const QString& text)
     QCoreApplication::processEvents();
 }
 
-// The file names in `folder` that writeAtomically's temporaries have: "." + target + "." + six characters.
-QStringList temporaries(const QString& folder)
+// The file names in `folder` that writeAtomically's temporaries have: "." + target + "." + six characters. With
+// `before`, only those last written before it: a running program's own write in progress is no leftover.
+QStringList temporaries(const QString& folder, const QDateTime& before = {})
 {
     QStringList found;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (name.startsWith(QLatin1Char('.')) && name.size() > 8 && name.at(name.size() - 7) == QLatin1Char('.'))
-            found.append(name);
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(QLatin1Char('.')) || name.size() <= 8 || name.at(name.size() - 7) != QLatin1Char('.'))
+            continue;
+        if (before.isValid() && QFileInfo(dir.filePath(name)).lastModified() >= before)
+            continue;
+        found.append(name);
     }
     return found;
 }
@@ -199,7 +204,9 @@ TEST_F(ReliabilityE2E, WhatKillsLeftBehindIsGoneAfterTheNextStart)
     age(program.libraryFolder(), 120);
 
     // The starters are in the library already: the start does not wait for them, so the first keys may come
-    // before the program listens.
+    // before the program listens. What the kills left is two minutes old; the new start's own writes (the index
+    // of the copy below, written while the folder is read) come after this moment.
+    const QDateTime restarted = QDateTime::currentDateTime().addSecs(-1);
     program.start();
     EXPECT_TRUE(expandsOnceRead(";thx", thanks)) << editor->text().toStdString();
     copy(QStringLiteral("after the kills"));
@@ -209,8 +216,8 @@ TEST_F(ReliabilityE2E, WhatKillsLeftBehindIsGoneAfterTheNextStart)
             return items && !items->empty() && items->front().text == "after the kills";
         },
         10000));
-    EXPECT_EQ(temporaries(program.historyFolder()), QStringList {});
-    EXPECT_EQ(temporaries(program.libraryFolder()), QStringList {});
+    EXPECT_EQ(temporaries(program.historyFolder(), restarted), QStringList {});
+    EXPECT_EQ(temporaries(program.libraryFolder(), restarted), QStringList {});
     QStringList listed;
     for (const ClipboardItem& item : program.recorded().value_or(std::vector<ClipboardItem> {}))
         listed.append(item.id.toUpper());
