@@ -110,9 +110,6 @@ public:
     Expander& expander() { return *m_expander; }
     // Null without an input method framework in the platform.
     InputMethodExpander* inputMethodExpander() { return m_inputMethod.get(); }
-    ExpansionPipeline& pipeline() { return *m_pipeline; }
-    TextInserter& textInserter() { return *m_inserter; }
-    SettingsSync& settingsSync() { return *m_sync; }
     ClipboardHistory& clipboardHistory() { return *m_clipboardHistory; }
     // The update check, installation count and review, with their menu commands and settings sections.
     Services& services() { return *m_services; }
@@ -121,9 +118,6 @@ public:
     WindowForeground& foreground() { return *m_foreground; }
     AppWindows& windows() { return *m_windows; }
     PermissionWindow& welcome() { return *m_welcome; }
-    StatusItemController* statusItemController() { return m_statusItem.get(); }
-    // The application menus, for the menu bar of the settings window.
-    AppMenus& menus() { return *m_menus; }
     // The search and clipboard history panels; none without hot keys.
     Panels* panels() { return m_panels.get(); }
     // The settings window and the shared state of its pages.

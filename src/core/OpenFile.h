@@ -30,7 +30,6 @@ public:
     OpenFile& operator=(const OpenFile&) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
-    int descriptor() const { return m_fd; }
     void close();
 
     // The file's attributes now; nothing when it is closed.
@@ -44,11 +43,5 @@ public:
 private:
     int m_fd = -1;
 };
-
-// Whether two attribute records describe the same file (device and inode).
-inline bool sameFile(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 } // namespace zv::files

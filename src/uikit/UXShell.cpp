@@ -65,11 +65,6 @@ void UXShell::setSelection(const UXSection& selection)
         m_pages->setCurrentWidget(shown);
 }
 
-QWidget* UXShell::currentPage() const
-{
-    return m_pages->currentWidget();
-}
-
 QWidget* UXShell::pageFor(const UXSection& section)
 {
     if (QWidget* built = m_builtPages.value(section.id))

@@ -51,7 +51,6 @@ public:
     int sidebarWidth() const { return m_sidebarWidth; }
     UXSidebar* sidebar() const { return m_sidebar; }
     UXHeader* header() const { return m_header; }
-    QWidget* currentPage() const;
 
 Q_SIGNALS:
     // The user chose another section in the sidebar; the shell shows it already.

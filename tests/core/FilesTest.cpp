@@ -167,7 +167,9 @@ TEST(AtomicWrite, TellsTheAttributesOfTheFileItWrote)
         {
         };
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &atPath), 0);
-        EXPECT_TRUE(files::sameFile(*written, atPath));
+        EXPECT_EQ(written->st_dev, atPath.st_dev);
+        EXPECT_EQ(written->st_ino, atPath.st_ino);
+
         EXPECT_EQ(written->st_size, 4);
         EXPECT_EQ(written->st_ctim.tv_nsec, atPath.st_ctim.tv_nsec);
     }

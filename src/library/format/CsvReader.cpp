@@ -262,11 +262,6 @@ QString trimmed(const QString& text)
     return text.mid(begin, end - begin);
 }
 
-QString decodeUtf8(const QByteArray& bytes)
-{
-    return decodedText(QByteArrayView(bytes));
-}
-
 void endRecord(Record& record, QString& field, std::vector<Record>& records)
 {
     record.append(field);

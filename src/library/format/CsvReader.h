@@ -40,8 +40,6 @@ std::optional<int> columnIndex(const QStringList& names, const Record& header);
 std::optional<Row> makeRow(const Record& record, int abbreviationColumn, std::optional<int> nameColumn, int textColumn);
 // Closes the field being built and the record; a blank line (one empty field) is dropped.
 void endRecord(Record& record, QString& field, std::vector<Record>& records);
-// UTF-8 with every invalid sequence as U+FFFD.
-QString decodeUtf8(const QByteArray& bytes);
 
 // Trims spaces (Unicode space separators) and tabs at both ends.
 QString trimmed(const QString& text);
