@@ -93,10 +93,6 @@ Services::Services(Deps deps, Ports ports, ServiceEnvironment environment, SelfU
     m_installCount = std::make_unique<InstallCount>(countDeps, m_env, mayCount);
     m_review = std::make_unique<Review>(countDeps, m_env);
     m_reviewWindow = std::make_unique<ReviewWindow>(*m_review, m_env);
-
-    connect(m_updates.get(), &Updates::availableChanged, this, &Services::commandsChanged);
-    connect(m_updates.get(), &Updates::isCheckingChanged, this, &Services::commandsChanged);
-    connect(m_review.get(), &Review::reviewSentChanged, this, &Services::commandsChanged);
 }
 
 Services::~Services() = default;
@@ -188,26 +184,10 @@ void Services::startInstallCount()
     m_installCount->start();
 }
 
-std::optional<QString> Services::updateAvailableTitle() const
-{
-    if (!m_updates->available())
-        return std::nullopt;
-    return QCoreApplication::translate("Services", "Update Available: Zivadari %1…",
-                                       "App menu and menu bar menu: shown while a newer version is out; opens the "
-                                       "update alert. The app's name without Lumeno. Do not translate the app's name.")
-        .arg(m_updates->available()->version);
-}
-
 void Services::showAvailableUpdate()
 {
     if (m_updates->available())
         m_updates->showUpdateAlert(*m_updates->available());
-}
-
-QString Services::checkForUpdatesTitle()
-{
-    return QCoreApplication::translate("Services", "Check for Updates…",
-                                       "App menu and menu bar menu: asks the vendor's site for a new version");
 }
 
 bool Services::canCheckForUpdates() const
@@ -218,18 +198,6 @@ bool Services::canCheckForUpdates() const
 void Services::checkForUpdates()
 {
     m_updates->check(true);
-}
-
-QString Services::reviewCommandTitle() const
-{
-    return m_review->reviewSent()
-        ? QCoreApplication::translate("Services", "Review Sent", "Menu: this installation has reviewed")
-        : QCoreApplication::translate("Services", "Write a Review…", "Menu: opens the review window");
-}
-
-bool Services::canOpenReview() const
-{
-    return !m_review->reviewSent();
 }
 
 void Services::openReviewWindow()

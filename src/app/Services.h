@@ -97,21 +97,15 @@ public:
 
     Updates& updates() { return *m_updates; }
     SelfUpdate& selfUpdate() { return *m_selfUpdate; }
-    InstallCount& installCount() { return *m_installCount; }
     Review& review() { return *m_review; }
     ReviewWindow& reviewWindow() { return *m_reviewWindow; }
     const ServiceEnvironment& environment() const { return m_env; }
 
-    // The menu commands. "Update Available: Zivadari <version>…" exists only while an update is available;
-    // "Check for Updates…" is disabled while a check runs; the review item is the disabled "Review Sent" once
-    // this installation has reviewed.
-    std::optional<QString> updateAvailableTitle() const;
+    // The menu commands; the menus spell their own titles from the update's and the review's state, read each
+    // time a menu opens.
     void showAvailableUpdate();
-    static QString checkForUpdatesTitle();
     bool canCheckForUpdates() const;
     void checkForUpdates();
-    QString reviewCommandTitle() const;
-    bool canOpenReview() const;
     void openReviewWindow();
     void openIdeasPage();
 
@@ -119,10 +113,6 @@ public:
     UpdateSettingsSection* makeUpdateSection(QWidget* parent = nullptr);
     InstallCountSettingsSection* makeInstallCountSection(QWidget* parent = nullptr);
     ReviewSettingsSection* makeReviewSection(QWidget* parent = nullptr);
-
-Q_SIGNALS:
-    // A command's title or state changed: menus built from them read them again.
-    void commandsChanged();
 
 private:
     struct Desktop;

@@ -3,10 +3,10 @@
 #include "platform/Pasteboard.h"
 #include "services/InstallCountSettingsSection.h"
 #include "services/Review.h"
-#include "services/ReviewView.h"
 #include "services/ReviewWindow.h"
 #include "services/StarRating.h"
 #include "services/Updates.h"
+#include "support/Child.h"
 #include "support/FakeHttpTransport.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeUpdateAlerts.h"
@@ -15,7 +15,6 @@
 #include "uikit/UXWindow.h"
 
 #include <QProcess>
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -51,11 +50,9 @@ protected:
     std::unique_ptr<Services> services;
 };
 
-TEST_F(ServicesTest, MenuCommandsFollowTheCheckAndTheReview)
+TEST_F(ServicesTest, MenuCommandsFollowTheCheck)
 {
-    QSignalSpy changed(services.get(), &Services::commandsChanged);
-    EXPECT_EQ(services->updateAvailableTitle(), std::nullopt);
-    EXPECT_EQ(Services::checkForUpdatesTitle(), QStringLiteral("Check for Updates…"));
+    EXPECT_EQ(services->updates().available(), std::nullopt);
 
     services->checkForUpdates();
     EXPECT_FALSE(services->canCheckForUpdates());
@@ -64,19 +61,13 @@ TEST_F(ServicesTest, MenuCommandsFollowTheCheckAndTheReview)
     EXPECT_FALSE(services->canCheckForUpdates());
     alerts.answer(UpdateAlert::Button::Later);
     EXPECT_TRUE(services->canCheckForUpdates());
-    EXPECT_EQ(services->updateAvailableTitle(), QStringLiteral("Update Available: Zivadari 2.0…"));
+    ASSERT_TRUE(services->updates().available());
+    EXPECT_EQ(services->updates().available()->version, QStringLiteral("2.0"));
 
     services->showAvailableUpdate();
     ASSERT_EQ(alerts.openCount(), 1);
     EXPECT_EQ(alerts.shown.back().message, QStringLiteral("Zivadari 2.0 is available"));
     alerts.answer(UpdateAlert::Button::Later);
-
-    EXPECT_EQ(services->reviewCommandTitle(), QStringLiteral("Write a Review…"));
-    EXPECT_TRUE(services->canOpenReview());
-    services->review().setReviewSent(true);
-    EXPECT_EQ(services->reviewCommandTitle(), QStringLiteral("Review Sent"));
-    EXPECT_FALSE(services->canOpenReview());
-    EXPECT_GE(changed.count(), 4);
 }
 
 TEST_F(ServicesTest, ReviewWindowIsMadeOnceAndKeptWhenClosed)
@@ -91,13 +82,13 @@ TEST_F(ServicesTest, ReviewWindowIsMadeOnceAndKeptWhenClosed)
     EXPECT_FALSE(window->isVisible());
     services->openReviewWindow();
     EXPECT_EQ(services->reviewWindow().window(), window);
-    EXPECT_EQ(services->reviewWindow().view()->stars()->rating(), 4);
+    EXPECT_EQ(child<StarRating>(*window, "starRating")->rating(), 4);
 }
 
 TEST_F(ServicesTest, CopiedInstallationNumberIsPlainTextOnThePasteboard)
 {
     std::unique_ptr<InstallCountSettingsSection> section(services->makeInstallCountSection());
-    section->copyButton()->click();
+    child<UXButton>(*section, "copyInstallationNumber")->click();
     EXPECT_EQ(pasteboard.string(), section->number());
     const QList<PasteboardItem> items = pasteboard.items();
     ASSERT_EQ(items.size(), 1);
