@@ -54,10 +54,11 @@ InstallCountSettingsSection::InstallCountSettingsSection(Deps deps, Ports ports,
     m_review->setObjectName(QStringLiteral("reviewPage"));
     connect(m_review, &QAbstractButton::clicked, this, [this] { m_env.open(reviewAddress()); });
     links->addContent(m_review);
-    m_ideas = new UXLinkButton(ServiceViews::tr("Suggest a Feature…", "Settings › General: opens the ideas page"), 13);
-    m_ideas->setObjectName(QStringLiteral("ideasPage"));
-    connect(m_ideas, &QAbstractButton::clicked, this, [this] { m_deps.count.openIdeasPage(); });
-    links->addContent(m_ideas);
+    auto* ideas =
+        new UXLinkButton(ServiceViews::tr("Suggest a Feature…", "Settings › General: opens the ideas page"), 13);
+    ideas->setObjectName(QStringLiteral("ideasPage"));
+    connect(ideas, &QAbstractButton::clicked, this, [this] { m_deps.count.openIdeasPage(); });
+    links->addContent(ideas);
     add(new UXFreeRow(links));
 
     addFooterText(
@@ -112,7 +113,6 @@ void InstallCountSettingsSection::copyID(const QString& number)
 
 void InstallCountSettingsSection::setCopied(bool copied)
 {
-    m_copied = copied;
     m_copy->setText(copied
                         ? ServiceViews::tr("Copied", "Settings › General: the Copy button for a moment after copying")
                         : ServiceViews::tr("Copy", "Settings › General: copies the installation number"));

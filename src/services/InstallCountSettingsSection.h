@@ -42,17 +42,9 @@ public:
 
     // Copies the number and shows "Copied" until 1.5 seconds after the last copy.
     void copyID(const QString& number);
-    bool isCopied() const { return m_copied; }
     // The number shown, copied and put in the review page's address.
     const QString& number() const { return m_number; }
     QUrl reviewAddress() const;
-
-    UXToggleRow* toggleRow() const { return m_toggle; }
-    QLabel* numberLabel() const { return m_numberLabel; }
-    UXButton* copyButton() const { return m_copy; }
-    UXLinkButton* reviewButton() const { return m_review; }
-    UXLinkButton* ideasButton() const { return m_ideas; }
-    QWidget* offFooter() const { return m_offFooter; }
 
 private:
     void showCount();
@@ -62,13 +54,11 @@ private:
     Ports m_ports;
     ServiceEnvironment m_env;
     QString m_number;
-    bool m_copied = false;
     Scheduler::TimerId m_copyReset = 0;
     UXToggleRow* m_toggle;
     QLabel* m_numberLabel = nullptr;
     UXButton* m_copy = nullptr;
     UXLinkButton* m_review = nullptr;
-    UXLinkButton* m_ideas = nullptr;
     QWidget* m_offFooter = nullptr;
 };
 

@@ -21,9 +21,6 @@ public:
     ReviewSettingsSection(Review& review, const ServiceEnvironment& environment, std::function<void()> openWindow,
                           QWidget* parent = nullptr);
 
-    UXButton* writeButton() const { return m_write; }
-    QWidget* sentLabel() const { return m_sent; }
-
 private:
     void showReviewed();
 

@@ -37,15 +37,6 @@ public:
     static bool counterIsOver(const QString& text);
 
     bool showsSentState() const;
-    StarRating* stars() const { return m_stars; }
-    QLineEdit* nameField() const { return m_name; }
-    ReviewTextEditor* textEditor() const { return m_text; }
-    UXLabel* hint() const { return m_hint; }
-    UXLabel* counter() const { return m_counter; }
-    QWidget* message() const { return m_message; }
-    UXButton* sendButton() const { return m_send; }
-    UXButton* doneButton() const { return m_done; }
-    UXLabel* sentTitle() const { return m_sentTitle; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

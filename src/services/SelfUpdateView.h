@@ -26,11 +26,6 @@ public:
     SelfUpdateView(SelfUpdateProgress& progress, std::function<void()> cancel, std::function<void()> quit,
                    QWidget* parent = nullptr);
 
-    UXLabel* statusLabel() const { return m_status; }
-    QProgressBar* bar() const { return m_bar; }
-    UXButton* cancelButton() const { return m_cancel; }
-    UXButton* restartButton() const { return m_restart; }
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -51,10 +51,4 @@ UpdateAlert::Button UpdateAlertDialog::chosen() const
     return m_alert.buttons.isEmpty() ? UpdateAlert::Button::Ok : m_alert.buttons.back();
 }
 
-QAbstractButton* UpdateAlertDialog::buttonFor(UpdateAlert::Button button) const
-{
-    const qsizetype i = m_alert.buttons.indexOf(button);
-    return i < 0 ? nullptr : m_buttons[i];
-}
-
 } // namespace zv

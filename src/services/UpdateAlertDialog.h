@@ -22,7 +22,6 @@ public:
     // The answer once the dialog has closed: the button clicked, else (closed by the window manager) the one
     // that Escape presses.
     UpdateAlert::Button chosen() const;
-    QAbstractButton* buttonFor(UpdateAlert::Button button) const;
 
 private:
     UpdateAlert m_alert;

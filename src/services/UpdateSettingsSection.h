@@ -36,12 +36,6 @@ public:
     static QString statusText(const QString& shortVersion, std::optional<Date> lastChecked,
                               const QLocale& locale = QLocale());
 
-    UXToggleRow* toggleRow() const { return m_toggle; }
-    UXLabel* status() const { return m_status; }
-    QProgressBar* indicator() const { return m_indicator; }
-    UXButton* updateNowButton() const { return m_updateNow; }
-    UXButton* checkNowButton() const { return m_checkNow; }
-
 private:
     void showStatus();
     void takeUpdate();

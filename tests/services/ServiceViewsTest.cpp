@@ -14,6 +14,7 @@
 #include "services/UpdateAlertDialogs.h"
 #include "services/UpdateSettingsSection.h"
 #include "services/Updates.h"
+#include "support/Child.h"
 #include "support/FakeHttpTransport.h"
 #include "support/FakeUpdateAlerts.h"
 #include "support/ManualScheduler.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -39,6 +41,7 @@ namespace {
 
 using Button = UpdateAlert::Button;
 using Kind = SelfUpdateProgress::Phase::Kind;
+using test::child;
 
 const QString kSite = QStringLiteral("zivadari.example");
 const QByteArray kManifest = R"({"version":"2.0","build":200,"download":"https://zivadari.example/download"})";
@@ -84,6 +87,12 @@ public:
 };
 
 // ---- Update alerts
+
+// The dialog's button for an answer, as its object name marks it.
+QAbstractButton* buttonFor(const QWidget& dialog, Button button)
+{
+    return child<QAbstractButton>(dialog, QStringLiteral("alertButton%1").arg(int(button)));
+}
 
 TEST(UpdateAlertDialog, ButtonsInTheAlertsOrderWithTheFirstAsDefaultAndLaterOrCancelOnEscape)
 {
@@ -138,10 +147,10 @@ TEST(UpdateAlertDialog, ButtonsInTheAlertsOrderWithTheFirstAsDefaultAndLaterOrCa
         UpdateAlertDialog dialog(c.alert);
         QStringList titles;
         for (const Button b : c.alert.buttons)
-            titles << dialog.buttonFor(b)->text();
+            titles << buttonFor(dialog, b)->text();
         EXPECT_EQ(titles, c.titles);
-        EXPECT_EQ(static_cast<QAbstractButton*>(dialog.defaultButton()), dialog.buttonFor(c.alert.buttons.front()));
-        EXPECT_EQ(dialog.escapeButton(), dialog.buttonFor(c.escape));
+        EXPECT_EQ(static_cast<QAbstractButton*>(dialog.defaultButton()), buttonFor(dialog, c.alert.buttons.front()));
+        EXPECT_EQ(dialog.escapeButton(), buttonFor(dialog, c.escape));
         EXPECT_EQ(dialog.icon() == QMessageBox::Warning, c.warningIcon);
         EXPECT_EQ(dialog.textFormat(), Qt::PlainText);
         EXPECT_EQ(dialog.text(), c.alert.message);
@@ -161,7 +170,7 @@ TEST(UpdateAlertDialogs, AnswersWithTheButtonClickedOrAsEscapeWhenClosedOtherwis
         dialogs.show(alert, [&](Button b) { answers.push_back(b); });
         ASSERT_TRUE(dialogs.current());
         EXPECT_EQ(dialogs.current()->windowModality(), Qt::ApplicationModal);
-        dialogs.current()->buttonFor(clicked)->click();
+        buttonFor(*dialogs.current(), clicked)->click();
         EXPECT_EQ(answers, std::vector<Button> {clicked});
     }
     std::vector<Button> answers;
@@ -214,16 +223,17 @@ TEST(SelfUpdateView, EachPhaseShowsItsStatusBarAndButtons)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         progress.setPhase(c.phase);
-        EXPECT_EQ(view.statusLabel()->text(), c.status);
-        EXPECT_EQ(view.bar()->isVisible(), c.bar);
+        EXPECT_EQ(child<UXLabel>(view, "updateStatus")->text(), c.status);
+        const auto* bar = child<QProgressBar>(view, "updateBar");
+        EXPECT_EQ(bar->isVisible(), c.bar);
         if (c.bar) {
-            EXPECT_EQ(view.bar()->maximum(), c.barMaximum);
+            EXPECT_EQ(bar->maximum(), c.barMaximum);
         }
         if (c.barMaximum) {
-            EXPECT_EQ(view.bar()->value(), c.barValue);
+            EXPECT_EQ(bar->value(), c.barValue);
         }
-        EXPECT_EQ(view.cancelButton()->isVisible(), c.cancel);
-        EXPECT_EQ(view.restartButton()->isVisible(), c.restart);
+        EXPECT_EQ(child(view, "updateCancel")->isVisible(), c.cancel);
+        EXPECT_EQ(child(view, "updateRestart")->isVisible(), c.restart);
     }
 }
 
@@ -367,11 +377,11 @@ TEST_F(ServiceViewsTest, SendReviewIsEnabledOnlyForAValidUnsentFormThatIsNotSend
              review.setText(goodText);
          },
          false},
-        {"one star", [&] { view.stars()->star(1)->click(); }, true},
+        {"one star", [&] { child<StarRating>(view, "starRating")->star(1)->click(); }, true},
         {"name of one letter", [&] { review.setName(QStringLiteral("  A ")); }, false},
-        {"name typed again", [&] { QTest::keyClicks(view.nameField(), QStringLiteral("lex")); }, true},
+        {"name typed again", [&] { QTest::keyClicks(child(view, "reviewName"), QStringLiteral("lex")); }, true},
         {"text past 800", [&] { review.setText(QString(801, u'x')); }, false},
-        {"text typed again", [&] { view.textEditor()->setPlainText(goodText); }, true},
+        {"text typed again", [&] { child<ReviewTextEditor>(view, "reviewText")->setPlainText(goodText); }, true},
         {"sending",
          [&] {
              review.send(QStringLiteral("1.3"), OsVersion {12, 4, 0}, std::nullopt);
@@ -381,12 +391,12 @@ TEST_F(ServiceViewsTest, SendReviewIsEnabledOnlyForAValidUnsentFormThatIsNotSend
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         s.act();
-        EXPECT_EQ(view.sendButton()->isEnabled(), s.enabled);
+        EXPECT_EQ(child(view, "reviewSend")->isEnabled(), s.enabled);
     }
     EXPECT_EQ(review.rating(), 1);
     EXPECT_EQ(review.name(), QStringLiteral("  A lex"));
     EXPECT_EQ(review.text(), goodText);
-    EXPECT_TRUE(view.message()->isHidden());
+    EXPECT_TRUE(child(view, "reviewMessage")->isHidden());
 }
 
 TEST_F(ServiceViewsTest, ReplyDecidesBetweenTheMessageTheThankYouAndTheAlreadyReviewedState)
@@ -417,18 +427,20 @@ TEST_F(ServiceViewsTest, ReplyDecidesBetweenTheMessageTheThankYouAndTheAlreadyRe
         model.setRating(5);
         model.setName(QStringLiteral("Alex M."));
         model.setText(QStringLiteral("It saves me an hour every week."));
-        view.sendButton()->click();
-        EXPECT_FALSE(view.sendButton()->isEnabled());
+        auto* send = child<UXButton>(view, "reviewSend");
+        send->click();
+        EXPECT_FALSE(send->isEnabled());
         transport.answer(c.status);
         EXPECT_EQ(view.showsSentState(), c.sentState);
         if (c.sentState) {
-            EXPECT_EQ(view.sentTitle()->text(), c.shown);
+            EXPECT_EQ(child<UXLabel>(view, "reviewSentTitle")->text(), c.shown);
         } else {
-            EXPECT_FALSE(view.message()->isHidden());
-            EXPECT_EQ(view.message()->findChild<UXLabel*>()->text(), c.shown);
-            EXPECT_EQ(view.stars()->rating(), 5);
-            EXPECT_EQ(view.nameField()->text(), QStringLiteral("Alex M."));
-            EXPECT_TRUE(view.sendButton()->isEnabled());
+            const QWidget* message = child(view, "reviewMessage");
+            EXPECT_FALSE(message->isHidden());
+            EXPECT_EQ(message->findChild<UXLabel*>()->text(), c.shown);
+            EXPECT_EQ(child<StarRating>(view, "starRating")->rating(), 5);
+            EXPECT_EQ(child<QLineEdit>(view, "reviewName")->text(), QStringLiteral("Alex M."));
+            EXPECT_TRUE(send->isEnabled());
         }
     }
 }
@@ -443,7 +455,7 @@ TEST_F(ServiceViewsTest, ReturnSendsFromTheFormAndClosesFromTheSentState)
     review.setRating(3);
     review.setName(QStringLiteral("Alex M."));
     review.setText(QStringLiteral("It saves me an hour every week."));
-    QTest::keyClick(view.nameField(), Qt::Key_Return);
+    QTest::keyClick(child(view, "reviewName"), Qt::Key_Return);
     ASSERT_EQ(transport.pendingCount(), 1);
     transport.answer(200);
     ASSERT_TRUE(view.showsSentState());
@@ -494,42 +506,48 @@ TEST_F(ServiceViewsTest, UpdateSectionOffersUpdateNowOrCheckNowAndFollowsTheChec
 {
     UpdateSettingsSection section(updates, environment(), [this](const UpdateManifest& m) { installed.push_back(m); });
     section.show();
-    EXPECT_EQ(section.status()->text(), QStringLiteral("Zivadari 1.3"));
-    EXPECT_TRUE(section.checkNowButton()->isVisible());
-    EXPECT_FALSE(section.updateNowButton()->isVisible());
-    EXPECT_FALSE(section.indicator()->isVisible());
+    const auto* status = child<UXLabel>(section, "updateStatus");
+    auto* checkNow = child<UXButton>(section, "checkNow");
+    auto* updateNow = child<UXButton>(section, "updateNow");
+    const QWidget* indicator = child(section, "busyIndicator");
+    EXPECT_EQ(status->text(), QStringLiteral("Zivadari 1.3"));
+    EXPECT_TRUE(checkNow->isVisible());
+    EXPECT_FALSE(updateNow->isVisible());
+    EXPECT_FALSE(indicator->isVisible());
 
-    section.checkNowButton()->click();
+    checkNow->click();
     EXPECT_TRUE(updates.isChecking());
-    EXPECT_FALSE(section.checkNowButton()->isEnabled());
-    EXPECT_TRUE(section.indicator()->isVisible());
+    EXPECT_FALSE(checkNow->isEnabled());
+    EXPECT_TRUE(indicator->isVisible());
     transport.failTransfer();
     ASSERT_EQ(alerts.openCount(), 1); // the check-failed alert keeps the check running
-    EXPECT_FALSE(section.checkNowButton()->isEnabled());
+    EXPECT_FALSE(checkNow->isEnabled());
     alerts.answer(Button::Ok);
-    EXPECT_TRUE(section.checkNowButton()->isEnabled());
-    EXPECT_EQ(section.status()->text(), QStringLiteral("Zivadari 1.3"));
+    EXPECT_TRUE(checkNow->isEnabled());
+    EXPECT_EQ(status->text(), QStringLiteral("Zivadari 1.3"));
 
     findUpdate();
-    EXPECT_EQ(section.status()->text(), QStringLiteral("Zivadari 2.0 is available"));
-    EXPECT_TRUE(section.updateNowButton()->isVisible());
-    EXPECT_FALSE(section.checkNowButton()->isVisible());
-    EXPECT_EQ(section.updateNowButton()->text(), QStringLiteral("Update Now"));
-    section.updateNowButton()->click();
+    EXPECT_EQ(status->text(), QStringLiteral("Zivadari 2.0 is available"));
+    EXPECT_TRUE(updateNow->isVisible());
+    EXPECT_FALSE(checkNow->isVisible());
+    EXPECT_EQ(updateNow->text(), QStringLiteral("Update Now"));
+    updateNow->click();
     ASSERT_EQ(installed.size(), 1u);
     EXPECT_EQ(installed.front().build, 200);
 
     // The switch and the stored setting follow each other.
-    section.toggleRow()->toggle()->click();
+    auto* automatic = child<UXToggleRow>(section, "checkAutomatically");
+    automatic->toggle()->click();
     EXPECT_EQ(defaults.boolValue(QStringLiteral("checkForUpdates")), false);
     updates.setCheckAutomatically(true);
-    EXPECT_TRUE(section.toggleRow()->isOn());
+    EXPECT_TRUE(automatic->isOn());
 }
 
 TEST_F(ServiceViewsTest, UpdateSectionOffersTheDownloadPageOrNothingWhereItCannotInstall)
 {
     UpdateSettingsSection section(updates, environment(), [this](const UpdateManifest& m) { installed.push_back(m); });
     section.show();
+    auto* updateNow = child<UXButton>(section, "updateNow");
     const struct
     {
         UpdateRoute route;
@@ -544,11 +562,11 @@ TEST_F(ServiceViewsTest, UpdateSectionOffersTheDownloadPageOrNothingWhereItCanno
         route = c.route;
         opened.clear();
         findUpdate();
-        EXPECT_EQ(section.updateNowButton()->isVisible(), c.offered);
+        EXPECT_EQ(updateNow->isVisible(), c.offered);
         if (!c.offered)
             continue;
-        EXPECT_EQ(section.updateNowButton()->text(), QString::fromUtf8(c.title));
-        section.updateNowButton()->click();
+        EXPECT_EQ(updateNow->text(), QString::fromUtf8(c.title));
+        updateNow->click();
         EXPECT_TRUE(installed.empty());
         EXPECT_EQ(opened, std::vector<QUrl> {QUrl(QStringLiteral("https://zivadari.example/download"))});
     }
@@ -558,13 +576,14 @@ TEST_F(ServiceViewsTest, InstallCountSectionShowsTheThirdFooterOnlyWhileCounting
 {
     InstallCountSettingsSection section({count, clock}, {}, environment());
     section.show();
-    EXPECT_FALSE(section.offFooter()->isVisible());
-    section.toggleRow()->toggle()->click();
+    const QWidget* offFooter = child(section, "countOffFooter");
+    EXPECT_FALSE(offFooter->isVisible());
+    child<UXToggleRow>(section, "countInstallation")->toggle()->click();
     EXPECT_EQ(defaults.boolValue(QStringLiteral("countInstallation")), false);
-    EXPECT_TRUE(section.offFooter()->isVisible());
+    EXPECT_TRUE(offFooter->isVisible());
     count.setEnabled(true);
-    EXPECT_FALSE(section.offFooter()->isVisible());
-    EXPECT_EQ(section.reviewButton()->text(), QStringLiteral("Write a Review on zivadari.example"));
+    EXPECT_FALSE(offFooter->isVisible());
+    EXPECT_EQ(child<UXLinkButton>(section, "reviewPage")->text(), QStringLiteral("Write a Review on zivadari.example"));
 }
 
 TEST_F(ServiceViewsTest, CopyShowsCopiedUntilOneAndAHalfSecondsAfterTheLastCopy)
@@ -572,21 +591,22 @@ TEST_F(ServiceViewsTest, CopyShowsCopiedUntilOneAndAHalfSecondsAfterTheLastCopy)
     std::vector<QString> copied;
     InstallCountSettingsSection section({count, clock}, {[&](const QString& t) { copied.push_back(t); }},
                                         environment());
-    EXPECT_EQ(section.copyButton()->text(), QStringLiteral("Copy"));
-    section.copyButton()->click();
-    EXPECT_EQ(section.copyButton()->text(), QStringLiteral("Copied"));
+    auto* copy = child<UXButton>(section, "copyInstallationNumber");
+    EXPECT_EQ(copy->text(), QStringLiteral("Copy"));
+    copy->click();
+    EXPECT_EQ(copy->text(), QStringLiteral("Copied"));
     clock.advance(1.0);
-    section.copyButton()->click();
+    copy->click();
     clock.advance(1.4);
-    EXPECT_EQ(section.copyButton()->text(), QStringLiteral("Copied"));
+    EXPECT_EQ(copy->text(), QStringLiteral("Copied"));
     clock.advance(0.2);
-    EXPECT_EQ(section.copyButton()->text(), QStringLiteral("Copy"));
+    EXPECT_EQ(copy->text(), QStringLiteral("Copy"));
 
     // One number everywhere: shown, copied and in the review page's address.
     ASSERT_EQ(copied.size(), 2u);
-    EXPECT_EQ(copied.front(), section.numberLabel()->text());
+    EXPECT_EQ(copied.front(), child<QLabel>(section, "installationNumber")->text());
     EXPECT_TRUE(InstallCount::isValidStoredID(copied.front()));
-    section.reviewButton()->click();
+    child<UXLinkButton>(section, "reviewPage")->click();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened.front().fragment(), QStringLiteral("install=") + copied.front());
 }
@@ -596,13 +616,15 @@ TEST_F(ServiceViewsTest, ReviewSectionOffersTheWindowUntilTheInstallationHasRevi
     int opens = 0;
     ReviewSettingsSection section(review, environment(), [&] { ++opens; });
     section.show();
-    EXPECT_TRUE(section.writeButton()->isVisible());
-    EXPECT_FALSE(section.sentLabel()->isVisible());
-    section.writeButton()->click();
+    auto* write = child<UXButton>(section, "writeReview");
+    const QWidget* sent = child(section, "reviewSentLabel");
+    EXPECT_TRUE(write->isVisible());
+    EXPECT_FALSE(sent->isVisible());
+    write->click();
     EXPECT_EQ(opens, 1);
     review.setReviewSent(true);
-    EXPECT_FALSE(section.writeButton()->isVisible());
-    EXPECT_TRUE(section.sentLabel()->isVisible());
+    EXPECT_FALSE(write->isVisible());
+    EXPECT_TRUE(sent->isVisible());
 }
 
 } // namespace
