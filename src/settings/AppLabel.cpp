@@ -13,16 +13,14 @@ namespace zv {
 
 AppLabel::AppLabel(const QString& identifier, const std::optional<InstalledApplication>& application, QWidget* parent)
     : QWidget(parent)
-    , m_identifier(identifier)
 {
     setObjectName(QStringLiteral("appLabel"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     const QIcon own = application ? icon(*application) : QIcon();
-    m_ownIcon = !own.isNull();
     QLabel* picture = nullptr;
-    if (m_ownIcon) {
+    if (!own.isNull()) {
         picture = new QLabel;
         picture->setPixmap(own.pixmap(QSize(iconSize, iconSize), devicePixelRatioF()));
     } else {
@@ -31,9 +29,9 @@ AppLabel::AppLabel(const QString& identifier, const std::optional<InstalledAppli
     picture->setObjectName(QStringLiteral("appIcon"));
     picture->setFixedSize(iconSize, iconSize);
     row->addWidget(picture, 0, Qt::AlignVCenter);
-    m_name = new UXLabel(application ? application->name : identifier, 13);
-    m_name->setObjectName(QStringLiteral("appName"));
-    row->addWidget(m_name, 0, Qt::AlignVCenter);
+    auto* name = new UXLabel(application ? application->name : identifier, 13);
+    name->setObjectName(QStringLiteral("appName"));
+    row->addWidget(name, 0, Qt::AlignVCenter);
 }
 
 std::optional<InstalledApplication> AppLabel::find(const ApplicationCatalog& catalog, const QString& identifier)

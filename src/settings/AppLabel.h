@@ -9,7 +9,6 @@ namespace zv {
 
 class ApplicationCatalog;
 struct InstalledApplication;
-class UXLabel;
 
 // One application of a list: its icon at 20 points and its name. An identifier that no installed application
 // carries keeps its place with the generic application symbol and the identifier as its name.
@@ -26,15 +25,6 @@ public:
     static std::optional<InstalledApplication> find(const ApplicationCatalog& catalog, const QString& identifier);
     // The application's own icon (a theme name or a file), or nothing when neither gives one.
     static QIcon icon(const InstalledApplication& application);
-
-    QString identifier() const { return m_identifier; }
-    UXLabel* name() const { return m_name; }
-    bool showsOwnIcon() const { return m_ownIcon; }
-
-private:
-    QString m_identifier;
-    UXLabel* m_name;
-    bool m_ownIcon = false;
 };
 
 } // namespace zv

@@ -28,10 +28,6 @@ public:
     // Shows only the applications whose name contains `text` (case ignored).
     void filter(const QString& text);
 
-    QListWidget* list() const { return m_list; }
-    QLineEdit* filterField() const { return m_filter; }
-    QPushButton* addButton() const { return m_add; }
-
 private:
     std::vector<InstalledApplication> m_applications;
     QLineEdit* m_filter;

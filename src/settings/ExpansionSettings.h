@@ -64,12 +64,6 @@ public:
 
     bool trusted() const { return m_trusted; }
     bool isWatchingTrust() const { return bool(m_trustWatch); }
-    UXToggleRow* expandRow() const { return m_expand; }
-    UXRow* accessibilityRow() const { return m_accessibilityRow; }
-    QComboBox* prefixPicker() const { return m_prefix; }
-    UXToggleRow* soundRow() const { return m_sound; }
-    UXGroup* excludedGroup() const { return m_excluded; }
-    UXButton* addAppButton() const { return m_addApp; }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -14,12 +14,10 @@ public:
 
     explicit FolderPathLabel(QWidget* parent = nullptr);
 
-    // Empty for none.
+    // Empty for none. The label's text is the abbreviated path, cut in the middle to fit.
     void setPath(const QString& path);
     // The path with the home folder written "~".
     static QString abbreviatingHome(const QString& path, const QString& home);
-    // What is shown: the abbreviated path, cut in the middle to fit.
-    QString shownText() const { return text(); }
 };
 
 } // namespace zv

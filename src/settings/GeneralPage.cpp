@@ -54,7 +54,7 @@ GeneralPage::GeneralPage(Deps deps, Ports ports, QWidget* parent)
 {
     setObjectName(QStringLiteral("generalPage"));
     addAppearanceGroup();
-    m_sync = add(new SyncSettingsGroup(m_deps.syncSwitch, m_deps.clock));
+    add(new SyncSettingsGroup(m_deps.syncSwitch, m_deps.clock));
     addShortcutGroup();
     addFolderGroup();
     addLearningGroup();
@@ -125,6 +125,7 @@ void GeneralPage::addFolderGroup()
         [this](bool on) { setUsesCustomFolder(on); });
 
     m_folderPath = new FolderPathLabel;
+    m_folderPath->setObjectName(QStringLiteral("zivadariFolderPath"));
     auto* control = new UXTrailingRow(8);
     control->addControl(m_folderPath, Qt::AlignVCenter);
     //: Settings › General › Zivadari: chooses another folder for zivadari.json

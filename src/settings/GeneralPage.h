@@ -19,7 +19,6 @@ class ShortcutRecorder;
 class SnippetStore;
 class Sound;
 class SwitchBinding;
-class SyncSettingsGroup;
 class SyncSettingsSwitch;
 class UXButton;
 class UXRow;
@@ -73,14 +72,6 @@ public:
     void chooseSnippetsFolder();
     void showSnippetsFileInFileManager();
 
-    SegmentedPicker* appearancePicker() const { return m_appearance; }
-    UXToggleRow* loginRow() const { return m_login; }
-    SyncSettingsGroup* syncGroup() const { return m_sync; }
-    ShortcutRecorder* recorder() const { return m_recorder; }
-    UXToggleRow* customFolderRow() const { return m_customFolder; }
-    UXRow* folderRow() const { return m_folderRow; }
-    FolderPathLabel* folderPath() const { return m_folderPath; }
-
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -97,7 +88,6 @@ private:
     SegmentedPicker* m_appearance = nullptr;
     UXToggleRow* m_login = nullptr;
     SwitchBinding* m_loginBinding = nullptr;
-    SyncSettingsGroup* m_sync = nullptr;
     ShortcutRecorder* m_recorder = nullptr;
     UXToggleRow* m_customFolder = nullptr;
     SwitchBinding* m_customFolderBinding = nullptr;

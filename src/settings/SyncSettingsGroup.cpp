@@ -56,6 +56,7 @@ SyncSettingsGroup::SyncSettingsGroup(SyncSettingsSwitch& control, const Clock& c
         m_toggle->toggle(), [this] { return m_control.isOn(); }, [this](bool on) { m_control.setIsOn(on); });
 
     m_path = new FolderPathLabel;
+    m_path->setObjectName(QStringLiteral("syncFolderPath"));
     //: Settings › General › Sync Settings: chooses another folder
     m_choose = new UXButton(tr("Choose…"));
     m_choose->setObjectName(QStringLiteral("syncChooseFolder"));

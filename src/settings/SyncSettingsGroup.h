@@ -25,14 +25,6 @@ public:
     // The status line's text for the sync's status now.
     QString statusText() const;
 
-    UXToggleRow* toggleRow() const { return m_toggle; }
-    UXRow* folderRow() const { return m_folderRow; }
-    FolderPathLabel* folderPath() const { return m_path; }
-    UXButton* chooseButton() const { return m_choose; }
-    QWidget* statusRow() const { return m_statusRow; }
-    UXLabel* statusLabel() const { return m_status; }
-    UXButton* syncNowButton() const { return m_syncNow; }
-
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -119,8 +119,9 @@ QWidget* makeExpansionSettingsUntrusted()
 QWidget* makeAppPicker()
 {
     auto* picker = new AppPicker(demo().catalog.applications());
-    picker->list()->item(0)->setSelected(true);
-    picker->list()->item(2)->setSelected(true);
+    auto* list = picker->findChild<QListWidget*>(QStringLiteral("appList"));
+    list->item(0)->setSelected(true);
+    list->item(2)->setSelected(true);
     return picker;
 }
 

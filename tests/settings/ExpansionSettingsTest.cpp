@@ -1,8 +1,8 @@
 #include "settings/ExpansionSettings.h"
 #include "PageFixture.h"
 #include "library/SnippetStore.h"
-#include "settings/AppLabel.h"
 #include "settings/AppPicker.h"
+#include "support/Child.h"
 #include "support/FakeAccessibility.h"
 #include "support/FakeApplicationCatalog.h"
 #include "support/FakeDialogs.h"
@@ -23,6 +23,7 @@
 #include <memory>
 
 using namespace zv;
+using zv::test::child;
 
 namespace {
 
@@ -77,15 +78,15 @@ protected:
     {
         settle();
         std::vector<std::pair<QString, QString>> rows;
-        for (QWidget* row : page().excludedGroup()->box()->rows())
+        for (QWidget* row : child<UXGroup>(page(), "excludedApps")->box()->rows())
             if (row->objectName() == QLatin1String("excludedApp"))
-                rows.emplace_back(row->property("identifier").toString(), row->findChild<AppLabel*>()->name()->text());
+                rows.emplace_back(row->property("identifier").toString(), child<UXLabel>(*row, "appName")->text());
         return rows;
     }
     bool showsNone()
     {
         settle();
-        for (QWidget* row : page().excludedGroup()->box()->rows())
+        for (QWidget* row : child<UXGroup>(page(), "excludedApps")->box()->rows())
             if (row->objectName() == QLatin1String("noExcludedApps"))
                 return true;
         return false;
@@ -144,17 +145,17 @@ TEST_F(ExpansionSettingsTest, TrustIsWatchedOnlyWhileThePageIsShown)
 
 TEST_F(ExpansionSettingsTest, SwitchesWriteThePreferences)
 {
-    QTest::mouseClick(page().expandRow()->toggle(), Qt::LeftButton);
+    QTest::mouseClick(child<UXToggleRow>(page(), "expandWhileTyping")->toggle(), Qt::LeftButton);
     EXPECT_FALSE(preferences.expansionEnabled());
-    QTest::mouseClick(page().soundRow()->toggle(), Qt::LeftButton);
+    QTest::mouseClick(child<UXToggleRow>(page(), "playSound")->toggle(), Qt::LeftButton);
     EXPECT_TRUE(preferences.playSound());
     preferences.setExpansionEnabled(true); // a change made elsewhere, by the settings sync say
-    EXPECT_TRUE(page().expandRow()->isOn());
+    EXPECT_TRUE(child<UXToggleRow>(page(), "expandWhileTyping")->isOn());
 }
 
 TEST_F(ExpansionSettingsTest, PrefixPickerListsTheChoicesWithNoneLast)
 {
-    QComboBox* picker = page().prefixPicker();
+    QComboBox* picker = child<QComboBox>(page(), "abbreviationPrefix");
     QStringList titles;
     for (int i = 0; i < picker->count(); ++i)
         titles.append(picker->itemText(i));
@@ -222,7 +223,7 @@ TEST_F(ExpansionSettingsTest, PrefixChangeAsksBeforeRewritingAbbreviations)
             dialogs.confirmations = {*c.answer};
         page().changePrefix(c.newPrefix);
         EXPECT_EQ(preferences.prefix(), c.newPrefix); // whatever the answer
-        EXPECT_EQ(page().prefixPicker()->currentData().toString(), c.newPrefix);
+        EXPECT_EQ(child<QComboBox>(page(), "abbreviationPrefix")->currentData().toString(), c.newPrefix);
         EXPECT_EQ(abbreviations(), c.after);
         QString asked;
         QStringList reported;
@@ -245,8 +246,8 @@ TEST_F(ExpansionSettingsTest, TypingACharacterOnThePickerChoosesThatPrefix)
 {
     setAbbreviations({QStringLiteral(";thx")});
     dialogs.confirmations = {true};
-    page().prefixPicker()->setFocus();
-    QTest::keyClick(page().prefixPicker(), '!');
+    child<QComboBox>(page(), "abbreviationPrefix")->setFocus();
+    QTest::keyClick(child<QComboBox>(page(), "abbreviationPrefix"), '!');
     EXPECT_EQ(preferences.prefix(), "!");
     EXPECT_EQ(abbreviations(), QStringList {"!thx"});
 }
@@ -273,7 +274,8 @@ TEST_F(ExpansionSettingsTest, ExcludedAppRowsShowTheInstalledApplications)
         EXPECT_EQ(excludedRows(), c.rows);
         EXPECT_EQ(showsNone(), c.none);
         // The button to add one stays last.
-        EXPECT_EQ(page().excludedGroup()->box()->rows().back()->findChild<UXButton*>(), page().addAppButton());
+        EXPECT_EQ(child<UXGroup>(page(), "excludedApps")->box()->rows().back()->findChild<UXButton*>(),
+                  child<UXButton>(page(), "addApp"));
     }
 }
 
@@ -294,7 +296,7 @@ TEST_F(ExpansionSettingsTest, AddingAppsSkipsTheOnesAlreadyExcluded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         answers = {c.chosen};
-        QTest::mouseClick(page().addAppButton(), Qt::LeftButton);
+        QTest::mouseClick(child<UXButton>(page(), "addApp"), Qt::LeftButton);
         EXPECT_EQ(preferences.excludedApps(), c.after);
         EXPECT_EQ(defaults.textListValue(QStringLiteral("excludedApps")).value_or(QStringList()), c.after);
     }
@@ -304,7 +306,7 @@ TEST_F(ExpansionSettingsTest, RemovingAnAppRemovesEveryEntryOfIt)
 {
     preferences.setExcludedApps({QStringLiteral("Mousepad"), QStringLiteral("XTerm"), QStringLiteral("Mousepad")});
     settle();
-    QWidget* first = page().excludedGroup()->box()->rows().front();
+    QWidget* first = child<UXGroup>(page(), "excludedApps")->box()->rows().front();
     QTest::mouseClick(first->findChild<QToolButton*>(QStringLiteral("removeExcludedApp")), Qt::LeftButton);
     EXPECT_EQ(preferences.excludedApps(), QStringList {"XTerm"});
     EXPECT_EQ(excludedRows(), (std::vector<std::pair<QString, QString>> {{"XTerm", "XTerm"}}));
@@ -315,15 +317,17 @@ TEST(AppPicker, ListsTheApplicationsByNameAndAnswersTheChosenIdentifiers)
     test::FakeApplicationCatalog catalog;
     catalog.installed.push_back({QStringLiteral("Abiword"), QStringLiteral("abiword"), {}, QStringLiteral("abiword")});
     AppPicker picker(catalog.applications());
+    const auto* list = child<QListWidget>(picker, "appList");
+    const auto* add = child<QPushButton>(picker, "addChosenApps");
     QStringList names;
-    for (int i = 0; i < picker.list()->count(); ++i)
-        names.append(picker.list()->item(i)->text());
+    for (int i = 0; i < list->count(); ++i)
+        names.append(list->item(i)->text());
     EXPECT_EQ(names, QStringList({"abiword", "Firefox ESR", "Mousepad", "XTerm"}));
-    EXPECT_FALSE(picker.addButton()->isEnabled());
+    EXPECT_FALSE(add->isEnabled());
 
-    picker.list()->item(3)->setSelected(true);
-    picker.list()->item(1)->setSelected(true);
-    EXPECT_TRUE(picker.addButton()->isEnabled());
+    list->item(3)->setSelected(true);
+    list->item(1)->setSelected(true);
+    EXPECT_TRUE(add->isEnabled());
     EXPECT_EQ(picker.chosenIdentifiers(), QStringList({"firefox-esr", "XTerm"}));
     // What the filter hides is not chosen.
     picker.filter(QStringLiteral("fire"));

@@ -4,6 +4,7 @@
 #include "settings/FolderPathLabel.h"
 #include "settings/GeneralPage.h"
 #include "settings/SegmentedPicker.h"
+#include "support/Child.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXRow.h"
 #include "uikit/UXToggleRow.h"
@@ -80,13 +81,14 @@ TEST_F(GeneralPageTest, OpenAtLoginAsksOnlyForTheUsersOwnChange)
         item.failure = c.failure;
         item.needsApproval = c.needsApproval;
         auto page = makePage(&item);
-        ASSERT_FALSE(page->loginRow()->isOn());
+        auto* login = child<UXToggleRow>(*page, "loginRow");
+        ASSERT_FALSE(login->isOn());
 
-        page->loginRow()->toggle()->click();
+        login->toggle()->click();
 
         // Turning the switch back after a failure is the program's doing: nothing is unregistered.
         EXPECT_EQ(item.requests, c.requests);
-        EXPECT_EQ(page->loginRow()->isOn(), c.shownAfter);
+        EXPECT_EQ(login->isOn(), c.shownAfter);
         EXPECT_EQ(rig.errors.size(), c.errors);
         if (c.errors) {
             EXPECT_EQ(rig.errors.front(), c.failure);
@@ -98,22 +100,24 @@ TEST_F(GeneralPageTest, OpenAtLoginShowsTheLoginItemEachTimeThePageIsShown)
 {
     CountingLoginItem item;
     auto page = makePage(&item);
-    EXPECT_FALSE(page->loginRow()->isOn());
+    auto* login = child<UXToggleRow>(*page, "loginRow");
+    EXPECT_FALSE(login->isOn());
     page->hide();
     item.enabled = true; // changed outside the program meanwhile
     page->show();
-    EXPECT_TRUE(page->loginRow()->isOn());
+    EXPECT_TRUE(login->isOn());
     EXPECT_TRUE(item.requests.empty());
-    page->loginRow()->toggle()->click();
+    login->toggle()->click();
     EXPECT_EQ(item.requests, std::vector<bool> {false});
-    EXPECT_FALSE(page->loginRow()->isOn());
+    EXPECT_FALSE(login->isOn());
 }
 
 TEST_F(GeneralPageTest, WithoutALoginItemTheSwitchIsOffAndDisabled)
 {
     auto page = makePage(nullptr);
-    EXPECT_FALSE(page->loginRow()->isOn());
-    EXPECT_FALSE(page->loginRow()->toggle()->isEnabled());
+    const auto* login = child<UXToggleRow>(*page, "loginRow");
+    EXPECT_FALSE(login->isOn());
+    EXPECT_FALSE(login->toggle()->isEnabled());
 }
 
 TEST_F(GeneralPageTest, SnippetFolderSwitchFollowsTheStore)
@@ -136,22 +140,23 @@ TEST_F(GeneralPageTest, SnippetFolderSwitchFollowsTheStore)
         SettingsRig own;
         GeneralPage page(own.generalDeps(), own.general);
         page.show();
+        auto* custom = child<UXToggleRow>(page, "customFolderRow");
         const std::optional<QString> answer = c.answer(own);
         own.dialogs.folders.push_back(answer);
 
-        page.customFolderRow()->toggle()->click();
+        custom->toggle()->click();
         // The dialog comes after the click; until a folder is taken, the switch shows off.
         EXPECT_TRUE(own.dialogs.shown.empty());
-        EXPECT_FALSE(page.customFolderRow()->isOn());
+        EXPECT_FALSE(custom->isOn());
         own.laterTurns();
 
         ASSERT_EQ(own.dialogs.shown.size(), 1u);
         EXPECT_EQ(own.dialogs.shown[0].informativeText, QStringLiteral("Use This Folder"));
-        EXPECT_EQ(page.customFolderRow()->isOn(), c.custom);
-        EXPECT_EQ(page.folderRow()->isVisible(), c.custom);
+        EXPECT_EQ(custom->isOn(), c.custom);
+        EXPECT_EQ(child<UXRow>(page, "zivadariFolderRow")->isVisible(), c.custom);
         EXPECT_EQ(own.store->usesCustomFolder(), c.custom);
         if (c.custom) {
-            EXPECT_EQ(page.folderPath()->toolTip(), *answer);
+            EXPECT_EQ(child<FolderPathLabel>(page, "zivadariFolderPath")->toolTip(), *answer);
         }
     }
 }
@@ -160,15 +165,17 @@ TEST_F(GeneralPageTest, SnippetFolderSwitchedOffGoesBackToTheDefaultFolder)
 {
     rig.store->changeFolder(rig.makeFolder(QStringLiteral("Mine")));
     auto page = makePage(nullptr);
-    ASSERT_TRUE(page->customFolderRow()->isOn());
-    ASSERT_TRUE(page->folderRow()->isVisible());
+    auto* custom = child<UXToggleRow>(*page, "customFolderRow");
+    const auto* folder = child<UXRow>(*page, "zivadariFolderRow");
+    ASSERT_TRUE(custom->isOn());
+    ASSERT_TRUE(folder->isVisible());
 
-    page->customFolderRow()->toggle()->click();
+    custom->toggle()->click();
 
     EXPECT_FALSE(rig.store->usesCustomFolder());
     EXPECT_EQ(rig.store->folder(), SnippetStore::defaultFolder());
-    EXPECT_FALSE(page->customFolderRow()->isOn());
-    EXPECT_FALSE(page->folderRow()->isVisible());
+    EXPECT_FALSE(custom->isOn());
+    EXPECT_FALSE(folder->isVisible());
     EXPECT_TRUE(rig.dialogs.shown.empty());
 }
 
@@ -182,7 +189,7 @@ TEST_F(GeneralPageTest, ChangeAsksAtOnceAndShowInFileManagerNamesTheFile)
 
     page->findChild<UXButton*>(QStringLiteral("changeFolder"))->click();
     EXPECT_EQ(rig.store->folder(), other);
-    EXPECT_EQ(page->folderPath()->toolTip(), other);
+    EXPECT_EQ(child<FolderPathLabel>(*page, "zivadariFolderPath")->toolTip(), other);
 
     page->findChild<UXButton*>(QStringLiteral("showInFileManager"))->click();
     ASSERT_EQ(rig.workspace.revealed.size(), 1u);
@@ -192,7 +199,7 @@ TEST_F(GeneralPageTest, ChangeAsksAtOnceAndShowInFileManagerNamesTheFile)
 TEST_F(GeneralPageTest, AppearancePickerWritesAndFollowsThePreference)
 {
     auto page = makePage(nullptr);
-    SegmentedPicker* picker = page->appearancePicker();
+    SegmentedPicker* picker = child<SegmentedPicker>(*page, "appearancePicker");
     EXPECT_EQ(picker->titles(),
               (QStringList {QStringLiteral("Automatic"), QStringLiteral("Light"), QStringLiteral("Dark")}));
     EXPECT_EQ(picker->selectedIndex(), 0);
@@ -205,11 +212,11 @@ TEST_F(GeneralPageTest, AppearancePickerWritesAndFollowsThePreference)
 TEST_F(GeneralPageTest, ShortcutConflictAndLearningButtons)
 {
     auto page = makePage(nullptr);
-    ASSERT_TRUE(page->recorder());
+    const auto* recorder = child<ShortcutRecorder>(*page, "searchShortcutRecorder");
     rig.hotKeys.taken.insert(
         {int(Preferences::defaultSearchShortcut.keyCode), Preferences::defaultSearchShortcut.modifiers});
     rig.hotKey.registerShortcut(Preferences::defaultSearchShortcut);
-    EXPECT_TRUE(page->recorder()->hasConflict());
+    EXPECT_TRUE(recorder->hasConflict());
     page->findChild<UXButton*>(QStringLiteral("showWelcome"))->click();
     page->findChild<UXButton*>(QStringLiteral("openHelp"))->click();
     EXPECT_EQ(rig.welcomes, 1);

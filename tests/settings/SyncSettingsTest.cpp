@@ -3,6 +3,7 @@
 #include "preferences/SettingsSyncFile.h"
 #include "settings/FolderPathLabel.h"
 #include "settings/SyncSettingsGroup.h"
+#include "support/Child.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXRow.h"
@@ -126,7 +127,7 @@ TEST_F(SyncSettingsTest, ChoosingAnotherFolderAndCancellingTheQuestionKeepsTheSy
     rig.dialogs.folders.push_back(second);
 
     SyncSettingsGroup group(control(), rig.scheduler);
-    group.chooseButton()->click();
+    child<UXButton>(group, "syncChooseFolder")->click();
     rig.laterTurns();
 
     EXPECT_EQ(rig.questions, 1);
@@ -135,7 +136,7 @@ TEST_F(SyncSettingsTest, ChoosingAnotherFolderAndCancellingTheQuestionKeepsTheSy
     EXPECT_TRUE(control().isOn());
     EXPECT_TRUE(rig.sync.isActive());
     EXPECT_EQ(rig.sync.folder(), first);
-    EXPECT_EQ(group.folderPath()->toolTip(), first);
+    EXPECT_EQ(child<FolderPathLabel>(group, "syncFolderPath")->toolTip(), first);
 }
 
 TEST_F(SyncSettingsTest, TurningOffStopsTheSyncAndHidesItsRows)
@@ -143,18 +144,21 @@ TEST_F(SyncSettingsTest, TurningOffStopsTheSyncAndHidesItsRows)
     turnOnWith(rig.makeFolder(QStringLiteral("Sync")));
     SyncSettingsGroup group(control(), rig.scheduler);
     group.show();
-    EXPECT_TRUE(group.folderRow()->isVisible());
-    EXPECT_TRUE(group.statusRow()->isVisible());
+    auto* toggle = child<UXToggleRow>(group, "syncSwitchRow");
+    const QWidget* folderRow = child(group, "syncFolderRow");
+    const QWidget* statusRow = child(group, "syncStatusRow");
+    EXPECT_TRUE(folderRow->isVisible());
+    EXPECT_TRUE(statusRow->isVisible());
 
-    group.toggleRow()->toggle()->click();
+    toggle->toggle()->click();
 
     EXPECT_FALSE(control().isOn());
     EXPECT_FALSE(rig.sync.isActive());
     EXPECT_EQ(rig.defaults.boolValue(SettingsSync::enabledKey), false);
     EXPECT_EQ(rig.sync.status(), SettingsSync::Status::off());
-    EXPECT_FALSE(group.folderRow()->isVisible());
-    EXPECT_FALSE(group.statusRow()->isVisible());
-    EXPECT_FALSE(group.toggleRow()->isOn());
+    EXPECT_FALSE(folderRow->isVisible());
+    EXPECT_FALSE(statusRow->isVisible());
+    EXPECT_FALSE(toggle->isOn());
 }
 
 TEST_F(SyncSettingsTest, TheSwitchShowsOnlyAnActiveSync)
@@ -165,19 +169,20 @@ TEST_F(SyncSettingsTest, TheSwitchShowsOnlyAnActiveSync)
     EXPECT_FALSE(control().isOn());
     SyncSettingsGroup group(control(), rig.scheduler);
     group.show();
-    EXPECT_FALSE(group.toggleRow()->isOn());
-    EXPECT_FALSE(group.folderRow()->isVisible());
+    EXPECT_FALSE(child<UXToggleRow>(group, "syncSwitchRow")->isOn());
+    EXPECT_FALSE(child<UXRow>(group, "syncFolderRow")->isVisible());
 }
 
 TEST_F(SyncSettingsTest, ClickingTheSwitchOnShowsOffWhileTheDialogIsOpen)
 {
     SyncSettingsGroup group(control(), rig.scheduler);
     group.show();
-    group.toggleRow()->toggle()->click();
+    auto* toggle = child<UXToggleRow>(group, "syncSwitchRow");
+    toggle->toggle()->click();
     EXPECT_TRUE(control().isChoosing());
-    EXPECT_FALSE(group.toggleRow()->isOn());
+    EXPECT_FALSE(toggle->isOn());
     rig.laterTurns(); // cancelled: nothing queued
-    EXPECT_FALSE(group.toggleRow()->isOn());
+    EXPECT_FALSE(toggle->isOn());
     EXPECT_FALSE(rig.sync.isActive());
 }
 
@@ -213,8 +218,9 @@ TEST_F(SyncSettingsTest, StatusLineByStatus)
     file.close();
     SyncSettingsGroup group(control(), rig.scheduler);
     group.show(); // showing reads the folder
-    EXPECT_EQ(group.statusLabel()->text(), QStringLiteral("Couldn't read the settings in the folder"));
-    EXPECT_EQ(group.statusLabel()->palette().color(QPalette::WindowText), UXTheme::shared().colors().destructive);
+    const auto* status = child<UXLabel>(group, "syncStatus");
+    EXPECT_EQ(status->text(), QStringLiteral("Couldn't read the settings in the folder"));
+    EXPECT_EQ(status->palette().color(QPalette::WindowText), UXTheme::shared().colors().destructive);
 }
 
 TEST_F(SyncSettingsTest, StartDirectoryOnlyForAnExistingDirectory)
@@ -276,9 +282,9 @@ TEST(FolderPathLabel, AbbreviatesTheHomeFolderAndCutsLongPathsInTheMiddle)
     FolderPathLabel label;
     const QString longPath = QStringLiteral("/media/") + QString(200, QLatin1Char('x')) + QStringLiteral("/end");
     label.setPath(longPath);
-    EXPECT_TRUE(label.shownText().startsWith(QStringLiteral("/media/")));
-    EXPECT_TRUE(label.shownText().endsWith(QStringLiteral("/end")));
-    EXPECT_TRUE(label.shownText().contains(QChar(0x2026)));
+    EXPECT_TRUE(label.text().startsWith(QStringLiteral("/media/")));
+    EXPECT_TRUE(label.text().endsWith(QStringLiteral("/end")));
+    EXPECT_TRUE(label.text().contains(QChar(0x2026)));
     EXPECT_LE(label.sizeHint().width(), FolderPathLabel::maximumWidth);
     EXPECT_EQ(label.toolTip(), longPath);
 }
