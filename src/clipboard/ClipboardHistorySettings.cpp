@@ -49,6 +49,7 @@ void ClipboardHistorySettings::addSwitchGroup()
 void ClipboardHistorySettings::addOptionsGroup()
 {
     m_options = addGroup();
+    m_options->setObjectName(QStringLiteral("historyOptions"));
     m_keep = new UXPicker;
     m_keep->setObjectName(QStringLiteral("keepPicker"));
     const QString keepTitle = tr("Keep", "Settings: picker label for how much history to keep");
@@ -82,6 +83,7 @@ void ClipboardHistorySettings::addClearGroup()
     m_clear->setObjectName(QStringLiteral("clearHistory"));
     content->addControl(m_clear);
     group->add(new UXFreeRow(content));
+    // Why the history records nothing, and why it could not be cleared; hidden otherwise.
     m_status = group->addFooterText(QString());
     m_status->setObjectName(QStringLiteral("historyStatus"));
     connect(m_clear, &UXButton::clicked, &m_services.history, &ClipboardHistory::clear);

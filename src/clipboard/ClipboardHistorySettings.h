@@ -35,14 +35,6 @@ public:
 
     explicit ClipboardHistorySettings(Deps services, QWidget* parent = nullptr);
 
-    UXToggleRow* enabledRow() const { return m_enabled; }
-    UXGroup* optionsGroup() const { return m_options; }
-    QComboBox* keepPicker() const { return m_keep; }
-    ShortcutRecorder* recorder() const { return m_recorder; }
-    UXButton* clearButton() const { return m_clear; }
-    // Under "Clear History": why the history records nothing, and why it could not be cleared; hidden otherwise.
-    UXLabel* statusLabel() const { return m_status; }
-
 private:
     void addSwitchGroup();
     void addOptionsGroup();

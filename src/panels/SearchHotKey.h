@@ -33,9 +33,6 @@ public:
     std::optional<KeyShortcut> shortcut() const { return m_search.shortcut; }
     std::optional<KeyShortcut> clipboardShortcut() const { return m_clipboard.shortcut; }
     int suspended() const { return m_suspended; }
-    bool isHandlerInstalled() const { return m_handlerInstalled; }
-    bool isSearchRegistered() const { return bool(m_search.live); }
-    bool isClipboardRegistered() const { return bool(m_clipboard.live); }
 
     // Makes `shortcut` the search hot key, or removes it when none is given. The shortcut is kept also when it
     // cannot be registered now; a failure shows in hasConflict, and the combination registered before stays

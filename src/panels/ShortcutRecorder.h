@@ -58,8 +58,6 @@ public:
 
     ShortcutKeyRecorder& recorder() { return m_recorder; }
     bool isRecording() const { return m_recorder.isRecording(); }
-    ShortcutRecordButton* recordButton() const { return m_record; }
-    QToolButton* removeButton() const { return m_remove; }
 
     // "Type shortcut…" while recording, else the shortcut's symbols, else "Record Shortcut".
     QString labelText() const;

@@ -5,6 +5,7 @@
 #include "clipboard/ClipboardRow.h"
 #include "panels/SearchHotKey.h"
 #include "preferences/Preferences.h"
+#include "support/Child.h"
 #include "support/FakeHotKeys.h"
 #include "support/FakeSound.h"
 #include "support/FakeWindowFocus.h"
@@ -294,8 +295,9 @@ TEST(ClipboardHistorySettings, ClearHistorySaysWhyItCouldNotClear)
     rig.keychain.failing = true;
     rig.restart();
     ClipboardHistorySettings page(services.deps(*rig.history));
-    ASSERT_TRUE(page.clearButton()->isEnabled());
-    QTest::mouseClick(page.clearButton(), Qt::LeftButton);
+    auto* clear = child<UXButton>(page, "clearHistory");
+    ASSERT_TRUE(clear->isEnabled());
+    QTest::mouseClick(clear, Qt::LeftButton);
     EXPECT_TRUE(QFileInfo::exists(elsewhere + QStringLiteral("/index")));
     auto* status = page.findChild<UXLabel*>(QStringLiteral("historyStatus"));
     ASSERT_NE(status, nullptr);
@@ -420,20 +422,23 @@ TEST(ClipboardHistorySettings, EnabledStatesFollowTheSwitchAndTheStoredHistory)
     PageServices services;
     Preferences& preferences = services.preferences;
     ClipboardHistorySettings page(services.deps(*rig.history));
-    EXPECT_FALSE(page.optionsGroup()->isEnabled()) << "off by default";
-    EXPECT_FALSE(page.clearButton()->isEnabled()) << "nothing stored";
+    const QWidget* options = child(page, "historyOptions");
+    auto* clear = child<UXButton>(page, "clearHistory");
+    EXPECT_FALSE(options->isEnabled()) << "off by default";
+    EXPECT_FALSE(clear->isEnabled()) << "nothing stored";
 
     rig.record({"one"});
-    EXPECT_TRUE(page.clearButton()->isEnabled()) << "also while the history is off";
-    page.enabledRow()->toggle()->click();
+    EXPECT_TRUE(clear->isEnabled()) << "also while the history is off";
+    child<UXToggleRow>(page, "keepHistory")->toggle()->click();
     EXPECT_TRUE(preferences.clipboardHistoryEnabled());
-    EXPECT_TRUE(page.optionsGroup()->isEnabled());
+    EXPECT_TRUE(options->isEnabled());
 
-    page.keepPicker()->setCurrentIndex(0);
-    Q_EMIT page.keepPicker()->activated(0);
+    auto* keep = child<QComboBox>(page, "keepPicker");
+    keep->setCurrentIndex(0);
+    Q_EMIT keep->activated(0);
     EXPECT_EQ(preferences.clipboardKeep(), ClipboardKeepRule::options().front());
 
     rig.pin("one");
-    QTest::mouseClick(page.clearButton(), Qt::LeftButton);
+    QTest::mouseClick(clear, Qt::LeftButton);
     EXPECT_EQ(rig.texts(), QStringList {"one"}) << "pinned items stay";
 }

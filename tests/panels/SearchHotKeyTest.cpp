@@ -64,7 +64,7 @@ TEST(SearchHotKey, NoneUnregistersAndClearsTheConflict)
     rig.press(altSpace);
     EXPECT_EQ(rig.searchPresses, 0);
     EXPECT_FALSE(rig.hotKey.hasConflict());
-    EXPECT_FALSE(rig.hotKey.isSearchRegistered());
+    EXPECT_EQ(rig.fake.registered.count(SearchHotKey::searchId), 0u);
     EXPECT_EQ(rig.hotKey.shortcut(), std::nullopt);
 }
 

@@ -1,6 +1,7 @@
 #include "panels/ShortcutRecorder.h"
 
 #include "panels/SearchHotKey.h"
+#include "support/Child.h"
 #include "support/FakeHotKeys.h"
 #include "support/FakeSound.h"
 #include "uikit/UXTheme.h"
@@ -40,7 +41,9 @@ struct ControlRig
     ShortcutRecorder control {hotKey, sound, nullptr};
     std::optional<std::optional<KeyShortcut>> stored;
 
-    void clickRecord() { QTest::mouseClick(control.recordButton(), Qt::LeftButton); }
+    ShortcutRecordButton* recordButton() { return child<ShortcutRecordButton>(control, "recordButton"); }
+    QToolButton* removeButton() { return child<QToolButton>(control, "removeShortcut"); }
+    void clickRecord() { QTest::mouseClick(recordButton(), Qt::LeftButton); }
 };
 
 } // namespace
@@ -80,13 +83,13 @@ TEST(ShortcutRecorder, ShowsTheShortcutRecordingAndConflict)
         rig.control.setHasConflict(c.conflict);
         if (c.recording)
             rig.clickRecord();
-        const ShortcutRecordButton& button = *rig.control.recordButton();
+        const ShortcutRecordButton& button = *rig.recordButton();
         EXPECT_EQ(rig.control.labelText(), c.label);
         EXPECT_EQ(button.labelColor(), c.labelColor);
         EXPECT_EQ(button.labelFont().weight(), c.weight);
         EXPECT_EQ(button.borderColor(), c.border);
         EXPECT_EQ(button.borderWidth(), c.borderWidth);
-        EXPECT_EQ(rig.control.removeButton()->isEnabled(), c.removable);
+        EXPECT_EQ(rig.removeButton()->isEnabled(), c.removable);
         EXPECT_GE(button.sizeHint().width(), ShortcutRecordButton::minimumWidth);
         EXPECT_EQ(button.toolTip(),
                   c.conflict ? "Another app already uses this shortcut."
@@ -119,11 +122,11 @@ TEST(ShortcutRecorder, RemoveClearsAndLeavingThePageEndsARecording)
 {
     ControlRig rig;
     rig.control.show();
-    QTest::mouseClick(rig.control.removeButton(), Qt::LeftButton);
+    QTest::mouseClick(rig.removeButton(), Qt::LeftButton);
     ASSERT_TRUE(rig.stored.has_value());
     EXPECT_EQ(*rig.stored, std::nullopt);
     EXPECT_EQ(rig.control.labelText(), "Record Shortcut");
-    EXPECT_FALSE(rig.control.removeButton()->isEnabled()) << "nothing left to remove";
+    EXPECT_FALSE(rig.removeButton()->isEnabled()) << "nothing left to remove";
 
     rig.control.setShortcut(KeyShortcut {keys::F5, shift});
     rig.clickRecord();
