@@ -34,8 +34,6 @@ public:
     std::vector<LibrarySection> sections() const;
     void moveSelection(Direction direction);
 
-    LibraryGroupRow* allRow() const { return m_all; }
-    const std::vector<GroupRow*>& groupRows() const { return m_rows; }
     GroupRow* groupRow(const QString& id) const;
 
     // The group context menu's two commands.

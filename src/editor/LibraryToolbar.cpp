@@ -33,15 +33,15 @@ LibraryToolbar::LibraryToolbar(LibraryModel& model, QWidget* parent)
     m_search->setBoundText(model.search());
     connect(m_search, &QLineEdit::textChanged, &model, &LibraryModel::setSearch);
     connect(&model, &LibraryModel::searchChanged, m_search, [this, &model] { m_search->setBoundText(model.search()); });
-    m_newGroup = iconButton(tr("New Group"), QStringLiteral("folder.badge.plus"), this);
-    m_newGroup->setObjectName(QStringLiteral("newGroup"));
-    m_newSnippet = iconButton(tr("New Snippet"), QStringLiteral("plus"), this);
-    m_newSnippet->setObjectName(QStringLiteral("newSnippet"));
-    connect(m_newGroup, &QToolButton::clicked, &model, &LibraryModel::newGroup);
-    connect(m_newSnippet, &QToolButton::clicked, &model, &LibraryModel::newSnippet);
+    QToolButton* newGroup = iconButton(tr("New Group"), QStringLiteral("folder.badge.plus"), this);
+    newGroup->setObjectName(QStringLiteral("newGroup"));
+    QToolButton* newSnippet = iconButton(tr("New Snippet"), QStringLiteral("plus"), this);
+    newSnippet->setObjectName(QStringLiteral("newSnippet"));
+    connect(newGroup, &QToolButton::clicked, &model, &LibraryModel::newGroup);
+    connect(newSnippet, &QToolButton::clicked, &model, &LibraryModel::newSnippet);
     row->addWidget(m_search);
-    row->addWidget(m_newGroup);
-    row->addWidget(m_newSnippet);
+    row->addWidget(newGroup);
+    row->addWidget(newSnippet);
 }
 
 } // namespace zv

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QToolButton;
-
 namespace zv {
 
 class LibraryModel;
@@ -17,13 +15,9 @@ public:
     explicit LibraryToolbar(LibraryModel& model, QWidget* parent = nullptr);
 
     UXSearchField* searchField() const { return m_search; }
-    QToolButton* newGroupButton() const { return m_newGroup; }
-    QToolButton* newSnippetButton() const { return m_newSnippet; }
 
 private:
     UXSearchField* m_search;
-    QToolButton* m_newGroup;
-    QToolButton* m_newSnippet;
 };
 
 } // namespace zv

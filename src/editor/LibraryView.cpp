@@ -53,9 +53,9 @@ LibraryView::LibraryView(LibraryModel& model, QWidget* parent)
     row->setContentsMargins(12, 6, 14, 20);
     row->setSpacing(12);
 
-    m_sidebar = new LibrarySidebar(model, this);
-    m_sidebar->setFixedWidth(LibrarySidebar::columnWidth());
-    row->addWidget(m_sidebar);
+    auto* sidebar = new LibrarySidebar(model, this);
+    sidebar->setFixedWidth(LibrarySidebar::columnWidth());
+    row->addWidget(sidebar);
 
     auto* listCard = new LibraryCard(this);
     listCard->setFixedWidth(listWidth);
@@ -111,11 +111,6 @@ LibraryView::LibraryView(LibraryModel& model, QWidget* parent)
     connect(&model.store(), &SnippetStore::problemChanged, this, &LibraryView::showProblem);
     showDetail();
     showProblem();
-}
-
-QString LibraryView::emptyTitle() const
-{
-    return m_emptyTitle->text();
 }
 
 void LibraryView::showDetail()

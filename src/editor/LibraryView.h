@@ -11,7 +11,6 @@ namespace zv {
 
 class LibraryCard;
 class LibraryModel;
-class LibrarySidebar;
 class SnippetEditor;
 class SnippetList;
 class UXButton;
@@ -27,12 +26,9 @@ public:
 
     explicit LibraryView(LibraryModel& model, QWidget* parent = nullptr);
 
-    LibrarySidebar* sidebar() const { return m_sidebar; }
     SnippetList* list() const { return m_list; }
     // The form shown now, or none while the empty state is.
     SnippetEditor* editor() const { return m_editor; }
-    QString emptyTitle() const;
-    QWidget* problemBanner() const { return m_banner; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -46,7 +42,6 @@ private:
     void placeBanner();
 
     LibraryModel& m_model;
-    LibrarySidebar* m_sidebar;
     SnippetList* m_list;
     QWidget* m_detail;
     QStackedLayout* m_detailStack;

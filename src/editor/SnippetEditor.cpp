@@ -120,20 +120,20 @@ QWidget* SnippetEditor::makeTextGroup(Dialogs& dialogs)
 {
     auto* group = new UXGroup(tr("Text"), this);
     group->addAccessory(new FormatButtons(m_controller));
-    m_insert = new QToolButton;
-    m_insert->setObjectName(QStringLiteral("insertMenu"));
-    m_insert->setText(tr("Insert"));
-    m_insert->setAutoRaise(true);
-    m_insert->setPopupMode(QToolButton::InstantPopup);
-    auto* menu = new QMenu(m_insert);
+    auto* insert = new QToolButton;
+    insert->setObjectName(QStringLiteral("insertMenu"));
+    insert->setText(tr("Insert"));
+    insert->setAutoRaise(true);
+    insert->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(insert);
     // The titles show the date and time of the moment the menu opens.
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
         menu->clear();
         for (const QString& token : tokens())
             menu->addAction(insertMenuTitle(token), this, [this, token] { insertToken(token); });
     });
-    m_insert->setMenu(menu);
-    group->addAccessory(m_insert);
+    insert->setMenu(menu);
+    group->addAccessory(insert);
 
     m_text = new RichSnippetEditor(initialAttributedText(draft(), m_store), m_controller, &dialogs);
     m_text->setMinimumHeight(120);

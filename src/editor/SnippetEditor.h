@@ -8,7 +8,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QToolButton;
 
 namespace zv {
 
@@ -29,12 +28,6 @@ public:
     const QString& snippetId() const { return m_form.snippetId(); }
     const Snippet& draft() const { return m_form.draft(); }
     QLineEdit* nameField() const { return m_name; }
-    QLineEdit* abbreviationField() const { return m_abbreviation; }
-    UXLabel* abbreviationErrorLabel() const { return m_abbreviationError; }
-    QComboBox* groupPicker() const { return m_group; }
-    QToolButton* insertButton() const { return m_insert; }
-    RichSnippetEditor* textEditor() const { return m_text; }
-    RichEditorController& controller() { return m_controller; }
 
     // The message under the abbreviation field for its current text, or none.
     std::optional<QString> abbreviationError() const;
@@ -66,7 +59,6 @@ private:
     QLineEdit* m_abbreviation = nullptr;
     UXLabel* m_abbreviationError = nullptr;
     QComboBox* m_group = nullptr;
-    QToolButton* m_insert = nullptr;
     RichSnippetEditor* m_text = nullptr;
 };
 

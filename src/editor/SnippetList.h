@@ -21,8 +21,6 @@ class SnippetList : public QListView
 public:
     explicit SnippetList(LibraryModel& model, QWidget* parent = nullptr);
 
-    SnippetListModel* listModel() const { return m_rows; }
-
     // The snippets a right-click at `position` acts on: the clicked row, or the whole selection when that row is
     // part of it, or none on an empty part of the list.
     QSet<QString> contextIds(const QPoint& position) const;

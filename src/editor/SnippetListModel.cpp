@@ -75,11 +75,6 @@ const Snippet& SnippetListModel::snippet(int row) const
     return m_model.store().library().snippets[size_t(m_rows[size_t(row)])];
 }
 
-QString SnippetListModel::idAt(int row) const
-{
-    return row >= 0 && row < int(m_rows.size()) ? snippet(row).id : QString();
-}
-
 int SnippetListModel::rowOf(const QString& id) const
 {
     return m_rowById.value(id, -1);

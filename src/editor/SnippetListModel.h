@@ -28,7 +28,6 @@ public:
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction | Qt::CopyAction; }
 
     const Snippet& snippet(int row) const;
-    QString idAt(int row) const;
     int rowOf(const QString& id) const; // -1 when not listed
 
     // "Untitled" for an empty name; a name of spaces is shown as it is.

@@ -46,7 +46,6 @@ public:
 
     void setDialogs(Dialogs* dialogs) { m_dialogs = dialogs; }
     void setMissingPictures(std::vector<MissingPicture> missing) { m_missing = std::move(missing); }
-    const std::vector<MissingPicture>& missingPictures() const { return m_missing; }
 
     // Replaces the content with `document` (its formats and pictures), outside the undo history.
     void load(const QTextDocument& document);

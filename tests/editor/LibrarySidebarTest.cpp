@@ -3,6 +3,7 @@
 #include "editor/GroupRow.h"
 #include "editor/LibraryGroupRow.h"
 #include "editor/LibrarySidebar.h"
+#include "support/Child.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,6 +26,8 @@ protected:
         second = addGroup(QStringLiteral("Second"));
         sidebar = std::make_unique<LibrarySidebar>(*model);
     }
+
+    LibraryGroupRow* allRow() const { return child<LibraryGroupRow>(*sidebar, "allZivadari"); }
 
     void drop(QWidget* target, const QString& text)
     {
@@ -80,7 +83,8 @@ TEST_F(LibrarySidebarTest, WithoutGroupsTheKeysKeepAll)
     dialogs.confirmations = {true, true};
     model->deleteGroup(first);
     model->deleteGroup(second);
-    EXPECT_TRUE(sidebar->groupRows().empty());
+    EXPECT_EQ(sidebar->groupRow(first), nullptr);
+    EXPECT_EQ(sidebar->groupRow(second), nullptr);
     sidebar->moveSelection(LibrarySidebar::Direction::Down);
     EXPECT_EQ(model->section(), LibrarySection::all());
 }
@@ -91,16 +95,17 @@ TEST_F(LibrarySidebarTest, CountsFollowTheWholeLibraryAndShowTheSelection)
     add(QStringLiteral("b"), {}, {}, first.toLower());
     add(QStringLiteral("c"));
     model->setSearch(QStringLiteral("zzz"));
-    EXPECT_EQ(sidebar->allRow()->count(), 3);
+    LibraryGroupRow* all = allRow();
+    EXPECT_EQ(all->count(), 3);
     EXPECT_EQ(sidebar->groupRow(first)->row()->count(), 2);
     EXPECT_EQ(sidebar->groupRow(second)->row()->count(), 0);
 
     model->setSection(LibrarySection::group(second));
     EXPECT_TRUE(sidebar->groupRow(second)->row()->isSelected());
-    EXPECT_FALSE(sidebar->allRow()->isSelected());
-    sidebar->allRow()->click();
+    EXPECT_FALSE(all->isSelected());
+    all->click();
     EXPECT_EQ(model->section(), LibrarySection::all());
-    EXPECT_TRUE(sidebar->allRow()->isSelected());
+    EXPECT_TRUE(all->isSelected());
 }
 
 // The form saves a snippet by replacing it in place: its group may change with it, or only its other fields.
@@ -130,7 +135,7 @@ TEST_F(LibrarySidebarTest, CountsFollowEditsInPlace)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         edit(c.change);
-        EXPECT_EQ(sidebar->allRow()->count(), 2);
+        EXPECT_EQ(allRow()->count(), 2);
         EXPECT_EQ(sidebar->groupRow(first)->row()->count(), c.inFirst);
         EXPECT_EQ(sidebar->groupRow(second)->row()->count(), c.inSecond);
     }
@@ -145,7 +150,7 @@ TEST_F(LibrarySidebarTest, DroppedIdsMoveIntoTheGroupOrOutOfEveryGroup)
     EXPECT_EQ(store->snippet(b)->group, first);
     EXPECT_EQ(model->section(), LibrarySection::all()); // the section shown stays
 
-    drop(sidebar->allRow(), a + QLatin1Char('\n') + b);
+    drop(allRow(), a + QLatin1Char('\n') + b);
     EXPECT_FALSE(store->snippet(a)->group);
     EXPECT_FALSE(store->snippet(b)->group);
     EXPECT_TRUE(decoded(fileBytes(libraryPath())).snippets.front().group == std::nullopt);

@@ -3,6 +3,8 @@
 #include "editor/LibraryView.h"
 #include "editor/SnippetEditor.h"
 #include "editor/SnippetForm.h"
+#include "support/Child.h"
+#include "uikit/UXLabel.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -51,7 +53,7 @@ TEST_F(LibraryViewTest, ASelectedSnippetTheListHidesIsNeitherEditedNorDeleted)
         ASSERT_TRUE(view->editor());
         c.hide();
         EXPECT_FALSE(view->editor());
-        EXPECT_EQ(view->emptyTitle(), QStringLiteral("No Snippet Selected"));
+        EXPECT_EQ(child<UXLabel>(*view, "emptyDetailTitle")->text(), QStringLiteral("No Snippet Selected"));
         dialogs.confirmations.push_back(true);
         model->deleteSelected();
         EXPECT_TRUE(dialogs.shown.empty());
@@ -92,7 +94,7 @@ TEST_F(LibraryViewTest, NewSnippetGivesItsNameFieldTheKeyboardWithTheNameSelecte
 TEST_F(LibraryViewTest, AnAbbreviationTypedBeforeChoosingAnotherSnippetIsAdopted)
 {
     model->setSelection({mine});
-    QLineEdit* field = view->editor()->abbreviationField();
+    auto* field = child<QLineEdit>(*view->editor(), "abbreviationField");
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral(";new"));
     EXPECT_EQ(store->snippet(mine)->abbreviation, QStringLiteral(";mine"));

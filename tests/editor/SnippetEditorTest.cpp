@@ -1,9 +1,10 @@
 #include "EditorFixture.h"
 
-#include "editor/RichSnippetEditor.h"
 #include "editor/SnippetEditor.h"
 #include "editor/SnippetForm.h"
+#include "editor/SnippetTextView.h"
 #include "library/SnippetPictures.h"
+#include "support/Child.h"
 #include "support/RichTextBuilders.h"
 #include "uikit/UXLabel.h"
 
@@ -38,12 +39,16 @@ protected:
     // The whole text at once, as a paste into the field gives it, then Return.
     void typeAbbreviation(const QString& text)
     {
-        form->abbreviationField()->setText(text);
-        Q_EMIT form->abbreviationField()->textEdited(text);
-        Q_EMIT form->abbreviationField()->editingFinished();
+        abbreviationField()->setText(text);
+        Q_EMIT abbreviationField()->textEdited(text);
+        Q_EMIT abbreviationField()->editingFinished();
     }
 
     Snippet stored() const { return *store->snippet(id); }
+    QLineEdit* abbreviationField() const { return child<QLineEdit>(*form, "abbreviationField"); }
+    UXLabel* errorLabel() const { return child<UXLabel>(*form, "abbreviationError"); }
+    QComboBox* groupPicker() const { return child<QComboBox>(*form, "groupPicker"); }
+    SnippetTextView* textView() const { return child<SnippetTextView>(*form, "snippetText"); }
 
     QString other;
     QString id;
@@ -77,7 +82,7 @@ TEST_F(SnippetEditorTest, AbbreviationIsAdoptedOnlyWhileValid)
         SCOPED_TRACE(c.name);
         typeAbbreviation(c.typed);
         EXPECT_EQ(form->abbreviationError().value_or(QString()), c.message);
-        EXPECT_EQ(form->abbreviationErrorLabel()->isHidden(), c.message.isEmpty());
+        EXPECT_EQ(errorLabel()->isHidden(), c.message.isEmpty());
         EXPECT_EQ(stored().abbreviation, c.stored);
     }
 }
@@ -91,7 +96,7 @@ TEST_F(SnippetEditorTest, LettersOnTheWayToAnAbbreviationAreNeverSaved)
     QStringList saved;
     QObject::connect(store.get(), &SnippetStore::libraryChanged, form.get(),
                      [&] { saved.append(stored().abbreviation); });
-    QLineEdit* field = form->abbreviationField();
+    QLineEdit* field = abbreviationField();
     field->selectAll();
     for (const QChar letter : QStringLiteral(";thx")) {
         QTest::keyClicks(field, QString(letter));
@@ -109,8 +114,8 @@ TEST_F(SnippetEditorTest, LettersOnTheWayToAnAbbreviationAreNeverSaved)
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(stored().abbreviation, QStringLiteral(";th"));
     EXPECT_EQ(form->abbreviationError(), std::nullopt);
-    EXPECT_FALSE(form->abbreviationErrorLabel()->isHidden());
-    EXPECT_EQ(form->abbreviationErrorLabel()->text(),
+    EXPECT_FALSE(errorLabel()->isHidden());
+    EXPECT_EQ(errorLabel()->text(),
               QStringLiteral("\u201c;thx\u201d (Thank you) starts with this one, so typing it expands this one."));
 }
 
@@ -134,7 +139,7 @@ TEST_F(SnippetEditorTest, AbbreviationOverlappingAnotherIsSavedWithANote)
         typeAbbreviation(c.typed);
         EXPECT_EQ(stored().abbreviation, c.typed);
         EXPECT_EQ(form->abbreviationWarning().value_or(QString()), c.note);
-        EXPECT_EQ(form->abbreviationErrorLabel()->isHidden(), c.note.isEmpty());
+        EXPECT_EQ(errorLabel()->isHidden(), c.note.isEmpty());
     }
 }
 
@@ -152,17 +157,17 @@ TEST_F(SnippetEditorTest, AnInvalidAbbreviationFromTheFileShowsAtOnceAndTravelsU
 
 TEST_F(SnippetEditorTest, PlaceholderIsThePrefixAndSig)
 {
-    EXPECT_EQ(form->abbreviationField()->placeholderText(), QStringLiteral(";sig"));
+    EXPECT_EQ(abbreviationField()->placeholderText(), QStringLiteral(";sig"));
     prefix = QString();
     open();
-    EXPECT_EQ(form->abbreviationField()->placeholderText(), QStringLiteral("sig"));
+    EXPECT_EQ(abbreviationField()->placeholderText(), QStringLiteral("sig"));
 }
 
 TEST_F(SnippetEditorTest, GroupPickerSavesTheChoice)
 {
     const QString group = addGroup(QStringLiteral("Work"));
     open();
-    QComboBox* picker = form->groupPicker();
+    QComboBox* picker = groupPicker();
     ASSERT_EQ(picker->count(), 2);
     EXPECT_EQ(picker->itemText(0), QStringLiteral("No Group"));
     picker->activated(1);
@@ -202,9 +207,9 @@ TEST_F(SnippetEditorTest, OutsideChangesSurviveTheNextKeystroke)
         EXPECT_TRUE(stored().name.endsWith(QLatin1Char('x')));
     }
     // The form shows what it took up.
-    EXPECT_EQ(form->abbreviationField()->text(), QStringLiteral(",mine"));
-    EXPECT_EQ(form->textEditor()->textView()->toPlainText(), QStringLiteral("from afar"));
-    EXPECT_EQ(form->groupPicker()->currentData().toString(), group);
+    EXPECT_EQ(abbreviationField()->text(), QStringLiteral(",mine"));
+    EXPECT_EQ(textView()->toPlainText(), QStringLiteral("from afar"));
+    EXPECT_EQ(groupPicker()->currentData().toString(), group);
 }
 
 TEST_F(SnippetEditorTest, AnOutsideNameChangeIsShownAndNotUndoneByATextEdit)
@@ -213,7 +218,7 @@ TEST_F(SnippetEditorTest, AnOutsideNameChangeIsShownAndNotUndoneByATextEdit)
     s.name = QStringLiteral("Renamed elsewhere");
     store->update(s);
     EXPECT_EQ(form->nameField()->text(), QStringLiteral("Renamed elsewhere"));
-    form->textEditor()->textView()->insertPlainText(QStringLiteral("!"));
+    textView()->insertPlainText(QStringLiteral("!"));
     EXPECT_EQ(stored().name, QStringLiteral("Renamed elsewhere"));
     EXPECT_EQ(stored().text, QStringLiteral("!hello"));
 }
@@ -236,7 +241,7 @@ TEST_F(SnippetEditorTest, APictureThatCannotBeWrittenIsReportedAndNotReferenced)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    SnippetTextView* view = form->textEditor()->textView();
+    SnippetTextView* view = textView();
     view->moveCursor(QTextCursor::End);
     ASSERT_TRUE(view->insertPicture(imageBytes(4, 4)));
     ASSERT_FALSE(dialogs.shown.empty());
@@ -249,7 +254,7 @@ TEST_F(SnippetEditorTest, APictureThatCannotBeWrittenIsReportedAndNotReferenced)
 
 TEST_F(SnippetEditorTest, APictureIsWrittenBeforeTheSnippetRefersToIt)
 {
-    SnippetTextView* view = form->textEditor()->textView();
+    SnippetTextView* view = textView();
     view->moveCursor(QTextCursor::End);
     ASSERT_TRUE(view->insertPicture(imageBytes(4, 4)));
     const Snippet s = stored();
@@ -261,7 +266,7 @@ TEST_F(SnippetEditorTest, APictureIsWrittenBeforeTheSnippetRefersToIt)
 
 TEST_F(SnippetEditorTest, InsertMenuReplacesTheSelectionWithTheToken)
 {
-    SnippetTextView* view = form->textEditor()->textView();
+    SnippetTextView* view = textView();
     QTextCursor cursor = view->textCursor();
     cursor.setPosition(0);
     cursor.setPosition(5, QTextCursor::KeepAnchor);

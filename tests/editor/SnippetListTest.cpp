@@ -31,9 +31,12 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The list's own model, as the view shows it.
+    SnippetListModel* listModel() const { return qobject_cast<SnippetListModel*>(list->model()); }
+
     QPoint rowCenter(const QString& id) const
     {
-        return list->visualRect(list->listModel()->index(list->listModel()->rowOf(id))).center();
+        return list->visualRect(listModel()->index(listModel()->rowOf(id))).center();
     }
 
     QAction* action(QMenu* menu, const QString& title)
@@ -63,7 +66,7 @@ TEST_F(SnippetListTest, RowsShowTitleAndAOneLinePreview)
     unnamed.name = QStringLiteral("  ");
     EXPECT_EQ(SnippetListModel::rowTitle(unnamed), QStringLiteral("  "));
     EXPECT_EQ(SnippetListModel::preview(QStringLiteral("one\ntwo\nthree")), QStringLiteral("one two three"));
-    EXPECT_EQ(list->listModel()->rowCount(), 3);
+    EXPECT_EQ(listModel()->rowCount(), 3);
 }
 
 // An edit of one snippet in place (the form's keystrokes) redraws its row alone where it can: whatever the edit
@@ -95,7 +98,7 @@ TEST_F(SnippetListTest, AnEditInPlaceKeepsTheRowsThatTheWholeListGives)
         {"moved into the group shown", LibrarySection::group(group), "", b, [group](Snippet& s) { s.group = group; },
          true},
     };
-    QSignalSpy replaced(list->listModel(), &SnippetListModel::rowsReplaced);
+    QSignalSpy replaced(listModel(), &SnippetListModel::rowsReplaced);
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.name);
         model->setSection(cs.section);
@@ -106,8 +109,8 @@ TEST_F(SnippetListTest, AnEditInPlaceKeepsTheRowsThatTheWholeListGives)
         store->update(s);
         EXPECT_EQ(replaced.size(), cs.rowsReplaced ? 1 : 0);
         QStringList rows;
-        for (int row = 0; row < list->listModel()->rowCount(); ++row)
-            rows.push_back(list->listModel()->idAt(row));
+        for (int row = 0; row < listModel()->rowCount(); ++row)
+            rows.push_back(listModel()->index(row).data(SnippetListModel::IdRole).toString());
         // A model made now sorts and filters the whole library afresh.
         LibraryModel fresh(*store, dialogs);
         fresh.setSection(cs.section);
@@ -236,8 +239,8 @@ TEST_F(SnippetListTest, EmptyStateSaysWhyTheListIsEmpty)
 
 TEST_F(SnippetListTest, DragCarriesTheIdsAsPlainText)
 {
-    const QModelIndexList rows {list->listModel()->index(0), list->listModel()->index(2)};
-    std::unique_ptr<QMimeData> mime(list->listModel()->mimeData(rows));
+    const QModelIndexList rows {listModel()->index(0), listModel()->index(2)};
+    std::unique_ptr<QMimeData> mime(listModel()->mimeData(rows));
     EXPECT_EQ(mime->text(), a + QLatin1Char('\n') + c);
 }
 
