@@ -89,7 +89,6 @@ public:
     // Typed readers: the value when the key holds exactly that type, else nothing.
     std::optional<bool> boolValue(const QString& key) const { return get<bool>(key); }
     std::optional<qint64> integerValue(const QString& key) const { return get<qint64>(key); }
-    std::optional<double> doubleValue(const QString& key) const { return get<double>(key); }
     std::optional<QString> textValue(const QString& key) const { return get<QString>(key); }
     std::optional<QStringList> textListValue(const QString& key) const { return get<QStringList>(key); }
     std::optional<QByteArray> bytesValue(const QString& key) const { return get<QByteArray>(key); }

@@ -187,20 +187,6 @@ QString KeyShortcut::keyEquivalent(quint32 keyCode, const KeyboardLayout* layout
     return keyName(keyCode, layout).toLower();
 }
 
-quint32 KeyShortcut::carbonModifiers(quint64 modifiers)
-{
-    quint32 mask = 0;
-    if (modifiers & ctrl)
-        mask |= 0x100;
-    if (modifiers & shift)
-        mask |= 0x200;
-    if (modifiers & alt)
-        mask |= 0x800;
-    if (modifiers & super)
-        mask |= 0x1000;
-    return mask;
-}
-
 const QSet<quint32>& KeyShortcut::functionKeyCodes()
 {
     static const QSet<quint32> codes(std::begin(functionKeys), std::end(functionKeys));

@@ -45,8 +45,6 @@ struct KeyShortcut
     // Asks the layout afresh on every call, so that a layout change shows at the next display.
     static std::optional<QString> layoutCharacter(quint32 keyCode, const KeyboardLayout* layout);
     static QString keyEquivalent(quint32 keyCode, const KeyboardLayout* layout);
-    // The hot-key registration mask: ctrl 0x100, shift 0x200, alt 0x800, super 0x1000.
-    static quint32 carbonModifiers(quint64 modifiers);
     // F1 to F20: these may be shortcuts without any modifier.
     static const QSet<quint32>& functionKeyCodes();
 };

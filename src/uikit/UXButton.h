@@ -16,7 +16,6 @@ public:
     explicit UXButton(const QString& title = {}, QWidget* parent = nullptr);
 
     void setPrimary(bool primary);
-    bool isPrimary() const { return m_primary; }
     void setRole(Role role);
     Role role() const { return m_role; }
 

@@ -36,9 +36,6 @@ public:
     // Takes the accessory out without deleting it.
     QWidget* takeAccessory();
 
-    UXLabel* titleLabel() const { return m_title; }
-    UXButton* closeButton() const { return m_close; }
-
 Q_SIGNALS:
     void closeRequested();
     void backRequested();

@@ -16,8 +16,6 @@ public:
 
     // Shows the caller's text; an equal text is not written, so the caret and selection stay put while typing.
     void setBoundText(const QString& text);
-    // Changes the placeholder; the accessible name stays the first one.
-    void setPlaceholder(const QString& placeholder) { setPlaceholderText(placeholder); }
 
 private:
     QAction* m_glassAction;

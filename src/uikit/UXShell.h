@@ -49,8 +49,6 @@ public:
 
     // The sidebar column and the divider together: the page column starts here.
     int sidebarWidth() const { return m_sidebarWidth; }
-    UXSidebar* sidebar() const { return m_sidebar; }
-    UXHeader* header() const { return m_header; }
 
 Q_SIGNALS:
     // The user chose another section in the sidebar; the shell shows it already.

@@ -90,14 +90,6 @@ TEST(KeyShortcut, LayoutIsAskedOnEveryCall)
     EXPECT_FALSE(KeyShortcut::layoutCharacter(65536, &layout));
 }
 
-TEST(KeyShortcut, CarbonModifiers)
-{
-    EXPECT_EQ(KeyShortcut::carbonModifiers(ctrl | alt), 0x900u);
-    EXPECT_EQ(KeyShortcut::carbonModifiers(super | shift), 0x1200u);
-    EXPECT_EQ(KeyShortcut::carbonModifiers(capsLock | functionKeyBit), 0u);
-    EXPECT_EQ(KeyShortcut::carbonModifiers(super | alt | shift | ctrl | capsLock), 0x1B00u);
-}
-
 TEST(KeyShortcut, JsonForm)
 {
     const KeyShortcut altSpace {49, alt};

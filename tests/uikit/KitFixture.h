@@ -1,6 +1,8 @@
 #pragma once
 
+#include "support/Child.h"
 #include "uikit/UXFooter.h"
+#include "uikit/UXLabel.h"
 #include "uikit/UXPalette.h"
 #include "uikit/UXSection.h"
 #include "uikit/UXTheme.h"
@@ -36,6 +38,12 @@ protected:
         f.appName = QStringLiteral("Zivadari");
         f.version = std::move(version);
         return f;
+    }
+
+    // The title a shell shows in its header.
+    static QString headerTitle(const QWidget& shell)
+    {
+        return child<UXLabel>(*child(shell, "header"), "title")->text();
     }
 
     static std::vector<UXSection> sections(const QStringList& titles)

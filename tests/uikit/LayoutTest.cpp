@@ -191,17 +191,19 @@ TEST_F(Layout, HeaderHeightAndInsetsFollowTheChrome)
         EXPECT_EQ(header.layout()->contentsMargins(), c.margins);
         EXPECT_EQ(UXHeader::heightFor(c.chrome), c.height);
         const QWidget* back = header.findChild<QWidget*>(QStringLiteral("back"));
+        const QWidget* title = test::child(header, "title");
+        const QWidget* close = test::child(header, "close");
         if (c.back) {
             ASSERT_NE(back, nullptr);
             EXPECT_EQ(back->x(), 12);
-            EXPECT_EQ(header.titleLabel()->x(), back->geometry().right() + 1 + 8);
+            EXPECT_EQ(title->x(), back->geometry().right() + 1 + 8);
         } else {
-            EXPECT_EQ(header.titleLabel()->x(), 20);
+            EXPECT_EQ(title->x(), 20);
         }
         // Vertically centred in what the padding leaves.
         const int inner = c.height - c.margins.top() - c.margins.bottom();
-        EXPECT_NEAR(QRectF(header.closeButton()->geometry()).center().y(), c.margins.top() + inner / 2.0, 1);
-        EXPECT_EQ(header.closeButton()->toolTip(), QStringLiteral("Close"));
+        EXPECT_NEAR(QRectF(close->geometry()).center().y(), c.margins.top() + inner / 2.0, 1);
+        EXPECT_EQ(close->toolTip(), QStringLiteral("Close"));
     }
 }
 

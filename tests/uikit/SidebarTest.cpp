@@ -98,9 +98,9 @@ TEST_F(Sidebar, ShellGivesTheSidebarTheWidthLessOneAndThePageColumnStartsThere)
     laidOut(&shell, {900, 600});
     const int w = shell.sidebarWidth();
     EXPECT_GE(w, 200);
-    EXPECT_EQ(shell.sidebar()->width(), w - 1);
-    EXPECT_EQ(shell.header()->mapTo(&shell, QPoint(0, 0)).x(), w);
-    EXPECT_EQ(shell.header()->titleLabel()->text(), QStringLiteral("General"));
+    EXPECT_EQ(test::child(shell, "sidebar")->width(), w - 1);
+    EXPECT_EQ(test::child(shell, "header")->mapTo(&shell, QPoint(0, 0)).x(), w);
+    EXPECT_EQ(headerTitle(shell), QStringLiteral("General"));
 }
 
 TEST_F(Sidebar, KeysMoveWithinTheListWithoutWrappingAndHomeEndAlwaysTaken)
@@ -180,11 +180,12 @@ TEST_F(Sidebar, ChoiceThroughTheSidebarShowsTheSectionAndOnlyItsRowLooksSelected
     shell.setSections(list);
     shell.setSelection(list[0]);
     QSignalSpy changed(&shell, &UXShell::selectionChanged);
-    shell.sidebar()->rows()[2]->click();
+    auto* sidebar = test::child<UXSidebar>(shell, "sidebar");
+    sidebar->rows()[2]->click();
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(shell.selection().id, QStringLiteral("c"));
-    EXPECT_EQ(shell.header()->titleLabel()->text(), QStringLiteral("C"));
-    const auto& rows = shell.sidebar()->rows();
+    EXPECT_EQ(headerTitle(shell), QStringLiteral("C"));
+    const auto& rows = sidebar->rows();
     EXPECT_FALSE(rows[0]->isSelected());
     EXPECT_TRUE(rows[2]->isSelected());
     shell.setSelection(list[0]);
@@ -192,7 +193,7 @@ TEST_F(Sidebar, ChoiceThroughTheSidebarShowsTheSectionAndOnlyItsRowLooksSelected
 
     const UXSection stranger {QStringLiteral("x"), QStringLiteral("Elsewhere"), {}, {}};
     shell.setSelection(stranger);
-    EXPECT_EQ(shell.header()->titleLabel()->text(), QStringLiteral("Elsewhere"));
+    EXPECT_EQ(headerTitle(shell), QStringLiteral("Elsewhere"));
     for (const UXNavRow* row : rows)
         EXPECT_FALSE(row->isSelected());
 }

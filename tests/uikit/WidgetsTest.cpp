@@ -91,7 +91,7 @@ TEST_F(Widgets, SearchFieldReportsEachEditAndLeavesAnEqualTextAlone)
     EXPECT_EQ(field.cursorPosition(), 2);
     field.setBoundText(QStringLiteral("other"));
     EXPECT_EQ(field.text(), QStringLiteral("other"));
-    field.setPlaceholder(QStringLiteral("Find"));
+    field.setPlaceholderText(QStringLiteral("Find")); // the accessible name stays the first placeholder
     EXPECT_EQ(field.placeholderText(), QStringLiteral("Find"));
     EXPECT_EQ(field.accessibleName(), QStringLiteral("Search"));
 }
