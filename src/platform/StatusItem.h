@@ -24,7 +24,6 @@ public:
     virtual bool isShown() const = 0;
     // A dimmed icon says that nothing expands now.
     virtual void setDimmed(bool dimmed) = 0;
-    virtual bool isDimmed() const = 0;
 };
 
 } // namespace zv

@@ -527,11 +527,9 @@ TEST_F(PlatformE2E, WorkspaceTellsWhenAnotherApplicationComesToTheFront)
     EXPECT_EQ(activations, 2);
 }
 
-TEST_F(PlatformE2E, KeyboardLayoutFindsKeysOfTheCurrentLayout)
+TEST_F(PlatformE2E, KeyboardLayoutReadsTheCharactersOfTheCurrentLayout)
 {
-    EXPECT_EQ(platform->services.layout().keyCodeForCharacter('v'), keys::V);
     EXPECT_EQ(platform->services.layout().characterForKeyCode(keys::Q), "q");
-    EXPECT_EQ(platform->services.layout().keyCodeForCharacter(QChar(0x20AC)), std::nullopt);
 }
 
 // Pixels of the screen that are darker than the editor's white page.

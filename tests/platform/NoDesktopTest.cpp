@@ -23,7 +23,6 @@ TEST(NoDesktop, X11ClassesFailCleanlyWithoutADisplay)
     X11KeyboardLayout layout(display);
     EXPECT_FALSE(layout.isValid());
     EXPECT_EQ(layout.characterForKeyCode(9), std::nullopt);
-    EXPECT_EQ(layout.keyCodeForCharacter('v'), std::nullopt);
 
     X11KeyEventTap tap(display, layout, scheduler);
     EXPECT_FALSE(tap.start([](const TapEvent&) {}));

@@ -17,13 +17,18 @@ QString entryText(const QString& keys)
     return QStringLiteral("[Desktop Entry]\nType=Application\n") + keys;
 }
 
-void writeEntry(const QString& folder, const QString& relativePath, const QString& keys)
+void writeFile(const QString& folder, const QString& relativePath, const QString& text)
 {
     const QString path = QDir(folder).filePath(relativePath);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(entryText(keys).toUtf8());
+    file.write(text.toUtf8());
+}
+
+void writeEntry(const QString& folder, const QString& relativePath, const QString& keys)
+{
+    writeFile(folder, relativePath, entryText(keys));
 }
 
 } // namespace
@@ -119,7 +124,10 @@ TEST(XdgApplicationCatalog, LeavesOutWhatTheMenusDoNotShow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(XdgApplicationCatalog::fromEntry(c.text, QStringLiteral("a"), QString()).has_value(), c.listed);
+        test::TempDir folder;
+        writeFile(folder.path(), QStringLiteral("a.desktop"), c.text);
+        const XdgApplicationCatalog catalog({folder.path()}, QString());
+        EXPECT_EQ(catalog.applications().size(), c.listed ? 1u : 0u);
     }
 }
 

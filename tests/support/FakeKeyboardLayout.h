@@ -19,15 +19,6 @@ public:
             return std::nullopt;
         return *it;
     }
-
-    std::optional<int> keyCodeForCharacter(QChar character) const override
-    {
-        for (auto it = characters.begin(); it != characters.end(); ++it) {
-            if (*it == QString(character))
-                return it.key();
-        }
-        return std::nullopt;
-    }
 };
 
 } // namespace zv::test

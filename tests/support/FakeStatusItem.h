@@ -27,7 +27,6 @@ public:
             journal->append(value ? QStringLiteral("icon dimmed") : QStringLiteral("icon normal"));
         dimmed = value;
     }
-    bool isDimmed() const override { return dimmed; }
 
     // The menu as it would open now, refilled from scratch like the real one.
     QMenu& openMenu()

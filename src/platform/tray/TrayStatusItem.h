@@ -24,7 +24,6 @@ public:
     void install(const QString& toolTip, const QString& accessibleName, MenuFiller fillMenu) override;
     bool isShown() const override;
     void setDimmed(bool dimmed) override;
-    bool isDimmed() const override { return m_dimmed; }
 
     // The braces symbol, normal or dimmed (faded to grey).
     static QIcon symbol(bool dimmed);

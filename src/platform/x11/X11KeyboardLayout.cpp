@@ -114,20 +114,6 @@ std::optional<QString> X11KeyboardLayout::characterForKeyCode(int keyCode) const
     return textOfKeysym(plainKeysym(*xKey));
 }
 
-std::optional<int> X11KeyboardLayout::keyCodeForCharacter(QChar character) const
-{
-    // In the order of the virtual key codes, so that the first key wins as it does for the stored codes.
-    for (int keyCode = 0; keyCode < 128; ++keyCode) {
-        const auto xKey = keys::xKeyCode(keyCode);
-        if (!xKey)
-            continue;
-        const auto text = textOfKeysym(plainKeysym(*xKey));
-        if (text && text->size() == 1 && text->at(0) == character)
-            return keyCode;
-    }
-    return std::nullopt;
-}
-
 std::optional<X11KeyboardLayout::Stroke> X11KeyboardLayout::strokeForKeysym(xkb_keysym_t keysym) const
 {
     if (!m_keymap || !m_state || keysym == XKB_KEY_NoSymbol)

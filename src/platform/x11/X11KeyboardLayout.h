@@ -21,7 +21,6 @@ public:
     bool isValid() const { return m_keymap != nullptr; }
 
     std::optional<QString> characterForKeyCode(int keyCode) const override;
-    std::optional<int> keyCodeForCharacter(QChar character) const override;
 
     // The server's current keymap and the context it was compiled in; null without XKB.
     xkb_keymap* keymap() const { return m_keymap; }

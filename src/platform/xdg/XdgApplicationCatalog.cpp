@@ -175,15 +175,6 @@ std::vector<InstalledApplication> XdgApplicationCatalog::applications() const
     return list;
 }
 
-std::optional<InstalledApplication> XdgApplicationCatalog::fromEntry(const QString& text, const QString& desktopId,
-                                                                     const QString& language)
-{
-    std::optional<Candidate> found = candidate(text, desktopId, language);
-    if (!found)
-        return std::nullopt;
-    return found->application;
-}
-
 QString XdgApplicationCatalog::windowClass(const DesktopEntry& entry)
 {
     if (const std::optional<QString> named = entry.value(QStringLiteral("StartupWMClass")); named && !named->isEmpty())

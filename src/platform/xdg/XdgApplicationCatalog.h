@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-#include <optional>
-
 namespace zv {
 
 class DesktopEntry;
@@ -24,9 +22,6 @@ public:
 
     std::vector<InstalledApplication> applications() const override;
 
-    // The application of one entry's text, or nothing when the menus would not show it.
-    static std::optional<InstalledApplication> fromEntry(const QString& text, const QString& desktopId,
-                                                         const QString& language);
     // What the workspace reports for the program's windows: the class StartupWMClass names; for a Flatpak (the
     // X-Flatpak key) its Flatpak id, which its windows announce as their application id; otherwise the toolkits'
     // default class, the program's file name with its first letter in upper case ("mousepad %U" → "Mousepad").
