@@ -84,9 +84,4 @@ void useApplicationAccent()
     UXTheme::shared().refresh();
 }
 
-QColor appAccentColor()
-{
-    return UXTheme::shared().colors().accent;
-}
-
 } // namespace zv

@@ -46,7 +46,5 @@ inline constexpr std::array<UXColorPair, 3> appAccentPairs {{
     {0xFFFFFF, 0xFFFFFF},
 }};
 void useApplicationAccent();
-// The accent for the current appearance.
-QColor appAccentColor();
 
 } // namespace zv

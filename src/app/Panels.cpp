@@ -1,7 +1,6 @@
 #include "Panels.h"
 
 #include "clipboard/ClipboardHistoryPanel.h"
-#include "clipboard/ClipboardHistorySettings.h"
 #include "panels/SearchHotKey.h"
 #include "preferences/Preferences.h"
 #include "search/SearchInsertion.h"
@@ -74,12 +73,6 @@ void Panels::libraryChanged()
 void Panels::toggleClipboardHistory()
 {
     clipboardPanel().toggle();
-}
-
-ClipboardHistorySettings* Panels::makeClipboardSettings(QWidget* parent)
-{
-    return new ClipboardHistorySettings(
-        {m_services.preferences, *m_hotKey, m_services.history, m_services.sound, m_services.layout}, parent);
 }
 
 } // namespace zv

@@ -7,19 +7,15 @@
 #include <functional>
 #include <memory>
 
-class QWidget;
-
 namespace zv {
 
 class Accessibility;
 class AccessibilityQueries;
 class ClipboardHistory;
 class ClipboardHistoryPanel;
-class ClipboardHistorySettings;
 class Clock;
 class ExpansionPipeline;
 class HotKeys;
-class KeyboardLayout;
 class Pasteboard;
 class Preferences;
 class Scheduler;
@@ -49,7 +45,6 @@ public:
         Scheduler& scheduler;
         const Clock& clock;
         SnippetExpansion expansion;
-        const KeyboardLayout* layout = nullptr;
         AccessibilityQueries* queries = nullptr; // none: the panels open at the mouse
         WindowFocus* focus = nullptr; // none: the keyboard is not handed back on closing
     };
@@ -74,8 +69,6 @@ public:
     // Made on first use.
     SearchPanel& searchPanel();
     ClipboardHistoryPanel& clipboardPanel();
-    // The Clipboard History page, for the settings window to host.
-    ClipboardHistorySettings* makeClipboardSettings(QWidget* parent = nullptr);
 
 Q_SIGNALS:
     // What the panels open: the welcome guide, which asks for the permission to paste, and the library window.

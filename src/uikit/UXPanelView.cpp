@@ -95,11 +95,6 @@ void UXPanelView::showMessage(const QString& text)
     m_content->setCurrentWidget(m_message);
 }
 
-bool UXPanelView::isShowingList() const
-{
-    return m_content->currentWidget() == m_list;
-}
-
 void UXPanelView::setQuery(const QString& text)
 {
     if (m_field->text() != text)

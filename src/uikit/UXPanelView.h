@@ -30,14 +30,12 @@ public:
     QListView* list() const { return m_list; }
     UXLabel* message() const { return m_message; }
     QHBoxLayout* footer() const { return m_footer; }
-    PanelRowDelegate* delegate() const { return m_delegate; }
 
     // A line under the search row, shown or hidden by its owner.
     void addBanner(QWidget* banner);
     // The list, or the message in its place.
     void showList();
     void showMessage(const QString& text);
-    bool isShowingList() const;
     // Shows the field's text unless it already shows it (the caret stays where it is while typing).
     void setQuery(const QString& text);
 

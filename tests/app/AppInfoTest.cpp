@@ -63,9 +63,9 @@ TEST(AppInfo, StartUpAccentIsThePurplePair)
 {
     useApplicationAccent();
     UXTheme::shared().apply(UXTheme::Choice::Light, false);
-    EXPECT_EQ(appAccentColor(), UXPalette::fromRgb(0x7648D5));
+    EXPECT_EQ(UXTheme::shared().colors().accent, UXPalette::fromRgb(0x7648D5));
     UXTheme::shared().apply(UXTheme::Choice::Dark, false);
-    EXPECT_EQ(appAccentColor(), UXPalette::fromRgb(0xB092ED));
+    EXPECT_EQ(UXTheme::shared().colors().accent, UXPalette::fromRgb(0xB092ED));
     EXPECT_EQ(UXTheme::shared().colors().onAccent, UXPalette::fromRgb(0xFFFFFF));
     UXTheme::shared().apply(UXTheme::Choice::Light, false);
 }

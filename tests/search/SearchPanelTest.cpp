@@ -4,6 +4,7 @@
 #include "panels/PanelAnchor.h"
 #include "panels/PanelPresenter.h"
 #include "search/SearchView.h"
+#include "support/Child.h"
 #include "support/FakeAccessibilityQueries.h"
 #include "support/FakeSound.h"
 #include "support/FakeWindowFocus.h"
@@ -123,6 +124,8 @@ struct SearchPanelRig
     }
     int rows() const { return panel.findChild<QListView*>()->model()->rowCount(); }
     QString currentTitle() { return view().list()->currentIndex().data(Qt::DisplayRole).toString(); }
+    // The list of results is in sight, not the message that stands in its place.
+    bool showsList() { return child(view(), "resultList")->isVisibleTo(&view()); }
 };
 
 } // namespace
@@ -138,12 +141,12 @@ TEST(SearchView, ShowsTheResultsOrWhyThereAreNone)
 {
     SearchPanelRig rig;
     rig.panel.showPanel();
-    EXPECT_TRUE(rig.view().isShowingList());
+    EXPECT_TRUE(rig.showsList());
     EXPECT_EQ(rig.rows(), 3);
     EXPECT_EQ(rig.currentTitle(), ";a") << "the nameless snippet sorts first and is selected";
 
     rig.type("zzz");
-    EXPECT_FALSE(rig.view().isShowingList());
+    EXPECT_FALSE(rig.showsList());
     EXPECT_EQ(rig.view().message()->text(), SearchView::noMatchesText());
 
     rig.library.list.clear();
