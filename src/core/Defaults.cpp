@@ -113,7 +113,6 @@ std::optional<DefaultsMap> FileDefaultsBackend::decode(const QByteArray& bytes, 
 DefaultsMap FileDefaultsBackend::load()
 {
     m_unknown.clear();
-    m_setAside.clear();
     m_writable = true;
     const files::ReadResult read = files::readRegularFile(m_path, files::settingsFileLimit);
     if (read.missing)
@@ -139,7 +138,6 @@ void FileDefaultsBackend::setAside(const QString& reason)
     for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
         target = m_path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
     if (QFile::rename(m_path, target)) {
-        m_setAside = target;
         qCWarning(log::core).noquote() << "settings file" << m_path << "could not be read (" + reason + "); moved to"
                                        << target << "and starting from the defaults";
         return;

@@ -53,15 +53,11 @@ public:
     // Nothing when the bytes are no JSON object; values of forms this version does not know go to *unknown.
     static std::optional<DefaultsMap> decode(const QByteArray& bytes, JsonObject* unknown = nullptr);
 
-    // Where a damaged file was moved at the last load; empty when none was.
-    QString setAsidePath() const { return m_setAside; }
-
 private:
     void setAside(const QString& reason);
 
     QString m_path;
     JsonObject m_unknown;
-    QString m_setAside;
     bool m_writable = true;
 };
 

@@ -585,26 +585,6 @@ SnippetStore::PreparedImport SnippetStore::prepareImport(const QString& path, co
     return prepared;
 }
 
-Result<ImportResult> SnippetStore::importLibrary(const QByteArray& bytes)
-{
-    Result<SnippetLibrary> file = libraryFromFile(bytes, m_pictures);
-    if (!file)
-        return Failure {file.error()};
-    SnippetImportExport::Imported imported = SnippetImportExport::withLibrary(m_library, std::move(file).value());
-    assignAndSave(std::move(imported.library));
-    return imported.result;
-}
-
-ImportResult SnippetStore::importCSV(const QByteArray& bytes, const QString& groupName)
-{
-    std::optional<SnippetImportExport::Imported> imported =
-        SnippetImportExport::withCsvFile(m_library, bytes, groupName, now());
-    if (!imported)
-        return {};
-    assignAndSave(std::move(imported->library));
-    return imported->result;
-}
-
 void SnippetStore::importFile(const QString& path, std::function<void(const ImportReport&)> done)
 {
     // The worker has copies only: the library of now, the pictures' folder, the time, the snippets folder.

@@ -110,16 +110,13 @@ public:
     void changeFolder(const std::optional<QString>& folder);
     std::pair<int, int> changePrefix(const QString& oldPrefix, const QString& newPrefix);
 
-    // Import and export. importLibrary fails (nothing changes) when the bytes are no library, with the
-    // decoder's text; the library file's pictures become files of this folder.
-    Result<ImportResult> importLibrary(const QByteArray& bytes);
-    ImportResult importCSV(const QByteArray& bytes, const QString& groupName);
+    // Import and export. A ".json" file (any letter case) is a library, whose pictures become files of this
+    // folder; any other a CSV file named after its group. importFile reads, decodes and merges on a worker thread,
+    // against the library of the moment it was called, so that a large file never holds up the expansion. The
+    // result is applied on the main thread (taken into the library of that moment when it changed meanwhile) and
+    // saved; then `done` has the report, unless the store is gone by then. exportToFile writes exportData
+    // atomically.
     QByteArray exportData(const std::optional<QSet<QString>>& ids) const;
-    // The file steps around them: a ".json" file (any letter case) is a library, any other a CSV file named
-    // after its group. importFile reads, decodes and merges on a worker thread, against the library of the
-    // moment it was called, so that a large file never holds up the expansion. The result is applied on the main
-    // thread (taken into the library of that moment when it changed meanwhile) and saved; then `done` has the
-    // report, unless the store is gone by then. exportToFile writes atomically.
     void importFile(const QString& path, std::function<void(const ImportReport&)> done);
     Result<void> exportToFile(const QString& path, const std::optional<QSet<QString>>& ids) const;
 

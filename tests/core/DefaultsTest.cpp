@@ -1,8 +1,8 @@
 #include "core/Defaults.h"
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -85,15 +85,14 @@ TEST(Defaults, UnreadableFileIsMovedAsideAndNeverOverwritten)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.content);
         }
-        auto backend = std::make_unique<FileDefaultsBackend>(path);
-        FileDefaultsBackend* file = backend.get();
-        Defaults d(std::move(backend));
+        Defaults d(std::make_unique<FileDefaultsBackend>(path));
         EXPECT_TRUE(d.keys().isEmpty());
-        ASSERT_FALSE(file->setAsidePath().isEmpty());
-        EXPECT_TRUE(QFileInfo(file->setAsidePath()).fileName().startsWith(QStringLiteral("settings.json.damaged-")));
-        EXPECT_EQ(QFileInfo(file->setAsidePath()).absolutePath(), dir.path());
+        // Moved aside beside it, under a name that says so.
+        const QStringList aside =
+            QDir(dir.path()).entryList({QStringLiteral("settings.json.damaged-*")}, QDir::AllEntries | QDir::System);
+        ASSERT_EQ(aside.size(), 1);
         if (!c.content.isEmpty()) {
-            EXPECT_EQ(contentOf(file->setAsidePath()), c.content);
+            EXPECT_EQ(contentOf(dir.file(aside.front())), c.content);
         }
 
         d.set(QStringLiteral("playSound"), true);

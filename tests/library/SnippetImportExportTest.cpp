@@ -39,11 +39,22 @@ protected:
         return SnippetFileWriter::jsonData(library, false);
     }
 
-    // The counts of an import that worked; nothing when it failed.
+    // The counts of an import of a library file holding `bytes` that worked; nothing when it failed.
     std::optional<ImportResult> imported(const QByteArray& bytes)
     {
-        const Result<ImportResult> result = store->importLibrary(bytes);
-        return result ? std::optional(*result) : std::nullopt;
+        const QString path = dir.file(QStringLiteral("import.json"));
+        writeFile(path, bytes);
+        const ImportReport report = importFile(path);
+        return report.ok ? std::optional(report.result) : std::nullopt;
+    }
+    // The counts of an import of the CSV file `name`.csv holding `bytes`.
+    ImportResult importedCsv(const QByteArray& bytes, const QString& name)
+    {
+        const QString path = dir.file(name + QStringLiteral(".csv"));
+        writeFile(path, bytes);
+        const ImportReport report = importFile(path);
+        EXPECT_TRUE(report.ok);
+        return report.result;
     }
 
     // Imports the file as the File menu does and waits for the report, which comes through the event loop.
@@ -113,9 +124,9 @@ TEST_F(ImportExport, ImportAddsNewAndNewerSnippetsByTheAbbreviationRule)
     EXPECT_TRUE(lib.deleted.empty());
     EXPECT_TRUE(LibraryMerge::sameContent(decoded(fileBytes(libraryPath())), lib));
 
-    const Result<ImportResult> failed = store->importLibrary("[not a library");
-    ASSERT_FALSE(failed.ok());
-    EXPECT_FALSE(failed.error().isEmpty());
+    const SnippetLibrary before = store->library();
+    EXPECT_EQ(imported("[not a library"), std::nullopt);
+    EXPECT_EQ(store->library(), before);
 }
 
 TEST_F(ImportExport, ExportOfASelectionCarriesItsGroupAndPicturesInline)
@@ -200,7 +211,7 @@ TEST_F(ImportExport, CsvImportMakesAGroupAndNamesFromTexts)
     const QString longText(100, 'w');
     const QByteArray csv = "abbreviation,text\n;one,\"Hello\nWorld\"\n;two," + longText.toUtf8() +
         "\n;used,x\n;one,again\n,no abbreviation\n";
-    EXPECT_EQ(store->importCSV(csv, "From CSV"), (ImportResult {3, 2}));
+    EXPECT_EQ(importedCsv(csv, "From CSV"), (ImportResult {3, 2}));
     const SnippetLibrary& lib = store->library();
     ASSERT_EQ(lib.groups.size(), 1u);
     EXPECT_EQ(lib.groups[0].name, "From CSV");
@@ -212,9 +223,9 @@ TEST_F(ImportExport, CsvImportMakesAGroupAndNamesFromTexts)
     EXPECT_EQ(lib.snippets[3].group, lib.groups[0].id);
     EXPECT_EQ(decoded(fileBytes(libraryPath())), lib);
 
-    EXPECT_EQ(store->importCSV(";used,x\n", "All skipped"), (ImportResult {0, 1}));
+    EXPECT_EQ(importedCsv(";used,x\n", "All skipped"), (ImportResult {0, 1}));
     EXPECT_EQ(store->library().groups.back().name, "All skipped");
-    EXPECT_EQ(store->importCSV("", "Empty"), (ImportResult {0, 0}));
+    EXPECT_EQ(importedCsv("", "Empty"), (ImportResult {0, 0}));
     EXPECT_EQ(store->library().groups.size(), 2u);
 }
 
@@ -318,7 +329,7 @@ TEST_F(ImportExport, CanonicallyEquivalentAbbreviationsAreTaken)
 {
     set({makeSnippet("A", QStringLiteral(";caf\u00E9"), store->now())});
     const QByteArray csv = QStringLiteral(";cafe\u0301,x\n;ne\u0301,y\n;n\u00E9,z\n").toUtf8();
-    EXPECT_EQ(store->importCSV(csv, "G"), (ImportResult {1, 2}));
+    EXPECT_EQ(importedCsv(csv, "G"), (ImportResult {1, 2}));
     Snippet decomposed = makeSnippet("B", QStringLiteral(";caf\u00E9"), store->now());
     EXPECT_EQ(imported(fileWith({decomposed, makeSnippet("C", QStringLiteral(";n\u00E9"), store->now())})),
               (ImportResult {0, 2}));
