@@ -70,17 +70,6 @@ HelpView::HelpView(std::function<QString()> prefix, QWidget* parent)
     showPage();
 }
 
-void HelpView::setTopic(std::optional<HelpTopic> topic)
-{
-    if (!topic) {
-        m_list->setCurrentRow(-1);
-        m_list->clearSelection();
-        return;
-    }
-    m_list->setCurrentRow(
-        int(std::find(HelpTopics::all.begin(), HelpTopics::all.end(), *topic) - HelpTopics::all.begin()));
-}
-
 void HelpView::showPage()
 {
     const int scrolled = m_detail->verticalScrollBar()->value();

@@ -28,8 +28,6 @@ public:
     // `prefix` is read every time a page is drawn; call prefixChanged() when it changes.
     explicit HelpView(std::function<QString()> prefix, QWidget* parent = nullptr);
 
-    std::optional<HelpTopic> topic() const { return m_topic; }
-    void setTopic(std::optional<HelpTopic> topic);
     void prefixChanged() { showPage(); }
 
 private:

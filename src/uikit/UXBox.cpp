@@ -57,14 +57,6 @@ void UXBox::clear()
         delete row;
 }
 
-int UXBox::separatorCount() const
-{
-    int count = 0;
-    for (const UXSeparator* separator : m_separators)
-        count += separator->isHidden() ? 0 : 1;
-    return count;
-}
-
 bool UXBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)

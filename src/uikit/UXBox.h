@@ -33,8 +33,6 @@ public:
     void clear();
 
     const std::vector<QWidget*>& rows() const { return m_rows; }
-    // How many separators are shown now.
-    int separatorCount() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

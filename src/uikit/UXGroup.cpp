@@ -32,16 +32,12 @@ UXGroup::UXGroup(std::optional<QString> title, QWidget* parent)
     m_layout->addWidget(m_box);
 }
 
-bool UXGroup::hasHeading() const
-{
-    return m_heading != nullptr;
-}
-
 void UXGroup::ensureHeading()
 {
     if (m_heading)
         return;
     m_heading = new QWidget;
+    m_heading->setObjectName(QStringLiteral("groupHeading"));
     auto* row = new QHBoxLayout(m_heading);
     row->setContentsMargins(inset, 0, inset, 0);
     row->setSpacing(8);

@@ -32,8 +32,6 @@ public:
     void addFooter(QWidget* footer);
 
     UXLabel* title() const { return m_title; }
-    bool hasHeading() const;
-    bool hasFooter() const { return m_footer != nullptr; }
 
 private:
     void ensureHeading();

@@ -25,18 +25,6 @@ void UXTheme::apply(Choice choice, bool desktopPrefersDark)
     resolve();
 }
 
-void UXTheme::setChoice(Choice choice)
-{
-    m_choice = choice;
-    resolve();
-}
-
-void UXTheme::setDesktopPrefersDark(bool dark)
-{
-    m_desktopPrefersDark = dark;
-    resolve();
-}
-
 void UXTheme::resolve()
 {
     const bool dark = m_choice == Choice::Dark || (m_choice == Choice::System && m_desktopPrefersDark);

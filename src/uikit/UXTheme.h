@@ -27,9 +27,6 @@ public:
 
     // Both inputs at once, so that the appearance changes at most once.
     void apply(Choice choice, bool desktopPrefersDark);
-    void setChoice(Choice choice);
-    void setDesktopPrefersDark(bool dark);
-    Choice choice() const { return m_choice; }
     // Applies the palette again and notifies, also when the appearance stayed (after the accent pairs changed).
     void refresh();
 

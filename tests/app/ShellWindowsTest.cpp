@@ -201,7 +201,15 @@ TEST(HelpViewTest, PageFollowsTopicPrefixAndEmptySelection)
     QString prefix = QStringLiteral(";");
     HelpView view([&] { return prefix; });
     view.show();
-    EXPECT_EQ(view.topic(), HelpTopic::Start);
+    auto* topics = probe<QListWidget>(&view, "helpTopics");
+    ASSERT_NE(topics, nullptr);
+    const auto rowOf = [topics](HelpTopic topic) {
+        for (int i = 0; i < topics->count(); ++i)
+            if (topics->item(i)->data(Qt::UserRole).toString() == HelpTopics::rawValue(topic))
+                return i;
+        return -1;
+    };
+    EXPECT_EQ(topics->currentRow(), rowOf(HelpTopic::Start));
     EXPECT_TRUE(labelText(&view, "helpParagraph1").contains(QStringLiteral(";thx")));
     EXPECT_EQ(probe(&view, "helpPrivacyLink"), nullptr);
 
@@ -209,12 +217,11 @@ TEST(HelpViewTest, PageFollowsTopicPrefixAndEmptySelection)
     view.prefixChanged();
     EXPECT_TRUE(labelText(&view, "helpParagraph1").contains(QStringLiteral("#thx")));
 
-    view.setTopic(HelpTopic::Privacy);
+    topics->setCurrentRow(rowOf(HelpTopic::Privacy));
     EXPECT_EQ(labelText(&view, "helpTitle"), QStringLiteral("Privacy"));
     EXPECT_NE(probe(&view, "helpPrivacyLink"), nullptr);
 
-    view.setTopic(std::nullopt);
-    EXPECT_EQ(view.topic(), std::nullopt);
+    topics->setCurrentRow(-1);
     EXPECT_EQ(probe(&view, "helpPage"), nullptr);
 }
 

@@ -15,6 +15,7 @@
 #include "uikit/UXWindow.h"
 
 #include <QAbstractButton>
+#include <QListWidget>
 #include <QMenu>
 #include <QVBoxLayout>
 
@@ -74,7 +75,11 @@ QWidget* welcome(bool trusted, bool requested)
 QWidget* help(HelpTopic topic)
 {
     auto* view = new HelpView([] { return services().preferences.prefix(); });
-    view->setTopic(topic);
+    // Chosen in the list of topics, as a click there does.
+    auto* topics = view->findChild<QListWidget*>(QStringLiteral("helpTopics"));
+    for (int i = 0; i < topics->count(); ++i)
+        if (topics->item(i)->data(Qt::UserRole).toString() == HelpTopics::rawValue(topic))
+            topics->setCurrentRow(i);
     return window(view, QStringLiteral("Zivadari Help"));
 }
 

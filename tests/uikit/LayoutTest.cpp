@@ -61,7 +61,6 @@ TEST_F(Layout, BoxPutsOneSeparatorBetweenConsecutiveShownRows)
         for (int i : c.hidden)
             box.rows()[size_t(i)]->hide();
         laidOut(&box, {400, 300});
-        EXPECT_EQ(box.separatorCount(), c.separators);
         const auto shown = shownSeparators(box);
         ASSERT_EQ(int(shown.size()), c.separators);
         for (const UXSeparator* s : shown) {
@@ -77,8 +76,8 @@ TEST_F(Layout, EmptyBoxHasNoHeightAndItsGroupKeepsHeadingAndFooter)
     EXPECT_EQ(box.sizeHint().height(), 0);
     UXGroup group(QStringLiteral("Title"));
     group.addFooterText(QStringLiteral("Explains"));
-    EXPECT_TRUE(group.hasHeading());
-    EXPECT_TRUE(group.hasFooter());
+    EXPECT_NE(group.findChild<QWidget*>(QStringLiteral("groupHeading")), nullptr);
+    EXPECT_NE(group.findChild<QWidget*>(QStringLiteral("groupFooter")), nullptr);
 }
 
 TEST_F(Layout, RemovingARowTakesItsSeparator)
@@ -90,7 +89,7 @@ TEST_F(Layout, RemovingARowTakesItsSeparator)
     laidOut(&box, {400, 300});
     delete rows[2];
     EXPECT_EQ(box.rows().size(), 2u);
-    EXPECT_EQ(box.separatorCount(), 1);
+    EXPECT_EQ(shownSeparators(box).size(), 1u);
 }
 
 TEST_F(Layout, GroupShowsAHeadingOnlyWithTitleOrAccessory)
@@ -113,9 +112,9 @@ TEST_F(Layout, GroupShowsAHeadingOnlyWithTitleOrAccessory)
         UXGroup group(c.title);
         if (c.accessory)
             group.addAccessory(new UXButton(QStringLiteral("Add")));
-        EXPECT_EQ(group.hasHeading(), c.heading);
+        EXPECT_EQ(group.findChild<QWidget*>(QStringLiteral("groupHeading")) != nullptr, c.heading);
         EXPECT_EQ(group.findChild<QWidget*>(QStringLiteral("groupAccessory")) != nullptr, c.heading);
-        EXPECT_FALSE(group.hasFooter());
+        EXPECT_EQ(group.findChild<QWidget*>(QStringLiteral("groupFooter")), nullptr);
     }
 }
 

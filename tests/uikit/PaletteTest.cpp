@@ -122,9 +122,9 @@ TEST_F(Palette, DesktopChangeReachesFollowersAndTheApplicationPalette)
     QColor seen;
     theme.follow(&widget, [&](const UXColors& c) { seen = c.background; });
     EXPECT_EQ(rgbOf(seen), 0xF5F5F7u);
-    theme.setDesktopPrefersDark(true);
+    theme.apply(UXTheme::Choice::System, true);
     EXPECT_EQ(rgbOf(seen), 0x1C1C1Eu);
     EXPECT_EQ(rgbOf(QApplication::palette().color(QPalette::Window)), 0x1C1C1Eu);
-    theme.setChoice(UXTheme::Choice::Light);
+    theme.apply(UXTheme::Choice::Light, true);
     EXPECT_EQ(rgbOf(seen), 0xF5F5F7u);
 }
