@@ -96,6 +96,27 @@ QStringList visibleWindows(qint64 pid)
     return QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
+// The first visible window that xdotool finds by `criteria` within `ms`, waiting for one to appear; none otherwise.
+// This xdotool ends its search with an X error when a window it reads goes away meanwhile, as the first windows of
+// a starting browser or office suite do: it is asked again until the time is up.
+QString firstVisibleWindow(const QStringList& criteria, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    QString window;
+    while (window.isEmpty() && !deadline.hasExpired()) {
+        const qint64 seconds = std::max<qint64>(1, deadline.remainingTime() / 1000);
+        QProcess search;
+        search.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        search.start("timeout",
+                     QStringList {QString::number(seconds), "xdotool", "search", "--sync", "--onlyvisible"} + criteria);
+        search.waitForFinished(int(seconds) * 1000 + 5000);
+        window = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+        if (window.isEmpty())
+            settle(200);
+    }
+    return window;
+}
+
 QString windowName(const QString& window)
 {
     QProcess info;
@@ -532,13 +553,8 @@ public:
         m_process.start(program, arguments);
         if (!m_process.waitForStarted(5000))
             return;
-        QProcess search;
-        search.start(
-            "timeout",
-            {"60", "xdotool", "search", "--sync", "--onlyvisible", "--pid", QString::number(m_process.processId())});
         // A browser's first start on a busy machine takes a while.
-        search.waitForFinished(65000);
-        m_window = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+        m_window = firstVisibleWindow({"--pid", QString::number(m_process.processId())}, 60000);
         if (!m_window.isEmpty())
             m_focused = QProcess::execute("timeout", {"10", "xdotool", "windowfocus", "--sync", m_window}) == 0;
     }
@@ -1873,10 +1889,7 @@ public:
         m_launcher.start("/usr/lib/libreoffice/program/soffice",
                          {"--writer", "--norestore", "--nologo",
                           "-env:UserInstallation=" + QUrl::fromLocalFile(profile).toString()});
-        QProcess search;
-        search.start("timeout", {"90", "xdotool", "search", "--sync", "--onlyvisible", "--name", "LibreOffice Writer"});
-        search.waitForFinished(95000);
-        m_window = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+        m_window = firstVisibleWindow({"--name", "LibreOffice Writer"}, 90000);
         if (m_window.isEmpty())
             return;
         QProcess owner;
