@@ -75,14 +75,6 @@ QString clipboardText(const QString& selection = QStringLiteral("clipboard"))
     return QString::fromUtf8(reader.readAllStandardOutput());
 }
 
-QJsonObject snippetJson(const QString& abbreviation, const QString& text)
-{
-    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-    return {{"id", text::newUuid()}, {"name", abbreviation},      {"abbreviation", abbreviation},
-            {"text", text},          {"group", QJsonValue::Null}, {"created", now},
-            {"modified", now}};
-}
-
 // The visible top-level windows of process `pid`, as xdotool finds them.
 QStringList visibleWindows(qint64 pid)
 {
@@ -202,26 +194,6 @@ QString windowNamed(qint64 pid, const QString& name)
     const QStringList found = windowsNamed(pid, name);
     return found.isEmpty() ? QString() : found.first();
 }
-
-// A run of the real program whose library the test adds snippets to.
-class RunningApp : public ProgramRun
-{
-public:
-    void addSnippet(const QString& abbreviation, const QString& text) const { addSnippets({{abbreviation, text}}); }
-
-    // Abbreviation and text of each.
-    void addSnippets(const QList<std::pair<QString, QString>>& added) const
-    {
-        QJsonObject root = library();
-        if (root.isEmpty())
-            root = {{"version", 1}, {"groups", QJsonArray {}}, {"zivadari", QJsonArray {}}};
-        QJsonArray snippets = root.value("zivadari").toArray();
-        for (const auto& [abbreviation, text] : added)
-            snippets.append(snippetJson(abbreviation, text));
-        root.insert("zivadari", snippets);
-        ASSERT_TRUE(writeFile(libraryPath(), QJsonDocument(root).toJson()));
-    }
-};
 
 // The copies the clipboard history of `app` holds: it writes one file per copy, named by the copy's id, before it
 // lists the copy (in the same step), so a new file is the program's notice that it took the copy in.

@@ -4,14 +4,17 @@
 // back as the program wrote them, and the test program's main that takes the program's path.
 
 #include "E2ESupport.h"
+#include "core/Text.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace zv::e2e {
 
@@ -168,6 +172,34 @@ private:
     QTemporaryDir m_home;
     QProcessEnvironment m_env;
     QProcess m_process;
+};
+
+QJsonObject snippetJson(const QString& abbreviation, const QString& text)
+{
+    const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    return {{"id", text::newUuid()}, {"name", abbreviation},      {"abbreviation", abbreviation},
+            {"text", text},          {"group", QJsonValue::Null}, {"created", now},
+            {"modified", now}};
+}
+
+// A run of the real program whose library the test adds snippets to.
+class RunningApp : public ProgramRun
+{
+public:
+    void addSnippet(const QString& abbreviation, const QString& text) const { addSnippets({{abbreviation, text}}); }
+
+    // Abbreviation and text of each.
+    void addSnippets(const QList<std::pair<QString, QString>>& added) const
+    {
+        QJsonObject root = library();
+        if (root.isEmpty())
+            root = {{"version", 1}, {"groups", QJsonArray {}}, {"zivadari", QJsonArray {}}};
+        QJsonArray snippets = root.value("zivadari").toArray();
+        for (const auto& [abbreviation, text] : added)
+            snippets.append(snippetJson(abbreviation, text));
+        root.insert("zivadari", snippets);
+        ASSERT_TRUE(writeFile(libraryPath(), QJsonDocument(root).toJson()));
+    }
 };
 
 // The main of a test program run as `NAME PATH-TO-lumeno-zivadari`; `setUp` runs before the tests (false: give up).

@@ -1,0 +1,396 @@
+// Expansion on a Wayland desktop, end to end: the real lumeno-zivadari registers its input method engine on the
+// session's IBus, which the user has chosen as the input source (`ibus engine`), and snippets expand in native
+// Wayland GTK 3 and GTK 4 editors as their toolkits hand the keys to IBus. No X server runs: the keys come from a
+// virtual keyboard on sway, the text is read back over AT-SPI. Run by tests/e2e/wayland/run.
+//
+//   e2e_wayland PATH-TO-lumeno-zivadari PATH-TO-wayland_keyboard
+#include "core/Clock.h"
+#include "library/Placeholders.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "../EditorView.h"
+#include "../ProgramRun.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace zv;
+using namespace zv::e2e;
+
+namespace {
+
+const QString thanks = QStringLiteral("Thank you very much for your help!");
+const QString signature = QStringLiteral("Best regards\nYour Name");
+constexpr int keyMs = 30;
+
+QString& keyboardPath()
+{
+    static QString path;
+    return path;
+}
+
+// The user's keyboard: one virtual keyboard on the compositor for the whole run (tests/e2e/wayland/
+// WaylandKeyboard.cpp), which answers each line once the compositor has taken its keys.
+class WaylandKeyboard
+{
+public:
+    ~WaylandKeyboard()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(3000))
+            m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+
+    // The problem in words, or nothing once the keyboard is there.
+    std::optional<QString> start()
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(keyboardPath(), {});
+        if (!m_process.waitForStarted(5000))
+            return "the keyboard helper did not start: " + m_process.errorString();
+        if (answer(10000) != "ready")
+            return QStringLiteral("the keyboard helper did not connect to sway");
+        return std::nullopt;
+    }
+
+    // Types `text` one key every `msPerKey`; a line break is a press of Return.
+    void type(const QString& text, int msPerKey = keyMs)
+    {
+        const QStringList lines = text.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                key("Return");
+            if (!lines[i].isEmpty())
+                command("type " + QString::number(msPerKey) + ' ' + lines[i], int(lines[i].size()) * msPerKey);
+        }
+    }
+
+    // One chord: "ctrl+a", "BackSpace".
+    void key(const QString& combo) { command("key " + combo, 0); }
+
+private:
+    void command(const QString& line, int ms)
+    {
+        m_process.write((line + '\n').toUtf8());
+        const QString reply = answer(ms + 5000);
+        ASSERT_EQ(reply, "ok") << line.toStdString();
+    }
+
+    QString answer(int ms)
+    {
+        if (!waitUntil([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, ms))
+            return QStringLiteral("<no answer>");
+        return QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+
+    QProcess m_process;
+};
+
+// sway's view of its windows, through its IPC.
+QJsonObject swayTree()
+{
+    QProcess swaymsg;
+    swaymsg.start("swaymsg", {"-t", "get_tree", "-r"});
+    if (!swaymsg.waitForFinished(5000))
+        return {};
+    return QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).object();
+}
+
+// Whether a window of process `pid` is in the tree; with `focused`, whether it has the keyboard.
+bool hasWindow(const QJsonObject& node, qint64 pid, bool focused)
+{
+    if (node.value("pid").toInteger() == pid && (!focused || node.value("focused").toBool()))
+        return true;
+    for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(children).toArray())
+            if (hasWindow(child.toObject(), pid, focused))
+                return true;
+    return false;
+}
+
+// A native Wayland GTK editor with IBus as its input method, as a sway user sets it up: the IBus GTK module chosen
+// explicitly (installing ibus-gtk3 would choose it for every locale anyway) and IBus's synchronous key handling,
+// without which IBus 1.5.27's GTK 4 module delivers keys out of order and its GTK 3 module resets the field after
+// the first key of a line, so that an abbreviation typed first on a line never expands.
+struct EditorKind
+{
+    const char* name;
+    QString program;
+    QStringList arguments;
+    // Whether IBus's module of its toolkit hands the keys an engine forwards to the widget.
+    bool takesForwardedKeys;
+};
+
+const EditorKind editorKinds[] = {
+    {"mousepad (GTK 3)", "mousepad", {"--disable-server"}, true},
+    {"gnome-text-editor (GTK 4)", "gnome-text-editor", {"--standalone"}, false},
+};
+
+class NativeEditor
+{
+public:
+    explicit NativeEditor(const EditorKind& kind)
+        : m_kind(kind)
+    { }
+    ~NativeEditor()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    const char* name() const { return m_kind.name; }
+    bool takesForwardedKeys() const { return m_kind.takesForwardedKeys; }
+    Editor& view() { return m_view; }
+
+    std::optional<QString> start()
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("GDK_BACKEND", "wayland");
+        env.insert("GTK_IM_MODULE", "ibus");
+        env.insert("IBUS_ENABLE_SYNC_MODE", "1");
+        m_process.setProcessEnvironment(env);
+        // GTK 3 warns about every key IBus hands back: their output would bury the tests' own.
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(m_kind.program, m_kind.arguments);
+        if (!m_process.waitForStarted(5000))
+            return "it did not start: " + m_process.errorString();
+        const qint64 pid = m_process.processId();
+        if (!waitUntil([&] { return hasWindow(swayTree(), pid, false); }, 30000))
+            return QStringLiteral("no window of it appeared on sway");
+        if (!waitUntil([&] { return m_view.find(pid); }, 30000))
+            return QStringLiteral("no text view of it on the accessibility bus");
+        return std::nullopt;
+    }
+
+    // Gives it the keyboard, as a click on its window does.
+    bool focus()
+    {
+        const qint64 pid = m_process.processId();
+        if (hasWindow(swayTree(), pid, true))
+            return true;
+        QProcess::execute("swaymsg", {"-q", QString("[pid=%1] focus").arg(pid)});
+        return waitUntil([&] { return hasWindow(swayTree(), pid, true); }, 10000);
+    }
+
+    // Focused and empty, the user's way (select all, delete).
+    void clear(WaylandKeyboard& keyboard)
+    {
+        ASSERT_TRUE(focus()) << "sway did not give " << name() << " the keyboard";
+        keyboard.key("ctrl+a");
+        keyboard.key("BackSpace");
+        ASSERT_TRUE(m_view.becomes({})) << m_view.text().toStdString();
+    }
+
+private:
+    const EditorKind& m_kind;
+    QProcess m_process;
+    Editor m_view;
+};
+
+// The desktop of the whole run: the keyboard, the program with its engine chosen as the input source, and the
+// editors, started once because each takes seconds on a loaded machine.
+class WaylandDesktop : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (auto problem = m_keyboard.start()) {
+            m_problem = *problem;
+            return;
+        }
+        m_program.start();
+        if (::testing::Test::HasFatalFailure()) {
+            m_problem = QStringLiteral("the program did not start");
+            return;
+        }
+        m_program.addSnippets({{";wdt", "Today is {date}."}, {";grt", "Hello {cursor}, bye"}});
+        if (!chooseEngine()) {
+            m_problem = QStringLiteral("IBus never listed the program's engine (ibus engine lumeno-zivadari)");
+            return;
+        }
+        for (const EditorKind& kind : editorKinds) {
+            auto editor = std::make_unique<NativeEditor>(kind);
+            if (auto problem = editor->start()) {
+                m_problem = QString(kind.name) + ": " + *problem;
+                return;
+            }
+            m_editors.push_back(std::move(editor));
+        }
+        for (const auto& editor : m_editors)
+            if (auto problem = warmUp(*editor)) {
+                m_problem = QString(editor->name()) + ": " + *problem;
+                return;
+            }
+    }
+
+    void TearDown() override
+    {
+        m_editors.clear();
+        m_program.stop();
+    }
+
+    static WaylandDesktop* instance;
+
+    const QString& problem() const { return m_problem; }
+    WaylandKeyboard& keyboard() { return m_keyboard; }
+    RunningApp& program() { return m_program; }
+    const std::vector<std::unique_ptr<NativeEditor>>& editors() const { return m_editors; }
+
+private:
+    // The user chooses the engine as the input source; IBus knows it once the program has registered it. The
+    // command's exit status says nothing here: it also applies the engine's layout with setxkbmap, which fails
+    // where no X server runs.
+    static bool chooseEngine()
+    {
+        return waitUntil(
+            [] {
+                QProcess::execute("ibus", {"engine", "lumeno-zivadari"});
+                return currentEngine() == "lumeno-zivadari";
+            },
+            30000);
+    }
+
+    static QString currentEngine()
+    {
+        QProcess ibus;
+        ibus.start("ibus", {"engine"});
+        if (!ibus.waitForFinished(5000))
+            return {};
+        return QString::fromUtf8(ibus.readAllStandardOutput()).trimmed();
+    }
+
+    // The keys reach the editor through IBus, and the library the program read expands in it: typed until it
+    // does, as the program may still be reading the snippets just added.
+    std::optional<QString> warmUp(NativeEditor& editor)
+    {
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired()) {
+            editor.clear(m_keyboard);
+            if (::testing::Test::HasFatalFailure())
+                return QStringLiteral("it could not be emptied");
+            m_keyboard.type("x ;grt");
+            if (editor.view().becomes("x Hello , bye", 2000))
+                return std::nullopt;
+        }
+        return "nothing typed expanded: \"" + editor.view().text() + '"';
+    }
+
+    WaylandKeyboard m_keyboard;
+    RunningApp m_program;
+    std::vector<std::unique_ptr<NativeEditor>> m_editors;
+    QString m_problem;
+};
+
+WaylandDesktop* WaylandDesktop::instance = nullptr;
+
+class WaylandE2E : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(WaylandDesktop::instance->problem().isEmpty()) << WaylandDesktop::instance->problem().toStdString();
+    }
+
+    WaylandKeyboard& keyboard() { return WaylandDesktop::instance->keyboard(); }
+    const std::vector<std::unique_ptr<NativeEditor>>& editors() { return WaylandDesktop::instance->editors(); }
+};
+
+QString today()
+{
+    const SystemClock clock;
+    return Placeholders::expand("{date}", Placeholders::currentContext(clock.now(), std::nullopt)).text;
+}
+
+TEST_F(WaylandE2E, SnippetsExpandInNativeGtkEditors)
+{
+    struct Case
+    {
+        const char* name;
+        QString typed;
+        QString expected;
+        // The engine moves the caret back to {cursor} with forwarded Left presses. IBus 1.5.27's GTK 4 module
+        // hands a forwarded key back to its own input context instead of the widget, which drops any key that
+        // types no character: there the caret stays after the snippet.
+        bool movesCaret = false;
+    };
+    const QString date = today();
+    const std::vector<Case> cases {
+        {"plain", "x ;thx", "x " + thanks},
+        {"two lines", "x ;sig", "x " + signature},
+        {"first in the field", ";sig", signature},
+        {"first on a line", "x\n;thx", "x\n" + thanks},
+        {"a placeholder", "x ;wdt", "x Today is " + date + "."},
+        // The key typed right after lands where {cursor} put the caret.
+        {"{cursor}", "x ;grtX", "x Hello X, bye", true},
+        {"two in a row", ";thx;thx", thanks + thanks},
+    };
+    for (const auto& editor : editors()) {
+        SCOPED_TRACE(editor->name());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.movesCaret && !editor->takesForwardedKeys())
+                continue;
+            editor->clear(keyboard());
+            keyboard().type(c.typed);
+            EXPECT_TRUE(editor->view().becomes(c.expected)) << editor->view().text().toStdString();
+        }
+    }
+}
+
+// The keys typed while the engine removes the abbreviation and commits the snippet come after the snippet, at
+// any typing speed.
+TEST_F(WaylandE2E, TextTypedRightAfterAnAbbreviationFollowsTheSnippetAtAnySpeed)
+{
+    const int msPerKey[] = {10, 40, 100, 250};
+    for (const auto& editor : editors()) {
+        SCOPED_TRACE(editor->name());
+        for (const int ms : msPerKey) {
+            SCOPED_TRACE(ms);
+            editor->clear(keyboard());
+            keyboard().type("x ;thx yz", ms);
+            EXPECT_TRUE(editor->view().becomes("x " + thanks + " yz")) << editor->view().text().toStdString();
+        }
+    }
+}
+
+// Last: it ends the program. Its engine leaves IBus with it, and the fields get their keys untouched again.
+TEST_F(WaylandE2E, KeysPassUntouchedOnceTheProgramEnds)
+{
+    WaylandDesktop::instance->program().stop();
+    for (const auto& editor : editors()) {
+        SCOPED_TRACE(editor->name());
+        editor->clear(keyboard());
+        keyboard().type("x ;thx yz");
+        EXPECT_TRUE(editor->view().becomes("x ;thx yz")) << editor->view().text().toStdString();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s PATH-TO-lumeno-zivadari PATH-TO-wayland_keyboard\n", argv[0]);
+        return 2;
+    }
+    ProgramRun::path() = QString::fromLocal8Bit(argv[1]);
+    keyboardPath() = QString::fromLocal8Bit(argv[2]);
+    WaylandDesktop::instance = new WaylandDesktop;
+    ::testing::AddGlobalTestEnvironment(WaylandDesktop::instance);
+    return RUN_ALL_TESTS();
+}
