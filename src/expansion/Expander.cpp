@@ -204,6 +204,7 @@ void Expander::appDidActivate()
 {
     interruptTypedAfter();
     m_matcher.reset();
+    m_accessibility.checkSecureInputAgain();
 }
 
 void Expander::playChime()

@@ -542,6 +542,7 @@ public:
 
     bool isFocused() const { return m_focused; }
     bool hasWindow() const { return !m_window.isEmpty(); }
+    const QString& window() const { return m_window; }
     qint64 pid() const { return m_process.processId(); }
 
 private:
@@ -658,6 +659,48 @@ TEST(ForeignAppsE2E, SnippetIsPastedInTerminalsAndAQtEditorWhateverTheSelectionH
             << clipboardText("primary").toStdString();
         EXPECT_TRUE(waitUntil([&] { return clipboardText() == copiedText; })) << clipboardText().toStdString();
     }
+}
+
+// A password prompt that quits on Return (as sudo's and ssh's graphical prompts do) never tells that its field lost
+// the focus: what is typed into it stays as typed, and once it is gone, expansion works again in a terminal, which
+// has no accessible field of its own to take the focus.
+TEST_F(DesktopE2E, PasswordPromptThatQuitsOnReturnStopsExpansionOnlyWhileItIsOpen)
+{
+    RunningApp app;
+    app.start();
+    TerminalCapture capture;
+    ForeignWindow terminal("xterm", QStringList {"-e"} + capture.command());
+    ASSERT_TRUE(terminal.isFocused()) << "no terminal to type into";
+    ASSERT_TRUE(waitUntil([&] { return capture.isReady(); }, 10000)) << "the terminal runs no cat";
+    const int rounds = 3;
+    int typedInThePrompt = 0, expandedAfter = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        QProcess prompt;
+        prompt.start("zenity", {"--password", "--title", "Password prompt"});
+        ASSERT_TRUE(prompt.waitForStarted(5000));
+        const QString window = firstVisibleWindow({"--pid", QString::number(prompt.processId())}, 20000);
+        ASSERT_FALSE(window.isEmpty()) << "zenity showed no window";
+        focusWindow(window);
+        // Its field on the accessibility bus, with the focus, before the user types.
+        settle(500);
+        typeText(";thx");
+        xdotool({"key", "Return"});
+        ASSERT_TRUE(prompt.waitForFinished(5000)) << "the prompt did not quit on Return";
+        const QString password = QString::fromUtf8(prompt.readAllStandardOutput()).trimmed();
+        EXPECT_EQ(password, ";thx") << "expanded in a password field";
+        typedInThePrompt += password == ";thx" ? 1 : 0;
+
+        focusWindow(terminal.window());
+        settle(300);
+        const qsizetype before = capture.text().size();
+        typeText(";thx ");
+        const bool expanded = waitUntil([&] { return capture.text().mid(before) == thanks + " "; }, 3000);
+        EXPECT_TRUE(expanded) << capture.text().mid(before).toStdString();
+        expandedAfter += expanded ? 1 : 0;
+    }
+    RecordProperty("typedInThePrompt", typedInThePrompt);
+    RecordProperty("expandedAfter", expandedAfter);
 }
 
 // Opens the tray menu with a click on the icon and presses `keys` in it. Counted from the bottom row (Quit), which

@@ -251,6 +251,22 @@ TEST_F(ExpanderTest, SwitchingAwayFromAnExcludedApplicationExpandsAgain)
     EXPECT_TRUE(expandsAb());
 }
 
+// A password prompt that quits on Return never says that its field lost the focus. Once another application is in
+// front, the secret input is checked again: gone with its prompt, it stops nothing; still focused, it still does.
+TEST_F(ExpanderTest, SecretInputOfAPromptThatQuitIsCheckedAgainWhenAnotherApplicationComesToTheFront)
+{
+    workspace.activate(RunningApplication {30, "Zenity", {}});
+    accessibility.secureInput = true;
+    EXPECT_FALSE(expandsAb());
+    workspace.activate(RunningApplication {10, "mousepad", {}});
+    EXPECT_FALSE(expandsAb()) << "a field that still has the focus stays secret";
+
+    accessibility.secretFieldGone = true;
+    EXPECT_FALSE(expandsAb()) << "checked again only when the front application changes";
+    workspace.activate(RunningApplication {31, "XTerm", {}});
+    EXPECT_TRUE(expandsAb());
+}
+
 TEST_F(ExpanderTest, PauseForAnHourThatEnds)
 {
     int changes = 0;

@@ -9,6 +9,11 @@ class FakeAccessibility final : public Accessibility
 public:
     bool isTrusted() const override { return trusted; }
     bool isSecureInput() const override { return secureInput; }
+    void checkSecureInputAgain() const override
+    {
+        if (secretFieldGone)
+            secureInput = false;
+    }
 
     // A grant or a withdrawal, announced as the platform announces it.
     void setTrusted(bool on)
@@ -18,7 +23,9 @@ public:
     }
 
     bool trusted = true;
-    bool secureInput = false;
+    mutable bool secureInput = false;
+    // The secret field went away without a word (its application quit): the next check finds it gone.
+    bool secretFieldGone = false;
 };
 
 } // namespace zv::test

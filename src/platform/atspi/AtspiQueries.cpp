@@ -27,6 +27,7 @@ struct AtspiQueries::Worker
     std::atomic<std::thread::id> id;
     std::atomic<bool> running {false};
     std::atomic<bool>* passwordFocused = nullptr;
+    std::atomic<bool>* passwordCheckPending = nullptr;
     // Worker thread only:
     AtspiEventListener* listener = nullptr;
     AtspiAccessible* focused = nullptr; // the element that last got the keyboard focus, in any application
@@ -278,6 +279,33 @@ void focusChanged(AtspiEvent* event, void* data)
         hold(worker->foreignFocused, nullptr);
 }
 
+// Asked of the application itself, past libatspi's cache of states, which keeps "focused" for an element whose
+// application quit. A call that fails (the application is gone) gives the defunct state.
+bool isStillFocused(AtspiAccessible* accessible)
+{
+    atspi_accessible_clear_cache(accessible);
+    AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+    if (!states)
+        return false;
+    const bool focused =
+        atspi_state_set_contains(states, ATSPI_STATE_FOCUSED) && !atspi_state_set_contains(states, ATSPI_STATE_DEFUNCT);
+    g_object_unref(states);
+    return focused;
+}
+
+void checkPasswordField(AtspiQueries::Worker& worker)
+{
+    worker.passwordCheckPending->store(false);
+    if (!worker.passwordFocused->load() || !worker.focused)
+        return;
+    if (isStillFocused(worker.focused))
+        return;
+    worker.passwordFocused->store(false);
+    if (worker.foreignFocused == worker.focused)
+        hold(worker.foreignFocused, nullptr);
+    hold(worker.focused, nullptr);
+}
+
 // The element that had the focus before the worker listened sent no event; the first lookup should not have to
 // search every application for it.
 void rememberCurrentFocus(AtspiQueries::Worker& worker)
@@ -336,6 +364,7 @@ AtspiQueries::AtspiQueries()
     m_worker->context = g_main_context_new();
     m_worker->loop = g_main_loop_new(m_worker->context, FALSE);
     m_worker->passwordFocused = &m_passwordFocused;
+    m_worker->passwordCheckPending = &m_passwordCheckPending;
     std::promise<bool> started;
     auto result = started.get_future();
     m_worker->thread = std::thread(runWorker, m_worker.get(), &started);
@@ -355,6 +384,22 @@ AtspiQueries::~AtspiQueries()
     }
     g_main_loop_unref(m_worker->loop);
     g_main_context_unref(m_worker->context);
+}
+
+bool AtspiQueries::isPasswordFocused()
+{
+    const bool focused = m_passwordFocused.load();
+    if (focused)
+        checkPasswordFieldAgain();
+    return focused;
+}
+
+void AtspiQueries::checkPasswordFieldAgain()
+{
+    if (!m_available || !m_passwordFocused.load() || m_passwordCheckPending.exchange(true))
+        return;
+    Worker* worker = m_worker.get();
+    m_worker->post([worker] { checkPasswordField(*worker); });
 }
 
 template <class R> R AtspiQueries::onWorker(std::function<R()> query, R fallback)

@@ -25,8 +25,13 @@ public:
     AtspiQueries& operator=(const AtspiQueries&) = delete;
 
     bool isAvailable() const { return m_available; }
-    // The element with the keyboard focus is a password field (followed from the focus events).
-    bool isPasswordFocused() const { return m_passwordFocused.load(); }
+    // The element with the keyboard focus is a password field (followed from the focus events). While it says so,
+    // each answer has the field checked again in the background, for the next one.
+    bool isPasswordFocused();
+    // Asks the password field that had the focus, in the background, whether it still exists and has the focus. A
+    // prompt that quits on Return (a sudo or ssh password dialog) says nothing of losing the focus: without the
+    // check, its field would count as focused until another accessible field takes the focus.
+    void checkPasswordFieldAgain();
 
     AccessibleElementRef focusedElement() override;
     std::optional<TextRange> selectedTextRange(const AccessibleElementRef& element) override;
@@ -44,6 +49,7 @@ private:
     bool m_available = false;
     std::shared_ptr<Worker> m_worker;
     std::atomic<bool> m_passwordFocused {false};
+    std::atomic<bool> m_passwordCheckPending {false};
 };
 
 } // namespace zv

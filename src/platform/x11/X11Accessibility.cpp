@@ -4,9 +4,11 @@
 
 namespace zv {
 
-X11Accessibility::X11Accessibility(const X11Display& display, std::function<bool()> passwordFocused)
+X11Accessibility::X11Accessibility(const X11Display& display, std::function<bool()> passwordFocused,
+                                   std::function<void()> checkPasswordFieldAgain)
     : m_display(display)
     , m_passwordFocused(std::move(passwordFocused))
+    , m_checkPasswordFieldAgain(std::move(checkPasswordFieldAgain))
 { }
 
 bool X11Accessibility::isTrusted() const

@@ -15,14 +15,21 @@ class X11Display;
 class X11Accessibility final : public Accessibility
 {
 public:
-    X11Accessibility(const X11Display& display, std::function<bool()> passwordFocused);
+    X11Accessibility(const X11Display& display, std::function<bool()> passwordFocused,
+                     std::function<void()> checkPasswordFieldAgain);
 
     bool isTrusted() const override;
     bool isSecureInput() const override { return m_passwordFocused && m_passwordFocused(); }
+    void checkSecureInputAgain() const override
+    {
+        if (m_checkPasswordFieldAgain)
+            m_checkPasswordFieldAgain();
+    }
 
 private:
     const X11Display& m_display;
     std::function<bool()> m_passwordFocused;
+    std::function<void()> m_checkPasswordFieldAgain;
 };
 
 } // namespace zv

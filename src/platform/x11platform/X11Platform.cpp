@@ -10,7 +10,8 @@ X11Platform::X11Platform(Scheduler& scheduler, const QString& displayName)
     : m_display(displayName)
     , m_tap(m_display, m_layout, scheduler)
     , m_poster(m_display, m_layout, scheduler)
-    , m_accessibility(m_display, [this] { return m_queries.isPasswordFocused(); })
+    , m_accessibility(
+          m_display, [this] { return m_queries.isPasswordFocused(); }, [this] { m_queries.checkPasswordFieldAgain(); })
     , m_pasteboard(QGuiApplication::clipboard())
 {
     m_tap.skipPresses([this](int xKeyCode, unsigned state) { return m_hotKeys.isHotKeyPress(xKeyCode, state); });
