@@ -46,13 +46,13 @@ void ExpansionPipeline::performExpansion(const Snippet& snippet, const QString& 
                              typedAfter = std::move(typedAfter), timing] {
                                 m_pending.remove(*id);
                                 markStep(timing.get(), ExpansionTiming::Step::Wait);
-                                whenPasteboardReady(
-                                    [this, effect, snippet, deleteCount, completion, typedAfter, timing] {
-                                        markStep(timing.get(), ExpansionTiming::Step::Ready);
-                                        finishInsertion(effect, snippet, deleteCount, completion, typedAfter,
-                                                        timing.get());
-                                    },
-                                    maxReadyChecks);
+                                auto insert = [this, effect, snippet, deleteCount, completion, typedAfter, timing] {
+                                    markStep(timing.get(), ExpansionTiming::Step::Ready);
+                                    finishInsertion(effect, snippet, deleteCount, completion, typedAfter, timing.get());
+                                };
+                                const double giveUpAt = m_scheduler.elapsed() + longestHoldWait;
+                                whenPasteboardReady([this, insert, giveUpAt] { whenKeysHeld(insert, giveUpAt); },
+                                                    maxReadyChecks);
                             });
     m_pending.insert(*id);
     markStep(timing.get(), ExpansionTiming::Step::Start);
@@ -78,6 +78,22 @@ void ExpansionPipeline::whenPasteboardReady(std::function<void()> task, int chec
     *id = m_scheduler.after(readyCheckInterval, [this, id, task = std::move(task), checksLeft] {
         m_pending.remove(*id);
         whenPasteboardReady(task, checksLeft - 1);
+    });
+    m_pending.insert(*id);
+}
+
+// A key typed while the hold is still to come would reach the application during the insertion, and land inside
+// the snippet or be deleted with the abbreviation.
+void ExpansionPipeline::whenKeysHeld(std::function<void()> task, double giveUpAt)
+{
+    if (m_inserter.isHoldAnswered() || m_scheduler.elapsed() >= giveUpAt) {
+        task();
+        return;
+    }
+    auto id = std::make_shared<Scheduler::TimerId>(0);
+    *id = m_scheduler.after(readyCheckInterval, [this, id, task = std::move(task), giveUpAt] {
+        m_pending.remove(*id);
+        whenKeysHeld(task, giveUpAt);
     });
     m_pending.insert(*id);
 }

@@ -28,6 +28,9 @@ public:
     // waits for is usually queued already, behind whatever kept the main thread busy: the first check finds it.
     static constexpr double readyCheckInterval = 0.001;
     static constexpr int maxReadyChecks = 200;
+    // The user's keys, asked for when the expansion starts, are normally taken before the wait ends; on a busy
+    // machine the insertion waits for them, checking as often as for the pasteboard, and this long at the most.
+    static constexpr double longestHoldWait = 0.5;
 
     struct Deps
     {
@@ -71,6 +74,7 @@ public:
 
 private:
     void whenPasteboardReady(std::function<void()> task, int checksLeft);
+    void whenKeysHeld(std::function<void()> task, double giveUpAt);
     TextInserter& m_inserter;
     Typewriter& m_typewriter;
     const Accessibility& m_accessibility;

@@ -48,6 +48,12 @@ void TextInserter::prepare(const Snippet& snippet)
     // Not at once: whoever prepares may still ask for the text for "{clipboard}", which the write would replace.
     m_scheduler.cancel(m_writeAhead);
     m_writeAhead = m_scheduler.after(0, [this, snippet] { writeAheadWhenReady(snippet, maxWriteAheadChecks); });
+    askForUserKeys();
+}
+
+bool TextInserter::isHoldAnswered() const
+{
+    return !m_holding || m_hold->isAnswered();
 }
 
 // The content goes to the pasteboards during the wait, so that the insertion has only its keys left to post. Not
@@ -361,12 +367,26 @@ void TextInserter::restoreIfUnchanged()
     }
 }
 
-void TextInserter::holdUserKeys()
+// Keys typed from now on wait until the insertion is over; should no insertion follow, they go on after the
+// longest hold all the same.
+void TextInserter::askForUserKeys()
 {
-    if (!m_hold || !m_hold->hold())
+    if (!m_hold)
         return;
+    m_hold->ask();
     m_holding = true;
     releaseUserKeysAfter(longestHold);
+}
+
+void TextInserter::holdUserKeys()
+{
+    if (!m_hold)
+        return;
+    m_holding = m_hold->hold();
+    if (m_holding)
+        releaseUserKeysAfter(longestHold);
+    else
+        m_scheduler.cancel(std::exchange(m_holdTimer, 0));
 }
 
 void TextInserter::releaseUserKeysAfter(double seconds)

@@ -74,7 +74,11 @@ public:
     // for "{clipboard}") ahead of time, while the expansion waits for the application to take the typed keys, and
     // then writes the snippet's content for the paste as soon as the pasteboards can take it. An insertion uses
     // what was read or written only while each pasteboard's change count is still the one seen here.
+    // The user's keys are asked for here too: taking them can outlast the wait, and the insertion must not begin
+    // before they are taken (see isHoldAnswered).
     void prepare(const Snippet& snippet);
+    // Whether the user's keys asked for by `prepare` are taken, or refused: the insertion then holds them at once.
+    bool isHoldAnswered() const;
     // What the user had copied, for the snippet's "{clipboard}" (none for a snippet without it): the prepared text
     // while it is current, else read now.
     std::optional<QString> clipboardText(const Snippet& snippet);
@@ -151,6 +155,7 @@ private:
     void restoreIfUnchanged();
     void restoreItems(Pasteboard& pasteboard, const QList<PasteboardItem>& snapshot);
     void postWaitingKeys();
+    void askForUserKeys();
     void holdUserKeys();
     void releaseUserKeys();
     void releaseUserKeysAfter(double seconds);

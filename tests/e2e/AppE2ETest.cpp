@@ -21,6 +21,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QUuid>
@@ -2128,6 +2129,65 @@ TEST(TypingE2E, TextTypedRightAfterAnAbbreviationEndsUpAfterTheSnippetAtAnySpeed
             EXPECT_TRUE(exact) << ms << " ms per key: " << window.runText().toStdString();
             garbled += exact ? 0 : 1;
             // The clipboard is back before the next run.
+            settle(400);
+        }
+    }
+    RecordProperty("garbled", garbled);
+}
+
+// Busy processes on every core, as long as it lives.
+class MachineLoad
+{
+public:
+    explicit MachineLoad(int workersPerCore)
+    {
+        const int workers = workersPerCore * std::max(1, QThread::idealThreadCount());
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.start("stress-ng", {"--cpu", QString::number(workers), "--timeout", "600s", "--quiet"});
+        m_running = m_process.waitForStarted(5000);
+    }
+    ~MachineLoad()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+    }
+    bool isRunning() const { return m_running; }
+
+private:
+    QProcess m_process;
+    bool m_running = false;
+};
+
+// On a busy machine the user's keys may be taken late: the insertion waits for them rather than let a key typed
+// meanwhile reach the editor in the middle of it.
+TEST(TypingE2E, OnABusyMachineTextTypedRightAfterAnAbbreviationEndsUpAfterTheSnippet)
+{
+    RunningApp app;
+    app.start();
+    OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    const TypingTarget mousepad {"mousepad (GTK 3)", {}, {}};
+    TypingWindow window(mousepad);
+    ASSERT_TRUE(window.isReady()) << window.problem();
+    MachineLoad load(3);
+    ASSERT_TRUE(load.isRunning()) << "stress-ng did not start";
+    settle(1000);
+    const QString typed = "x ;thx yz";
+    const QString expected = "x " + thanks + " yz";
+    const int runs = 8;
+    int garbled = 0;
+    for (const int ms : {10, 100}) {
+        for (int run = 0; run < runs; ++run) {
+            SCOPED_TRACE(QStringLiteral("%1 ms per key, run %2").arg(ms).arg(run).toStdString());
+            window.startRun();
+            typeOnKeyboard(keyboard, typed, ms);
+            const bool exact = waitUntil([&] { return window.runText() == expected; }, 5000);
+            EXPECT_TRUE(exact) << window.runText().toStdString();
+            garbled += exact ? 0 : 1;
             settle(400);
         }
     }

@@ -26,16 +26,22 @@ struct EngineRig
         : scheduler(sharedScheduler)
         , pipelinePorts(std::move(ports))
     { }
+    // The inserter holds the user's keys with `keyboardHold`, which must outlive the rig.
+    EngineRig(ManualScheduler& sharedScheduler, KeyboardHold& keyboardHold)
+        : scheduler(sharedScheduler)
+        , hold(&keyboardHold)
+    { }
 
     ManualScheduler ownScheduler;
     ManualScheduler& scheduler;
+    KeyboardHold* hold = nullptr;
     ExpansionPipeline::Ports pipelinePorts;
     FakePasteboard pasteboard;
     FakeKeyPoster poster;
     FakeAccessibility accessibility;
     Defaults defaults;
     Preferences preferences {defaults};
-    TextInserter inserter {TextInserter::Deps {pasteboard, poster, scheduler, fakeExpansion()}};
+    TextInserter inserter {TextInserter::Deps {pasteboard, poster, scheduler, fakeExpansion(), hold}};
     Typewriter typewriter {Typewriter::Deps {poster, inserter, pasteboard, scheduler, fakeExpansion(), preferences}};
     ExpansionPipeline pipeline {ExpansionPipeline::Deps {inserter, typewriter, accessibility, pasteboard, scheduler,
                                                          fakeExpansion(), preferences},

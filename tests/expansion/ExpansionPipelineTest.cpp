@@ -2,6 +2,7 @@
 
 #include "EngineRig.h"
 #include "platform/KeyCodes.h"
+#include "support/FakeKeyboardHold.h"
 
 #include <gtest/gtest.h>
 
@@ -226,4 +227,42 @@ TEST(ExpansionPipeline, ContentWrittenAheadIsNotLeftBehind)
     e.pasteboard.takeContent();
     e.scheduler.advance(1);
     EXPECT_EQ(e.pasteboard.string(), "mine");
+}
+
+// Taking the user's keys can outlast the wait on a busy machine: they are asked for when the expansion starts, and
+// the insertion waits for them rather than go on while a key typed meanwhile could land inside the snippet.
+TEST(ExpansionPipeline, TheUsersKeysAreAskedForAtTheStartAndTheInsertionWaitsForThem)
+{
+    const double neverInPlace = 1e6;
+    const struct
+    {
+        const char* name;
+        double grabDelay;
+        double pastedAt;
+        bool heldWhenCounted;
+    } cases[] = {
+        {"in place before the wait ends", 0.02, 0.03, true},
+        {"in place after the wait: the insertion waits", 0.2, 0.2, true},
+        {"never in place: the insertion goes on after the longest wait", neverInPlace,
+         0.03 + ExpansionPipeline::longestHoldWait, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualScheduler scheduler;
+        FakeKeyboardHold hold(scheduler, c.grabDelay);
+        EngineRig e(scheduler, hold);
+        std::optional<bool> heldWhenCounted;
+        e.pipeline.performExpansion(plainSnippet("ab", "Hi"), "ab", {}, 0.03, [&] {
+            heldWhenCounted = hold.holding;
+            return TypedAfter {};
+        });
+        scheduler.advance(c.pastedAt - 0.0005);
+        EXPECT_TRUE(e.poster.posted.isEmpty());
+        scheduler.advance(0.002);
+        ASSERT_TRUE(heldWhenCounted.has_value());
+        EXPECT_EQ(*heldWhenCounted, c.heldWhenCounted);
+        EXPECT_TRUE(e.poster.posted.contains(FakeKeyPoster::paste()));
+        scheduler.advance(1);
+        EXPECT_FALSE(hold.holding);
+    }
 }

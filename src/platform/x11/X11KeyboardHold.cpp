@@ -59,16 +59,41 @@ X11KeyboardHold::~X11KeyboardHold()
     close(m_wakeFd);
 }
 
+void X11KeyboardHold::ask()
+{
+    if (!m_connection)
+        return;
+    const std::lock_guard lock(m_mutex);
+    askLocked();
+}
+
+// A hold wanted and answered stays until released or overdue: asking again would only wait for the same answer.
+void X11KeyboardHold::askLocked()
+{
+    if (m_wanted)
+        return;
+    m_wanted = true;
+    ++m_asks;
+    wake();
+}
+
+bool X11KeyboardHold::isAnswered() const
+{
+    if (!m_connection)
+        return true;
+    const std::lock_guard lock(m_mutex);
+    return m_answers >= m_asks;
+}
+
 bool X11KeyboardHold::hold()
 {
     if (!m_connection)
         return false;
     std::unique_lock lock(m_mutex);
-    m_wanted = true;
-    const unsigned long ask = ++m_asks;
-    wake();
+    askLocked();
+    const unsigned long ask = m_asks;
     if (m_answered.wait_for(lock, GrabWait, [&] { return m_answers >= ask; }))
-        return m_answer;
+        return m_answer && m_wanted;
     m_wanted = false; // a grab that comes after all ends at once
     wake();
     return false;
@@ -83,6 +108,11 @@ void X11KeyboardHold::release()
     {
         const std::lock_guard lock(m_mutex);
         m_wanted = false;
+        // An ask still unanswered is dropped: nobody waits for it any more.
+        if (m_answers < m_asks) {
+            m_answers = m_asks;
+            m_answer = false;
+        }
     }
     wake();
 }

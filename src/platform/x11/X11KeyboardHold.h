@@ -27,7 +27,8 @@ class X11KeyboardHold final : public KeyboardHold
 {
 public:
     static constexpr std::chrono::milliseconds LongestHold {1000};
-    // hold() waits this long for the grabs; a hold that comes later is ended at once.
+    // hold() waits this long for grabs not asked for earlier or still to come; a hold that comes later is ended at
+    // once.
     static constexpr std::chrono::milliseconds GrabWait {50};
 
     // Opens its connection to the display of `control`, the connection this process posts its keys through.
@@ -37,6 +38,8 @@ public:
     X11KeyboardHold& operator=(const X11KeyboardHold&) = delete;
 
     bool isAvailable() const { return m_connection != nullptr; }
+    void ask() override;
+    bool isAnswered() const override;
     bool hold() override;
     void release() override;
 
@@ -51,6 +54,7 @@ private:
 
     void run();
     void wake();
+    void askLocked();
     void keepQueuedKeys();
     bool grabKeyboards();
     void handOnAndUngrab();
@@ -81,7 +85,7 @@ private:
     bool m_watchingReleases = false;
     bool m_keyReleased = false; // a key was let go since the last look
 
-    std::mutex m_mutex; // guards what follows
+    mutable std::mutex m_mutex; // guards what follows
     std::condition_variable m_answered;
     bool m_wanted = false;
     bool m_quit = false;
