@@ -143,14 +143,17 @@ void Expander::expand(const QString& abbreviation, double arrival)
     const double delay = std::max(0.0, wait - (m_scheduler.elapsed() - arrival));
     for (const Snippet& snippet : m_snippets.snippets()) {
         if (text::equal(snippet.abbreviation, abbreviation)) {
-            auto typedAfter = std::make_shared<TypedAfter>();
+            auto typedAfter = std::make_shared<TypedAfterSoFar>();
             m_typedAfter.append(typedAfter);
             // Keys the tap has not delivered yet reached the application before the Delete presses too.
             auto takeTypedAfter = [this, alive = std::weak_ptr(m_alive), typedAfter] {
                 if (alive.expired())
-                    return TypedAfter {{}, true};
+                    return TypedAfter {{}, true, {}};
                 m_tap.deliverPending();
-                return *typedAfter;
+                TypedAfter typed = *typedAfter;
+                // What the application shows of a sequence that Space would not finish cannot be told.
+                typed.interrupted = typed.interrupted || (typedAfter->openSequence && !typed.unfinished.isEmpty());
+                return typed;
             };
             m_pipeline.performExpansion(
                 snippet, abbreviation, [this] { playChime(); }, delay, std::move(takeTypedAfter),
@@ -162,7 +165,7 @@ void Expander::expand(const QString& abbreviation, double arrival)
 
 void Expander::noteTypedAfter(const TapEvent& event)
 {
-    m_typedAfter.removeIf([](const std::weak_ptr<TypedAfter>& entry) { return entry.expired(); });
+    m_typedAfter.removeIf([](const std::weak_ptr<TypedAfterSoFar>& entry) { return entry.expired(); });
     if (m_typedAfter.isEmpty())
         return;
     // A key that moves the caret or is no text cannot be replayed after the snippet.
@@ -172,12 +175,33 @@ void Expander::noteTypedAfter(const TapEvent& event)
     }
     for (const auto& weak : std::as_const(m_typedAfter)) {
         const auto entry = weak.lock();
-        if (event.keyCode != keys::Delete)
+        if (event.keyCode != keys::Delete) {
             entry->text += event.text.left(maxKeyText);
-        else if (entry->text.isEmpty())
-            entry->interrupted = true; // the abbreviation itself lost a character
-        else
+            followSequence(*entry, event);
+        } else if (entry->text.isEmpty() || !entry->unfinished.isEmpty()) {
+            // The abbreviation itself lost a character, or a sequence took the Delete as toolkits each see fit.
+            entry->interrupted = true;
+        } else {
             entry->text = text::firstGraphemes(entry->text, text::graphemeCount(entry->text) - 1);
+        }
+    }
+}
+
+void Expander::followSequence(TypedAfterSoFar& entry, const TapEvent& event)
+{
+    switch (event.sequence) {
+    case TapEvent::Sequence::Clear:
+        entry.unfinished.clear();
+        entry.openSequence = false;
+        return;
+    case TapEvent::Sequence::Unchanged:
+        return;
+    case TapEvent::Sequence::Open:
+        entry.openSequence = true;
+        [[fallthrough]];
+    case TapEvent::Sequence::Pending:
+        entry.unfinished.append({event.keyCode, event.flags});
+        return;
     }
 }
 

@@ -93,6 +93,11 @@ private:
     void expand(const QString& abbreviation, double arrival);
     // Keeps what the user types after matched abbreviations whose insertion is still to come.
     void noteTypedAfter(const TapEvent& event);
+    struct TypedAfterSoFar : TypedAfter
+    {
+        bool openSequence = false; // the unfinished sequence is one that Space would not finish
+    };
+    static void followSequence(TypedAfterSoFar& entry, const TapEvent& event);
     void interruptTypedAfter();
     void cancelResumeTimer();
 
@@ -115,7 +120,7 @@ private:
     QMetaObject::Connection m_activationWatch; // while the tap runs
     Scheduler::TimerId m_resumeTimer = 0;
     // One per expansion not yet inserted, owned by the expansion's task.
-    QList<std::weak_ptr<TypedAfter>> m_typedAfter;
+    QList<std::weak_ptr<TypedAfterSoFar>> m_typedAfter;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     Scheduler::TimerId m_startRetry = 0; // while the tap should run but could not start
 };

@@ -115,7 +115,7 @@ void ExpansionPipeline::finishInsertion(ExpansionEffect effect, const Snippet& s
         markStep(timing, ExpansionTiming::Step::Typed);
         if (typedSoFar.interrupted)
             return;
-        if (typedSoFar.text.isEmpty()) {
+        if (typedSoFar.text.isEmpty() && typedSoFar.unfinished.isEmpty()) {
             m_typewriter.typeSnippet(snippet, deleteCount);
             if (completion)
                 completion();

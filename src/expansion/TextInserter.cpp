@@ -150,7 +150,12 @@ bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAf
     if (typed.interrupted)
         releaseUserKeys();
     else {
-        postDeletes(deleteCount + text::graphemeCount(typed.text));
+        const bool finishing = !typed.unfinished.isEmpty();
+        if (finishing) {
+            postWaitingKeys();
+            m_poster.postKey(keys::Space, 0);
+        }
+        postDeletes(deleteCount + text::graphemeCount(typed.text) + (finishing ? 1 : 0));
         markStep(timing, Step::Deletes);
         m_poster.postPaste();
         markStep(timing, Step::Paste);
@@ -158,7 +163,7 @@ bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAf
     scheduleRestore(std::move(written), !typed.interrupted);
     if (typed.interrupted)
         return false;
-    moveCaretOnceTaken(cursorOffset, typed.text);
+    moveCaretOnceTaken(cursorOffset, typed.text, typed.unfinished);
     return true;
 }
 
@@ -178,9 +183,9 @@ TextInserter::Content TextInserter::contentFor(const Snippet& snippet)
 // An X11 application fetches the pasted content only after it has read the paste keystroke, and reads the keys
 // after it meanwhile: caret moves or text posted at once would land before the pasted text. They wait until the
 // content is taken, and at most until the restore, after which the content is gone anyway.
-void TextInserter::moveCaretOnceTaken(int count, const QString& thenType)
+void TextInserter::moveCaretOnceTaken(int count, const QString& thenType, const QList<TypedAfter::Press>& thenPress)
 {
-    if (count <= 0 && thenType.isEmpty())
+    if (count <= 0 && thenType.isEmpty() && thenPress.isEmpty())
         return;
     struct Pending
     {
@@ -189,7 +194,7 @@ void TextInserter::moveCaretOnceTaken(int count, const QString& thenType)
     };
     auto pending = std::make_shared<Pending>();
     const std::weak_ptr<bool> alive = m_alive;
-    auto post = [this, alive, pending, count, thenType] {
+    auto post = [this, alive, pending, count, thenType, thenPress] {
         if (alive.expired() || pending->done)
             return;
         pending->done = true;
@@ -198,6 +203,8 @@ void TextInserter::moveCaretOnceTaken(int count, const QString& thenType)
         postCaretMoves(count);
         if (!thenType.isEmpty())
             m_poster.postText(thenType);
+        for (const TypedAfter::Press& press : thenPress)
+            m_poster.postKey(press.keyCode, press.flags);
     };
     m_waitingKeys = post;
     listenForTake();

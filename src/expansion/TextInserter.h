@@ -22,8 +22,20 @@ namespace zv {
 // expansion (a key that is no text, a click) is not inserted, leaving the text as typed.
 struct TypedAfter
 {
+    // A key press, pressed again after the snippet.
+    struct Press
+    {
+        int keyCode = 0;
+        quint64 flags = 0;
+        bool operator==(const Press&) const = default;
+    };
+
     QString text;
     bool interrupted = false;
+    // A dead-key sequence typed after `text` and not finished yet: the application shows nothing for it, yet the
+    // first Delete press would go to it. A Space press finishes it with one character, deleted with the rest, and
+    // its presses are pressed again after the snippet, for the key that finishes it.
+    QList<Press> unfinished;
 };
 // Asked as late as possible before the Delete presses: every key that comes before them must be counted.
 using TypedAfterQuery = std::function<TypedAfter()>;
@@ -98,8 +110,9 @@ public:
     // Posting anything new first posts the keys still waiting for the previous paste to be taken.
     void postDeletes(int count);
     void postCaretMoves(int count);
-    // Caret moves, then `thenType`, after a paste: posted once the application has taken the pasted content.
-    void moveCaretOnceTaken(int count, const QString& thenType = {});
+    // Caret moves, then `thenType`, then `thenPress`, after a paste: posted once the application has taken the
+    // pasted content.
+    void moveCaretOnceTaken(int count, const QString& thenType = {}, const QList<TypedAfter::Press>& thenPress = {});
 
     static PasteboardItem makeTransientItem(PasteboardItem item);
 

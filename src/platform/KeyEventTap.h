@@ -11,6 +11,15 @@ namespace zv {
 // One event seen by the listen-only keyboard tap.
 struct TapEvent
 {
+    // What a key press did to a dead-key or Compose sequence. Applications hold an unfinished sequence back: it
+    // shows as no character, yet a Delete press goes to it rather than to the text.
+    enum class Sequence {
+        Clear, // no sequence is unfinished after the press
+        Unchanged, // a modifier pressed inside a sequence, which stays as it was
+        Pending, // the press went into a sequence still unfinished, which a Space press finishes with one character
+        Open, // the same, but a Space press would not finish it
+    };
+
     enum class Type {
         KeyDown,
         MouseDown,
@@ -26,12 +35,13 @@ struct TapEvent
     // When the event reached this process, in seconds of the application's monotonic clock (Scheduler::elapsed);
     // none where the tap cannot tell.
     std::optional<double> arrival = std::nullopt;
+    Sequence sequence = Sequence::Clear; // of the user's key presses; Clear for our own
 
     // The same event, whenever it arrived.
     bool operator==(const TapEvent& other) const
     {
         return type == other.type && keyCode == other.keyCode && flags == other.flags && text == other.text &&
-            own == other.own;
+            own == other.own && sequence == other.sequence;
     }
 };
 

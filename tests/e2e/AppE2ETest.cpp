@@ -2196,6 +2196,65 @@ TEST(TypingE2E, DISABLED_OnABusyMachineTextTypedRightAfterAnAbbreviationEndsUpAf
     RecordProperty("garbled", garbled);
 }
 
+// A dead key typed right after an abbreviation, on the German layout: an unfinished one shows nothing in the
+// application, yet a Delete press goes to it. It composes after the snippet with the key that follows, in bursts
+// and at a human pace.
+TEST(TypingE2E, ADeadKeyTypedRightAfterTheAbbreviationComposesAfterTheSnippet)
+{
+    e2e::ServerLayout german({"-layout", "de"});
+    ASSERT_TRUE(german.isApplied());
+    RunningApp app;
+    app.start();
+    OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    // Keysyms by name; on the German layout the semicolon is Shift with the comma key.
+    const QStringList keys {"x",          "space",      "shift+comma", "t",     "h", "x", "space",
+                            "adiaeresis", "dead_acute", "e",           "space", "y", "z"};
+    const QString expected = "x " + thanks + QString::fromUtf8(" \u00e4\u00e9 yz");
+    const auto typeOnTheUsersKeyboard = [&](int msPerKey) {
+        const auto start = std::chrono::steady_clock::now();
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(msPerKey * i));
+            const bool shifted = keys[i].startsWith("shift+");
+            if (shifted)
+                keyboard.press(XK_Shift_L);
+            keyboard.tap(XStringToKeysym(keys[i].section('+', -1).toLatin1().constData()));
+            if (shifted)
+                keyboard.release(XK_Shift_L);
+        }
+    };
+    const TypingTarget editor {"mousepad (GTK 3)", {}, {}};
+    TypingWindow mousepad(editor);
+    ASSERT_TRUE(mousepad.isReady()) << mousepad.problem();
+    int garbled = 0, runs = 0;
+    for (const int msPerKey : {10, 10, 10, 100, 100}) {
+        SCOPED_TRACE(msPerKey);
+        mousepad.startRun();
+        typeOnTheUsersKeyboard(msPerKey);
+        const bool exact = waitUntil([&] { return mousepad.runText() == expected; }, 3000);
+        EXPECT_TRUE(exact) << msPerKey << " ms per key: " << mousepad.runText().toStdString();
+        garbled += exact ? 0 : 1;
+        ++runs;
+        settle(400);
+    }
+    // Another client's keys are never held: the dead key is in the editor, unfinished, when the insertion counts,
+    // and the key that finishes it comes after the snippet is in.
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        mousepad.startRun();
+        xdotool(QStringList {"key", "--delay", "5"} + keys.mid(0, keys.indexOf("dead_acute") + 1));
+        settle(600);
+        xdotool(QStringList {"key", "--delay", "5"} + keys.mid(keys.indexOf("dead_acute") + 1));
+        const bool exact = waitUntil([&] { return mousepad.runText() == expected; }, 3000);
+        EXPECT_TRUE(exact) << "from another client: " << mousepad.runText().toStdString();
+        garbled += exact ? 0 : 1;
+        ++runs;
+        settle(400);
+    }
+    RecordProperty("garbled", garbled);
+    RecordProperty("runs", runs);
+}
+
 // A window of the test's own that logs the key presses it receives, with the keysym they give and the state they
 // came with. It takes no paste: an insertion into it keeps the user's keys held for the hold's longest time, long
 // enough to press keys inside it on purpose.

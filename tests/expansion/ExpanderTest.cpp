@@ -432,6 +432,58 @@ TEST_F(ExpanderTest, KeysTypedBeforeTheInsertionAreDeletedWithTheAbbreviationAnd
     }
 }
 
+// A dead key typed after the abbreviation and not finished yet shows nothing in the application, yet the first
+// Delete press would go to it. A Space press finishes it with one character, deleted with the rest; the dead key is
+// pressed again after the snippet, so that the key that finishes it still has it to finish. A sequence that a Space
+// press would not finish cannot be counted: the text stays as typed.
+TEST_F(ExpanderTest, ADeadKeyNotFinishedAtTheInsertionIsFinishedDeletedAndPressedAgainAfterTheSnippet)
+{
+    using Sequence = TapEvent::Sequence;
+    const struct
+    {
+        const char* name;
+        std::function<void(FakeKeyEventTap&)> typeAfter;
+        QList<Posted> posted; // empty: nothing inserted
+    } cases[] = {
+        {"a dead key",
+         [](FakeKeyEventTap& t) {
+             t.keyDown(keys::Space, " ");
+             t.sequenceKeyDown(keys::Equal, Sequence::Pending);
+         },
+         QList<Posted> {FakeKeyPoster::key(keys::Space)} + QList<Posted>(4 + 2, FakeKeyPoster::key(keys::Delete)) +
+             QList<Posted> {FakeKeyPoster::paste()} + QList<Posted>(4, FakeKeyPoster::key(keys::LeftArrow)) +
+             QList<Posted> {FakeKeyPoster::text(" "), FakeKeyPoster::key(keys::Equal)}},
+        {"a dead key typed with Shift, Shift pressed again inside it",
+         [](FakeKeyEventTap& t) {
+             t.keyDown(keys::Shift, {}, keys::ShiftFlag);
+             t.sequenceKeyDown(keys::Equal, Sequence::Pending, keys::ShiftFlag);
+             t.sequenceKeyDown(keys::Shift, Sequence::Unchanged, keys::ShiftFlag);
+         },
+         QList<Posted> {FakeKeyPoster::key(keys::Space)} + QList<Posted>(4 + 1, FakeKeyPoster::key(keys::Delete)) +
+             QList<Posted> {FakeKeyPoster::paste()} + QList<Posted>(4, FakeKeyPoster::key(keys::LeftArrow)) +
+             QList<Posted> {FakeKeyPoster::key(keys::Equal, keys::ShiftFlag)}},
+        {"a dead key finished before the insertion",
+         [](FakeKeyEventTap& t) {
+             t.sequenceKeyDown(keys::Equal, Sequence::Pending);
+             t.keyDown(keys::E, QString::fromUtf8("é"));
+         },
+         QList<Posted>(4 + 1, FakeKeyPoster::key(keys::Delete)) + QList<Posted> {FakeKeyPoster::paste()} +
+             QList<Posted>(4, FakeKeyPoster::key(keys::LeftArrow)) +
+             QList<Posted> {FakeKeyPoster::text(QString::fromUtf8("é"))}},
+        {"a Compose sequence that Space would not finish",
+         [](FakeKeyEventTap& t) { t.sequenceKeyDown(keys::RightAlt, Sequence::Open); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpanderRig rig;
+        rig.type(";sig");
+        c.typeAfter(rig.tap);
+        rig.scheduler.advance(0.03 + TextInserter::holdAfterTaken);
+        EXPECT_EQ(rig.poster.posted, c.posted);
+    }
+}
+
 TEST_F(ExpanderTest, KeysThatCannotBeTypedAgainLeaveTheTextAsTyped)
 {
     using Event = std::function<void(ExpanderRig&)>;

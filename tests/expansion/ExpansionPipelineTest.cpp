@@ -206,7 +206,7 @@ TEST(ExpansionPipeline, ContentWrittenAheadIsNotLeftBehind)
     // An expansion interrupted during the wait pastes nothing, and the user's copy comes back.
     Engine e;
     e.pasteboard.copyTextFromElsewhere("mine");
-    e.pipeline.performExpansion(plainSnippet("ab", "Hi"), "ab", {}, 0.03, [] { return TypedAfter {{}, true}; });
+    e.pipeline.performExpansion(plainSnippet("ab", "Hi"), "ab", {}, 0.03, [] { return TypedAfter {{}, true, {}}; });
     e.scheduler.advance(0.01);
     ASSERT_EQ(e.pasteboard.writes.size(), 1);
     e.scheduler.advance(1);

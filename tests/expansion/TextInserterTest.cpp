@@ -309,7 +309,7 @@ TEST_F(TextInserterTest, KeysAfterThePasteWaitUntilTheSelectionOrTheClipboardIsT
     // Asked right before the Delete presses: by then the pasteboard holds the snippet already.
     const TypedAfterQuery typedAfter = [&] {
         EXPECT_EQ(pasteboard.string(), "Dear !");
-        return TypedAfter {" b", false};
+        return TypedAfter {" b", false, {}};
     };
 
     // A terminal pastes the selection.
@@ -336,7 +336,7 @@ TEST_F(TextInserterTest, KeysAfterThePasteWaitUntilTheSelectionOrTheClipboardIsT
 TEST_F(TextInserterTest, InterruptedInsertionPostsNothingAndGivesThePasteboardBack)
 {
     pasteboard.copyTextFromElsewhere("mine");
-    EXPECT_FALSE(inserter.insert(plainSnippet("ab", "snippet"), 2, [] { return TypedAfter {"x", true}; }));
+    EXPECT_FALSE(inserter.insert(plainSnippet("ab", "snippet"), 2, [] { return TypedAfter {"x", true, {}}; }));
     EXPECT_TRUE(poster.posted.isEmpty());
     scheduler.advance(TextInserter::restoreDelay);
     EXPECT_EQ(pasteboard.items(), QList<PasteboardItem> {textItem("mine")});
@@ -412,7 +412,7 @@ TEST_F(TextInserterTest, TheUserKeysWaitFromTheCountUntilThePastedContentIsIn)
 
         held.insert(plainSnippet("ab", "Dear {cursor}!"), 2, [&] {
             heldWhenCounted = hold.holding;
-            return TypedAfter {"x"};
+            return TypedAfter {"x", false, {}};
         });
         EXPECT_TRUE(heldWhenCounted) << "a key between the count and the Delete presses would be deleted unseen";
         if (c.takenAt) {
@@ -445,7 +445,7 @@ TEST_F(TextInserterTest, WithoutAHoldTheInsertionGoesOnAsBefore)
     // An interrupted expansion posts nothing and holds nothing.
     hold.refuse = false;
     poster.posted.clear();
-    EXPECT_FALSE(held.insert(plainSnippet("ab", "Dear"), 2, [] { return TypedAfter {{}, true}; }));
+    EXPECT_FALSE(held.insert(plainSnippet("ab", "Dear"), 2, [] { return TypedAfter {{}, true, {}}; }));
     EXPECT_FALSE(hold.holding);
     EXPECT_TRUE(poster.posted.isEmpty());
 }

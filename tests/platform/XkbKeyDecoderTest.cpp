@@ -88,6 +88,68 @@ TEST_F(XkbKeyDecoderTest, DeadKeysAndComposeSequencesGiveTheComposedText)
     }
 }
 
+// An unfinished sequence shows nothing in an application, yet a Delete press goes to it: whoever counts the
+// characters to delete must know it is there, and whether a Space press would finish it with one character.
+TEST_F(XkbKeyDecoderTest, EachPressTellsWhatItLeavesOfASequence)
+{
+    using Sequence = TapEvent::Sequence;
+    constexpr int GermanDeadAcute = 21; // the key right of ß
+    const struct
+    {
+        const char* name;
+        const char* layout;
+        const char* variant;
+        const char* options;
+        QList<Press> presses;
+        QList<Sequence> sequences;
+    } cases[] = {
+        {"German dead acute, then e", "de", "", "", {{GermanDeadAcute}, {E}}, {Sequence::Pending, Sequence::Clear}},
+        {"German dead grave with Shift, then a",
+         "de",
+         "",
+         "",
+         {{GermanDeadAcute, ShiftState}, {A}},
+         {Sequence::Pending, Sequence::Clear}},
+        {"Shift inside the sequence leaves it",
+         "us",
+         "intl",
+         "",
+         {{Apostrophe}, {LeftShift}, {E, ShiftState}},
+         {Sequence::Pending, Sequence::Unchanged, Sequence::Clear}},
+        {"a key that breaks it", "us", "intl", "", {{Apostrophe}, {Q}}, {Sequence::Pending, Sequence::Clear}},
+        {"Compose key: Space does not finish the sequence",
+         "us",
+         "",
+         "compose:ralt",
+         {{RightAlt}, {Apostrophe}, {E}},
+         {Sequence::Open, Sequence::Open, Sequence::Clear}},
+        {"plain keys and a modifier outside any sequence",
+         "de",
+         "",
+         "",
+         {{A}, {LeftShift}, {E, ShiftState}},
+         {Sequence::Clear, Sequence::Clear, Sequence::Clear}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Keymap map = keymap(c.layout, c.variant, c.options);
+        ASSERT_TRUE(map);
+        XkbKeyDecoder decoder(context.get(), "en_US.UTF-8");
+        QList<Sequence> sequences;
+        for (const Press& press : c.presses) {
+            decoder.textForPress(map.get(), press.key, press.state);
+            sequences.append(decoder.lastSequence());
+        }
+        EXPECT_EQ(sequences, c.sequences);
+    }
+    // A reset forgets the sequence.
+    const Keymap german = keymap("de");
+    XkbKeyDecoder decoder(context.get(), "en_US.UTF-8");
+    decoder.textForPress(german.get(), GermanDeadAcute, 0);
+    decoder.reset();
+    EXPECT_EQ(decoder.lastSequence(), Sequence::Clear);
+}
+
 TEST_F(XkbKeyDecoderTest, TheTableOfTheCLocaleComposesToo)
 {
     // The table of an unset locale is written in Latin-1 escapes, unlike the UTF-8 locales' tables.

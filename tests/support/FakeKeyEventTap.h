@@ -46,6 +46,11 @@ public:
     {
         deliver({TapEvent::Type::KeyDown, keyCode, flags, text, own});
     }
+    // A press of the user's that goes into a dead-key or Compose sequence (or a modifier inside one).
+    void sequenceKeyDown(int keyCode, TapEvent::Sequence sequence, quint64 flags = 0)
+    {
+        deliver({TapEvent::Type::KeyDown, keyCode, flags, {}, false, std::nullopt, sequence});
+    }
     void mouseDown() { deliver({TapEvent::Type::MouseDown, 0, 0, {}, false}); }
     void disabled() { deliver({TapEvent::Type::TapDisabled, 0, 0, {}, false}); }
 

@@ -207,7 +207,8 @@ void X11KeyEventTap::handleRecorded(int category, unsigned long idBase, const un
     const QString text = press->own ? XkbKeyDecoder::plainText(m_layout.keymap(), press->xKeyCode, press->state)
                                     : m_keyText->textForPress(m_layout.keymap(), press->xKeyCode, press->state);
     deliver({TapEvent::Type::KeyDown, keys::keyCodeForXKeyCode(press->xKeyCode),
-             X11RecordDecoder::flagsOfState(press->state), text, press->own, m_readAt});
+             X11RecordDecoder::flagsOfState(press->state), text, press->own, m_readAt,
+             press->own ? TapEvent::Sequence::Clear : m_keyText->lastSequence()});
 }
 
 void X11KeyEventTap::deliver(const TapEvent& event)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/KeyEventTap.h"
+
 #include <QByteArray>
 #include <QString>
+
+#include <vector>
 
 #include <xkbcommon/xkbcommon-compose.h>
 #include <xkbcommon/xkbcommon.h>
@@ -27,6 +31,8 @@ public:
     // The text of the user's press of `xKeyCode` with `eventState` (a core event's state: modifiers in bits 0-7,
     // the XKB group in bits 13-14), at most 8 UTF-16 units, going on with a sequence begun by earlier presses.
     QString textForPress(xkb_keymap* keymap, int xKeyCode, unsigned eventState);
+    // What the last press given to textForPress did to a sequence.
+    TapEvent::Sequence lastSequence() const { return m_lastSequence; }
     // Forgets a sequence begun but not finished (the user clicked elsewhere, the keymap changed).
     void reset();
 
@@ -38,10 +44,13 @@ public:
 
 private:
     void useKeymap(xkb_keymap* keymap);
+    TapEvent::Sequence unfinishedSequence() const;
 
     xkb_compose_table* m_compose = nullptr;
     xkb_compose_state* m_sequence = nullptr;
     xkb_keymap* m_keymap = nullptr; // the keymap of the sequence begun, held so that a new one is told apart
+    std::vector<xkb_keysym_t> m_unfinished; // the keysyms of the sequence begun
+    TapEvent::Sequence m_lastSequence = TapEvent::Sequence::Clear;
 };
 
 } // namespace zv
