@@ -148,7 +148,9 @@ QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix)
                "characters in memory, compares them with your abbreviations and forgets them. Nothing you type is "
                "stored, logged or sent anywhere."),
             tr("Nothing expands in password fields, in Lumeno Zivadari itself, or in apps you exclude in Settings › "
-               "Expansion."),
+               "Expansion. Password fields of Chromium-based browsers and apps (Electron apps among them) and of web "
+               "pages shown by Qt apps cannot be told apart from other fields: exclude such an app in Settings › "
+               "Expansion if you type passwords in it."),
             tr("Your snippets stay on your computer, or in the folder you chose. The only connections are the daily "
                "update check and the anonymous installation count, which you can turn off in Settings › General."),
         };
