@@ -11,6 +11,8 @@
 #include "expansion/ExpansionOverlay.h"
 #include "library/LibraryPreread.h"
 #include "platform/atspi/AccessibilityBus.h"
+#include "platform/gnome/GnomeInputSources.h"
+#include "platform/ibus/IBusEngineEntries.h"
 #include "platform/tray/TrayStatusItem.h"
 #include "platform/x11platform/X11Platform.h"
 #include "platform/xdg/XdgApplicationCatalog.h"
@@ -21,6 +23,7 @@
 #include <QLocale>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -36,6 +39,13 @@ bool hasDisplay()
 
 int main(int argc, char** argv)
 {
+    // IBus asks for the engine's input sources when it reads the installed component file, with no display.
+    if (argc == 2 && std::strcmp(argv[1], "--ibus-engines") == 0) {
+        const zv::GnomeInputSources sources;
+        const QByteArray xml = zv::IBusEngineEntries::userEnginesXml(&sources);
+        std::fwrite(xml.constData(), 1, size_t(xml.size()), stdout);
+        return 0;
+    }
     if (!hasDisplay()) {
         std::fprintf(stderr,
                      "Lumeno Zivadari needs a graphical desktop session (an X11 display); "

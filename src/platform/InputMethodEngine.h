@@ -73,6 +73,8 @@ public:
     virtual bool start(Handler handler) = 0;
     virtual void stop() = 0;
     virtual bool isRunning() const = 0;
+    // Whether the desktop has made this engine its input source, so that keys come to it; false while not running.
+    virtual bool isChosen() const = 0;
     virtual InputField field() const = 0;
 
     // Edits of the focused field, applied in the order they are called.

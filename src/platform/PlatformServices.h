@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace zv {
 
 class Accessibility;
@@ -10,6 +12,7 @@ class DesktopSettings;
 class HttpTransport;
 class HotKeys;
 class InputMethodEngine;
+class InputSources;
 class KeyEventTap;
 class KeyPoster;
 class KeyboardHold;
@@ -63,6 +66,14 @@ struct PlatformServices
     // The desktop's input method framework, through which expansion also reaches fields the key tap cannot see
     // (Wayland); without it expansion runs through the tap alone.
     InputMethodEngine* inputMethod = nullptr;
+    // The desktop's list of input sources, where the welcome guide adds the engine (GNOME); without it the guide
+    // says what to do.
+    InputSources* inputSources = nullptr;
+    // A Wayland session: no program may read or type keys into other applications there, and expansion reaches
+    // the fields only through the input method, which the user chooses as the input source.
+    bool waylandSession = false;
+    // XDG_CURRENT_DESKTOP ("GNOME", "KDE", "sway" ...), for saying where the input source is chosen.
+    QString currentDesktop = {};
 };
 
 } // namespace zv

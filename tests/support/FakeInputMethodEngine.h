@@ -25,6 +25,7 @@ public:
     }
     void stop() override { handler = nullptr; }
     bool isRunning() const override { return bool(handler); }
+    bool isChosen() const override { return isRunning() && chosen; }
     InputField field() const override { return currentField; }
 
     void deleteBeforeCaret(int characters) override { edits.append(QStringLiteral("delete %1").arg(characters)); }
@@ -39,6 +40,9 @@ public:
         edits.append(QStringLiteral("replay ") + (key.text.isEmpty() ? QString::number(key.keyCode) : key.text));
     }
     void requestLanded() override { edits.append(QStringLiteral("landed?")); }
+
+    // Whether the desktop has the engine as its input source while it runs.
+    bool chosen = true;
 
     // A key that types `text` (a plain character key when `keyCode` is left out).
     bool type(const QString& text, int keyCode = keys::A, quint64 flags = 0)

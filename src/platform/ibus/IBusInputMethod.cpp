@@ -74,7 +74,22 @@ guint evdevCodeOf(int keyCode)
     return x ? guint(*x - keys::evdevToX) : 0;
 }
 
+IBusEngineDesc* describe(const IBusEngineEntry& entry)
+{
+    const QByteArray name = entry.name.toUtf8();
+    const QByteArray longName = entry.longName.toUtf8();
+    const QByteArray language = entry.language.toUtf8();
+    const QByteArray layout = entry.layout.toUtf8();
+    const QByteArray variant = entry.variant.toUtf8();
+    return ibus_engine_desc_new_varargs("name", name.constData(), "longname", longName.constData(), "description",
+                                        longName.constData(), "language", language.constData(), "license", "", "author",
+                                        "", "icon", "", "layout", layout.constData(), "layout-variant",
+                                        variant.constData(), "rank", 0, nullptr);
+}
+
 } // namespace
+
+const QString IBusInputMethod::componentName = QStringLiteral("com.vexo.LumenoZivadari");
 
 // The GObject IBus creates for each input context that chooses the engine; it hands everything to the owner.
 struct IBusInputMethod::Engine
@@ -155,6 +170,8 @@ struct IBusInputMethod::Private
     bool registerOnBus();
     void watchForDaemon(IBusInputMethod* owner);
     void stopWatching();
+    QList<IBusEngineEntry> engineEntries() const;
+    void ownComponentName() const;
 };
 
 bool IBusInputMethod::Private::handleKey(guint keyval, guint keycode, guint state)
@@ -392,19 +409,17 @@ bool IBusInputMethod::Private::registerOnBus()
     }
     g_dbus_connection_set_exit_on_close(connection, false);
 
-    const QByteArray name = config.engineName.toUtf8();
     factory = ibus_factory_new(connection);
-    ibus_factory_add_engine(factory, name.constData(), zv_ibus_engine_get_type());
-
+    const QByteArray componentId = componentName.toUtf8();
     const QByteArray displayName = config.displayName.toUtf8();
     IBusComponent* component = ibus_component_new_varargs(
-        "name", "com.vexo.LumenoZivadari", "description", displayName.constData(), "version", "1", "license", "",
+        "name", componentId.constData(), "description", displayName.constData(), "version", "1", "license", "",
         "author", "", "homepage", "", "command-line", "", "textdomain", "", nullptr);
-    IBusEngineDesc* desc =
-        ibus_engine_desc_new_varargs("name", name.constData(), "longname", displayName.constData(), "description",
-                                     displayName.constData(), "language", "other", "license", "", "author", "", "icon",
-                                     "", "layout", config.layout.toUtf8().constData(), "rank", 0, nullptr);
-    ibus_component_add_engine(component, desc);
+    for (const IBusEngineEntry& entry : engineEntries()) {
+        const QByteArray name = entry.name.toUtf8();
+        ibus_factory_add_engine(factory, name.constData(), zv_ibus_engine_get_type());
+        ibus_component_add_engine(component, describe(entry));
+    }
     GVariant* serialized = ibus_serializable_serialize(IBUS_SERIALIZABLE(component));
     GVariant* reply = g_dbus_connection_call_sync(connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, IBUS_INTERFACE_IBUS,
                                                   "RegisterComponent", g_variant_new("(v)", serialized), nullptr,
@@ -417,7 +432,27 @@ bool IBusInputMethod::Private::registerOnBus()
         return false;
     }
     g_variant_unref(reply);
+    ownComponentName();
     return true;
+}
+
+QList<IBusEngineEntry> IBusInputMethod::Private::engineEntries() const
+{
+    if (!config.entries.isEmpty())
+        return config.entries;
+    return {{config.engineName, config.displayName, config.layout, {}, QStringLiteral("other")}};
+}
+
+// When a field asks for an engine of the installed component file while the program is not running, IBus starts
+// the program and waits until someone owns the component's name; then it asks that owner for the engine.
+void IBusInputMethod::Private::ownComponentName() const
+{
+    GVariant* reply =
+        g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                    "RequestName", g_variant_new("(su)", componentName.toUtf8().constData(), 0u),
+                                    nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    if (reply)
+        g_variant_unref(reply);
 }
 
 void IBusInputMethod::stop()
@@ -432,6 +467,35 @@ void IBusInputMethod::stop()
 bool IBusInputMethod::isRunning() const
 {
     return d->connection && !g_dbus_connection_is_closed(d->connection);
+}
+
+bool IBusInputMethod::isChosen() const
+{
+    if (!isRunning())
+        return false;
+    GVariant* reply =
+        g_dbus_connection_call_sync(d->connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, "org.freedesktop.DBus.Properties",
+                                    "Get", g_variant_new("(ss)", IBUS_INTERFACE_IBUS, "GlobalEngine"),
+                                    G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    if (!reply)
+        return false; // no engine chosen yet
+    GVariant* boxed = nullptr;
+    g_variant_get(reply, "(v)", &boxed);
+    GVariant* serialized = g_variant_get_variant(boxed);
+    bool chosen = false;
+    if (IBusSerializable* desc = ibus_serializable_deserialize(serialized)) {
+        if (IBUS_IS_ENGINE_DESC(desc)) {
+            const QString name = QString::fromUtf8(ibus_engine_desc_get_name(IBUS_ENGINE_DESC(desc)));
+            const QList<IBusEngineEntry> entries = d->engineEntries();
+            chosen = std::any_of(entries.begin(), entries.end(),
+                                 [&](const IBusEngineEntry& entry) { return entry.name == name; });
+        }
+        g_object_unref(desc);
+    }
+    g_variant_unref(serialized);
+    g_variant_unref(boxed);
+    g_variant_unref(reply);
+    return chosen;
 }
 
 InputField IBusInputMethod::field() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IBusEngineEntries.h"
 #include "platform/InputMethodEngine.h"
 
 #include <QString>
@@ -27,7 +28,14 @@ public:
         // The keyboard layout IBus applies while the engine is chosen; "default" keeps the current one.
         QString layout = QStringLiteral("default");
         QString displayName = QStringLiteral("Lumeno Zivadari");
+        // The input sources the engine offers, one per keyboard layout (IBusEngineEntries); empty: the one entry
+        // above.
+        QList<IBusEngineEntry> entries = {};
     };
+
+    // The name IBus knows the program by: a component file of that name lets IBus start the program, and the
+    // running program owns the name on the IBus bus.
+    static const QString componentName;
 
     explicit IBusInputMethod(Config config);
     IBusInputMethod();
@@ -38,6 +46,8 @@ public:
     bool start(Handler handler) override;
     void stop() override;
     bool isRunning() const override;
+    // IBus's global engine is one of the entries: the desktop's input source switcher sets it.
+    bool isChosen() const override;
     InputField field() const override;
 
     void deleteBeforeCaret(int characters) override;

@@ -6,6 +6,18 @@
 
 namespace zv {
 
+namespace {
+
+IBusInputMethod::Config inputMethodConfig(const InputSources& sources)
+{
+    IBusInputMethod::Config config;
+    config.entries = IBusEngineEntries::entries(IBusEngineEntries::baseName, IBusEngineEntries::displayName,
+                                                IBusEngineEntries::userLayouts(&sources), XkbLayoutCatalog::system());
+    return config;
+}
+
+} // namespace
+
 X11Platform::X11Platform(Scheduler& scheduler, const QString& displayName)
     : m_display(displayName)
     , m_tap(m_display, m_layout, scheduler)
@@ -13,6 +25,7 @@ X11Platform::X11Platform(Scheduler& scheduler, const QString& displayName)
     , m_accessibility(
           m_display, [this] { return m_queries.isPasswordFocused(); }, [this] { m_queries.checkPasswordFieldAgain(); })
     , m_pasteboard(QGuiApplication::clipboard())
+    , m_inputMethod(inputMethodConfig(m_inputSources))
 {
     m_tap.skipPresses([this](int xKeyCode, unsigned state) { return m_hotKeys.isHotKeyPress(xKeyCode, state); });
 }
@@ -36,6 +49,10 @@ PlatformServices X11Platform::services()
     if (m_keyboardHold.isAvailable())
         services.keyboardHold = &m_keyboardHold;
     services.inputMethod = &m_inputMethod;
+    services.inputSources = &m_inputSources;
+    services.waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+        qEnvironmentVariable("XDG_SESSION_TYPE").compare(QStringLiteral("wayland"), Qt::CaseInsensitive) == 0;
+    services.currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
     return services;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/atspi/AtspiQueries.h"
 #include "platform/canberra/CanberraSound.h"
+#include "platform/gnome/GnomeInputSources.h"
 #include "platform/ibus/IBusInputMethod.h"
 #include "platform/linux/BootTimeScheduler.h"
 #include "platform/linux/EtcMachineId.h"
@@ -86,6 +87,8 @@ private:
     BootTimeScheduler m_continuous;
     QtHttpTransport m_transport {m_continuous};
     EtcMachineId m_machineId;
+    GnomeInputSources m_inputSources;
+    // After the input sources: it offers one entry per layout the user has there.
     IBusInputMethod m_inputMethod;
 };
 

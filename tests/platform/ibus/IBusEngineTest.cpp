@@ -1,3 +1,4 @@
+#include "EngineEntryPrinter.h"
 #include "IBusClientField.h"
 #include "PrivateIBusDaemon.h"
 #include "expansion/EngineDoubles.h"
@@ -6,11 +7,13 @@
 #include "platform/ibus/IBusInputMethod.h"
 #include "support/FakePasteboard.h"
 #include "support/ManualScheduler.h"
+#include "support/ProgramFiles.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace zv::test {
 namespace {
@@ -172,6 +175,145 @@ TEST_F(IBusEngineTest, AfterTheProgramStopsKeysPassUntouched)
     field->sync();
     field->typeOneByOne(keysFor(QStringLiteral(";hi")));
     EXPECT_EQ(settled(*field), QStringLiteral(";hi|"));
+}
+
+IBusEngineEntry entryOf(IBusEngineDesc* desc)
+{
+    return {QString::fromUtf8(ibus_engine_desc_get_name(desc)), QString::fromUtf8(ibus_engine_desc_get_longname(desc)),
+            QString::fromUtf8(ibus_engine_desc_get_layout(desc)),
+            QString::fromUtf8(ibus_engine_desc_get_layout_variant(desc)),
+            QString::fromUtf8(ibus_engine_desc_get_language(desc))};
+}
+
+// The input source the desktop has chosen, as IBus describes it to the desktop (which applies its layout).
+std::optional<IBusEngineEntry> globalEngine(const QString& address)
+{
+    GDBusConnection* connection =
+        g_dbus_connection_new_for_address_sync(address.toUtf8().constData(),
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, nullptr);
+    if (!connection)
+        return std::nullopt;
+    GVariant* reply = g_dbus_connection_call_sync(connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, IBUS_INTERFACE_IBUS,
+                                                  "GetGlobalEngine", nullptr, G_VARIANT_TYPE("(v)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    std::optional<IBusEngineEntry> found;
+    if (reply) {
+        GVariant* serialized = nullptr;
+        g_variant_get(reply, "(v)", &serialized);
+        auto* desc = IBUS_ENGINE_DESC(ibus_serializable_deserialize(serialized));
+        found = entryOf(desc);
+        g_object_unref(desc);
+        g_variant_unref(serialized);
+        g_variant_unref(reply);
+    }
+    g_dbus_connection_close_sync(connection, nullptr, nullptr);
+    g_object_unref(connection);
+    return found;
+}
+
+// The engine keeps the user's layouts: it offers itself once per layout, each entry applying its layout, and once
+// keeping the layout in use; every entry expands.
+TEST(IBusEngineEntriesOnTheBusTest, EachLayoutHasAnEntryThatExpands)
+{
+    if (PrivateIBusDaemon::program().isEmpty())
+        GTEST_SKIP() << "ibus-daemon is not installed";
+    PrivateIBusDaemon daemon;
+    ASSERT_TRUE(daemon.started());
+    const QList<IBusEngineEntry> entries = IBusEngineEntries::entries(
+        engineName, QStringLiteral("Lumeno Zivadari"),
+        {{QStringLiteral("us"), {}}, {QStringLiteral("de"), QStringLiteral("nodeadkeys")}}, XkbLayoutCatalog::system());
+    ManualScheduler scheduler;
+    FakeSnippetSource snippets;
+    snippets.list = {plainSnippet(QStringLiteral(";hi"), QStringLiteral("Hello"))};
+    FakePasteboard pasteboard;
+    IBusInputMethod::Config config {daemon.address(), engineName};
+    config.entries = entries;
+    IBusInputMethod engine {config};
+    InputMethodExpander expander {{engine, scheduler, snippets, pasteboard, fakeExpansion()}};
+    ASSERT_TRUE(expander.start()) << qPrintable(engine.failure());
+
+    QStringList names;
+    for (const IBusEngineEntry& entry : entries)
+        names << entry.name;
+    EXPECT_EQ(
+        names,
+        (QStringList {engineName, engineName + QStringLiteral(":us"), engineName + QStringLiteral(":de+nodeadkeys")}));
+    EXPECT_FALSE(engine.isChosen()) << "no input source chosen yet";
+    for (const IBusEngineEntry& entry : entries) {
+        SCOPED_TRACE(entry.name.toStdString());
+        IBusClientField field(daemon.address(), IBusClientField::Toolkit::Gtk, true);
+        ASSERT_TRUE(field.focusWithEngine(entry.name));
+        EXPECT_EQ(globalEngine(daemon.address()), entry);
+        EXPECT_TRUE(engine.isChosen());
+        field.typeOneByOne(keysFor(QStringLiteral("say ;hi")));
+        field.sync();
+        EXPECT_EQ(field.textWithCaret(), QStringLiteral("say Hello|"));
+    }
+    expander.stop();
+    EXPECT_FALSE(engine.isChosen()) << "a stopped engine is nobody's input source";
+}
+
+// The engines IBus read from its component files, with their layouts, in its order.
+QList<IBusEngineEntry> listedEngines(const QString& address)
+{
+    GDBusConnection* connection =
+        g_dbus_connection_new_for_address_sync(address.toUtf8().constData(),
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, nullptr);
+    if (!connection)
+        return {};
+    GVariant* reply =
+        g_dbus_connection_call_sync(connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, IBUS_INTERFACE_IBUS, "ListEngines",
+                                    nullptr, G_VARIANT_TYPE("(av)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    QList<IBusEngineEntry> found;
+    if (reply) {
+        GVariantIter* descs = nullptr;
+        g_variant_get(reply, "(av)", &descs);
+        GVariant* serialized = nullptr;
+        while (g_variant_iter_loop(descs, "v", &serialized)) {
+            auto* desc = IBUS_ENGINE_DESC(ibus_serializable_deserialize(serialized));
+            found.append(entryOf(desc));
+            g_object_unref(desc);
+        }
+        g_variant_iter_free(descs);
+        g_variant_unref(reply);
+    }
+    g_dbus_connection_close_sync(connection, nullptr, nullptr);
+    g_object_unref(connection);
+    return found;
+}
+
+// GNOME lists only the engines of IBus's component files (an engine registered at run time is not among them):
+// the installed component file has the program print one entry per layout of the user, and IBus takes them with
+// their layouts. IBus also has the program to start when a field asks for one of them.
+TEST(IBusComponentFileTest, IBusListsTheEntriesTheProgramPrintsForTheUsersLayouts)
+{
+    if (PrivateIBusDaemon::program().isEmpty())
+        GTEST_SKIP() << "ibus-daemon is not installed";
+    QByteArray component = readFile(QStringLiteral(ZV_IBUS_COMPONENT));
+    EXPECT_TRUE(component.contains("<exec>" ZV_INSTALL_PROGRAM "</exec>")) << "IBus starts the installed program";
+    // The built program in place of the installed one.
+    component.replace(ZV_INSTALL_PROGRAM, ZV_BUILT_PROGRAM);
+    PrivateIBusDaemon daemon({}, {{QStringLiteral("lumeno-zivadari.xml"), component}},
+                             {QStringLiteral("XKB_DEFAULT_LAYOUT=us,de"),
+                              QStringLiteral("XKB_DEFAULT_VARIANT=,nodeadkeys"),
+                              QStringLiteral("GSETTINGS_BACKEND=memory")});
+    ASSERT_TRUE(daemon.started());
+    QList<IBusEngineEntry> expected = IBusEngineEntries::entries(
+        IBusEngineEntries::baseName, IBusEngineEntries::displayName,
+        {{QStringLiteral("us"), {}}, {QStringLiteral("de"), QStringLiteral("nodeadkeys")}}, XkbLayoutCatalog::system());
+    EXPECT_EQ(expected[1].longName, QStringLiteral("Lumeno Zivadari (English, US)"));
+    EXPECT_EQ(expected[2].longName, QStringLiteral("Lumeno Zivadari (German, no dead keys)"));
+    QList<IBusEngineEntry> listed = listedEngines(daemon.address());
+    listed.removeIf([](const IBusEngineEntry& entry) { return !entry.name.startsWith(u"lumeno-zivadari"); });
+    // IBus lists its engines in no particular order.
+    const auto byName = [](const IBusEngineEntry& a, const IBusEngineEntry& b) { return a.name < b.name; };
+    std::sort(listed.begin(), listed.end(), byName);
+    std::sort(expected.begin(), expected.end(), byName);
+    EXPECT_EQ(listed, expected);
 }
 
 // The session's ibus-daemon may come up after the program (a login that starts it late) or restart under it (the

@@ -3,7 +3,9 @@
 #include "support/TempDir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -39,17 +41,24 @@ inline bool pumpUntil(const std::function<bool()>& done, double seconds = 10)
 
 // An ibus-daemon of the test's own, on a socket in a fresh folder: no display, no session bus, no panel, no
 // configuration, no engines of its own, and nothing of the developer's IBus or home touched. With `addressFile`
-// it announces its address there, as the session's daemon does in the user's home.
+// it announces its address there, as the session's daemon does in the user's home. `componentFiles` are component
+// files (name, content) in its component folder; `environment` adds variables (NAME=value) to its own.
 class PrivateIBusDaemon
 {
 public:
-    explicit PrivateIBusDaemon(const QString& addressFile = {})
+    explicit PrivateIBusDaemon(const QString& addressFile = {}, const QMap<QString, QByteArray>& componentFiles = {},
+                               const QStringList& environment = {})
     {
         const QString home = m_dir.file(QStringLiteral("home"));
         const QString components = m_dir.file(QStringLiteral("components"));
         QDir().mkpath(home);
         QDir().mkpath(components);
         m_socket = m_dir.file(QStringLiteral("bus"));
+        for (auto it = componentFiles.begin(); it != componentFiles.end(); ++it) {
+            QFile file(components + u'/' + it.key());
+            if (file.open(QIODevice::WriteOnly))
+                file.write(it.value());
+        }
 
         QProcessEnvironment env;
         env.insert(QStringLiteral("PATH"), qEnvironmentVariable("PATH"));
@@ -60,6 +69,8 @@ public:
         if (!addressFile.isEmpty())
             env.insert(QStringLiteral("IBUS_ADDRESS_FILE"), addressFile);
         env.insert(QStringLiteral("ASAN_OPTIONS"), qEnvironmentVariable("ASAN_OPTIONS"));
+        for (const QString& variable : environment)
+            env.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(program(),

@@ -1,0 +1,165 @@
+#include "platform/ibus/IBusEngineEntries.h"
+#include "EngineEntryPrinter.h"
+
+#include <gtest/gtest.h>
+
+namespace zv::test {
+namespace {
+
+// A cut of XKB's rules file: a layout with its language, a variant that inherits it, one that names its own,
+// and a layout without any.
+const QByteArray rulesXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<xkbConfigRegistry version="1.1">
+  <layoutList>
+    <layout>
+      <configItem>
+        <name>us</name>
+        <shortDescription>en</shortDescription>
+        <description>English (US)</description>
+        <countryList><iso3166Id>US</iso3166Id></countryList>
+        <languageList><iso639Id>eng</iso639Id></languageList>
+      </configItem>
+      <variantList>
+        <variant>
+          <configItem>
+            <name>intl</name>
+            <description>English (US, intl., with dead keys)</description>
+          </configItem>
+        </variant>
+        <variant>
+          <configItem>
+            <name>haw</name>
+            <description>Hawaiian</description>
+            <languageList><iso639Id>haw</iso639Id></languageList>
+          </configItem>
+        </variant>
+      </variantList>
+    </layout>
+    <layout>
+      <configItem>
+        <name>de</name>
+        <description>German</description>
+        <languageList><iso639Id>ger</iso639Id></languageList>
+      </configItem>
+      <variantList>
+        <variant>
+          <configItem>
+            <name>nodeadkeys</name>
+            <description>German (no dead keys)</description>
+          </configItem>
+        </variant>
+      </variantList>
+    </layout>
+    <layout>
+      <configItem>
+        <name>custom</name>
+        <description>A user-defined custom Layout</description>
+      </configItem>
+    </layout>
+  </layoutList>
+</xkbConfigRegistry>
+)";
+
+InputSource xkb(const char* id)
+{
+    return {QStringLiteral("xkb"), QString::fromLatin1(id)};
+}
+InputSource ibus(const char* id)
+{
+    return {QStringLiteral("ibus"), QString::fromLatin1(id)};
+}
+XkbLayout layout(const char* id)
+{
+    return XkbLayout::fromId(QString::fromLatin1(id));
+}
+
+TEST(IBusEngineEntriesTest, EachLayoutGetsAnEntryNamedAfterItsDescription)
+{
+    const XkbLayoutCatalog catalog = XkbLayoutCatalog::fromRulesXml(rulesXml);
+    const QList<IBusEngineEntry> entries =
+        IBusEngineEntries::entries(QStringLiteral("lz"), QStringLiteral("LZ"),
+                                   {layout("us"), layout("us+intl"), layout("us+haw"), layout("de+nodeadkeys"),
+                                    layout("custom"), layout("xx+unknown")},
+                                   catalog);
+    const QList<IBusEngineEntry> expected {
+        {"lz", "LZ", "default", "", "other"},
+        {"lz:us", "LZ (English, US)", "us", "", "eng"},
+        {"lz:us+intl", "LZ (English, US, intl., with dead keys)", "us", "intl", "eng"},
+        {"lz:us+haw", "LZ (Hawaiian)", "us", "haw", "haw"},
+        {"lz:de+nodeadkeys", "LZ (German, no dead keys)", "de", "nodeadkeys", "ger"},
+        {"lz:custom", "LZ (A user-defined custom Layout)", "custom", "", "other"},
+        {"lz:xx+unknown", "LZ (xx+unknown)", "xx", "unknown", "other"},
+    };
+    EXPECT_EQ(entries, expected);
+}
+
+TEST(IBusEngineEntriesTest, TheUserLayoutsComeFromTheDesktopElseTheSystemElseUsEnglish)
+{
+    const QString debianDefaults = QStringLiteral("# comment\nXKBMODEL=\"pc105\"\nXKBLAYOUT=\"de,us\"\n"
+                                                  "XKBVARIANT=\"nodeadkeys,\"\nXKBOPTIONS=\"\"\n");
+    const struct
+    {
+        const char* name;
+        QList<InputSource> sources;
+        QString defaults;
+        QList<XkbLayout> expected;
+    } cases[] = {
+        {"desktop layouts in order, engines skipped, duplicates dropped",
+         {xkb("fr"), ibus("anthy"), xkb("de+nodeadkeys"), xkb("fr")},
+         debianDefaults,
+         {layout("fr"), layout("de+nodeadkeys")}},
+        {"desktop without layouts", {ibus("anthy")}, debianDefaults, {layout("de+nodeadkeys"), layout("us")}},
+        {"unquoted system values", {}, QStringLiteral("XKBLAYOUT=fr\nXKBVARIANT=oss\n"), {layout("fr+oss")}},
+        {"nothing known", {}, QStringLiteral("XKBMODEL=pc105\n"), {layout("us")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IBusEngineEntries::userLayouts(c.sources, c.defaults), c.expected);
+    }
+}
+
+TEST(IBusEngineEntriesTest, TheEngineJoinsTheDesktopSourcesBesideTheUsersFirstLayout)
+{
+    const QString base = QStringLiteral("lz");
+    const struct
+    {
+        const char* name;
+        QList<InputSource> sources;
+        QString defaults;
+        QList<InputSource> expected;
+    } cases[] = {
+        {"after the first layout, the others kept in order",
+         {xkb("de"), ibus("anthy"), xkb("us")},
+         {},
+         {xkb("de"), ibus("lz:de"), ibus("anthy"), xkb("us")}},
+        {"an empty list gets the system's layout too",
+         {},
+         QStringLiteral("XKBLAYOUT=\"fr\"\n"),
+         {xkb("fr"), ibus("lz:fr")}},
+        {"only engines: the layout is added in front", {ibus("anthy")}, {}, {xkb("us"), ibus("lz:us"), ibus("anthy")}},
+        {"already there", {xkb("de"), ibus("lz:us")}, {}, {xkb("de"), ibus("lz:us")}},
+        {"the entry that keeps the layout counts", {ibus("lz"), xkb("de")}, {}, {ibus("lz"), xkb("de")}},
+        {"another engine's name that starts alike",
+         {xkb("de"), ibus("lzx")},
+         {},
+         {xkb("de"), ibus("lz:de"), ibus("lzx")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IBusEngineEntries::withEngineSource(c.sources, base, c.defaults), c.expected);
+    }
+}
+
+TEST(IBusEngineEntriesTest, TheEnginesXmlNamesEveryEntryWithItsLayout)
+{
+    const QByteArray xml = IBusEngineEntries::enginesXml(
+        {{"lz", "LZ", "default", "", "other"}, {"lz:de+nodeadkeys", "LZ (German & co)", "de", "nodeadkeys", "ger"}});
+    EXPECT_TRUE(xml.contains("<name>lz</name>"));
+    EXPECT_TRUE(xml.contains("<longname>LZ (German &amp; co)</longname>"));
+    EXPECT_TRUE(xml.contains("<layout>de</layout>"));
+    EXPECT_TRUE(xml.contains("<layout_variant>nodeadkeys</layout_variant>"));
+    EXPECT_EQ(xml.count("<layout_variant>"), 1);
+}
+
+} // namespace
+} // namespace zv::test
