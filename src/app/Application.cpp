@@ -6,6 +6,7 @@
 #include "AppWindows.h"
 #include "Appearance.h"
 #include "HelpView.h"
+#include "InputSourceSetup.h"
 #include "Panels.h"
 #include "PermissionWindow.h"
 #include "Services.h"
@@ -35,6 +36,7 @@
 #include "panels/SearchHotKey.h"
 #include "platform/Accessibility.h"
 #include "platform/DesktopSettings.h"
+#include "platform/InputMethodEngine.h"
 #include "platform/Pasteboard.h"
 #include "platform/Sound.h"
 #include "preferences/SettingsSync.h"
@@ -131,6 +133,9 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
         m_inputMethod = std::make_unique<InputMethodExpander>(
             InputMethodExpander::Deps {*platform.inputMethod, scheduler, *m_snippets, platform.pasteboard, expansion},
             std::move(inputMethodPorts));
+        if (platform.waylandSession)
+            m_inputSource = std::make_unique<InputSourceSetup>(platform.inputMethod, platform.inputSources,
+                                                               InputSourceSetup::desktopFrom(platform.currentDesktop));
     }
     m_sync = std::make_unique<SettingsSync>(scheduler, clock);
     m_clipboardHistory = makeClipboardHistory();
@@ -228,9 +233,10 @@ QWidget* Application::makeWelcomeView(std::function<void()> close)
     actions.showGeneralSettings = [this] { m_ports.showSettings(SettingsSection::General); };
     actions.refreshExpander = [this] { m_expander->refresh(); };
     actions.showLoginItemError = m_appPorts.showError;
+    actions.showHelp = [this] { m_windows->showHelp(); };
     return new WelcomeView(WelcomeView::Deps {m_platform.accessibility, *m_preferences, &m_platform.layout,
                                               m_platform.loginItem, m_scheduler,
-                                              m_panels ? &m_panels->hotKey() : nullptr},
+                                              m_panels ? &m_panels->hotKey() : nullptr, m_inputSource.get()},
                            std::move(actions));
 }
 
@@ -313,9 +319,14 @@ std::vector<SettingsPage> Application::settingsPages()
     pages.push_back({SettingsSection::Expansion, [this]() -> QWidget* {
                          if (!m_platform.applications)
                              return new UXPage;
-                         return new ExpansionSettings({*m_preferences, *m_store, *m_dialogs, m_platform.accessibility,
-                                                       m_scheduler, *m_platform.applications,
-                                                       [this] { m_welcome->show(); }});
+                         return new ExpansionSettings(
+                             {*m_preferences,
+                              *m_store,
+                              *m_dialogs,
+                              m_platform.accessibility,
+                              m_scheduler,
+                              *m_platform.applications,
+                              {[this] { m_welcome->show(); }, {}, [this] { return expansionStatus(); }}});
                      }});
     pages.push_back({SettingsSection::Animation,
                      [this] { return new AnimationSettings(*m_preferences, m_scheduler, m_platform.desktop); }});
@@ -536,7 +547,24 @@ bool Application::shouldShowWelcome() const
 {
     if (!m_defaults.boolValue(PermissionWindow::hasSeenWelcomeKey).value_or(false))
         return true;
-    return !m_platform.accessibility.isTrusted() && m_preferences->expansionEnabled();
+    if (!m_preferences->expansionEnabled())
+        return false;
+    // In a Wayland session the guide's first step is the input source, not the permission.
+    if (m_inputSource)
+        return !m_inputSource->isChosen();
+    return !m_platform.accessibility.isTrusted();
+}
+
+ExpansionStatus Application::expansionStatus() const
+{
+    ExpansionFacts facts;
+    facts.enabled = m_preferences->expansionEnabled();
+    facts.paused = m_expander->isPaused();
+    facts.keyTapRunning = m_expander->isRunning();
+    facts.waylandSession = m_platform.waylandSession;
+    facts.inputMethodRunning = m_inputMethod && m_inputMethod->isRunning();
+    facts.inputMethodChosen = m_platform.inputMethod && m_platform.inputMethod->isChosen();
+    return zv::expansionStatus(facts);
 }
 
 void Application::reopen()

@@ -5,6 +5,7 @@
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Scheduler.h"
+#include "expansion/ExpansionStatus.h"
 #include "expansion/SnippetExpansion.h"
 #include "expansion/SnippetSource.h"
 #include "platform/Accessibility.h"
@@ -27,6 +28,7 @@ class ClipboardHistory;
 class Dialogs;
 class Expander;
 class InputMethodExpander;
+class InputSourceSetup;
 class LibraryModel;
 class LibraryPreread;
 class ExpansionPipeline;
@@ -143,6 +145,7 @@ private:
     void makeShell();
     QWidget* makeWelcomeView(std::function<void()> close);
     void quit();
+    ExpansionStatus expansionStatus() const;
     std::unique_ptr<Panels> makePanels(const SnippetExpansion& expansion);
 
     PlatformServices m_platform;
@@ -160,6 +163,8 @@ private:
     std::unique_ptr<ExpansionPipeline> m_pipeline;
     std::unique_ptr<Expander> m_expander;
     std::unique_ptr<InputMethodExpander> m_inputMethod;
+    // In a Wayland session: the input source the user chooses, for the welcome guide and the settings.
+    std::unique_ptr<InputSourceSetup> m_inputSource;
     std::unique_ptr<SettingsSync> m_sync;
     std::unique_ptr<ClipboardHistory> m_clipboardHistory;
     std::unique_ptr<Services> m_services;

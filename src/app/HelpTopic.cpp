@@ -157,10 +157,23 @@ QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix)
     case HelpTopic::Troubleshooting:
         return {
             tr("Check that Expansion is on in Settings and that it isn't paused in the tray menu, and that the app "
-               "you type in isn't excluded in Settings › Expansion."),
-            tr("Abbreviations expand in an X11 session. In a Wayland session no program may read or type keys into "
-               "other apps; choose an X11 (Xorg) session at the login screen. Where the tray menu offers \"Allow "
+               "you type in isn't excluded in Settings › Expansion. Settings › Expansion also says whether "
+               "abbreviations expand now, and if not, why."),
+            tr("In an X11 session Lumeno Zivadari reads the keys itself. Where the tray menu offers \"Allow "
                "Accessibility to Expand…\", the desktop's accessibility support is off: turn it on there."),
+            tr("In a Wayland session abbreviations expand through IBus, the input method framework: choose "
+               "\"Lumeno Zivadari\" with your keyboard layout, for example \"Lumeno Zivadari (English, US)\", as the "
+               "input source. IBus finds it once the program is installed (make install, or a package) and IBus "
+               "has restarted."),
+            tr("GNOME: the welcome guide can add the input source for you. Or open Settings › Keyboard, click "
+               "\"Add Input Source…\" and search for Lumeno Zivadari. Then choose it in the keyboard menu of the "
+               "top bar, or press Super+Space."),
+            tr("KDE Plasma: in System Settings › Keyboard › Virtual Keyboard, choose \"IBus Wayland\". Then choose "
+               "Lumeno Zivadari in the IBus menu of the system tray."),
+            tr("Sway, Hyprland, labwc and other wlroots compositors: start IBus with the session (for example "
+               "\"exec ibus-daemon -drx\" in the configuration file), set GTK_IM_MODULE=ibus and QT_IM_MODULE=ibus "
+               "for the applications, and choose the input source with \"ibus engine lumeno-zivadari:us\" (your "
+               "layout after the colon)."),
             tr("Nothing expands in password fields. Some apps ignore keys typed by other programs, and some keep "
                "what you type to themselves; use the search panel there instead."),
         };

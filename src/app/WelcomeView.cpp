@@ -1,6 +1,7 @@
 #include "WelcomeView.h"
 
 #include "AppInfo.h"
+#include "InputSourceSetup.h"
 
 #include "panels/SearchHotKey.h"
 #include "platform/Accessibility.h"
@@ -96,8 +97,12 @@ WelcomeView::WelcomeView(Deps sources, Ports actions, QWidget* parent)
     steps->setSpacing(12);
     m_permissionText = new UXLabel({}, 12, QFont::Normal, &UXColors::secondaryText);
     m_permissionText->setObjectName(QStringLiteral("welcomePermissionText"));
-    //: Welcome guide, step 1 title
-    steps->addWidget(makeStep(1, tr("Accessibility"), m_permissionText, makePermissionControl()));
+    if (m_sources.inputSource)
+        //: Welcome guide, step 1 title in a Wayland session
+        steps->addWidget(makeStep(1, tr("Input Source"), m_permissionText, makeInputSourceControl()));
+    else
+        //: Welcome guide, step 1 title
+        steps->addWidget(makeStep(1, tr("Accessibility"), m_permissionText, makePermissionControl()));
 
     m_searchText = new UXLabel({}, 12, QFont::Normal, &UXColors::secondaryText);
     m_searchText->setObjectName(QStringLiteral("welcomeSearchText"));
@@ -138,6 +143,13 @@ WelcomeView::WelcomeView(Deps sources, Ports actions, QWidget* parent)
 
     update();
     connect(&m_sources.accessibility, &Accessibility::trustChanged, this, &WelcomeView::trustChanged);
+    if (m_sources.inputSource)
+        m_inputSourceWatch = m_sources.scheduler.every(inputSourceInterval, [this] { update(); });
+}
+
+WelcomeView::~WelcomeView()
+{
+    m_sources.scheduler.cancel(m_inputSourceWatch);
 }
 
 QWidget* WelcomeView::makeHeader()
@@ -210,6 +222,91 @@ QWidget* WelcomeView::makePermissionControl()
     return control;
 }
 
+QWidget* WelcomeView::makeInputSourceControl()
+{
+    auto* control = new UXTrailingRow;
+    m_checkMark = new QLabel;
+    m_checkMark->setObjectName(QStringLiteral("welcomeGranted"));
+    m_checkMark->setPixmap(UXSymbols::pixmap(QStringLiteral("checkmark.circle.fill"), 22, QColor(0x34C759), 2));
+    control->addControl(m_checkMark);
+    //: Welcome guide, step 1 button in a Wayland session on GNOME; adds the program to the input sources
+    m_addInputSource = new UXButton(tr("Add Input Source"));
+    m_addInputSource->setObjectName(QStringLiteral("welcomeAddInputSource"));
+    m_addInputSource->setPrimary(true);
+    connect(m_addInputSource, &QAbstractButton::clicked, this, &WelcomeView::addInputSource);
+    control->addControl(m_addInputSource);
+    //: Welcome guide, step 1 button in a Wayland session; opens the help window
+    m_help = new UXButton(tr("Help"));
+    m_help->setObjectName(QStringLiteral("welcomeHelp"));
+    connect(m_help, &QAbstractButton::clicked, this, [this] {
+        if (m_actions.showHelp)
+            m_actions.showHelp();
+    });
+    control->addControl(m_help);
+    return control;
+}
+
+void WelcomeView::addInputSource()
+{
+    if (!m_sources.inputSource)
+        return;
+    m_addFailed = !m_sources.inputSource->add();
+    update();
+}
+
+WelcomeView::InputSourceFace WelcomeView::inputSourceFace() const
+{
+    const InputSourceSetup* setup = m_sources.inputSource;
+    if (!setup)
+        return InputSourceFace::Explain;
+    if (setup->isChosen())
+        return InputSourceFace::Chosen;
+    if (setup->canAdd())
+        return setup->isAdded() ? InputSourceFace::Choose : InputSourceFace::Add;
+    return InputSourceFace::Explain;
+}
+
+QString WelcomeView::inputSourceText() const
+{
+    switch (inputSourceFace()) {
+    case InputSourceFace::Chosen:
+        //: Welcome guide, step 1 once the permission is there
+        return tr("Done. Abbreviations now turn into text as you type.");
+    case InputSourceFace::Add:
+        if (m_addFailed)
+            //: Welcome guide, step 1 in a Wayland session on GNOME, when GNOME did not take the input source
+            return tr("GNOME did not take the input source. Add it in Settings › Keyboard: click \"Add Input "
+                      "Source…\" and search for Lumeno Zivadari.");
+        //: Welcome guide, step 1 in a Wayland session on GNOME
+        return tr("In a Wayland session, Lumeno Zivadari expands abbreviations as an input source. Add it to your "
+                  "input sources; your keyboard layout stays as it is.");
+    case InputSourceFace::Choose:
+        //: Welcome guide, step 1 in a Wayland session on GNOME, once the input source is added
+        return tr("Lumeno Zivadari is among your input sources. Choose it in the keyboard menu of the top bar, or "
+                  "press Super+Space.");
+    case InputSourceFace::Explain:
+        break;
+    }
+    if (m_sources.inputSource->desktop() == InputSourceSetup::Desktop::Gnome)
+        //: Welcome guide, step 1 in a Wayland session on GNOME, when its input sources cannot be changed from here
+        return tr("In a Wayland session, Lumeno Zivadari expands abbreviations as an input source. Add it in "
+                  "Settings › Keyboard: click \"Add Input Source…\" and search for Lumeno Zivadari. Then choose it "
+                  "in the keyboard menu of the top bar.");
+    if (m_sources.inputSource->desktop() == InputSourceSetup::Desktop::Kde)
+        //: Welcome guide, step 1 in a Wayland session on KDE Plasma
+        return tr("In a Wayland session, Lumeno Zivadari expands abbreviations as an input source of IBus. In System "
+                  "Settings › Keyboard › Virtual Keyboard, choose \"IBus Wayland\", then choose Lumeno Zivadari in "
+                  "the IBus menu of the system tray.");
+    //: Welcome guide, step 1 in a Wayland session on other desktops (sway, Hyprland ...)
+    return tr("In a Wayland session, Lumeno Zivadari expands abbreviations as an input source of IBus. Start IBus "
+              "with your session and choose Lumeno Zivadari as its input source; Help says how.");
+}
+
+bool WelcomeView::ready() const
+{
+    return m_sources.inputSource ? inputSourceFace() == InputSourceFace::Chosen : m_granted;
+}
+
 QWidget* WelcomeView::makeLoginSwitch()
 {
     auto* control = new UXTrailingRow(6);
@@ -271,6 +368,26 @@ QString WelcomeView::searchStepText() const
 
 void WelcomeView::update()
 {
+    if (m_sources.inputSource)
+        updateInputSource();
+    else
+        updatePermission();
+    m_searchText->setText(searchStepText());
+    //: Welcome guide, step 3; the value is the abbreviation prefix, written right before thx
+    m_trayText->setText(tr("Click the braces icon to open your snippets, pause expansion or change settings. Try it "
+                           "now: type %1thx in any text field.")
+                            .arg(m_sources.preferences.prefix()));
+    m_doneButton->setText(ready() ?
+                                  //: Welcome guide, bottom button once the permission is there
+                              tr("Get Started")
+                                  :
+                                  //: Welcome guide, bottom button
+                              tr("Later"));
+    m_doneButton->updateGeometry();
+}
+
+void WelcomeView::updatePermission()
+{
     const Face now = face();
     m_checkMark->setVisible(now == Face::Granted);
     m_openSettings->setVisible(now == Face::OpenSettings);
@@ -284,18 +401,15 @@ void WelcomeView::update()
             tr("To find abbreviations, Lumeno Zivadari has to see what you type. It keeps only the last few characters "
                "in memory, compares them with your abbreviations and forgets them. Nothing you type is stored or "
                "sent anywhere, and nothing is read in password fields."));
-    m_searchText->setText(searchStepText());
-    //: Welcome guide, step 3; the value is the abbreviation prefix, written right before thx
-    m_trayText->setText(tr("Click the braces icon to open your snippets, pause expansion or change settings. Try it "
-                           "now: type %1thx in any text field.")
-                            .arg(m_sources.preferences.prefix()));
-    m_doneButton->setText(m_granted ?
-                                    //: Welcome guide, bottom button once the permission is there
-                              tr("Get Started")
-                                    :
-                                    //: Welcome guide, bottom button
-                              tr("Later"));
-    m_doneButton->updateGeometry();
+}
+
+void WelcomeView::updateInputSource()
+{
+    const InputSourceFace now = inputSourceFace();
+    m_checkMark->setVisible(now == InputSourceFace::Chosen);
+    m_addInputSource->setVisible(now == InputSourceFace::Add);
+    m_help->setVisible(now == InputSourceFace::Choose || now == InputSourceFace::Explain);
+    m_permissionText->setText(inputSourceText());
 }
 
 } // namespace zv

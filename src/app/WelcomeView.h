@@ -12,6 +12,7 @@ class QLabel;
 
 namespace zv {
 
+class InputSourceSetup;
 class KeyboardLayout;
 class LoginItem;
 class Preferences;
@@ -21,13 +22,18 @@ class UXLabel;
 class UXSwitch;
 
 // The welcome guide's content: the permission to type into other applications, the search shortcut, and the tray
-// icon with the "Open at login" switch. It follows the permission's notice, so a grant shows at once.
+// icon with the "Open at login" switch. It follows the permission's notice, so a grant shows at once. In a Wayland
+// session the first step is the input source instead: there abbreviations expand only once the user has chosen
+// the program's IBus engine, which the guide adds to GNOME's input sources itself and explains elsewhere; it
+// looks again every second, since the desktop's menu says nothing when the user picks it.
 class WelcomeView : public QWidget
 {
     Q_OBJECT
 public:
     // The faces of the permission step: ask, then point to the settings, then done.
     enum class Face { Continue, OpenSettings, Granted };
+    // The faces of the input source step: done; add it (GNOME); choose it (GNOME, added); what to do elsewhere.
+    enum class InputSourceFace { Chosen, Add, Choose, Explain };
 
     struct Deps
     {
@@ -38,6 +44,8 @@ public:
         Scheduler& scheduler;
         // Whether another program holds the search shortcut; none: taken as working.
         const SearchHotKey* hotKey = nullptr;
+        // A Wayland session: the first step is the input source.
+        InputSourceSetup* inputSource = nullptr;
     };
 
     // Each optional: an empty one leaves its button doing nothing beyond the guide's own change.
@@ -50,14 +58,21 @@ public:
         std::function<void()> showGeneralSettings;
         std::function<void()> refreshExpander;
         std::function<void(const QString& error)> showLoginItemError;
+        std::function<void()> showHelp;
     };
 
     static constexpr int width = 560;
+    // How often the input source step looks whether the user has chosen the engine.
+    static constexpr double inputSourceInterval = 1.0;
 
     WelcomeView(Deps sources, Ports actions, QWidget* parent = nullptr);
+    ~WelcomeView() override;
 
     Face face() const;
     bool granted() const { return m_granted; }
+    InputSourceFace inputSourceFace() const;
+    // Adds the engine to the desktop's input sources (GNOME), as the step's button does.
+    void addInputSource();
     // A change of the permission is shown and handed to the expander.
     void trustChanged();
 
@@ -65,8 +80,14 @@ private:
     QWidget* makeHeader();
     QWidget* makeStep(int number, const QString& title, UXLabel* text, QWidget* control);
     QWidget* makePermissionControl();
+    QWidget* makeInputSourceControl();
+    QString inputSourceText() const;
+    // Everything in order: the permission, or the input source in a Wayland session.
+    bool ready() const;
     QWidget* makeLoginSwitch();
     void update();
+    void updatePermission();
+    void updateInputSource();
     void launchAtLoginChanged(bool on);
     QString searchStepText() const;
 
@@ -74,6 +95,8 @@ private:
     Ports m_actions;
     bool m_granted = false;
     bool m_requested = false;
+    bool m_addFailed = false;
+    Scheduler::TimerId m_inputSourceWatch = 0;
 
     UXLabel* m_permissionText = nullptr;
     UXLabel* m_searchText = nullptr;
@@ -82,6 +105,8 @@ private:
     UXButton* m_continue = nullptr;
     UXButton* m_openSettings = nullptr;
     UXButton* m_doneButton = nullptr;
+    UXButton* m_addInputSource = nullptr;
+    UXButton* m_help = nullptr;
     UXSwitch* m_loginSwitch = nullptr;
 };
 

@@ -45,6 +45,11 @@ ExpansionSettings::ExpansionSettings(Deps deps, QWidget* parent)
     addExcludedGroup();
 }
 
+ExpansionSettings::~ExpansionSettings()
+{
+    m_deps.scheduler.cancel(m_statusWatch);
+}
+
 QString ExpansionSettings::prefixTitle(const QString& prefix)
 {
     return prefix.isEmpty() ? tr("None", "Settings › Expansion: no prefix character") : prefix;
@@ -76,6 +81,12 @@ void ExpansionSettings::addExpansionGroup()
     m_accessibilityRow =
         group->add(new UXRow(tr("Accessibility", "Settings › Expansion: the permission row"), std::nullopt, control));
     m_accessibilityRow->setObjectName(QStringLiteral("accessibilityRow"));
+    if (m_deps.ports.status) {
+        m_statusRow = group->add(new UXRow(QString(), QString()));
+        m_statusRow->setObjectName(QStringLiteral("expansionStatus"));
+        connect(&m_deps.preferences, &Preferences::expansionEnabledChanged, this, &ExpansionSettings::refreshStatus);
+        refreshStatus();
+    }
     group->addFooterText(PrivacyNotice::text());
     showTrusted();
 }
@@ -178,6 +189,17 @@ void ExpansionSettings::refreshTrusted()
     showTrusted();
 }
 
+void ExpansionSettings::refreshStatus()
+{
+    if (!m_statusRow)
+        return;
+    const ExpansionStatus status = m_deps.ports.status();
+    m_statusRow->label()->setText(status.active ? tr("Active", "Settings › Expansion: abbreviations expand now")
+                                                : tr("Not active", "Settings › Expansion: nothing expands now"));
+    m_statusRow->sub()->setText(status.reason);
+    m_statusRow->setProperty("active", status.active);
+}
+
 void ExpansionSettings::changePrefix(const QString& prefix)
 {
     // The new prefix holds whatever the answer to the question below.
@@ -227,6 +249,9 @@ void ExpansionSettings::showEvent(QShowEvent* event)
 {
     UXPage::showEvent(event);
     refreshTrusted();
+    refreshStatus();
+    if (m_statusRow && !m_statusWatch)
+        m_statusWatch = m_deps.scheduler.every(statusInterval, [this] { refreshStatus(); });
     if (!m_trustWatch)
         m_trustWatch =
             connect(&m_deps.accessibility, &Accessibility::trustChanged, this, &ExpansionSettings::refreshTrusted);
@@ -236,6 +261,7 @@ void ExpansionSettings::hideEvent(QHideEvent* event)
 {
     UXPage::hideEvent(event);
     disconnect(std::exchange(m_trustWatch, {}));
+    m_deps.scheduler.cancel(std::exchange(m_statusWatch, 0));
 }
 
 } // namespace zv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Scheduler.h"
+#include "expansion/ExpansionStatus.h"
 #include "platform/Accessibility.h"
 #include "uikit/UXPage.h"
 
@@ -38,7 +39,12 @@ public:
         // Asks which applications to add: their identifiers, or nothing when cancelled. The application picker
         // when empty; tests answer themselves.
         std::function<std::optional<QStringList>(QWidget* parent)> chooseApplications = {};
+        // Whether abbreviations expand now, and why not; empty: no status row.
+        std::function<ExpansionStatus()> status = {};
     };
+
+    // How often the status is read again while the page is shown: the user chooses the input source elsewhere.
+    static constexpr double statusInterval = 2.0;
 
     struct Deps
     {
@@ -53,8 +59,10 @@ public:
     };
 
     explicit ExpansionSettings(Deps deps, QWidget* parent = nullptr);
+    ~ExpansionSettings() override;
 
     void refreshTrusted();
+    void refreshStatus();
     void changePrefix(const QString& prefix);
     void removeExcludedApp(const QString& identifier);
     void addExcludedApps();
@@ -81,6 +89,8 @@ private:
     Deps m_deps;
     bool m_trusted = false;
     QMetaObject::Connection m_trustWatch;
+    Scheduler::TimerId m_statusWatch = 0;
+    UXRow* m_statusRow = nullptr;
     UXToggleRow* m_expand = nullptr;
     UXRow* m_accessibilityRow = nullptr;
     QWidget* m_allowed = nullptr;

@@ -16,6 +16,8 @@
 #include "expansion/Expander.h"
 #include "platform/KeyCodes.h"
 #include "support/FakeHotKeys.h"
+#include "support/FakeInputMethodEngine.h"
+#include "support/FakeInputSources.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXKit.h"
 #include "uikit/UXLabel.h"
@@ -183,7 +185,7 @@ TEST(HelpTopics, SevenTopicsByRawValueWithTheirParagraphCounts)
 {
     const std::vector<std::pair<const char*, int>> expected {{"start", 3},          {"search", 2},  {"placeholders", 3},
                                                              {"library", 2},        {"sharing", 2}, {"privacy", 3},
-                                                             {"troubleshooting", 3}};
+                                                             {"troubleshooting", 7}};
     ASSERT_EQ(HelpTopics::all.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].first);
@@ -194,6 +196,16 @@ TEST(HelpTopics, SevenTopicsByRawValueWithTheirParagraphCounts)
     }
     EXPECT_EQ(HelpTopics::fromRawValue(QStringLiteral("Start")), std::nullopt);
     EXPECT_EQ(HelpTopics::fromRawValue(QString()), std::nullopt);
+}
+
+// A Wayland session expands only through the input source the user chooses: the help says where, on each kind of
+// desktop.
+TEST(HelpTopics, WhenNothingExpandsSaysHowToChooseTheInputSourceOnEachWaylandDesktop)
+{
+    const QString text = HelpTopics::paragraphs(HelpTopic::Troubleshooting, QStringLiteral(";")).join(u'\n');
+    for (const char* step : {"Add Input Source…", "Super+Space", "Virtual Keyboard", "IBus Wayland", "ibus-daemon -drx",
+                             "GTK_IM_MODULE=ibus", "ibus engine lumeno-zivadari:us"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(step))) << step;
 }
 
 TEST(HelpViewTest, PageFollowsTopicPrefixAndEmptySelection)
@@ -414,6 +426,112 @@ TEST_F(WelcomeTest, OpenSettingsAndCustomizeReachTheirTargets)
     EXPECT_EQ(accessibilitySettings, 1);
     probe<QAbstractButton>(guide(), "welcomeCustomize")->click();
     EXPECT_EQ(section, SettingsSection::General);
+}
+
+// In a Wayland session the guide's first step is the input source: the engine runs, the user chooses it.
+class WaylandWelcomeTest : public WelcomeTest
+{
+protected:
+    // The application goes before the engine and the sources it uses.
+    ~WaylandWelcomeTest() override { app.reset(); }
+
+    Application& launchOn(const char* currentDesktop)
+    {
+        PlatformServices services = platformServices();
+        services.inputMethod = &engine;
+        services.inputSources = &sources;
+        services.waylandSession = true;
+        services.currentDesktop = QString::fromLatin1(currentDesktop);
+        make(services);
+        return launch();
+    }
+    QString stepText() { return labelText(guide(), "welcomePermissionText"); }
+    bool shows(const char* name) { return probe(guide(), name) && probe(guide(), name)->isVisible(); }
+
+    FakeInputMethodEngine engine;
+    FakeInputSources sources;
+};
+
+TEST_F(WaylandWelcomeTest, OnGnomeTheGuideAddsTheInputSourceBesideTheUsersLayoutThenSeesItChosen)
+{
+    engine.chosen = false;
+    sources.list = {{QStringLiteral("xkb"), QStringLiteral("de")}, {QStringLiteral("ibus"), QStringLiteral("anthy")}};
+    launchOn("ubuntu:GNOME");
+    ASSERT_NE(view(), nullptr);
+    EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Add);
+    EXPECT_TRUE(shows("welcomeAddInputSource"));
+    EXPECT_FALSE(shows("welcomeContinue")) << "no permission to ask for on Wayland";
+    EXPECT_TRUE(stepText().contains(QStringLiteral("your keyboard layout stays as it is")));
+
+    probe<QAbstractButton>(guide(), "welcomeAddInputSource")->click();
+    const QList<InputSource> added {{QStringLiteral("xkb"), QStringLiteral("de")},
+                                    {QStringLiteral("ibus"), QStringLiteral("lumeno-zivadari:de")},
+                                    {QStringLiteral("ibus"), QStringLiteral("anthy")}};
+    EXPECT_EQ(sources.list, added);
+    EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Choose);
+    EXPECT_TRUE(stepText().contains(QStringLiteral("Super+Space")));
+    EXPECT_EQ(probe<UXButton>(guide(), "welcomeDone")->text(), QStringLiteral("Later"));
+
+    // The user picks it in GNOME's menu, which tells nobody: the guide looks again.
+    engine.chosen = true;
+    scheduler.advance(WelcomeView::inputSourceInterval);
+    EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Chosen);
+    EXPECT_TRUE(shows("welcomeGranted"));
+    EXPECT_EQ(stepText(), QStringLiteral("Done. Abbreviations now turn into text as you type."));
+    EXPECT_EQ(probe<UXButton>(guide(), "welcomeDone")->text(), QStringLiteral("Get Started"));
+}
+
+TEST_F(WaylandWelcomeTest, TheGuideOpensAtStartUntilTheInputSourceIsChosen)
+{
+    defaults.set(PermissionWindow::hasSeenWelcomeKey, true);
+    for (const bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "chosen" : "not chosen");
+        engine.chosen = chosen;
+        launchOn("GNOME");
+        EXPECT_EQ(guide() && guide()->isVisible(), !chosen);
+        app.reset();
+    }
+}
+
+TEST_F(WaylandWelcomeTest, ARefusedListIsSaidAndTheSourcesStayAsTheyWere)
+{
+    engine.chosen = false;
+    sources.refuse = true;
+    sources.list = {{QStringLiteral("xkb"), QStringLiteral("us")}};
+    launchOn("GNOME");
+    probe<QAbstractButton>(guide(), "welcomeAddInputSource")->click();
+    EXPECT_EQ(sources.writes, 1);
+    EXPECT_EQ(sources.list.size(), 1);
+    EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Add);
+    EXPECT_TRUE(stepText().startsWith(QStringLiteral("GNOME did not take the input source.")));
+}
+
+TEST_F(WaylandWelcomeTest, ElsewhereTheGuideSaysWhereToChooseItAndOffersHelp)
+{
+    const struct
+    {
+        const char* desktop;
+        bool gnomeList;
+        const char* says;
+    } cases[] = {
+        {"KDE", true, "Virtual Keyboard"},
+        {"sway", true, "Start IBus with your session"},
+        {"GNOME", false, "Settings › Keyboard"}, // without GNOME's settings schemas
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.desktop);
+        engine.chosen = false;
+        sources.isAvailable = c.gnomeList;
+        launchOn(c.desktop);
+        EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Explain);
+        EXPECT_TRUE(stepText().contains(QString::fromUtf8(c.says))) << stepText().toStdString();
+        EXPECT_FALSE(shows("welcomeAddInputSource"));
+        ASSERT_TRUE(shows("welcomeHelp"));
+        probe<QAbstractButton>(guide(), "welcomeHelp")->click();
+        EXPECT_NE(app->windows().window(AppWindows::helpKey), nullptr);
+        EXPECT_EQ(sources.writes, 0);
+        app.reset();
+    }
 }
 
 TEST(AccessibilitySettings, WaylandIsExplainedOtherwiseTheDesktopsProgramOpens)

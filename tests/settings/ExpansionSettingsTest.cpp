@@ -45,7 +45,7 @@ protected:
                                                       accessibility,
                                                       scheduler,
                                                       catalog,
-                                                      {[this] { ++permissionWindows; }, choose}})));
+                                                      {[this] { ++permissionWindows; }, choose, status}})));
         }
         return *m_page;
     }
@@ -100,6 +100,8 @@ protected:
                         dir.file(QStringLiteral("Picture Cleanup.json"))};
     std::deque<std::optional<QStringList>> answers;
     int permissionWindows = 0;
+    // Empty: the page has no status row.
+    std::function<ExpansionStatus()> status;
 
 private:
     std::unique_ptr<ExpansionSettings> m_page;
@@ -141,6 +143,41 @@ TEST_F(ExpansionSettingsTest, TrustIsWatchedOnlyWhileThePageIsShown)
     page().show();
     EXPECT_TRUE(page().isWatchingTrust());
     EXPECT_FALSE(page().trusted()); // read at once on showing
+}
+
+// The input source is chosen in the desktop's own menu, which says nothing: the status is read again every few
+// seconds while the page is shown, and at once when it is shown again or expansion is switched.
+TEST_F(ExpansionSettingsTest, StatusRowSaysWhetherAbbreviationsExpandAndWhyNot)
+{
+    ExpansionStatus now {false, QStringLiteral("Lumeno Zivadari is not chosen as the input source.")};
+    int reads = 0;
+    status = [&] {
+        ++reads;
+        return now;
+    };
+    auto* row = page().findChild<UXRow*>(QStringLiteral("expansionStatus"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->label()->text(), QStringLiteral("Not active"));
+    EXPECT_EQ(row->sub()->text(), now.reason);
+
+    now = {true, QStringLiteral("Lumeno Zivadari is the input source of IBus.")};
+    scheduler.advance(ExpansionSettings::statusInterval);
+    EXPECT_EQ(row->label()->text(), QStringLiteral("Active"));
+    EXPECT_EQ(row->sub()->text(), now.reason);
+
+    now = {false, QStringLiteral("Expansion is turned off.")};
+    preferences.setExpansionEnabled(false);
+    EXPECT_EQ(row->sub()->text(), now.reason) << "at once, not on the next read";
+
+    page().hide();
+    const int whileHidden = reads;
+    scheduler.advance(10 * ExpansionSettings::statusInterval);
+    EXPECT_EQ(reads, whileHidden) << "a hidden page reads nothing";
+}
+
+TEST_F(ExpansionSettingsTest, WithoutAStatusThereIsNoStatusRow)
+{
+    EXPECT_EQ(page().findChild<UXRow*>(QStringLiteral("expansionStatus")), nullptr);
 }
 
 TEST_F(ExpansionSettingsTest, SwitchesWriteThePreferences)

@@ -1,0 +1,32 @@
+#include "ExpansionStatus.h"
+
+#include <QCoreApplication>
+
+namespace zv {
+
+// The first reason that stops expansion is the one to fix first.
+// The texts are the second line of the status row in Settings › Expansion.
+ExpansionStatus expansionStatus(const ExpansionFacts& facts)
+{
+    if (!facts.enabled)
+        return {false, QCoreApplication::translate("ExpansionStatus", "Expansion is turned off.")};
+    if (facts.paused)
+        return {false, QCoreApplication::translate("ExpansionStatus", "Paused from the tray menu.")};
+    if (facts.keyTapRunning)
+        return {true, QCoreApplication::translate("ExpansionStatus", "Typing is read in this X11 session.")};
+    if (facts.inputMethodChosen)
+        return {true, QCoreApplication::translate("ExpansionStatus", "Lumeno Zivadari is the input source of IBus.")};
+    if (!facts.waylandSession)
+        return {false, QCoreApplication::translate("ExpansionStatus", "Typing into other apps is not allowed yet.")};
+    if (!facts.inputMethodRunning)
+        return {false,
+                QCoreApplication::translate("ExpansionStatus",
+                                            "IBus is not running. Help › When Nothing Expands says how to start it.")};
+    return {false,
+            QCoreApplication::translate(
+                "ExpansionStatus",
+                "Lumeno Zivadari is not chosen as the input source. The welcome guide and Help › When "
+                "Nothing Expands say how.")};
+}
+
+} // namespace zv

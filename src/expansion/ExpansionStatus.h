@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace zv {
+
+// Whether abbreviations expand now and, when not, why: the settings window shows it.
+struct ExpansionStatus
+{
+    bool active = false;
+    QString reason;
+
+    bool operator==(const ExpansionStatus&) const = default;
+};
+
+// What the status is worked out from.
+struct ExpansionFacts
+{
+    bool enabled = true; // the "Expand abbreviations while typing" switch
+    bool paused = false;
+    bool keyTapRunning = false; // the X11 path reads the keys
+    bool waylandSession = false;
+    bool inputMethodRunning = false; // the engine is registered on IBus
+    bool inputMethodChosen = false; // and is the desktop's input source
+};
+
+ExpansionStatus expansionStatus(const ExpansionFacts& facts);
+
+} // namespace zv

@@ -1,0 +1,52 @@
+#include "expansion/ExpansionStatus.h"
+
+#include <gtest/gtest.h>
+
+namespace zv::test {
+namespace {
+
+// The first thing that stops expansion is named, so the user fixes that first.
+TEST(ExpansionStatusTest, SaysWhetherAbbreviationsExpandAndTheFirstReasonWhyNot)
+{
+    const auto facts = [](auto change) {
+        ExpansionFacts f;
+        change(f);
+        return f;
+    };
+    const struct
+    {
+        const char* name;
+        ExpansionFacts facts;
+        bool active;
+        const char* reason;
+    } cases[] = {
+        {"X11 key tap", facts([](ExpansionFacts& f) { f.keyTapRunning = true; }), true,
+         "Typing is read in this X11 session."},
+        {"the chosen input source", facts([](ExpansionFacts& f) {
+             f.waylandSession = true;
+             f.inputMethodRunning = f.inputMethodChosen = true;
+         }),
+         true, "Lumeno Zivadari is the input source of IBus."},
+        {"switched off before anything else", facts([](ExpansionFacts& f) {
+             f.enabled = false;
+             f.keyTapRunning = true;
+         }),
+         false, "Expansion is turned off."},
+        {"paused", facts([](ExpansionFacts& f) { f.paused = f.keyTapRunning = true; }), false,
+         "Paused from the tray menu."},
+        {"X11 without the permission", {}, false, "Typing into other apps is not allowed yet."},
+        {"Wayland without IBus", facts([](ExpansionFacts& f) { f.waylandSession = true; }), false,
+         "IBus is not running. Help › When Nothing Expands says how to start it."},
+        {"Wayland, another input source",
+         facts([](ExpansionFacts& f) { f.waylandSession = f.inputMethodRunning = true; }), false,
+         "Lumeno Zivadari is not chosen as the input source. The welcome guide and Help › When Nothing Expands say "
+         "how."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(expansionStatus(c.facts), (ExpansionStatus {c.active, QString::fromUtf8(c.reason)}));
+    }
+}
+
+} // namespace
+} // namespace zv::test
