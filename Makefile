@@ -1,6 +1,6 @@
 # The commands of the README. Each installs what is missing first: the program's commands (build, run, install)
 # what the build and the program need, the others also what the tests, benchmarks and fuzzers use.
-.PHONY: deps deps-run build test bench run install format clean effects-sheet screenshots fuzz fuzz-build
+.PHONY: deps deps-run build test bench run install install-ibus-component format clean effects-sheet screenshots fuzz fuzz-build
 
 JOBS ?= $(shell nproc)
 
@@ -59,9 +59,12 @@ run: build
 	./build/release/lumeno-zivadari
 
 # The program, its desktop entry and its icon under PREFIX (bin/, share/applications/, share/icons/hicolor/), so
-# that the desktop's application menu lists it. The release tree is configured for the prefix, because the
-# desktop entry names the installed program by its full path.
+# that the desktop's application menu lists it, and IBus's component file (share/ibus/component/). The release
+# tree is configured for the prefix, because the desktop entry and the component file name the installed program
+# by its full path. IBus reads component files only from /usr/share/ibus/component: under another prefix,
+# `sudo make install-ibus-component` copies the file there.
 PREFIX ?= $(HOME)/.local
+IBUS_COMPONENT_DIR ?= /usr/share/ibus/component
 
 install: deps-run
 	cmake --preset release -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
@@ -69,6 +72,13 @@ install: deps-run
 	cmake --install build/release --component Unspecified
 	@! command -v update-desktop-database >/dev/null || update-desktop-database "$(PREFIX)/share/applications"
 	@! command -v gtk-update-icon-cache >/dev/null || gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor"
+	@[ "$(PREFIX)/share/ibus/component" = "$(IBUS_COMPONENT_DIR)" ] || \
+		echo "For Wayland sessions IBus must find the input method: run 'sudo make install-ibus-component PREFIX=$(PREFIX)', then 'ibus restart' (or log in again)."
+
+# Needs root: IBus reads no component folder in the user's home. Run after `make install` with the same PREFIX.
+install-ibus-component:
+	install -D -m 644 "$(PREFIX)/share/ibus/component/lumeno-zivadari.xml" "$(IBUS_COMPONENT_DIR)/lumeno-zivadari.xml"
+	@! command -v ibus >/dev/null || ibus write-cache --system
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
