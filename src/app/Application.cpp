@@ -279,8 +279,10 @@ void Application::wireSettingsWindow()
 
 LibraryModel& Application::libraryModel()
 {
-    if (!m_library)
+    if (!m_library) {
         m_library = std::make_unique<LibraryModel>(*m_store, *m_dialogs);
+        m_library->setWaylandSession(m_platform.waylandSession);
+    }
     return *m_library;
 }
 

@@ -27,6 +27,9 @@ public:
 
     SnippetStore& store() const { return m_store; }
     Dialogs& dialogs() const { return m_dialogs; }
+    // A Wayland session: snippets typed as abbreviations arrive as plain text, which the editor says.
+    bool waylandSession() const { return m_waylandSession; }
+    void setWaylandSession(bool wayland) { m_waylandSession = wayland; }
 
     const std::optional<LibrarySection>& section() const { return m_section; }
     const QSet<QString>& selection() const { return m_selection; }
@@ -83,6 +86,7 @@ private:
 
     SnippetStore& m_store;
     Dialogs& m_dialogs;
+    bool m_waylandSession = false;
     std::optional<LibrarySection> m_section = LibrarySection::all();
     QSet<QString> m_selection;
     QString m_search;

@@ -128,6 +128,7 @@ void LibraryView::showDetail()
         if (!m_editor || m_editor->property("selectedId").toString() != *selection.begin()) {
             delete m_editor;
             m_editor = new SnippetEditor(*snippet, m_model.store(), m_model.dialogs(), m_detail);
+            m_editor->setWaylandSession(m_model.waylandSession());
             m_editor->setProperty("selectedId", *selection.begin());
             m_detailStack->addWidget(m_editor);
         }

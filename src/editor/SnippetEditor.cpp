@@ -141,10 +141,25 @@ QWidget* SnippetEditor::makeTextGroup(Dialogs& dialogs)
                                const PictureBytes& pictures) { textChanged(plain, rich, pictures); });
     group->add(m_text);
     group->box()->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-    group->addFooterText(
-        tr("Apps that accept rich text get the snippet with its formatting and pictures. Other apps get plain text."));
+    m_richTextNote = group->addFooterText(richTextNote(false));
+    m_richTextNote->setObjectName(QStringLiteral("richTextNote"));
     group->addFooterText(tr("Placeholders like {date} are filled in when the snippet is inserted."));
     return group;
+}
+
+QString SnippetEditor::richTextNote(bool waylandSession)
+{
+    if (waylandSession)
+        //: Snippet editor, under the text, in a Wayland session
+        return tr("In this Wayland session an abbreviation inserts the snippet's plain text. Formatting and pictures "
+                  "are inserted only where the desktop allows pasting.");
+    return tr(
+        "Apps that accept rich text get the snippet with its formatting and pictures. Other apps get plain text.");
+}
+
+void SnippetEditor::setWaylandSession(bool wayland)
+{
+    m_richTextNote->setText(richTextNote(wayland));
 }
 
 QString SnippetEditor::problemText(const AbbreviationProblem& problem)

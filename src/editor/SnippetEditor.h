@@ -32,6 +32,10 @@ public:
     // The message under the abbreviation field for its current text, or none.
     std::optional<QString> abbreviationError() const;
     static QString problemText(const AbbreviationProblem& problem);
+    // The note under the text on how formatting and pictures arrive; in a Wayland session an abbreviation inserts
+    // plain text (an input method commits text alone) and only pasting keeps them.
+    static QString richTextNote(bool waylandSession);
+    void setWaylandSession(bool wayland);
     // The note shown in its place for an acceptable abbreviation that overlaps another one, or none.
     std::optional<QString> abbreviationWarning() const;
     static QString overlapText(const SnippetForm::Overlap& overlap);
@@ -58,6 +62,7 @@ private:
     QLineEdit* m_name = nullptr;
     QLineEdit* m_abbreviation = nullptr;
     UXLabel* m_abbreviationError = nullptr;
+    UXLabel* m_richTextNote = nullptr;
     QComboBox* m_group = nullptr;
     RichSnippetEditor* m_text = nullptr;
 };

@@ -19,6 +19,7 @@
 #include "support/FakeHotKeys.h"
 #include "support/FakeInputMethodEngine.h"
 #include "support/FakeWindowFocus.h"
+#include "support/RichTextBuilders.h"
 #include "uikit/UXTheme.h"
 #include "uikit/UXWindow.h"
 
@@ -332,6 +333,43 @@ TEST_F(ApplicationTest, TheShellsCommandsReachTheOneSettingsWindow)
     ASSERT_TRUE(name) << "the focus is not in a field";
     EXPECT_EQ(name->objectName(), QStringLiteral("nameField"));
     EXPECT_EQ(name->selectedText(), made->name);
+}
+
+// A commit carries text alone: a formatted snippet with a picture gives its plain text, its lists written out and
+// the picture left out, with its placeholders filled in.
+TEST_F(ApplicationTest, TheInputMethodCommitsThePlainTextOfFormattedAndPictureSnippets)
+{
+    FakeInputMethodEngine engine;
+    tap.canStart = false;
+    PlatformServices services = platformServices();
+    services.inputMethod = &engine;
+    make(services);
+    launch();
+
+    const QByteArray png = imageBytes(40, 20);
+    const auto name = *RichText::pictureName(png);
+    ASSERT_TRUE(app->store().pictures().storePictures({{name.fileName, png}}));
+    RichText rich;
+    rich.paragraphs = {para({text("Dear "), bold("you"), text(" {clipboard}")}),
+                       item(RichText::ListKind::Bullet, 0, "one"), para({picture(name.name, 40, 20)}),
+                       para({italic("Anna")})};
+    rich.pictures[name.name] = RichText::Picture {name.mimeType, name.fileName, std::nullopt};
+    Snippet snippet;
+    snippet.id = QStringLiteral("RICH-1");
+    snippet.name = QStringLiteral("Letter");
+    snippet.abbreviation = QStringLiteral(";letter");
+    snippet.rich = rich.normalized();
+    snippet.text = RichText::plainText(rich.paragraphs);
+    SnippetLibrary library;
+    library.snippets.push_back(snippet);
+    app->store().setLibrary(library);
+    pasteboard.copyTextFromElsewhere(QStringLiteral("friend"));
+
+    engine.typeEach(QStringLiteral(";letter"));
+    scheduler.advance(0.2);
+    EXPECT_EQ(engine.edits,
+              (QStringList {QStringLiteral("delete 6"), QStringLiteral("commit Dear you friend\n\u2022 one\n\nAnna")}));
+    app.reset();
 }
 
 // The input method engine expands where the key tap cannot (a Wayland session), and never where the tap already

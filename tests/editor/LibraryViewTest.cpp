@@ -80,6 +80,23 @@ TEST_F(LibraryViewTest, AnEditThatLeavesTheSearchKeepsTheForm)
     EXPECT_EQ(view->editor(), form);
 }
 
+// An input method commits text alone: in a Wayland session the form says that an abbreviation inserts plain text.
+TEST_F(LibraryViewTest, TheNoteUnderTheTextSaysHowFormattingArrivesInThisSession)
+{
+    for (const bool wayland : {false, true}) {
+        SCOPED_TRACE(wayland ? "Wayland" : "X11");
+        model->setWaylandSession(wayland);
+        model->setSelection({other});
+        model->setSelection({mine});
+        ASSERT_TRUE(view->editor());
+        const QString note = child<UXLabel>(*view, "richTextNote")->text();
+        EXPECT_EQ(note.contains(QStringLiteral("plain text. Formatting and pictures are inserted only where the "
+                                               "desktop allows pasting")),
+                  wayland);
+        EXPECT_EQ(note.startsWith(QStringLiteral("Apps that accept rich text")), !wayland);
+    }
+}
+
 TEST_F(LibraryViewTest, NewSnippetGivesItsNameFieldTheKeyboardWithTheNameSelected)
 {
     model->setSelection({mine});
