@@ -51,12 +51,19 @@ QWidget* makeAbout();
 QWidget* makeWelcomeContinue();
 QWidget* makeWelcomeOpenSettings();
 QWidget* makeWelcomeGranted();
+// The same in a Wayland session: GNOME before and after adding the input source, KDE, and the source chosen.
+QWidget* makeWelcomeGnomeAdd();
+QWidget* makeWelcomeGnomeChoose();
+QWidget* makeWelcomeKde();
+QWidget* makeWelcomeInputSourceChosen();
 QWidget* makeStatusMenu();
 // One picture per help topic.
 std::vector<Entry> helpEntries();
 // The snippet library page (LibraryGallery.cpp).
 QWidget* makeLibraryPlain();
 QWidget* makeLibraryRich();
+// The formatted snippet in a Wayland session, with the note on plain text.
+QWidget* makeLibraryRichWayland();
 QWidget* makeLibraryEmpty();
 QWidget* makeLibraryProblem();
 
@@ -75,6 +82,8 @@ QWidget* makeAnimationSettingsTypewriter();
 QWidget* makeAnimationSettingsReduceMotion();
 QWidget* makeExpansionSettings();
 QWidget* makeExpansionSettingsUntrusted();
+// A Wayland session whose input source is another one.
+QWidget* makeExpansionSettingsWayland();
 QWidget* makeAppPicker();
 // The settings window on each of its sections (SettingsWindowGallery.cpp).
 QWidget* makeSettingsSnippets();

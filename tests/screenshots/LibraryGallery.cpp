@@ -136,6 +136,15 @@ QWidget* makeLibraryRich()
     return selected(library().rich);
 }
 
+QWidget* makeLibraryRichWayland()
+{
+    Library& l = library();
+    l.model->setWaylandSession(true);
+    QWidget* shown = selected(l.rich);
+    l.model->setWaylandSession(false);
+    return shown;
+}
+
 QWidget* makeLibraryEmpty()
 {
     Library& l = library();

@@ -77,12 +77,15 @@ QWidget* animationPage(ExpansionEffect effect, bool reduceMotion, double at)
     return new ShownAt(new AnimationSettings(d.preferences, d.scheduler, &d.desktop), d.scheduler, at);
 }
 
-QWidget* expansionPage(bool trusted, const QStringList& excluded)
+QWidget* expansionPage(bool trusted, const QStringList& excluded, ExpansionFacts facts)
 {
     SettingsDemo& d = demo();
     d.accessibility.trusted = trusted;
     d.preferences.setExcludedApps(excluded);
-    return new ExpansionSettings({d.preferences, d.store, d.dialogs, d.accessibility, d.scheduler, d.catalog});
+    return new ExpansionSettings(
+        {d.preferences, d.store, d.dialogs, d.accessibility, d.scheduler, d.catalog, {{}, {}, [facts] {
+                                                                                          return expansionStatus(facts);
+                                                                                      }}});
 }
 
 } // namespace
@@ -107,12 +110,21 @@ QWidget* makeAnimationSettingsReduceMotion()
 
 QWidget* makeExpansionSettings()
 {
-    return expansionPage(true, {QStringLiteral("Mousepad"), QStringLiteral("Gone.App")});
+    ExpansionFacts x11;
+    x11.keyTapRunning = true;
+    return expansionPage(true, {QStringLiteral("Mousepad"), QStringLiteral("Gone.App")}, x11);
 }
 
 QWidget* makeExpansionSettingsUntrusted()
 {
-    return expansionPage(false, {});
+    return expansionPage(false, {}, {});
+}
+
+QWidget* makeExpansionSettingsWayland()
+{
+    ExpansionFacts wayland;
+    wayland.waylandSession = wayland.inputMethodRunning = true;
+    return expansionPage(false, {}, wayland);
 }
 
 // The list of installed applications behind "Add App…", two of them chosen.

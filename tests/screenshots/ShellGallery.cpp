@@ -4,6 +4,7 @@
 
 #include "app/AboutView.h"
 #include "app/HelpView.h"
+#include "app/InputSourceSetup.h"
 #include "app/StatusItemController.h"
 #include "app/StatusMenu.h"
 #include "app/WelcomeView.h"
@@ -12,12 +13,17 @@
 #include "expansion/Expander.h"
 #include "platform/Accessibility.h"
 #include "preferences/Preferences.h"
+#include "support/FakeInputMethodEngine.h"
+#include "support/FakeInputSources.h"
 #include "uikit/UXWindow.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
 #include <QMenu>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
 
 namespace zv::gallery {
 
@@ -36,6 +42,14 @@ private:
     bool m_trusted;
 };
 
+// A Wayland session's engine and GNOME's input sources behind one welcome guide.
+struct WaylandDemo
+{
+    test::FakeInputMethodEngine engine;
+    test::FakeInputSources sources;
+    std::unique_ptr<InputSourceSetup> setup;
+};
+
 // The services the pictured windows read, alive for the whole run.
 struct Services
 {
@@ -44,6 +58,8 @@ struct Services
     QtScheduler scheduler;
     PictureAccessibility notTrusted {false};
     PictureAccessibility trusted {true};
+    // Kept for the life of the gallery, as the windows are.
+    std::vector<std::unique_ptr<WaylandDemo>> wayland;
 };
 
 Services& services()
@@ -70,6 +86,23 @@ QWidget* welcome(bool trusted, bool requested)
     if (requested)
         view->findChild<QAbstractButton*>(QStringLiteral("welcomeContinue"))->click();
     return window(view, QStringLiteral("Welcome to Zivadari"));
+}
+
+// A Wayland session on `desktop`: the engine runs, chosen or not; GNOME's list has the user's layout, and the
+// engine's entry after it once added.
+QWidget* welcomeOnWayland(InputSourceSetup::Desktop desktop, bool added, bool chosen)
+{
+    Services& s = services();
+    auto& demo = *s.wayland.emplace_back(std::make_unique<WaylandDemo>());
+    demo.engine.start([](const InputMethodEvent&) { return false; });
+    demo.engine.chosen = chosen;
+    demo.sources.list = {{QStringLiteral("xkb"), QStringLiteral("us")}};
+    if (added)
+        demo.sources.list.append({QStringLiteral("ibus"), QStringLiteral("lumeno-zivadari:us")});
+    demo.setup = std::make_unique<InputSourceSetup>(&demo.engine, &demo.sources, desktop);
+    WelcomeView::Deps deps {s.notTrusted, s.preferences, nullptr, nullptr, s.scheduler};
+    deps.inputSource = demo.setup.get();
+    return window(new WelcomeView(deps, {}), QStringLiteral("Welcome to Zivadari"));
 }
 
 QWidget* help(HelpTopic topic)
@@ -103,6 +136,26 @@ QWidget* makeWelcomeOpenSettings()
 QWidget* makeWelcomeGranted()
 {
     return welcome(true, false);
+}
+
+QWidget* makeWelcomeGnomeAdd()
+{
+    return welcomeOnWayland(InputSourceSetup::Desktop::Gnome, false, false);
+}
+
+QWidget* makeWelcomeGnomeChoose()
+{
+    return welcomeOnWayland(InputSourceSetup::Desktop::Gnome, true, false);
+}
+
+QWidget* makeWelcomeKde()
+{
+    return welcomeOnWayland(InputSourceSetup::Desktop::Kde, false, false);
+}
+
+QWidget* makeWelcomeInputSourceChosen()
+{
+    return welcomeOnWayland(InputSourceSetup::Desktop::Gnome, true, true);
 }
 
 std::vector<Entry> helpEntries()
