@@ -566,6 +566,7 @@ ExpansionStatus Application::expansionStatus() const
     facts.waylandSession = m_platform.waylandSession;
     facts.inputMethodRunning = m_inputMethod && m_inputMethod->isRunning();
     facts.inputMethodChosen = m_platform.inputMethod && m_platform.inputMethod->isChosen();
+    facts.inputMethodListed = !m_platform.inputMethod || m_platform.inputMethod->isListed();
     return zv::expansionStatus(facts);
 }
 

@@ -36,6 +36,11 @@ bool InputSourceSetup::isChosen() const
     return m_engine && m_engine->isChosen();
 }
 
+bool InputSourceSetup::isUnlisted() const
+{
+    return isRunning() && !m_engine->isListed();
+}
+
 bool InputSourceSetup::canAdd() const
 {
     return m_desktop == Desktop::Gnome && m_sources && m_sources->available();

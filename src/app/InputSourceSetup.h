@@ -24,6 +24,8 @@ public:
     // IBus runs and the engine is registered on it.
     bool isRunning() const;
     bool isChosen() const;
+    // IBus runs but offers no input source of the program: its component file is not installed.
+    bool isUnlisted() const;
     // GNOME: the engine can be put into the user's input sources, and whether one of its entries is there.
     bool canAdd() const;
     bool isAdded() const;

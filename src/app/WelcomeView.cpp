@@ -261,6 +261,8 @@ WelcomeView::InputSourceFace WelcomeView::inputSourceFace() const
         return InputSourceFace::Explain;
     if (setup->isChosen())
         return InputSourceFace::Chosen;
+    if (setup->isUnlisted())
+        return InputSourceFace::Install;
     if (setup->canAdd())
         return setup->isAdded() ? InputSourceFace::Choose : InputSourceFace::Add;
     return InputSourceFace::Explain;
@@ -272,6 +274,11 @@ QString WelcomeView::inputSourceText() const
     case InputSourceFace::Chosen:
         //: Welcome guide, step 1 once the permission is there
         return tr("Done. Abbreviations now turn into text as you type.");
+    case InputSourceFace::Install:
+        //: Welcome guide, step 1 in a Wayland session when IBus runs but does not know the program
+        return tr("IBus does not offer Lumeno Zivadari as an input source yet: its component file is missing from "
+                  "/usr/share/ibus/component. Install it with \"sudo make install-ibus-component\" (a package "
+                  "installs it), then log in again.");
     case InputSourceFace::Add:
         if (m_addFailed)
             //: Welcome guide, step 1 in a Wayland session on GNOME, when GNOME did not take the input source
@@ -408,7 +415,7 @@ void WelcomeView::updateInputSource()
     const InputSourceFace now = inputSourceFace();
     m_checkMark->setVisible(now == InputSourceFace::Chosen);
     m_addInputSource->setVisible(now == InputSourceFace::Add);
-    m_help->setVisible(now == InputSourceFace::Choose || now == InputSourceFace::Explain);
+    m_help->setVisible(now != InputSourceFace::Chosen && now != InputSourceFace::Add);
     m_permissionText->setText(inputSourceText());
 }
 

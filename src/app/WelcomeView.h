@@ -32,8 +32,9 @@ class WelcomeView : public QWidget
 public:
     // The faces of the permission step: ask, then point to the settings, then done.
     enum class Face { Continue, OpenSettings, Granted };
-    // The faces of the input source step: done; add it (GNOME); choose it (GNOME, added); what to do elsewhere.
-    enum class InputSourceFace { Chosen, Add, Choose, Explain };
+    // The faces of the input source step: done; IBus does not offer it (not installed); add it (GNOME); choose it
+    // (GNOME, added); what to do elsewhere.
+    enum class InputSourceFace { Chosen, Install, Add, Choose, Explain };
 
     struct Deps
     {

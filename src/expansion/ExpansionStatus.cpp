@@ -22,6 +22,11 @@ ExpansionStatus expansionStatus(const ExpansionFacts& facts)
         return {false,
                 QCoreApplication::translate("ExpansionStatus",
                                             "IBus is not running. Help › When Nothing Expands says how to start it.")};
+    if (!facts.inputMethodListed)
+        return {false,
+                QCoreApplication::translate("ExpansionStatus",
+                                            "IBus does not offer Lumeno Zivadari as an input source: its "
+                                            "component file is missing from /usr/share/ibus/component.")};
     return {false,
             QCoreApplication::translate(
                 "ExpansionStatus",

@@ -22,6 +22,7 @@ struct ExpansionFacts
     bool waylandSession = false;
     bool inputMethodRunning = false; // the engine is registered on IBus
     bool inputMethodChosen = false; // and is the desktop's input source
+    bool inputMethodListed = true; // IBus offers it (its component file is installed)
 };
 
 ExpansionStatus expansionStatus(const ExpansionFacts& facts);

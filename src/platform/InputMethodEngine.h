@@ -75,6 +75,9 @@ public:
     virtual bool isRunning() const = 0;
     // Whether the desktop has made this engine its input source, so that keys come to it; false while not running.
     virtual bool isChosen() const = 0;
+    // Whether the framework lists the engine among the input sources the desktop offers: IBus lists only the
+    // engines of its installed component files, whatever registers while it runs. False while not running.
+    virtual bool isListed() const = 0;
     virtual InputField field() const = 0;
 
     // Edits of the focused field, applied in the order they are called.

@@ -506,6 +506,24 @@ TEST_F(WaylandWelcomeTest, ARefusedListIsSaidAndTheSourcesStayAsTheyWere)
     EXPECT_TRUE(stepText().startsWith(QStringLiteral("GNOME did not take the input source.")));
 }
 
+// IBus lists only the engines of installed component files: without one, adding the source would do nothing.
+TEST_F(WaylandWelcomeTest, WithoutTheComponentFileTheGuideSaysWhatToInstall)
+{
+    engine.chosen = false;
+    engine.listed = false;
+    sources.list = {{QStringLiteral("xkb"), QStringLiteral("us")}};
+    launchOn("GNOME");
+    EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Install);
+    EXPECT_TRUE(stepText().contains(QStringLiteral("sudo make install-ibus-component")));
+    EXPECT_FALSE(shows("welcomeAddInputSource"));
+    EXPECT_TRUE(shows("welcomeHelp"));
+
+    // Installed and IBus restarted: the guide offers to add it.
+    engine.listed = true;
+    scheduler.advance(WelcomeView::inputSourceInterval);
+    EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Add);
+}
+
 TEST_F(WaylandWelcomeTest, ElsewhereTheGuideSaysWhereToChooseItAndOffersHelp)
 {
     const struct

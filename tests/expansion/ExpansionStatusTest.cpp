@@ -37,6 +37,13 @@ TEST(ExpansionStatusTest, SaysWhetherAbbreviationsExpandAndTheFirstReasonWhyNot)
         {"X11 without the permission", {}, false, "Typing into other apps is not allowed yet."},
         {"Wayland without IBus", facts([](ExpansionFacts& f) { f.waylandSession = true; }), false,
          "IBus is not running. Help › When Nothing Expands says how to start it."},
+        {"Wayland, IBus without the component file", facts([](ExpansionFacts& f) {
+             f.waylandSession = f.inputMethodRunning = true;
+             f.inputMethodListed = false;
+         }),
+         false,
+         "IBus does not offer Lumeno Zivadari as an input source: its component file is missing from "
+         "/usr/share/ibus/component."},
         {"Wayland, another input source",
          facts([](ExpansionFacts& f) { f.waylandSession = f.inputMethodRunning = true; }), false,
          "Lumeno Zivadari is not chosen as the input source. The welcome guide and Help › When Nothing Expands say "

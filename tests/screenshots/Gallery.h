@@ -51,7 +51,9 @@ QWidget* makeAbout();
 QWidget* makeWelcomeContinue();
 QWidget* makeWelcomeOpenSettings();
 QWidget* makeWelcomeGranted();
-// The same in a Wayland session: GNOME before and after adding the input source, KDE, and the source chosen.
+// The same in a Wayland session: IBus without the component file, GNOME before and after adding the input source,
+// KDE, and the source chosen.
+QWidget* makeWelcomeNotInstalled();
 QWidget* makeWelcomeGnomeAdd();
 QWidget* makeWelcomeGnomeChoose();
 QWidget* makeWelcomeKde();

@@ -90,12 +90,13 @@ QWidget* welcome(bool trusted, bool requested)
 
 // A Wayland session on `desktop`: the engine runs, chosen or not; GNOME's list has the user's layout, and the
 // engine's entry after it once added.
-QWidget* welcomeOnWayland(InputSourceSetup::Desktop desktop, bool added, bool chosen)
+QWidget* welcomeOnWayland(InputSourceSetup::Desktop desktop, bool added, bool chosen, bool listed = true)
 {
     Services& s = services();
     auto& demo = *s.wayland.emplace_back(std::make_unique<WaylandDemo>());
     demo.engine.start([](const InputMethodEvent&) { return false; });
     demo.engine.chosen = chosen;
+    demo.engine.listed = listed;
     demo.sources.list = {{QStringLiteral("xkb"), QStringLiteral("us")}};
     if (added)
         demo.sources.list.append({QStringLiteral("ibus"), QStringLiteral("lumeno-zivadari:us")});
@@ -146,6 +147,11 @@ QWidget* makeWelcomeGnomeAdd()
 QWidget* makeWelcomeGnomeChoose()
 {
     return welcomeOnWayland(InputSourceSetup::Desktop::Gnome, true, false);
+}
+
+QWidget* makeWelcomeNotInstalled()
+{
+    return welcomeOnWayland(InputSourceSetup::Desktop::Gnome, false, false, false);
 }
 
 QWidget* makeWelcomeKde()

@@ -26,6 +26,7 @@ public:
     void stop() override { handler = nullptr; }
     bool isRunning() const override { return bool(handler); }
     bool isChosen() const override { return isRunning() && chosen; }
+    bool isListed() const override { return isRunning() && listed; }
     InputField field() const override { return currentField; }
 
     void deleteBeforeCaret(int characters) override { edits.append(QStringLiteral("delete %1").arg(characters)); }
@@ -43,6 +44,8 @@ public:
 
     // Whether the desktop has the engine as its input source while it runs.
     bool chosen = true;
+    // Whether the framework lists it (its component file is installed).
+    bool listed = true;
 
     // A key that types `text` (a plain character key when `keyCode` is left out).
     bool type(const QString& text, int keyCode = keys::A, quint64 flags = 0)

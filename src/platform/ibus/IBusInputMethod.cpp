@@ -498,6 +498,24 @@ bool IBusInputMethod::isChosen() const
     return chosen;
 }
 
+bool IBusInputMethod::isListed() const
+{
+    if (!isRunning())
+        return false;
+    const QByteArray name = d->engineEntries().constFirst().name.toUtf8();
+    const char* names[] = {name.constData(), nullptr};
+    GVariant* reply = g_dbus_connection_call_sync(
+        d->connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, IBUS_INTERFACE_IBUS, "GetEnginesByNames",
+        g_variant_new("(^as)", names), G_VARIANT_TYPE("(av)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+    if (!reply)
+        return false;
+    GVariant* descs = g_variant_get_child_value(reply, 0);
+    const bool listed = g_variant_n_children(descs) > 0;
+    g_variant_unref(descs);
+    g_variant_unref(reply);
+    return listed;
+}
+
 InputField IBusInputMethod::field() const
 {
     InputField field = d->field;

@@ -48,6 +48,8 @@ public:
     bool isRunning() const override;
     // IBus's global engine is one of the entries: the desktop's input source switcher sets it.
     bool isChosen() const override;
+    // IBus knows the plain entry from a component file.
+    bool isListed() const override;
     InputField field() const override;
 
     void deleteBeforeCaret(int characters) override;

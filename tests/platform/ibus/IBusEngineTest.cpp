@@ -241,6 +241,7 @@ TEST(IBusEngineEntriesOnTheBusTest, EachLayoutHasAnEntryThatExpands)
         names,
         (QStringList {engineName, engineName + QStringLiteral(":us"), engineName + QStringLiteral(":de+nodeadkeys")}));
     EXPECT_FALSE(engine.isChosen()) << "no input source chosen yet";
+    EXPECT_FALSE(engine.isListed()) << "registered while running, but no component file lists it";
     for (const IBusEngineEntry& entry : entries) {
         SCOPED_TRACE(entry.name.toStdString());
         IBusClientField field(daemon.address(), IBusClientField::Toolkit::Gtk, true);
@@ -314,6 +315,13 @@ TEST(IBusComponentFileTest, IBusListsTheEntriesTheProgramPrintsForTheUsersLayout
     std::sort(listed.begin(), listed.end(), byName);
     std::sort(expected.begin(), expected.end(), byName);
     EXPECT_EQ(listed, expected);
+
+    // The running program then finds itself listed.
+    IBusInputMethod engine {{daemon.address()}};
+    ASSERT_TRUE(engine.start([](const InputMethodEvent&) { return false; })) << qPrintable(engine.failure());
+    EXPECT_TRUE(engine.isListed());
+    engine.stop();
+    EXPECT_FALSE(engine.isListed());
 }
 
 // The session's ibus-daemon may come up after the program (a login that starts it late) or restart under it (the
