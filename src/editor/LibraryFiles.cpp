@@ -16,18 +16,20 @@ void LibraryFiles::importSnippets(SnippetStore& store, Dialogs& dialogs, QWidget
     //: The import file chooser's window title
     request.title = QCoreApplication::translate("LibraryFiles", "Import Zivadari");
     request.message = SnippetImportExport::importPanelMessage();
-    request.nameFilters = {QCoreApplication::translate("LibraryFiles", "Snippet files (*.json *.csv *.txt)"),
-                           QCoreApplication::translate("LibraryFiles", "All files (*)")};
+    request.nameFilters = {
+        QCoreApplication::translate("LibraryFiles", "Snippet files (*.json *.csv *.txt *.yml *.yaml)"),
+        QCoreApplication::translate("LibraryFiles", "All files (*)")};
     const std::optional<QString> path = dialogs.chooseFileToOpen(parent, request);
     if (!path || path->isEmpty())
         return;
+    importPath(store, dialogs, *path, parent);
+}
+
+void LibraryFiles::importPath(SnippetStore& store, Dialogs& dialogs, const QString& path, QWidget* parent)
+{
     // The import runs beside the main thread; its report comes when it is done, maybe after the window is gone.
-    store.importFile(*path, [&dialogs, window = QPointer<QWidget>(parent)](const ImportReport& report) {
-        if (!report.ok) {
-            dialogs.inform(window, report.message, report.informativeText);
-            return;
-        }
-        showImportResult(dialogs, window, report.result.imported, report.result.skipped);
+    store.importFile(path, [&dialogs, window = QPointer<QWidget>(parent)](const ImportReport& report) {
+        dialogs.inform(window, report.message, report.informativeText);
     });
 }
 

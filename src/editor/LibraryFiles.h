@@ -20,6 +20,8 @@ class LibraryFiles
 public:
     // Asks for a JSON or CSV file, imports it and tells the result (or that the file was no snippets file).
     static void importSnippets(SnippetStore& store, Dialogs& dialogs, QWidget* parent = nullptr);
+    // Imports the file or folder at `path` (another text expander's folder too) and tells the result.
+    static void importPath(SnippetStore& store, Dialogs& dialogs, const QString& path, QWidget* parent = nullptr);
     static void showImportResult(Dialogs& dialogs, QWidget* parent, int imported, int skipped);
     // Asks where to save and writes the snippets with these ids (none: all of them); a failure is shown.
     static void exportSnippets(SnippetStore& store, Dialogs& dialogs, const std::optional<QSet<QString>>& ids,

@@ -2,12 +2,16 @@
 
 #include "AbbreviationRules.h"
 #include "SnippetPictures.h"
+#include "library/format/AutoKeyReader.h"
 #include "library/format/CsvReader.h"
+#include "library/format/EspansoReader.h"
 
+#include "core/Files.h"
 #include "core/Memory.h"
 #include "core/Text.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMultiHash>
@@ -85,7 +89,7 @@ template <typename T> QHash<QString, size_t> indexById(const std::vector<T>& ite
 
 Imported withLibrary(const SnippetLibrary& library, SnippetLibrary file)
 {
-    Imported out {library, {}};
+    Imported out {library, {}, {}};
     QHash<QString, size_t> groups = indexById(out.library.groups);
     for (const SnippetGroup& g : file.groups) {
         if (groups.contains(text::upper(g.id)))
@@ -135,7 +139,7 @@ class CsvRowTaker
 {
 public:
     CsvRowTaker(const SnippetLibrary& library, const QString& groupName, Date now, size_t expectedRows)
-        : m_out {library, {}}
+        : m_out {library, {}, {}}
         , m_taken(m_out.library.snippets, expectedRows)
         , m_now(now)
     {
@@ -314,6 +318,75 @@ SnippetLibrary exported(const SnippetLibrary& library, const std::optional<QSet<
     return out;
 }
 
+std::optional<Imported> withPeerSnippets(const SnippetLibrary& library, const PeerSnippets& peer, Date now)
+{
+    if (peer.snippets.empty() && peer.notes.empty())
+        return std::nullopt;
+    Imported out {library, {}, {}};
+    out.notConverted = peer.notes;
+    TakenAbbreviations taken(out.library.snippets, peer.snippets.size());
+    QHash<QString, QString> groupIds; // name → id of the groups made by this import
+    for (const PeerSnippet& p : peer.snippets) {
+        if (taken.breaksRule(p.abbreviation, QString())) {
+            ++out.result.skipped;
+            continue;
+        }
+        auto group = groupIds.constFind(p.group);
+        if (group == groupIds.cend()) {
+            SnippetGroup g;
+            g.id = text::newUuid();
+            g.name = p.group;
+            g.modified = now;
+            out.library.groups.push_back(g);
+            group = groupIds.insert(p.group, g.id);
+        }
+        Snippet& s = out.library.snippets.emplace_back();
+        s.id = text::newUuid();
+        s.name = p.name.isEmpty() ? nameFromText(p.text) : p.name;
+        s.abbreviation = p.abbreviation;
+        s.text = p.text;
+        s.group = *group;
+        s.created = s.modified = now;
+        taken.add(s);
+        ++out.result.imported;
+    }
+    return out;
+}
+
+std::optional<PeerSource> peerSource(const QString& path)
+{
+    const QFileInfo chosen(path);
+    if (chosen.isDir()) {
+        // A match folder holds YAML files (directly or in its folders); anything else is taken for AutoKey's.
+        const bool yaml =
+            !QDir(path).entryList({QStringLiteral("*.yml"), QStringLiteral("*.yaml")}, QDir::Files).isEmpty() ||
+            QFileInfo(path + QStringLiteral("/base.yml")).exists() || chosen.fileName() == QLatin1String("match");
+        return PeerSource {yaml ? PeerSource::Kind::EspansoFolder : PeerSource::Kind::AutoKeyFolder, path};
+    }
+    if (EspansoReader::isMatchFile(path))
+        return PeerSource {PeerSource::Kind::EspansoFile, path};
+    if (const std::optional<QString> folder = AutoKeyReader::dataFolderOf(path))
+        return PeerSource {PeerSource::Kind::AutoKeyFolder, *folder};
+    return std::nullopt;
+}
+
+Result<PeerSnippets> readPeerSource(const PeerSource& source)
+{
+    switch (source.kind) {
+    case PeerSource::Kind::AutoKeyFolder:
+        return AutoKeyReader::readFolder(source.path);
+    case PeerSource::Kind::EspansoFolder:
+        return EspansoReader::readFolder(source.path);
+    case PeerSource::Kind::EspansoFile: {
+        files::ReadResult bytes = files::readRegularFile(source.path, files::settingsFileLimit);
+        if (!bytes.ok())
+            return Failure {bytes.error};
+        return EspansoReader::read(*bytes.bytes, QFileInfo(source.path).completeBaseName());
+    }
+    }
+    return Failure {};
+}
+
 bool isLibraryFile(const QString& path)
 {
     return QFileInfo(path).suffix().toLower() == QLatin1String("json");
@@ -328,7 +401,7 @@ ImportReport unsavedReport(const QString& problem)
     return report;
 }
 
-ImportReport report(const Result<ImportResult>& result)
+ImportReport report(const Result<ImportResult>& result, const std::vector<PeerNote>& notConverted)
 {
     ImportReport report;
     if (!result) {
@@ -342,15 +415,51 @@ ImportReport report(const Result<ImportResult>& result)
     report.ok = true;
     report.result = *result;
     report.message = importResultMessage(result->imported);
-    report.informativeText = result->skipped > 0 ? importSkippedText(result->skipped) : QString();
+    QStringList lines;
+    if (result->skipped > 0)
+        lines << importSkippedText(result->skipped);
+    if (!notConverted.empty())
+        lines << notConvertedText(notConverted);
+    report.informativeText = lines.join(QStringLiteral("\n\n"));
     return report;
+}
+
+ImportReport peerFailureReport(const QString& problem)
+{
+    ImportReport report;
+    report.message = QCoreApplication::translate("SnippetImportExport", "These snippets could not be imported",
+                                                 "Import alert: another text expander's files could not be read");
+    report.informativeText =
+        QCoreApplication::translate("SnippetImportExport", "Nothing was imported. %1",
+                                    "Import alert: why another text expander's files could not be read")
+            .arg(problem);
+    return report;
+}
+
+QString notConvertedText(const std::vector<PeerNote>& notes)
+{
+    // A long list would fill the screen: the first few, then how many more.
+    constexpr size_t shown = 12;
+    QStringList items;
+    for (size_t i = 0; i < notes.size() && i < shown; ++i)
+        items << QStringLiteral("“%1” (%2)").arg(notes[i].snippet, notes[i].what);
+    QString list = items.join(QStringLiteral(", "));
+    if (notes.size() > shown)
+        list = QCoreApplication::translate("SnippetImportExport", "%1 and %n more",
+                                           "Import result alert: a list cut short", int(notes.size() - shown))
+                   .arg(list);
+    return QCoreApplication::translate("SnippetImportExport", "Kept as plain text, with no equal here: %1.",
+                                       "Import result alert: what another text expander's snippets held that was "
+                                       "not converted")
+        .arg(list);
 }
 
 QString importPanelMessage()
 {
     return QCoreApplication::translate(
         "SnippetImportExport",
-        "Choose a snippets file from Lumeno Zivadari (.json), or a CSV file with abbreviation, name and text.",
+        "Choose a snippets file from Lumeno Zivadari (.json), a CSV file with abbreviation, name and text, an espanso "
+        "match file (.yml), or any phrase (.txt) in AutoKey's data folder to bring all of its phrases.",
         "Import panel: message above the file list");
 }
 

@@ -3,6 +3,7 @@
 #include "SnippetLibrary.h"
 #include "core/Date.h"
 #include "core/Result.h"
+#include "library/format/PeerSnippets.h"
 
 #include <QSet>
 #include <QString>
@@ -40,6 +41,8 @@ struct Imported
 {
     SnippetLibrary library;
     ImportResult result;
+    // What came from another text expander with no equal here, kept as plain text or not taken.
+    std::vector<PeerNote> notConverted;
 };
 
 // The library with a decoded library file taken in: groups it lacks are added; a snippet it holds already is
@@ -56,12 +59,33 @@ std::optional<Imported> withCsvFile(const SnippetLibrary& library, const QByteAr
 SnippetLibrary exported(const SnippetLibrary& library, const std::optional<QSet<QString>>& ids,
                         const SnippetPictures& pictures);
 
+// The library with a group for each group of another text expander's snippets, in their order, holding those
+// snippets whose abbreviation is acceptable; a snippet without a name is named after its text. The notes of what
+// was not converted come with the counts. Nothing when there is no snippet and no note.
+std::optional<Imported> withPeerSnippets(const SnippetLibrary& library, const PeerSnippets& peer, Date now);
+
+// Where snippets of another text expander are read from.
+struct PeerSource
+{
+    enum class Kind { AutoKeyFolder, EspansoFile, EspansoFolder } kind;
+    QString path;
+};
+// The source a chosen path is: an espanso match file (.yml, .yaml), a phrase of AutoKey (its text with the hidden
+// JSON beside it, which stands for its whole data folder), or a folder of either. None for other files.
+std::optional<PeerSource> peerSource(const QString& path);
+// The snippets of a source, or why it could not be read: nothing of it is taken then.
+Result<PeerSnippets> readPeerSource(const PeerSource& source);
+
 // A ".json" file (any letter case) is a library; any other one is read as CSV.
 bool isLibraryFile(const QString& path);
 // An import that was taken into the library but could not be saved: it reports no success.
 ImportReport unsavedReport(const QString& problem);
 // The alert for an import: the counts, or that the file was no snippets file.
-ImportReport report(const Result<ImportResult>& result);
+ImportReport report(const Result<ImportResult>& result, const std::vector<PeerNote>& notConverted = {});
+// The alert for another text expander's snippets that could not be read: why, in the reader's words.
+ImportReport peerFailureReport(const QString& problem);
+// The result alert's line that lists what was kept as plain text, by snippet; empty when nothing was.
+QString notConvertedText(const std::vector<PeerNote>& notes);
 
 QString importPanelMessage();
 QString exportPanelMessage();

@@ -510,6 +510,8 @@ struct SnippetStore::PreparedImport
 {
     // Why the file could not be imported.
     std::optional<QString> failure;
+    // Whether it came from another text expander, whose reader says why it failed.
+    bool fromPeer = false;
     // Nothing when the file brings nothing to take in (a CSV file without rows).
     std::optional<SnippetImportExport::Imported> imported;
     std::function<std::optional<SnippetImportExport::Imported>(const SnippetLibrary&)> takeInto;
@@ -559,6 +561,21 @@ SnippetStore::PreparedImport SnippetStore::prepareImport(const QString& path, co
                                                          const QString& folder)
 {
     SnippetStore::PreparedImport prepared;
+    if (const std::optional<SnippetImportExport::PeerSource> source = SnippetImportExport::peerSource(path)) {
+        prepared.fromPeer = true;
+        Result<PeerSnippets> read = SnippetImportExport::readPeerSource(*source);
+        if (!read) {
+            qCWarning(log::library).noquote() << "import: another text expander's snippets could not be read";
+            prepared.failure = read.error();
+            return prepared;
+        }
+        prepared.takeInto = [peer = std::make_shared<const PeerSnippets>(std::move(read).value()),
+                             now](const SnippetLibrary& into) {
+            return SnippetImportExport::withPeerSnippets(into, *peer, now);
+        };
+        prepared.prepareFor(library, folder);
+        return prepared;
+    }
     // A chosen file may be a FIFO or a device: read only a regular file, with a bound on its size.
     files::ReadResult read = files::readRegularFile(path, files::libraryFileLimit);
     if (!read.ok()) {
@@ -619,6 +636,7 @@ void SnippetStore::applyImport(PreparedImport prepared, quint64 seen, int attemp
                                std::function<void(const ImportReport&)> done)
 {
     ImportResult result;
+    std::vector<PeerNote> notConverted;
     bool saved = true;
     if (!prepared.failure) {
         if (m_generation != seen) {
@@ -639,6 +657,7 @@ void SnippetStore::applyImport(PreparedImport prepared, quint64 seen, int attemp
         }
         if (prepared.imported) {
             result = prepared.imported->result;
+            notConverted = std::move(prepared.imported->notConverted);
             setLibrary(std::move(prepared.imported->library));
             save(true, std::move(prepared.write));
             saved = m_problemKind != ProblemKind::SaveFailure;
@@ -646,10 +665,12 @@ void SnippetStore::applyImport(PreparedImport prepared, quint64 seen, int attemp
     }
     if (done) {
         // The report comes from the event loop once the store is done: a caller may open a modal alert in it.
-        ImportReport report = !saved
-            ? SnippetImportExport::unsavedReport(problemText())
+        ImportReport report = !saved ? SnippetImportExport::unsavedReport(problemText())
+            : prepared.failure && prepared.fromPeer
+            ? SnippetImportExport::peerFailureReport(*prepared.failure)
             : SnippetImportExport::report(prepared.failure ? Result<ImportResult>(Failure {*prepared.failure})
-                                                           : Result<ImportResult>(result));
+                                                           : Result<ImportResult>(result),
+                                          notConverted);
         QMetaObject::invokeMethod(
             this, [done = std::move(done), report = std::move(report)] { done(report); }, Qt::QueuedConnection);
     }
