@@ -31,6 +31,7 @@
 #include "expansion/Typewriter.h"
 #include "library/Placeholders.h"
 #include "library/RichTextPlaceholders.h"
+#include "library/SnippetImportExport.h"
 #include "library/SnippetStore.h"
 #include "library/format/PasteboardWriter.h"
 #include "panels/SearchHotKey.h"
@@ -62,6 +63,7 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QWidget>
 
 #include <algorithm>
@@ -234,9 +236,18 @@ QWidget* Application::makeWelcomeView(std::function<void()> close)
     actions.refreshExpander = [this] { m_expander->refresh(); };
     actions.showLoginItemError = m_appPorts.showError;
     actions.showHelp = [this] { m_windows->showHelp(); };
+    // Someone coming from another text expander is offered their snippets from its folders.
+    QStringList peerNames;
+    QStringList peerFolders;
+    for (const auto& source :
+         SnippetImportExport::peerFoldersIn(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))) {
+        peerNames << SnippetImportExport::peerName(source);
+        peerFolders << source.path;
+    }
+    actions.importPeerSnippets = [this, peerFolders] { LibraryFiles::importPaths(*m_store, *m_dialogs, peerFolders); };
     return new WelcomeView(WelcomeView::Deps {m_platform.accessibility, *m_preferences, &m_platform.layout,
                                               m_platform.loginItem, m_scheduler,
-                                              m_panels ? &m_panels->hotKey() : nullptr, m_inputSource.get()},
+                                              m_panels ? &m_panels->hotKey() : nullptr, m_inputSource.get(), peerNames},
                            std::move(actions));
 }
 

@@ -120,6 +120,8 @@ WelcomeView::WelcomeView(Deps sources, Ports actions, QWidget* parent)
     m_trayText->setObjectName(QStringLiteral("welcomeTrayText"));
     //: Welcome guide, step 3 title
     steps->addWidget(makeStep(3, tr("Find Zivadari in the tray"), m_trayText, makeLoginSwitch()));
+    if (!m_sources.peerNames.isEmpty())
+        steps->addWidget(makeImportStep());
     column->addLayout(steps);
 
     m_doneButton = new UXButton;
@@ -190,6 +192,39 @@ QWidget* WelcomeView::makeStep(int number, const QString& title, UXLabel* text, 
     row->addSpacing(12);
     row->addWidget(control, 0, Qt::AlignTop);
     return step;
+}
+
+namespace {
+// "AutoKey", or "AutoKey and espanso".
+QString peerList(const QStringList& names)
+{
+    if (names.size() < 2)
+        return names.value(0);
+    //: Welcome guide, step 4: two other text expanders named together
+    return WelcomeView::tr("%1 and %2").arg(names.mid(0, names.size() - 1).join(QStringLiteral(", ")), names.last());
+}
+} // namespace
+
+// Someone switching from another text expander brings their snippets in one click.
+QWidget* WelcomeView::makeImportStep()
+{
+    auto* text = new UXLabel({}, 12, QFont::Normal, &UXColors::secondaryText);
+    text->setObjectName(QStringLiteral("welcomeImportText"));
+    //: Welcome guide, step 4 text; %1 names the other text expanders found, e.g. "AutoKey and espanso"
+    text->setText(tr("Snippets from %1 were found on this computer. Import them: each of their folders or files "
+                     "becomes a group here, and nothing there changes.")
+                      .arg(peerList(m_sources.peerNames)));
+    //: Welcome guide, step 4 button
+    auto* button = new UXButton(tr("Import"));
+    button->setObjectName(QStringLiteral("welcomeImport"));
+    connect(button, &QAbstractButton::clicked, this, [this, button] {
+        // Once is enough: a second import would only skip what the first brought.
+        button->setEnabled(false);
+        if (m_actions.importPeerSnippets)
+            m_actions.importPeerSnippets();
+    });
+    //: Welcome guide, step 4 title
+    return makeStep(4, tr("Bring your snippets"), text, button);
 }
 
 QWidget* WelcomeView::makePermissionControl()

@@ -3,6 +3,7 @@
 #include "core/Scheduler.h"
 #include "platform/Accessibility.h"
 
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -47,6 +48,8 @@ public:
         const SearchHotKey* hotKey = nullptr;
         // A Wayland session: the first step is the input source.
         InputSourceSetup* inputSource = nullptr;
+        // The other text expanders whose snippets were found on this computer ("AutoKey"); none: no import step.
+        QStringList peerNames = {};
     };
 
     // Each optional: an empty one leaves its button doing nothing beyond the guide's own change.
@@ -60,6 +63,8 @@ public:
         std::function<void()> refreshExpander;
         std::function<void(const QString& error)> showLoginItemError;
         std::function<void()> showHelp;
+        // Imports the snippets of the other text expanders found.
+        std::function<void()> importPeerSnippets;
     };
 
     static constexpr int width = 560;
@@ -86,6 +91,7 @@ private:
     // Everything in order: the permission, or the input source in a Wayland session.
     bool ready() const;
     QWidget* makeLoginSwitch();
+    QWidget* makeImportStep();
     void update();
     void updatePermission();
     void updateInputSource();

@@ -27,10 +27,20 @@ void LibraryFiles::importSnippets(SnippetStore& store, Dialogs& dialogs, QWidget
 
 void LibraryFiles::importPath(SnippetStore& store, Dialogs& dialogs, const QString& path, QWidget* parent)
 {
+    importPaths(store, dialogs, {path}, parent);
+}
+
+void LibraryFiles::importPaths(SnippetStore& store, Dialogs& dialogs, const QStringList& paths, QWidget* parent)
+{
+    if (paths.isEmpty())
+        return;
     // The import runs beside the main thread; its report comes when it is done, maybe after the window is gone.
-    store.importFile(path, [&dialogs, window = QPointer<QWidget>(parent)](const ImportReport& report) {
-        dialogs.inform(window, report.message, report.informativeText);
-    });
+    store.importFile(
+        paths.first(),
+        [&store, &dialogs, rest = paths.mid(1), window = QPointer<QWidget>(parent)](const ImportReport& report) {
+            dialogs.inform(window, report.message, report.informativeText);
+            importPaths(store, dialogs, rest, window);
+        });
 }
 
 void LibraryFiles::showImportResult(Dialogs& dialogs, QWidget* parent, int imported, int skipped)

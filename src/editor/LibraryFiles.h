@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -22,6 +23,8 @@ public:
     static void importSnippets(SnippetStore& store, Dialogs& dialogs, QWidget* parent = nullptr);
     // Imports the file or folder at `path` (another text expander's folder too) and tells the result.
     static void importPath(SnippetStore& store, Dialogs& dialogs, const QString& path, QWidget* parent = nullptr);
+    // The same for each path in turn, the next once the alert of the one before is closed.
+    static void importPaths(SnippetStore& store, Dialogs& dialogs, const QStringList& paths, QWidget* parent = nullptr);
     static void showImportResult(Dialogs& dialogs, QWidget* parent, int imported, int skipped);
     // Asks where to save and writes the snippets with these ids (none: all of them); a failure is shown.
     static void exportSnippets(SnippetStore& store, Dialogs& dialogs, const std::optional<QSet<QString>>& ids,

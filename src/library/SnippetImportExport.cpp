@@ -387,6 +387,23 @@ Result<PeerSnippets> readPeerSource(const PeerSource& source)
     return Failure {};
 }
 
+std::vector<PeerSource> peerFoldersIn(const QString& configHome)
+{
+    std::vector<PeerSource> found;
+    const QString autoKey = configHome + QStringLiteral("/autokey/data");
+    if (QFileInfo(autoKey).isDir())
+        found.push_back({PeerSource::Kind::AutoKeyFolder, autoKey});
+    const QString espanso = configHome + QStringLiteral("/espanso/match");
+    if (QFileInfo(espanso).isDir())
+        found.push_back({PeerSource::Kind::EspansoFolder, espanso});
+    return found;
+}
+
+QString peerName(const PeerSource& source)
+{
+    return source.kind == PeerSource::Kind::AutoKeyFolder ? QStringLiteral("AutoKey") : QStringLiteral("espanso");
+}
+
 bool isLibraryFile(const QString& path)
 {
     return QFileInfo(path).suffix().toLower() == QLatin1String("json");
@@ -445,9 +462,10 @@ QString notConvertedText(const std::vector<PeerNote>& notes)
         items << QStringLiteral("“%1” (%2)").arg(notes[i].snippet, notes[i].what);
     QString list = items.join(QStringLiteral(", "));
     if (notes.size() > shown)
-        list = QCoreApplication::translate("SnippetImportExport", "%1 and %n more",
-                                           "Import result alert: a list cut short", int(notes.size() - shown))
-                   .arg(list);
+        list = QCoreApplication::translate("SnippetImportExport", "%1 and %2 more",
+                                           "Import result alert: a list cut short")
+                   .arg(list)
+                   .arg(notes.size() - shown);
     return QCoreApplication::translate("SnippetImportExport", "Kept as plain text, with no equal here: %1.",
                                        "Import result alert: what another text expander's snippets held that was "
                                        "not converted")

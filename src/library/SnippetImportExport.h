@@ -75,6 +75,11 @@ struct PeerSource
 std::optional<PeerSource> peerSource(const QString& path);
 // The snippets of a source, or why it could not be read: nothing of it is taken then.
 Result<PeerSnippets> readPeerSource(const PeerSource& source);
+// The folders where other text expanders keep their snippets, of those found under the configuration folder
+// `configHome` (~/.config): AutoKey's data folder, espanso's match folder.
+std::vector<PeerSource> peerFoldersIn(const QString& configHome);
+// The name of the text expander a source belongs to, as its users know it.
+QString peerName(const PeerSource& source);
 
 // A ".json" file (any letter case) is a library; any other one is read as CSV.
 bool isLibraryFile(const QString& path);

@@ -14,6 +14,7 @@
 #include "app/WindowForeground.h"
 #include "editor/SnippetTextView.h"
 #include "expansion/Expander.h"
+#include "library/SnippetStore.h"
 #include "platform/KeyCodes.h"
 #include "support/FakeHotKeys.h"
 #include "support/FakeInputMethodEngine.h"
@@ -25,10 +26,15 @@
 #include "uikit/UXSymbols.h"
 #include "uikit/UXTheme.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace zv;
@@ -361,6 +367,59 @@ TEST_F(WelcomeTest, StepsNameTheShortcutAndThePrefix)
               QStringLiteral("Set a shortcut to find a snippet and insert it from anywhere."));
     app->preferences().setPrefix(QString());
     EXPECT_TRUE(labelText(guide(), "welcomeTrayText").endsWith(QStringLiteral("type thx in any text field.")));
+}
+
+void writeText(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Someone coming from other text expanders: their folders under ~/.config are offered on the guide, and one click
+// brings their snippets, one result alert per folder; without such folders there is no import step.
+TEST_F(WelcomeTest, FoldersOfOtherTextExpandersAreOfferedForImport)
+{
+    const QString config = home.file(QStringLiteral("config"));
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    launch();
+    EXPECT_EQ(guide()->findChild<QWidget*>(QStringLiteral("welcomeImport")), nullptr);
+    app->welcome().close();
+
+    QDir().mkpath(config + QStringLiteral("/autokey/data/Mine"));
+    QDir().mkpath(config + QStringLiteral("/espanso/match"));
+    writeText(config + QStringLiteral("/autokey/data/Mine/Thanks.txt"), "Thank you!");
+    writeText(config + QStringLiteral("/autokey/data/Mine/.Thanks.json"),
+              R"({"type": "phrase", "abbreviation": {"abbreviations": ["tyv"]}})");
+    writeText(config + QStringLiteral("/espanso/match/base.yml"), "matches:\n  - trigger: ':bye'\n    replace: Bye\n");
+    app->welcome().show();
+    EXPECT_EQ(labelText(guide(), "welcomeImportText"),
+              QStringLiteral("Snippets from AutoKey and espanso were found on this computer. Import them: each of "
+                             "their folders or files becomes a group here, and nothing there changes."));
+
+    // Each result alert is closed as the user would; the second import starts once the first alert is gone.
+    QStringList alerts;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            alerts << box->text();
+            box->accept();
+        }
+    });
+    closer.start(20);
+    auto* import = probe<QAbstractButton>(guide(), "welcomeImport");
+    import->click();
+    EXPECT_FALSE(import->isEnabled());
+    QDeadlineTimer deadline(20'000);
+    while (alerts.size() < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(alerts, (QStringList {"1 snippet imported", "1 snippet imported"}));
+    QStringList abbreviations;
+    for (const Snippet& s : app->store().library().snippets)
+        abbreviations << s.abbreviation;
+    EXPECT_TRUE(abbreviations.contains("tyv"));
+    EXPECT_TRUE(abbreviations.contains(":bye"));
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 // A window manager that holds Alt+Space for its window menu: the guide and the tray say the shortcut is taken and

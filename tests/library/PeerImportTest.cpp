@@ -163,6 +163,17 @@ TEST(AutoKeyReader, AnyPhraseOfTheDataFolderStandsForTheWholeFolder)
     EXPECT_EQ(AutoKeyReader::dataFolderOf(espansoMatch() + QStringLiteral("/base.txt")), std::nullopt);
 }
 
+TEST(PeerNotes, ALongListIsCutShortWithHowManyMore)
+{
+    std::vector<PeerNote> notes;
+    for (int i = 0; i < 14; ++i)
+        notes.push_back({QStringLiteral("n%1").arg(i), QStringLiteral("form")});
+    const QString text = SnippetImportExport::notConvertedText(notes);
+    EXPECT_TRUE(text.startsWith("Kept as plain text, with no equal here: “n0” (form), “n1” (form)"));
+    EXPECT_TRUE(text.endsWith("“n11” (form) and 2 more.")) << text.toStdString();
+    EXPECT_FALSE(text.contains("n12"));
+}
+
 // The import as the File menu runs it, through the store.
 class PeerImport : public StoreFixture
 {

@@ -14,11 +14,6 @@ namespace zv::AutoKeyReader {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("AutoKeyReader", text);
-}
-
 const QString folderFile = QStringLiteral(".folder.json");
 const QString phraseExtension = QStringLiteral(".txt");
 
@@ -72,7 +67,7 @@ QString convertedText(const QString& text, const QString& snippet, std::vector<P
             }
         }
         out += m.captured(0);
-        const QString what = tr("%1 macro").arg(kind);
+        const QString what = QCoreApplication::translate("AutoKeyReader", "%1 macro").arg(kind);
         if (!noted.contains(what)) {
             noted << what;
             notes.push_back({snippet, what});
@@ -87,9 +82,11 @@ Result<QJsonObject> objectOf(const QByteArray& json)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        return Failure {tr("it is no JSON (%1 at %2).").arg(error.errorString()).arg(error.offset)};
+        return Failure {QCoreApplication::translate("AutoKeyReader", "it is no JSON (%1 at %2).")
+                            .arg(error.errorString())
+                            .arg(error.offset)};
     if (!document.isObject())
-        return Failure {tr("it is no AutoKey item.")};
+        return Failure {QCoreApplication::translate("AutoKeyReader", "it is no AutoKey item.")};
     return document.object();
 }
 
@@ -104,7 +101,7 @@ Result<PeerSnippets> readPhrase(const QByteArray& json, const QString& text, con
     const QJsonObject& phrase = *read;
     const QJsonValue type = phrase.value(QLatin1String("type"));
     if (type.isString() && type.toString() != QLatin1String("phrase"))
-        return Failure {tr("it is no phrase.")};
+        return Failure {QCoreApplication::translate("AutoKeyReader", "it is no phrase.")};
     const QJsonValue description = phrase.value(QLatin1String("description"));
     const QString name =
         description.isString() && !description.toString().isEmpty() ? description.toString() : fileName;
@@ -112,12 +109,12 @@ Result<PeerSnippets> readPhrase(const QByteArray& json, const QString& text, con
     const QString converted = convertedText(text, name, out.notes);
     const QJsonValue hotKey = phrase.value(QLatin1String("hotkey")).toObject().value(QLatin1String("hotKey"));
     if (hotKey.isString() && !hotKey.toString().isEmpty())
-        out.notes.push_back({name, tr("hot key")});
+        out.notes.push_back({name, QCoreApplication::translate("AutoKeyReader", "hot key")});
     const QJsonValue filter = phrase.value(QLatin1String("filter")).toObject().value(QLatin1String("regex"));
     if (filter.isString() && !filter.toString().isEmpty())
-        out.notes.push_back({name, tr("window filter")});
+        out.notes.push_back({name, QCoreApplication::translate("AutoKeyReader", "window filter")});
     if (phrase.value(QLatin1String("matchCase")).toBool())
-        out.notes.push_back({name, tr("case option")});
+        out.notes.push_back({name, QCoreApplication::translate("AutoKeyReader", "case option")});
     QStringList abbreviations = abbreviationsOf(phrase);
     if (abbreviations.isEmpty())
         abbreviations << QString();
@@ -184,7 +181,8 @@ std::optional<QString> readInto(const QString& dataFolder, const QString& folder
                 return failureIn(dataFolder, entry.filePath(), item.error());
             if (item->value(QLatin1String("type")).toString() == QLatin1String("script")) {
                 const QString description = item->value(QLatin1String("description")).toString();
-                out.notes.push_back({description.isEmpty() ? file.mid(1).chopped(5) : description, tr("script")});
+                out.notes.push_back({description.isEmpty() ? file.mid(1).chopped(5) : description,
+                                     QCoreApplication::translate("AutoKeyReader", "script")});
             }
         }
     }

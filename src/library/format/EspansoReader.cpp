@@ -15,11 +15,6 @@ namespace zv::EspansoReader {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("EspansoReader", text);
-}
-
 // A file that is no match file: where, and why.
 struct Malformed
 {
@@ -35,7 +30,7 @@ struct Malformed
 QString scalar(const YAML::Node& node, const char* what)
 {
     if (!node.IsScalar())
-        fail(node, tr("“%1” is not a text.").arg(QLatin1String(what)));
+        fail(node, QCoreApplication::translate("EspansoReader", "“%1” is not a text.").arg(QLatin1String(what)));
     return QString::fromStdString(node.Scalar());
 }
 
@@ -61,10 +56,10 @@ void addVariables(const YAML::Node& list, Variables& into)
     if (!list)
         return;
     if (!list.IsSequence())
-        fail(list, tr("“vars” is not a list."));
+        fail(list, QCoreApplication::translate("EspansoReader", "“vars” is not a list."));
     for (const YAML::Node& var : list) {
         if (!var.IsMap() || !var["name"])
-            fail(var, tr("A variable has no name."));
+            fail(var, QCoreApplication::translate("EspansoReader", "A variable has no name."));
         into.insert(scalar(var["name"], "name"),
                     {var["type"] ? scalar(var["type"], "type") : QString(), var["params"]});
     }
@@ -74,20 +69,21 @@ void addVariables(const YAML::Node& list, Variables& into)
 QString variableKind(const QString& type)
 {
     if (type == QLatin1String("shell"))
-        return tr("shell command");
+        return QCoreApplication::translate("EspansoReader", "shell command");
     if (type == QLatin1String("script"))
-        return tr("script");
+        return QCoreApplication::translate("EspansoReader", "script");
     if (type == QLatin1String("form"))
-        return tr("form");
+        return QCoreApplication::translate("EspansoReader", "form");
     if (type == QLatin1String("choice"))
-        return tr("choice list");
+        return QCoreApplication::translate("EspansoReader", "choice list");
     if (type == QLatin1String("random"))
-        return tr("random choice");
+        return QCoreApplication::translate("EspansoReader", "random choice");
     if (type == QLatin1String("echo"))
-        return tr("fixed value");
+        return QCoreApplication::translate("EspansoReader", "fixed value");
     if (type == QLatin1String("match"))
-        return tr("nested match");
-    return tr("%1 variable").arg(type.isEmpty() ? tr("untyped") : type);
+        return QCoreApplication::translate("EspansoReader", "nested match");
+    return QCoreApplication::translate("EspansoReader", "%1 variable")
+        .arg(type.isEmpty() ? QCoreApplication::translate("EspansoReader", "untyped") : type);
 }
 
 // The placeholder of ours a variable stands for, or none.
@@ -128,9 +124,11 @@ QString convertedText(QString text, const Variables& vars, const QString& snippe
             out += *placeholder;
         } else {
             out += text.mid(open, close + 2 - open);
-            const QString kind = var == vars.cend()  ? tr("variable “%1”").arg(name)
-                : var->type == QLatin1String("date") ? tr("date in a format with no equal")
-                                                     : variableKind(var->type);
+            const QString kind = var == vars.cend()
+                ? QCoreApplication::translate("EspansoReader", "variable “%1”").arg(name)
+                : var->type == QLatin1String("date")
+                ? QCoreApplication::translate("EspansoReader", "date in a format with no equal")
+                : variableKind(var->type);
             if (!noted.contains(kind)) {
                 noted << kind;
                 notes.push_back({snippet, kind});
@@ -152,7 +150,7 @@ QStringList triggersOf(const YAML::Node& match)
         triggers << scalar(one, "trigger");
     if (const YAML::Node many = match["triggers"]) {
         if (!many.IsSequence())
-            fail(many, tr("“triggers” is not a list."));
+            fail(many, QCoreApplication::translate("EspansoReader", "“triggers” is not a list."));
         for (const YAML::Node& t : many)
             triggers << scalar(t, "triggers");
     }
@@ -162,11 +160,11 @@ QStringList triggersOf(const YAML::Node& match)
 void readMatch(const YAML::Node& match, const Variables& globals, const QString& group, PeerSnippets& out)
 {
     if (!match.IsMap())
-        fail(match, tr("A match is not a set of keys and values."));
+        fail(match, QCoreApplication::translate("EspansoReader", "A match is not a set of keys and values."));
     const QStringList triggers = triggersOf(match);
     const bool regex = bool(match["regex"]);
     if (triggers.isEmpty() && !regex)
-        fail(match, tr("A match has no trigger."));
+        fail(match, QCoreApplication::translate("EspansoReader", "A match has no trigger."));
     const QString label = match["label"] ? scalar(match["label"], "label") : QString();
     const QString known = !label.isEmpty() ? label : triggers.isEmpty() ? scalar(match["regex"], "regex") : triggers[0];
 
@@ -178,23 +176,25 @@ void readMatch(const YAML::Node& match, const Variables& globals, const QString&
         text = scalar(match["replace"], "replace");
     } else if (match["markdown"] || match["html"]) {
         text = scalar(match["markdown"] ? match["markdown"] : match["html"], "markdown");
-        notes.push_back({known, match["markdown"] ? tr("Markdown") : tr("HTML")});
+        notes.push_back({known,
+                         match["markdown"] ? QCoreApplication::translate("EspansoReader", "Markdown")
+                                           : QCoreApplication::translate("EspansoReader", "HTML")});
     } else if (match["form"]) {
         text = scalar(match["form"], "form");
-        notes.push_back({known, tr("form")});
+        notes.push_back({known, QCoreApplication::translate("EspansoReader", "form")});
     } else if (match["image_path"]) {
         text = scalar(match["image_path"], "image_path");
-        notes.push_back({known, tr("picture")});
+        notes.push_back({known, QCoreApplication::translate("EspansoReader", "picture")});
     } else {
-        fail(match, tr("A match has no replacement."));
+        fail(match, QCoreApplication::translate("EspansoReader", "A match has no replacement."));
     }
     text = convertedText(text, vars, known, notes);
     if (regex)
-        notes.push_back({known, tr("regex trigger")});
+        notes.push_back({known, QCoreApplication::translate("EspansoReader", "regex trigger")});
     if (isTrue(match["word"]))
-        notes.push_back({known, tr("whole-word option")});
+        notes.push_back({known, QCoreApplication::translate("EspansoReader", "whole-word option")});
     if (isTrue(match["propagate_case"]))
-        notes.push_back({known, tr("case option")});
+        notes.push_back({known, QCoreApplication::translate("EspansoReader", "case option")});
 
     const QStringList abbreviations = triggers.isEmpty() ? QStringList {QString()} : triggers;
     for (const QString& abbreviation : abbreviations)
@@ -212,20 +212,22 @@ Result<PeerSnippets> read(const QByteArray& yaml, const QString& group)
         if (root.IsNull())
             return out;
         if (!root.IsMap())
-            fail(root, tr("It is not a match file."));
+            fail(root, QCoreApplication::translate("EspansoReader", "It is not a match file."));
         Variables globals;
         addVariables(root["global_vars"], globals);
         const YAML::Node matches = root["matches"];
         if (!matches)
             return out;
         if (!matches.IsSequence())
-            fail(matches, tr("“matches” is not a list."));
+            fail(matches, QCoreApplication::translate("EspansoReader", "“matches” is not a list."));
         for (const YAML::Node& match : matches)
             readMatch(match, globals, group, out);
     } catch (const YAML::Exception& e) {
-        return Failure {tr("Line %1: it is no YAML.").arg(e.mark.is_null() ? 0 : e.mark.line + 1)};
+        return Failure {QCoreApplication::translate("EspansoReader", "Line %1: it is no YAML.")
+                            .arg(e.mark.is_null() ? 0 : e.mark.line + 1)};
     } catch (const Malformed& m) {
-        return Failure {m.line > 0 ? tr("Line %1: %2").arg(m.line).arg(m.why) : m.why};
+        return Failure {m.line > 0 ? QCoreApplication::translate("EspansoReader", "Line %1: %2").arg(m.line).arg(m.why)
+                                   : m.why};
     }
     return out;
 }
