@@ -1222,6 +1222,41 @@ QString openSettingsFromTheTray(const RunningApp& app)
     return window;
 }
 
+// A user coming from AutoKey and espanso starts the program the first time: the welcome guide offers their
+// snippets, and its Import brings both folders' snippets into the library, each telling its result.
+TEST_F(DesktopE2E, FirstStartOffersTheSnippetsOfAutoKeyAndEspansoFoundInTheHome)
+{
+    RunningApp app;
+    app.seenWelcome = false;
+    const QString phrases = app.home() + "/.config/autokey/data/My Phrases/";
+    ASSERT_TRUE(writeFile(phrases + ".folder.json", R"({"type": "folder", "title": "My Phrases"})"));
+    ASSERT_TRUE(writeFile(phrases + "Signature.txt", "Best regards,\n<cursor>Ann"));
+    ASSERT_TRUE(
+        writeFile(phrases + ".Signature.json",
+                  R"({"type": "phrase", "description": "Signature", "abbreviation": {"abbreviations": ["sig"]}})"));
+    ASSERT_TRUE(writeFile(app.home() + "/.config/espanso/match/base.yml",
+                          "matches:\n  - trigger: \":bye\"\n    replace: \"Goodbye $|$\"\n"));
+    app.start();
+    ASSERT_TRUE(waitUntil([&] { return !windowNamed(app.pid(), "Welcome to Zivadari").isEmpty(); }));
+    const QString offer = QStringLiteral("Snippets from AutoKey and espanso were found on this computer. Import them: "
+                                         "each of their folders or files becomes a group here, and nothing there "
+                                         "changes.");
+    AtspiAccessible* text = nullptr;
+    EXPECT_TRUE(waitUntil([&] { return (text = accessibleNamed(app.pid(), offer, ATSPI_ROLE_LABEL)); }, 10000))
+        << accessibleApplications(app.pid()).toStdString();
+    if (text)
+        g_object_unref(text);
+    ASSERT_TRUE(pressNamed(app.pid(), QStringLiteral("Import"), ATSPI_ROLE_PUSH_BUTTON));
+
+    // One folder after the other: the second import starts when the first one's alert is closed.
+    EXPECT_TRUE(waitUntil([&] { return app.abbreviations().contains("sig"); }, 15000)) << "AutoKey's phrase is missing";
+    EXPECT_FALSE(app.abbreviations().contains(":bye"));
+    ASSERT_TRUE(pressNamed(app.pid(), QStringLiteral("OK"), ATSPI_ROLE_PUSH_BUTTON));
+    EXPECT_TRUE(waitUntil([&] { return app.abbreviations().contains(":bye"); }, 15000)) << "espanso's match is missing";
+    ASSERT_TRUE(pressNamed(app.pid(), QStringLiteral("OK"), ATSPI_ROLE_PUSH_BUTTON));
+    closeWelcomeGuide(app.pid());
+}
+
 // The window manager holds the default search shortcut (Alt+Space opens its window menu): the welcome guide says it
 // is taken instead of telling the user to press it, and the tray menu leads to where it is changed.
 TEST_F(DesktopE2E, DefaultSearchShortcutHeldByTheWindowManagerIsSaidToBeTaken)
