@@ -23,6 +23,8 @@ const std::vector<Entry>& entries()
             {QStringLiteral("welcome-wayland-gnome-choose"), {}, &makeWelcomeGnomeChoose},
             {QStringLiteral("welcome-wayland-kde"), {}, &makeWelcomeKde},
             {QStringLiteral("welcome-wayland-chosen"), {}, &makeWelcomeInputSourceChosen},
+            {QStringLiteral("welcome-import"), {}, &makeWelcomeImport},
+            {QStringLiteral("import-result-peers"), {}, &makePeerImportResult},
             {QStringLiteral("status-menu"), {}, &makeStatusMenu},
             {QStringLiteral("search-panel"), {520, 360}, &makeSearchPanel},
             {QStringLiteral("search-panel-empty"), {520, 360}, &makeSearchPanelEmpty},

@@ -58,6 +58,8 @@ QWidget* makeWelcomeGnomeAdd();
 QWidget* makeWelcomeGnomeChoose();
 QWidget* makeWelcomeKde();
 QWidget* makeWelcomeInputSourceChosen();
+QWidget* makeWelcomeImport();
+QWidget* makePeerImportResult();
 QWidget* makeStatusMenu();
 // One picture per help topic.
 std::vector<Entry> helpEntries();
