@@ -83,9 +83,9 @@ QWidget* window(QWidget* content, const QString& title)
 QWidget* welcome(bool trusted, bool requested, QStringList peers = {})
 {
     Services& s = services();
-    auto* view = new WelcomeView(
-        {trusted ? s.trusted : s.notTrusted, s.preferences, nullptr, nullptr, s.scheduler, nullptr, std::move(peers)},
-        {});
+    auto* view = new WelcomeView({trusted ? s.trusted : s.notTrusted, s.preferences, nullptr, nullptr, s.scheduler,
+                                  nullptr, nullptr, std::move(peers)},
+                                 {});
     if (requested)
         view->findChild<QAbstractButton*>(QStringLiteral("welcomeContinue"))->click();
     return window(view, QStringLiteral("Welcome to Zivadari"));
@@ -165,46 +165,48 @@ QWidget* makeWelcomeKde()
 QWidget* makeWelcomeInputSourceChosen()
 {
     return welcomeOnWayland(InputSourceSetup::Desktop::Gnome, true, true);
-    QWidget* makeWelcomeImport()
-    {
-        return welcome(false, false, {QStringLiteral("AutoKey"), QStringLiteral("espanso")});
-    }
+}
 
-    QWidget* makePeerImportResult()
-    {
-        const ImportReport report =
-            SnippetImportExport::report(ImportResult {8, 1},
-                                        {{QStringLiteral(":thx"), QStringLiteral("whole-word option")},
-                                         {QStringLiteral(":ip"), QStringLiteral("shell command")},
-                                         {QStringLiteral(":letter"), QStringLiteral("form")},
-                                         {QStringLiteral("Greet"), QStringLiteral("script")}});
-        return new UXAlert(report.message, report.informativeText);
-    }
+QWidget* makeWelcomeImport()
+{
+    return welcome(false, false, {QStringLiteral("AutoKey"), QStringLiteral("espanso")});
+}
 
-    std::vector<Entry> helpEntries()
-    {
-        std::vector<Entry> entries;
-        for (HelpTopic topic : HelpTopics::all)
-            entries.push_back(
-                {QStringLiteral("help-") + HelpTopics::rawValue(topic), {760, 600}, [topic] { return help(topic); }});
-        return entries;
-    }
+QWidget* makePeerImportResult()
+{
+    const ImportReport report =
+        SnippetImportExport::report(ImportResult {8, 1},
+                                    {{QStringLiteral(":thx"), QStringLiteral("whole-word option")},
+                                     {QStringLiteral(":ip"), QStringLiteral("shell command")},
+                                     {QStringLiteral(":letter"), QStringLiteral("form")},
+                                     {QStringLiteral("Greet"), QStringLiteral("script")}});
+    return new UXAlert(report.message, report.informativeText);
+}
 
-    QWidget* makeStatusMenu()
-    {
-        StatusMenuState state;
-        state.now = Date::fromSeconds(1'800'000'000);
-        state.pausedUntil = state.now.plus(3600);
-        state.searchShortcut = Preferences::defaultSearchShortcut;
-        state.clipboardHistoryEnabled = true;
-        state.clipboardShortcut = Preferences::defaultClipboardShortcut;
-        state.hasHistory = true;
-        state.updateVersion = QStringLiteral("1.2");
-        state.displayName = QStringLiteral("Lumeno Zivadari");
-        auto* menu = new QMenu;
-        StatusItemController::fill(
-            *menu, StatusMenu::items(state), [](StatusMenuAction) {}, nullptr);
-        return menu;
-    }
+std::vector<Entry> helpEntries()
+{
+    std::vector<Entry> entries;
+    for (HelpTopic topic : HelpTopics::all)
+        entries.push_back(
+            {QStringLiteral("help-") + HelpTopics::rawValue(topic), {760, 600}, [topic] { return help(topic); }});
+    return entries;
+}
+
+QWidget* makeStatusMenu()
+{
+    StatusMenuState state;
+    state.now = Date::fromSeconds(1'800'000'000);
+    state.pausedUntil = state.now.plus(3600);
+    state.searchShortcut = Preferences::defaultSearchShortcut;
+    state.clipboardHistoryEnabled = true;
+    state.clipboardShortcut = Preferences::defaultClipboardShortcut;
+    state.hasHistory = true;
+    state.updateVersion = QStringLiteral("1.2");
+    state.displayName = QStringLiteral("Lumeno Zivadari");
+    auto* menu = new QMenu;
+    StatusItemController::fill(
+        *menu, StatusMenu::items(state), [](StatusMenuAction) {}, nullptr);
+    return menu;
+}
 
 } // namespace zv::gallery
