@@ -1,5 +1,6 @@
-// The search panel ranks the whole library anew on every keystroke; this is the cost of one ranking, and of what
-// it prepares once per change of the library.
+// The search panel ranks the library on every keystroke; this is the cost of one ranking, and of what it prepares
+// once per change of the library.
+#include "search/SearchIndex.h"
 #include "search/SearchRanking.h"
 
 #include <QStringList>
@@ -28,17 +29,33 @@ std::vector<Snippet> makeLibrary(int count)
     return library;
 }
 
-// Successive queries as a user types them, from the empty field on; the panel keeps the name order and the prepared
-// fields while the library is unchanged, as here.
+// Successive queries as a user types them, from the empty field on; the panel keeps its index while the library is
+// unchanged, as here, and each key searches among what the one before found.
 void rankPerKeystroke(benchmark::State& state)
 {
     const std::vector<Snippet> snippets = makeLibrary(int(state.range(0)));
-    const std::vector<SearchRanking::Entry> library = SearchRanking::prepare(SearchRanking::nameOrder(snippets));
+    SearchIndex index(SearchRanking::nameOrder(snippets));
     const QString typed = QStringLiteral("réunion 42");
     qsizetype length = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SearchRanking::results(library, typed.left(length)));
+        benchmark::DoNotOptimize(index.results(typed.left(length)));
         length = (length + 1) % (typed.size() + 1);
+    }
+}
+
+// One key of that typing: the query of range(1) characters after the one a character shorter.
+void rankKey(benchmark::State& state)
+{
+    const std::vector<Snippet> snippets = makeLibrary(int(state.range(0)));
+    SearchIndex index(SearchRanking::nameOrder(snippets));
+    const QString typed = QStringLiteral("réunion 42");
+    const qsizetype length = state.range(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        index.results(QString());
+        index.results(typed.left(length - 1));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(index.results(typed.left(length)));
     }
 }
 
@@ -50,29 +67,50 @@ void nameOrder(benchmark::State& state)
         benchmark::DoNotOptimize(SearchRanking::nameOrder(library));
 }
 
-// Also once per change: every snippet's fields composed and case-folded.
+// Also once per change: the index, every snippet's fields composed and case-folded.
 void prepare(benchmark::State& state)
 {
     const std::vector<Snippet> snippets = makeLibrary(int(state.range(0)));
     const std::vector<const Snippet*> byName = SearchRanking::nameOrder(snippets);
     for (auto _ : state)
-        benchmark::DoNotOptimize(SearchRanking::prepare(byName));
+        benchmark::DoNotOptimize(SearchIndex(byName));
 }
 
+// One query typed into an empty field (or pasted): the whole library is searched.
 void rankQuery(benchmark::State& state, const char* query)
 {
-    const std::vector<Snippet> snippets = makeLibrary(10'000);
-    const std::vector<SearchRanking::Entry> library = SearchRanking::prepare(SearchRanking::nameOrder(snippets));
+    const std::vector<Snippet> snippets = makeLibrary(int(state.range(0)));
+    SearchIndex index(SearchRanking::nameOrder(snippets));
     const QString q = QString::fromUtf8(query);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SearchRanking::results(library, q));
+    for (auto _ : state) {
+        state.PauseTiming();
+        index.results(QString()); // forgets the last query
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(index.results(q));
+    }
 }
 
 } // namespace
 
-BENCHMARK(rankPerKeystroke)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(rankPerKeystroke)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(rankKey)->ArgsProduct({{100'000, 1'000'000}, {1, 2, 3, 8}})->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(nameOrder)->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK(prepare)->Arg(10'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(rankQuery, one_letter, "e")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(rankQuery, rare_word, "Überweisung snippet 4")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(rankQuery, no_match, "zzz")->Unit(benchmark::kMillisecond);
+BENCHMARK(prepare)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankQuery, one_letter, "e")
+    ->Iterations(20)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankQuery, rare_word, "Überweisung snippet 4")
+    ->Iterations(20)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rankQuery, no_match, "zzz")
+    ->Iterations(20)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);

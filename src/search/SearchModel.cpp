@@ -15,13 +15,13 @@ SearchModel::SearchModel(const SnippetSource& library, Sound& sound, QObject* pa
     , m_sound(sound)
 { }
 
-std::vector<const Snippet*> SearchModel::results() const
+const std::vector<const Snippet*>& SearchModel::results() const
 {
     if (m_preparedGeneration != m_library.generation()) {
-        m_prepared = SearchRanking::prepare(SearchRanking::nameOrder(m_library.snippets()));
+        m_index = SearchIndex(SearchRanking::nameOrder(m_library.snippets()));
         m_preparedGeneration = m_library.generation();
     }
-    return SearchRanking::results(m_prepared, m_query);
+    return m_index.results(m_query);
 }
 
 void SearchModel::setQuery(const QString& query)
@@ -65,7 +65,7 @@ std::optional<size_t> SearchModel::selectedIndex(const std::vector<const Snippet
 
 void SearchModel::insertSelection()
 {
-    const std::vector<const Snippet*> found = results();
+    const std::vector<const Snippet*>& found = results();
     const std::optional<size_t> index = selectedIndex(found);
     if (found.empty()) {
         m_sound.play(alertSoundName);
@@ -78,7 +78,7 @@ void SearchModel::insertSelection()
 
 void SearchModel::libraryChanged()
 {
-    const std::vector<const Snippet*> found = results();
+    const std::vector<const Snippet*>& found = results();
     if (!selectedIndex(found))
         selectFirst(found);
     Q_EMIT resultsChanged();
@@ -96,7 +96,7 @@ void SearchModel::moveUp()
 
 void SearchModel::move(int step)
 {
-    const std::vector<const Snippet*> found = results();
+    const std::vector<const Snippet*>& found = results();
     if (found.empty())
         return;
     const std::optional<size_t> index = selectedIndex(found);

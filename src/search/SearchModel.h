@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchRanking.h"
+#include "SearchIndex.h"
 #include "library/SnippetLibrary.h"
 
 #include <QObject>
@@ -27,8 +27,8 @@ public:
     QString query() const { return m_query; }
     std::optional<QString> selection() const { return m_selection; }
 
-    // Point into the library: use them before it changes.
-    std::vector<const Snippet*> results() const;
+    // Point into the library: use them before it changes, and before the next call.
+    const std::vector<const Snippet*>& results() const;
 
     // Stores the query and selects the best match (none when nothing matches).
     void setQuery(const QString& query);
@@ -60,8 +60,8 @@ private:
 
     const SnippetSource& m_library;
     // The library in name order with its fields composed and folded, kept while its generation is the same: a
-    // keystroke then only matches.
-    mutable std::vector<SearchRanking::Entry> m_prepared;
+    // keystroke then only matches, and only among what the previous keystroke found when the query grew.
+    mutable SearchIndex m_index;
     mutable std::optional<quint64> m_preparedGeneration;
     Sound& m_sound;
     QString m_query;

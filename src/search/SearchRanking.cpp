@@ -1,5 +1,6 @@
 #include "SearchRanking.h"
 
+#include "SearchIndex.h"
 #include "core/NameCollator.h"
 
 #include <QTextBoundaryFinder>
@@ -23,20 +24,6 @@ bool isComposed(const QString& s)
     const auto* units = reinterpret_cast<const UChar*>(s.constData());
     const int32_t span = unorm2_spanQuickCheckYes(nfc, units, int32_t(s.size()), &status);
     return U_SUCCESS(status) && span == s.size();
-}
-
-QString composedForm(const QString& s)
-{
-    return isComposed(s) ? s : s.normalized(QString::NormalizationForm_C);
-}
-
-bool isCharacterBoundary(const QString& s, qsizetype position)
-{
-    if (position <= 0 || position >= s.size() || s.at(position).unicode() < 0x300)
-        return true;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
-    finder.setPosition(position);
-    return finder.isAtBoundary();
 }
 
 // Sort keys once per snippet instead of a collation per comparison: a large library sorts in a few milliseconds.
@@ -74,6 +61,20 @@ bool isQueryWhitespace(QChar c)
 
 } // namespace
 
+QString composedForm(const QString& s)
+{
+    return isComposed(s) ? s : s.normalized(QString::NormalizationForm_C);
+}
+
+bool isCharacterBoundary(const QString& s, qsizetype position)
+{
+    if (position <= 0 || position >= s.size() || s.at(position).unicode() < 0x300)
+        return true;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, s);
+    finder.setPosition(position);
+    return finder.isAtBoundary();
+}
+
 QString trimmedQuery(const QString& query)
 {
     qsizetype start = 0;
@@ -100,13 +101,6 @@ PreparedText::PreparedText(const QString& text)
             folded[i] = QChar(f);
     }
 }
-
-Entry::Entry(const Snippet& s)
-    : snippet(&s)
-    , abbreviation(s.abbreviation)
-    , name(s.name)
-    , text(s.text)
-{ }
 
 Matcher::Matcher(const QString& query)
     : m_query(composedForm(query))
@@ -174,46 +168,9 @@ std::vector<const Snippet*> nameOrder(const std::vector<Snippet>& library)
     return out;
 }
 
-std::vector<Entry> prepare(const std::vector<const Snippet*>& snippets)
-{
-    std::vector<Entry> out;
-    out.reserve(snippets.size());
-    for (const Snippet* s : snippets)
-        out.emplace_back(*s);
-    return out;
-}
-
 std::vector<const Snippet*> results(const std::vector<Snippet>& library, const QString& query)
 {
-    return results(prepare(nameOrder(library)), query);
-}
-
-// Visiting the snippets in name order and keeping each rank's matches in that order gives the stable sort by rank,
-// then name, that the ranking asks for.
-std::vector<const Snippet*> results(const std::vector<Entry>& prepared, const QString& query)
-{
-    const QString q = trimmedQuery(query);
-    std::vector<const Snippet*> ranks[3];
-    if (q.isEmpty()) {
-        ranks[0].reserve(prepared.size());
-        for (const Entry& e : prepared)
-            ranks[0].push_back(e.snippet);
-        return ranks[0];
-    }
-    const Matcher matcher(q);
-    for (const Entry& e : prepared) {
-        if (matcher.isIn(e.abbreviation))
-            ranks[AbbreviationMatch].push_back(e.snippet);
-        else if (matcher.isIn(e.name))
-            ranks[NameMatch].push_back(e.snippet);
-        else if (matcher.isIn(e.text))
-            ranks[TextMatch].push_back(e.snippet);
-    }
-    std::vector<const Snippet*> out;
-    out.reserve(ranks[0].size() + ranks[1].size() + ranks[2].size());
-    for (const auto& rank : ranks)
-        out.insert(out.end(), rank.begin(), rank.end());
-    return out;
+    return SearchIndex(nameOrder(library)).results(query);
 }
 
 } // namespace zv::SearchRanking

@@ -26,29 +26,18 @@ struct PreparedText
     bool hasSurrogates = false;
 };
 
-// A snippet with its three searched fields prepared.
-struct Entry
-{
-    explicit Entry(const Snippet& snippet);
-
-    const Snippet* snippet;
-    PreparedText abbreviation;
-    PreparedText name;
-    PreparedText text;
-};
-
-// The ranked snippets, pointing into `library` (valid while it is unchanged).
+// The ranked snippets, pointing into `library` (valid while it is unchanged). The search panel keeps a SearchIndex
+// instead, made once per change of the library.
 std::vector<const Snippet*> results(const std::vector<Snippet>& library, const QString& query);
-// The same from the library already in name order with its fields prepared (`prepare`), which a caller keeps while
-// the library is unchanged: a keystroke then only matches, without sorting, composing or folding.
-std::vector<const Snippet*> results(const std::vector<Entry>& prepared, const QString& query);
 // Every snippet of `library` in name order.
 std::vector<const Snippet*> nameOrder(const std::vector<Snippet>& library);
-// Snippets (in the order given) with their fields prepared for matching.
-std::vector<Entry> prepare(const std::vector<const Snippet*>& snippets);
 
 // The query without spaces and tabs at either end; line breaks stay.
 QString trimmedQuery(const QString& query);
+// The text in its composed form (NFC), shared with `s` when it is composed already, as nearly every text is.
+QString composedForm(const QString& s);
+// Whether `position` in `s` lies between two characters (extended grapheme clusters).
+bool isCharacterBoundary(const QString& s, qsizetype position);
 
 // Case-insensitive substring test under canonical equivalence: "é" finds "e\u0301", but accents count ("e" does
 // not find "é"), and a match never ends inside a character.

@@ -135,7 +135,7 @@ QString SearchView::previewOf(const Snippet& snippet)
 void SearchView::refresh()
 {
     setQuery(m_model.query());
-    const std::vector<const Snippet*> results = m_model.results();
+    const std::vector<const Snippet*>& results = m_model.results();
     m_rows->setResults(results);
     if (results.empty())
         showMessage(m_library.snippets().empty() ? emptyLibraryText() : noMatchesText());

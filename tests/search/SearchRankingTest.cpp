@@ -1,6 +1,9 @@
 #include "search/SearchRanking.h"
+#include "search/SearchIndex.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace zv;
 
@@ -96,4 +99,82 @@ TEST(SearchRanking, TrimsOnlySpacesAndTabs)
 {
     EXPECT_EQ(SearchRanking::trimmedQuery(" \t\u00a0word\t "), "word");
     EXPECT_EQ(SearchRanking::trimmedQuery("\nword\n"), "\nword\n");
+}
+
+namespace {
+
+// The ranking as its rules say it, snippet by snippet: the reference the index is held to.
+QStringList rankedOneByOne(const std::vector<Snippet>& library, const QString& query)
+{
+    const QString q = SearchRanking::trimmedQuery(query);
+    QStringList ranks[3];
+    for (const Snippet* s : SearchRanking::nameOrder(library)) {
+        const SearchRanking::Matcher matcher(q);
+        const QString* fields[] = {&s->abbreviation, &s->name, &s->text};
+        for (int rank = 0; rank < 3; ++rank) {
+            if (q.isEmpty() || matcher.isIn(SearchRanking::PreparedText(*fields[rank]))) {
+                ranks[rank] << s->id;
+                break;
+            }
+        }
+    }
+    return ranks[0] + ranks[1] + ranks[2];
+}
+
+// Texts from pieces that test the index's shortcuts: letters of each case, an accent composed and decomposed, a mark
+// of its own, Hangul, a dash, an emoji with a skin tone and a joiner, a letter that folds into ASCII (Kelvin), a
+// letter outside the basic plane with a case, a lone surrogate.
+QString randomText(std::mt19937& random, int pieces)
+{
+    static const QStringList alphabet = {"a",
+                                         "B",
+                                         "e",
+                                         "\u00e9",
+                                         "e\u0301",
+                                         "\u0301",
+                                         "\u1100",
+                                         "\u1161",
+                                         "\u2014",
+                                         " ",
+                                         "\U0001F44D\U0001F3FD",
+                                         "\u200d",
+                                         "\u212a",
+                                         "k",
+                                         "\U00010400",
+                                         "\U00010428",
+                                         "1",
+                                         "\u0130",
+                                         "i"};
+    QString out;
+    std::uniform_int_distribution<int> pick(0, int(alphabet.size()));
+    for (int i = 0; i < pieces; ++i) {
+        const int piece = pick(random);
+        out += piece < alphabet.size() ? alphabet[piece] : QString(QChar(0xD800));
+    }
+    return out;
+}
+
+} // namespace
+
+// The index searches folded UTF-8 with masks and narrows from the last query; whatever it skips, it finds what the
+// rules find, for a query typed key by key and for one pasted at once.
+TEST(SearchIndex, AgreesWithTheRulesKeyByKey)
+{
+    std::mt19937 random(41);
+    std::uniform_int_distribution<int> length(0, 6);
+    for (int round = 0; round < 60; ++round) {
+        std::vector<Snippet> library;
+        for (int i = 0; i < 25; ++i)
+            library.push_back(snippet(QString::number(i), randomText(random, length(random)),
+                                      randomText(random, length(random)), randomText(random, 2 * length(random))));
+        SearchIndex index(SearchRanking::nameOrder(library));
+        const QString typed = randomText(random, 1 + length(random));
+        for (qsizetype n = 0; n <= typed.size(); ++n) {
+            const QString query = typed.left(n);
+            SCOPED_TRACE(query.toUtf8().toPercentEncoding().constData());
+            const QStringList expected = rankedOneByOne(library, query);
+            EXPECT_EQ(ids(index.results(query)), expected);
+            EXPECT_EQ(ids(SearchIndex(SearchRanking::nameOrder(library)).results(query)), expected);
+        }
+    }
 }
