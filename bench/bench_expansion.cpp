@@ -99,6 +99,27 @@ void BM_SetAbbreviations(benchmark::State& state)
 }
 BENCHMARK(BM_SetAbbreviations)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The size of the trie for a library of abbreviations as snippets have them (";" and a name with a number, which
+// share their endings little), and the time to build it once.
+void BM_TrieSize(benchmark::State& state)
+{
+    QStringList abbreviations;
+    for (int i = 0; i < state.range(0); ++i)
+        abbreviations << QStringLiteral(";s%1").arg(i);
+    AbbreviationMatcher matcher;
+    for (auto _ : state) {
+        AbbreviationMatcher fresh;
+        fresh.setAbbreviations(abbreviations);
+        state.PauseTiming();
+        matcher = std::move(fresh);
+        state.ResumeTiming();
+    }
+    state.counters["nodes"] = double(matcher.trieNodes());
+    state.counters["slots"] = double(matcher.edgeSlots());
+    state.counters["table_MiB"] = double(matcher.edgeSlots()) * 12 / (1 << 20);
+}
+BENCHMARK(BM_TrieSize)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // The periodic refresh of an unchanged library.
 void BM_SetAbbreviationsUnchanged(benchmark::State& state)
 {

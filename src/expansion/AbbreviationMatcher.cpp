@@ -78,10 +78,11 @@ void AbbreviationMatcher::setAbbreviations(const QStringList& abbreviations)
     }
 
     // Each entry once, the first of canonically equal ones: the same characters end at the same node of the trie.
-    // Longer ones can never match (the typed text holds at most maxTyped characters) and stay out of it.
+    // Longer ones can never match (the typed text holds at most maxTyped characters) and stay out of it. Entries
+    // share the nodes of their common endings, so the trie has from one node per entry to one per character: the
+    // table starts at the fewest and grows, rather than taking room for every character at once.
     m_terminal.assign(1, -1);
-    m_terminal.reserve(matchable + 1);
-    m_edges.reset(matchable);
+    m_edges.reset(std::min(matchable, entries.size()));
     std::vector<const Entry*> kept;
     kept.reserve(entries.size());
     QSet<QString> unmatchable;
@@ -129,7 +130,7 @@ bool AbbreviationMatcher::addToTrie(const Symbol* characters, size_t count, int 
     int node = 0;
     for (size_t i = count; i-- > 0;) {
         const int added = int(m_terminal.size());
-        node = m_edges.findOrAdd(edgeKey(node, characters[i]), added);
+        node = m_edges.findOrAdd(node, characters[i], added);
         if (node == added)
             m_terminal.push_back(-1);
     }
@@ -247,7 +248,7 @@ std::optional<int> AbbreviationMatcher::longestMatch() const
     std::optional<int> best;
     int node = 0;
     for (int i = m_first + m_count - 1; i >= m_first; --i) {
-        node = m_edges.find(edgeKey(node, m_symbols[size_t(i)]));
+        node = m_edges.find(node, m_symbols[size_t(i)]);
         if (node < 0)
             break;
         if (m_terminal[size_t(node)] >= 0)
@@ -289,18 +290,18 @@ void AbbreviationMatcher::EdgeTable::reset(size_t expected)
     m_size = 0;
 }
 
-int AbbreviationMatcher::EdgeTable::findOrAdd(quint64 key, int node)
+int AbbreviationMatcher::EdgeTable::findOrAdd(int from, Symbol symbol, int to)
 {
     if ((m_size + 1) * 2 > m_slots.size())
         grow();
-    size_t i = slotOf(key);
-    for (; m_slots[i].key != emptyKey; i = (i + 1) & m_mask) {
-        if (m_slots[i].key == key)
-            return m_slots[i].node;
+    size_t i = slotOf(quint32(from), symbol);
+    for (; m_slots[i].from != empty; i = (i + 1) & m_mask) {
+        if (m_slots[i].from == quint32(from) && m_slots[i].symbol == symbol)
+            return m_slots[i].to;
     }
-    m_slots[i] = {key, node};
+    m_slots[i] = {quint32(from), symbol, to};
     ++m_size;
-    return node;
+    return to;
 }
 
 void AbbreviationMatcher::EdgeTable::grow()
@@ -308,8 +309,8 @@ void AbbreviationMatcher::EdgeTable::grow()
     const std::vector<Slot> old = std::move(m_slots);
     reset(std::max<size_t>(old.size(), 8));
     for (const Slot& slot : old) {
-        if (slot.key != emptyKey)
-            findOrAdd(slot.key, slot.node);
+        if (slot.from != empty)
+            findOrAdd(int(slot.from), slot.symbol, slot.to);
     }
 }
 

@@ -32,38 +32,47 @@ public:
     QString typed() const { return m_typedText.mid(m_typedStart); }
     bool isEmpty() const { return m_count == 0; }
     const QStringList& abbreviations() const { return m_abbreviations; }
+    // The trie's size: its nodes, and the slots of the table of its edges (one edge leads to each node but the root).
+    size_t trieNodes() const { return m_terminal.size(); }
+    size_t edgeSlots() const { return m_edges.slots(); }
 
 private:
     using Symbol = quint32;
     static constexpr Symbol unknownSymbol = 0xFFFFFFFF;
 
     // Trie edges (node, symbol) → node in one flat open-addressing table: a lookup is a multiply and, almost
-    // always, one cache line, whatever the size of the library.
+    // always, one cache line, whatever the size of the library. It grows with what it holds and is at most half
+    // full, so it takes two to four slots of 12 bytes per edge.
     class EdgeTable
     {
     public:
         void reset(size_t expected);
-        int find(quint64 key) const
+        int find(int from, Symbol symbol) const
         {
-            for (size_t i = slotOf(key);; i = (i + 1) & m_mask) {
+            for (size_t i = slotOf(quint32(from), symbol);; i = (i + 1) & m_mask) {
                 const Slot& slot = m_slots[i];
-                if (slot.key == key)
-                    return slot.node;
-                if (slot.key == emptyKey)
+                if (slot.from == quint32(from) && slot.symbol == symbol)
+                    return slot.to;
+                if (slot.from == empty)
                     return -1;
             }
         }
-        // The node of `key`, adding it as `node` when absent.
-        int findOrAdd(quint64 key, int node);
+        // The node the edge leads to, adding it to `to` when absent.
+        int findOrAdd(int from, Symbol symbol, int to);
+        size_t slots() const { return m_slots.size(); }
 
     private:
-        static constexpr quint64 emptyKey = ~quint64(0);
+        static constexpr quint32 empty = ~quint32(0);
         struct Slot
         {
-            quint64 key = emptyKey;
-            int node = 0;
+            quint32 from = empty;
+            Symbol symbol = 0;
+            int to = 0;
         };
-        size_t slotOf(quint64 key) const { return size_t((key * 0x9E3779B97F4A7C15ULL) >> m_shift); }
+        size_t slotOf(quint32 from, Symbol symbol) const
+        {
+            return size_t((((quint64(from) << 32) | symbol) * 0x9E3779B97F4A7C15ULL) >> m_shift);
+        }
         void grow();
 
         std::vector<Slot> m_slots;
@@ -82,7 +91,6 @@ private:
     void appendCharacters(const QString& abbreviation, std::vector<Symbol>& out);
     bool addToTrie(const Symbol* characters, size_t count, int index);
     static bool addUnmatchable(const QString& abbreviation, QSet<QString>& seen);
-    static quint64 edgeKey(int node, Symbol symbol) { return (quint64(quint32(node)) << 32) | symbol; }
 
     QStringList m_given;
     QStringList m_abbreviations;

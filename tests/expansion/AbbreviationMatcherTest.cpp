@@ -110,6 +110,26 @@ TEST(AbbreviationMatcher, WithoutAbbreviationsNothingMatches)
     }
 }
 
+// Abbreviations that share their endings share the trie's nodes: its table is sized to the edges it holds (at most
+// half full, so two to four slots per edge), not to every character of every abbreviation, and every abbreviation
+// still matches.
+TEST(AbbreviationMatcher, EdgeTableIsSizedToTheTrie)
+{
+    QStringList abbreviations;
+    for (int i = 0; i < 3000; ++i)
+        abbreviations << QStringLiteral("x%1;signature").arg(i);
+    AbbreviationMatcher m = matcherWith(abbreviations);
+    EXPECT_LE(m.edgeSlots(), 4 * m.trieNodes());
+    EXPECT_GE(m.edgeSlots(), 2 * (m.trieNodes() - 1));
+    for (const int i : {0, 7, 1234, 2999}) {
+        const QString abbreviation = abbreviations[i];
+        QStringList keys;
+        for (QChar c : abbreviation)
+            keys << QString(c);
+        EXPECT_EQ(feedAll(m, keys).last(), abbreviation);
+    }
+}
+
 TEST(AbbreviationMatcher, EmptyTextChangesNothing)
 {
     AbbreviationMatcher m = matcherWith({"ab"});
