@@ -85,17 +85,25 @@ TEST_F(HttpTransportTest, AnswerPastTheSizeLimitFails)
     EXPECT_EQ(fetch(r)->body.size(), 5000);
 }
 
+// A streamed body is handed on in pieces no larger than the transport's buffer, however fast it arrives: Qt
+// holds no more of it than that.
 TEST_F(HttpTransportTest, StreamsChunksInsteadOfKeepingTheBody)
 {
-    server.route("/file", LoopbackHttpServer::Response {200, QByteArray(100'000, 'z')});
+    const qint64 size = 8 * QtHttpTransport::streamBufferBytes + 100;
+    server.route("/file", LoopbackHttpServer::Response {200, QByteArray(size, 'z')});
     QByteArray streamed;
+    qint64 largest = 0;
     HttpRequest r = get("/file");
-    r.maxBytes = 100'000;
-    r.onChunk = [&](const QByteArray& chunk) { streamed += chunk; };
+    r.maxBytes = size;
+    r.onChunk = [&](const QByteArray& chunk) {
+        streamed += chunk;
+        largest = std::max(largest, qint64(chunk.size()));
+    };
     const auto reply = fetch(r);
     EXPECT_EQ(reply->status, 200);
     EXPECT_TRUE(reply->body.isEmpty());
-    EXPECT_EQ(streamed, QByteArray(100'000, 'z'));
+    EXPECT_EQ(streamed, QByteArray(size, 'z'));
+    EXPECT_LE(largest, QtHttpTransport::streamBufferBytes);
 }
 
 TEST_F(HttpTransportTest, SilentServerTimesOutOnTheSchedulerClock)

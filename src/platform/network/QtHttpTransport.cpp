@@ -72,6 +72,8 @@ HttpTransport::RequestId QtHttpTransport::send(HttpRequest request, std::functio
     }
     const HttpRequest& r = pending.request;
     QNetworkReply* reply = m_network->sendCustomRequest(makeRequest(r), r.method, r.body);
+    if (r.onChunk)
+        reply->setReadBufferSize(streamBufferBytes);
     watch(id, reply);
     return id;
 }
@@ -123,9 +125,14 @@ void QtHttpTransport::readBody(RequestId id)
     if (it == m_pending.end())
         return;
     Pending& p = it->second;
-    const QByteArray chunk = p.reply->readAll();
+    // A streamed body goes on a piece at a time, the event loop running between pieces, so that its receiver
+    // (hashing and writing a download) never holds the main thread for long.
+    const QByteArray chunk = p.request.onChunk ? p.reply->read(streamBufferBytes) : p.reply->readAll();
     if (chunk.isEmpty())
         return;
+    if (p.request.onChunk && p.reply->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(
+            this, [this, id] { readBody(id); }, Qt::QueuedConnection);
     p.received += chunk.size();
     // Nothing past the limit is handed on: the request fails instead.
     if (p.received > p.request.maxBytes) {
@@ -163,8 +170,11 @@ void QtHttpTransport::onFinished(RequestId id)
     auto it = m_pending.find(id);
     if (it == m_pending.end())
         return;
-    readBody(id);
-    it = m_pending.find(id);
+    // What is still buffered is handed on first: the answer comes after the whole body.
+    while (it != m_pending.end() && it->second.reply->bytesAvailable() > 0) {
+        readBody(id);
+        it = m_pending.find(id);
+    }
     if (it == m_pending.end())
         return;
     QNetworkReply* reply = it->second.reply;

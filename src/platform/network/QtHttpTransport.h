@@ -18,6 +18,11 @@ class QtHttpTransport final : public QObject, public HttpTransport
 {
     Q_OBJECT
 public:
+    // What a streamed body (one with onChunk) may hold in memory before it is handed on: Qt's network thread stops
+    // reading the socket there, so a body faster than its receiver waits in the kernel and at the server instead
+    // of filling memory, and no chunk takes its receiver long on the main thread.
+    static constexpr qint64 streamBufferBytes = 256 * 1024;
+
     explicit QtHttpTransport(Scheduler& scheduler, QObject* parent = nullptr);
     ~QtHttpTransport() override;
 
