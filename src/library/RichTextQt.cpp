@@ -1,13 +1,17 @@
 #include "RichTextQt.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <cmath>
@@ -19,6 +23,58 @@ using namespace RichTextQt;
 namespace {
 
 const QLatin1String pictureScheme("zv-picture");
+
+// A picture's own bytes, kept beside the image the document shows when that is a smaller decoding of them: the
+// bytes are what is read back and saved. A document keeps one resource per address, whatever its type.
+constexpr int originalPictureResource = QTextDocument::UserResource;
+QUrl originalAddress(const QUrl& picture)
+{
+    QUrl original(picture);
+    original.setQuery(QStringLiteral("original"));
+    return original;
+}
+
+// A picture of more pixels than this is decoded on a worker, at the size it is shown; a smaller one Qt decodes
+// when it is first drawn.
+constexpr qint64 decodeBesidePixels = 1024 * 1024;
+
+QSize headerSize(const QByteArray& bytes)
+{
+    QByteArray copy(bytes);
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.canRead() ? reader.size() : QSize();
+}
+
+// The picture decoded at `size` on a worker; meanwhile a blank of that size stands in for it. The decoding replaces
+// the blank when it is done, unless the document is gone or shows other bytes under that name by then.
+void decodeBeside(QTextDocument& document, const QUrl& url, const QByteArray& bytes, QSize size)
+{
+    QImage blank(size, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    document.addResource(QTextDocument::ImageResource, url, blank);
+    QThreadPool::globalInstance()->start([document = QPointer<QTextDocument>(&document), url, bytes, size] {
+        QByteArray copy(bytes);
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setScaledSize(size);
+        QImage image = reader.read();
+        if (image.isNull())
+            return;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [document, url, bytes, image = std::move(image)] {
+                if (!document ||
+                    document->resource(originalPictureResource, originalAddress(url)).toByteArray() != bytes)
+                    return;
+                document->addResource(QTextDocument::ImageResource, url, image);
+                document->markContentsDirty(0, document->characterCount());
+            },
+            Qt::QueuedConnection);
+    });
+}
 
 QString markerText(const std::vector<RichText::Paragraph>& paragraphs, size_t index)
 {
@@ -135,6 +191,9 @@ void appendPicture(const QTextDocument& document, const QTextImageFormat& format
 
 std::optional<QByteArray> resourceBytes(const QTextDocument& document, const QString& name)
 {
+    if (const QVariant original = document.resource(originalPictureResource, originalAddress(QUrl(name)));
+        original.typeId() == QMetaType::QByteArray)
+        return original.toByteArray();
     const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(name));
     if (resource.typeId() == QMetaType::QByteArray)
         return resource.toByteArray();
@@ -222,21 +281,33 @@ RichText::Run runFromAttributes(const QString& text, const QTextCharFormat& form
     return run;
 }
 
+// Only the header is read here: a large picture is decoded on a worker at the size it is shown, never at its own
+// size on the main thread.
 std::optional<QTextImageFormat> pictureAttachment(QTextDocument& document, const QByteArray& bytes,
                                                   std::optional<qint64> width, std::optional<qint64> height)
 {
-    if (QImage::fromData(bytes).isNull())
+    const QSize natural = headerSize(bytes);
+    if (!natural.isValid() || natural.isEmpty())
         return std::nullopt;
     QUrl url;
     url.setScheme(pictureScheme);
     url.setPath(QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
-    document.addResource(QTextDocument::ImageResource, url, bytes);
     QTextImageFormat format;
     format.setName(url.toString());
+    QSize shown = natural;
     if (width && height && *width > 0 && *height > 0) {
         format.setWidth(double(*width));
         format.setHeight(double(*height));
+        const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+        shown = QSize(int(std::ceil(double(*width) * ratio)), int(std::ceil(double(*height) * ratio)));
     }
+    if (qint64(natural.width()) * natural.height() <= decodeBesidePixels ||
+        (shown.width() >= natural.width() && shown.height() >= natural.height())) {
+        document.addResource(QTextDocument::ImageResource, url, bytes);
+        return format;
+    }
+    document.addResource(originalPictureResource, originalAddress(url), bytes);
+    decodeBeside(document, url, bytes, shown.boundedTo(natural));
     return format;
 }
 

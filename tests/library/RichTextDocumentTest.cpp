@@ -4,11 +4,13 @@
 #include "support/RichTextBuilders.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFont>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -254,3 +256,43 @@ TEST(RichTextDocument, ReencodesPicturesOfOtherFormatsAsPng)
 }
 
 } // namespace
+
+namespace {
+
+QTextImageFormat firstPictureFormat(const QTextDocument& document)
+{
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                return it.fragment().charFormat().toImageFormat();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// A large picture is shown from a decoding at the size it is shown, made on a worker, and a blank of that size until
+// then: the main thread never decodes it whole. Its own bytes are what the document gives back.
+TEST(RichTextDocument, DecodesLargePicturesAtTheirShownSizeOnAWorker)
+{
+    QImage big(2000, 1500, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    const QByteArray png = *RichTextQt::pngData(big);
+    const auto name = *RichText::pictureName(png);
+    const auto document =
+        RichTextQt::attributedString({{{}, 0, {picture(name.name, 200, 150)}}}, baseFont(), {{name.name, png}});
+    const QUrl url(firstPictureFormat(*document).name());
+    const QVariant blank = document->resource(QTextDocument::ImageResource, url);
+    ASSERT_EQ(blank.typeId(), QMetaType::QImage);
+    EXPECT_EQ(blank.value<QImage>().size(), QSize(200, 150));
+
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    const QImage shown = document->resource(QTextDocument::ImageResource, url).value<QImage>();
+    EXPECT_EQ(shown.size(), QSize(200, 150));
+    EXPECT_EQ(shown.pixelColor(100, 75), QColor(Qt::red));
+    const RichTextWithPictures back = RichTextQt::initAttributedString(*document);
+    ASSERT_EQ(back.pictureData.size(), 1u);
+    EXPECT_EQ(back.pictureData.begin()->second, png);
+}
