@@ -10,6 +10,7 @@
 #include "editor/LibraryView.h"
 #include "editor/SnippetEditor.h"
 #include "editor/SnippetList.h"
+#include "library/RichTextQt.h"
 #include "library/SnippetStore.h"
 #include "library/format/SnippetFileWriter.h"
 #include "uikit/QtDialogs.h"
@@ -20,8 +21,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <QThreadPool>
 
 using namespace zv;
 
@@ -108,3 +112,40 @@ void typeIntoForm(benchmark::State& state)
 BENCHMARK(typeIntoForm)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// A snippet with six photographs of 4900 × 4900 pixels, shown 300 points wide in the editor: the document made for
+// the form and its first drawing, on the main thread. The decoding at the shown size runs on workers and is not
+// counted; waiting for it is (`decoded`), apart.
+void showSixLargePictures(benchmark::State& state)
+{
+    QImage photo(4900, 4900, QImage::Format_RGB32);
+    photo.fill(QColor(40, 90, 160));
+    const QByteArray png = *RichTextQt::pngData(photo);
+    const auto name = *RichText::pictureName(png);
+    RichText::Paragraph paragraph;
+    for (int i = 0; i < 6; ++i) {
+        RichText::Run run;
+        run.picture = name.name;
+        run.width = 300;
+        run.height = 300;
+        paragraph.runs.push_back(run);
+    }
+    QImage canvas(1000, 2000, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        const auto document = RichTextQt::attributedString({paragraph}, QApplication::font(), {{name.name, png}});
+        document->setTextWidth(1000);
+        QPainter painter(&canvas);
+        document->drawContents(&painter);
+        painter.end();
+        state.PauseTiming();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(showSixLargePictures)->Iterations(3)->Unit(benchmark::kMillisecond);
