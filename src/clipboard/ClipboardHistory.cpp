@@ -278,7 +278,7 @@ ClipboardRichText ClipboardHistory::snippetContent(const ClipboardItem& item)
 {
     ClipboardRichText content;
     content.text = item.text;
-    if (item.kind != ClipboardItem::Kind::Files && item.kind != ClipboardItem::Kind::RichText)
+    if (item.kind == ClipboardItem::Kind::Picture)
         return content;
     ClipboardHistoryStore* history = store();
     const std::optional<ClipboardPayload> payload = history ? history->payload(item.id) : std::nullopt;
@@ -286,6 +286,12 @@ ClipboardRichText ClipboardHistory::snippetContent(const ClipboardItem& item)
         return content;
     if (item.kind == ClipboardItem::Kind::RichText)
         return ClipboardRichText::fromPayload(*payload).value_or(content);
+    if (item.kind == ClipboardItem::Kind::Text) {
+        // The index keeps only the beginning of a long text; the payload has all of it.
+        if (const std::optional<ClipboardCapture> whole = ClipboardCapture::make(*payload))
+            content.text = whole->text;
+        return content;
+    }
     QStringList paths;
     for (const PasteboardItem& map : *payload) {
         if (!map.contains(pasteboard_type::FileUrl))

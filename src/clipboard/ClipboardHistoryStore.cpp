@@ -68,8 +68,13 @@ QStringList idsOf(const std::vector<ClipboardItem>& items)
 } // namespace
 
 ClipboardHistoryStore::ClipboardHistoryStore(QString folder, std::unique_ptr<ClipboardCipher> cipher)
+    : ClipboardHistoryStore(std::move(folder), std::move(cipher), Limits {})
+{ }
+
+ClipboardHistoryStore::ClipboardHistoryStore(QString folder, std::unique_ptr<ClipboardCipher> cipher, Limits limits)
     : m_folder(std::move(folder))
     , m_cipher(std::move(cipher))
+    , m_limits(limits)
 { }
 
 QString ClipboardHistoryStore::defaultFolder()
@@ -124,29 +129,58 @@ void ClipboardHistoryStore::load()
         qCWarning(log::clipboard).noquote() << "clipboard history unavailable:" << m_unavailable;
         return;
     }
-    bool missing = false;
-    std::optional<std::vector<ClipboardItem>> items = readIndex(indexName, &missing);
-    if (!items && !missing)
+    IndexRead how = IndexRead::Missing;
+    std::optional<std::vector<ClipboardItem>> items = readIndex(indexName, &how);
+    if (!items && how != IndexRead::Missing)
         m_unreadableIndex = true;
     const FolderListing listing = listFolder();
     for (ClipboardItem& item : items.value_or(std::vector<ClipboardItem> {})) {
         if (listing.exists(item.id, [this](const QString& name) { return QFileInfo::exists(filePath(name)); }))
             m_items.push_back(std::move(item));
     }
-    takeBackSetAsideIndexes();
+    const bool tookBack = takeBackSetAsideIndexes();
     m_allIndexesRead = !m_unreadableIndex && setAsideIndexes().isEmpty();
+    // An index with whole texts is written again with cut ones, so that it is read in a moment from now on.
+    if (items && !tookBack && fileSize(indexName) > m_limits.index)
+        saveIndex();
 }
 
-std::optional<std::vector<ClipboardItem>> ClipboardHistoryStore::readIndex(const QString& name, bool* missing) const
+qint64 ClipboardHistoryStore::fileSize(const QString& name) const
+{
+    return QFileInfo(filePath(name)).size();
+}
+
+std::optional<std::vector<ClipboardItem>> ClipboardHistoryStore::readIndex(const QString& name, IndexRead* how) const
 {
     // Guarded: a FIFO, a device or a link in the folder is never opened for reading, and a huge file never read.
-    const files::ReadResult read = files::readRegularFile(filePath(name), indexLimit, false);
-    if (missing)
-        *missing = read.missing;
-    if (!read.ok())
+    // One over the limit may be an index written while the index kept whole texts: that one is ours to read again.
+    files::ReadResult read = files::readRegularFile(filePath(name), m_limits.index, false);
+    if (read.tooLarge)
+        read = files::readRegularFile(filePath(name), m_limits.oversizeIndex, false);
+    const auto result = [how](IndexRead value) {
+        if (how)
+            *how = value;
         return std::nullopt;
-    const std::optional<QByteArray> json = m_cipher->open(*read.bytes);
-    return json ? ClipboardItem::decodeList(*json) : std::nullopt;
+    };
+    if (read.missing)
+        return result(IndexRead::Missing);
+    if (read.tooLarge)
+        return result(IndexRead::TooLarge);
+    if (!read.ok())
+        return result(IndexRead::NotOpened);
+    std::optional<QByteArray> json = m_cipher->open(*read.bytes);
+    read.bytes.reset();
+    if (!json)
+        return result(IndexRead::NotOpened);
+    std::optional<std::vector<ClipboardItem>> items = ClipboardItem::decodeList(*json);
+    if (!items)
+        return result(IndexRead::Invalid);
+    json.reset();
+    for (ClipboardItem& item : *items)
+        item.text = indexedText(item.text);
+    if (how)
+        *how = IndexRead::Read;
+    return items;
 }
 
 QStringList ClipboardHistoryStore::setAsideIndexes() const
@@ -155,16 +189,24 @@ QStringList ClipboardHistoryStore::setAsideIndexes() const
                                     QDir::Name);
 }
 
-// An index was set aside because the key of the moment did not open it (another key answered for a while): with
-// the key it was sealed under, its items come back beside the ones recorded since, and it goes.
-void ClipboardHistoryStore::takeBackSetAsideIndexes()
+// An index was set aside because the key of the moment did not open it (another key answered for a while), or,
+// before the index cut its texts, because it had grown past its limit: with the key it was sealed under, or read
+// to the larger limit, its items come back beside the ones recorded since, and it goes. One that opens and holds
+// no list of items, or is too large even so, can never be read: it goes, so that the payloads only it named go
+// too.
+bool ClipboardHistoryStore::takeBackSetAsideIndexes()
 {
     QStringList taken;
     QSet<QString> known;
     for (const ClipboardItem& item : m_items)
         known.insert(text::upper(item.id));
     for (const QString& name : setAsideIndexes()) {
-        std::optional<std::vector<ClipboardItem>> items = readIndex(name);
+        IndexRead how = IndexRead::Missing;
+        std::optional<std::vector<ClipboardItem>> items = readIndex(name, &how);
+        if (how == IndexRead::Invalid || how == IndexRead::TooLarge) {
+            QFile::remove(filePath(name));
+            continue;
+        }
         if (!items)
             continue;
         taken.append(name);
@@ -176,15 +218,16 @@ void ClipboardHistoryStore::takeBackSetAsideIndexes()
         }
     }
     if (taken.isEmpty())
-        return;
+        return false;
     std::stable_sort(m_items.begin(), m_items.end(),
                      [](const ClipboardItem& a, const ClipboardItem& b) { return b.date < a.date; });
     if (const Result<void> saved = writeIndex(); !saved) {
         qCWarning(log::clipboard) << "clipboard history index not saved:" << saved.error();
-        return;
+        return true;
     }
     for (const QString& name : taken)
         QFile::remove(filePath(name));
+    return true;
 }
 
 // A kill during a write leaves its temporary file; a kill between a payload's write and the index's, or a failed
@@ -347,7 +390,7 @@ std::optional<ClipboardItem> ClipboardHistoryStore::add(const ClipboardCapture& 
     item.id = text::newUuid();
     item.date = date;
     item.kind = capture.kind;
-    item.text = capture.text;
+    item.text = indexedText(capture.text);
     item.fileCount = capture.fileCount;
     item.hash = capture.hash;
     item.byteSize = capture.byteSize;
@@ -470,6 +513,16 @@ QString ClipboardHistoryStore::foldedForSearch(const QString& text)
         out.append(c);
     }
     return out.toCaseFolded();
+}
+
+QString ClipboardHistoryStore::indexedText(const QString& text)
+{
+    if (text.size() <= indexedTextLength)
+        return text;
+    qsizetype length = indexedTextLength;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
 }
 
 const QString& ClipboardHistoryStore::foldedSearchText(const ClipboardItem& item) const

@@ -29,9 +29,20 @@ public:
     // Far above what the files hold (an item's content is at most ClipboardCapture::sizeLimit, the index lists at
     // most a thousand items and the pinned ones): a larger file is no file of ours and is not read.
     static constexpr qint64 payloadLimit = 2 * ClipboardCapture::sizeLimit + 1024 * 1024;
-    static constexpr qint64 indexLimit = 256LL * 1024 * 1024;
+    // The index holds the first indexedTextLength UTF-16 units of each text, the whole text being in the item's
+    // payload: a thousand copies of 20 MB stay an index of tens of megabytes, written in a moment.
+    static constexpr qsizetype indexedTextLength = 50'000;
+
+    // How large an index may be. Ours stay far below `index`; an index of ours written before its texts were cut
+    // (up to 20 MB each) is larger, and is read once up to `oversizeIndex` to be written again with cut texts.
+    struct Limits
+    {
+        qint64 index = 256LL * 1024 * 1024;
+        qint64 oversizeIndex = 2048LL * 1024 * 1024;
+    };
 
     ClipboardHistoryStore(QString folder, std::unique_ptr<ClipboardCipher> cipher);
+    ClipboardHistoryStore(QString folder, std::unique_ptr<ClipboardCipher> cipher, Limits limits);
 
     // $XDG_STATE_HOME/Lumeno Zivadari/Clipboard History (by default under ~/.local/state).
     static QString defaultFolder();
@@ -80,10 +91,13 @@ public:
     // their first maxSearchedLength UTF-16 units: a copied text can be megabytes long, and folding all of it would
     // take seconds and hundreds of megabytes.
     SearchResult search(const QString& query) const;
-    static constexpr qsizetype maxSearchedLength = 50'000;
+    static constexpr qsizetype maxSearchedLength = indexedTextLength;
 
     // Text folded the way the search compares: compatibility-decomposed, marks removed, case-folded.
     static QString foldedForSearch(const QString& text);
+    // The part of a copied text the index keeps: its first indexedTextLength UTF-16 units, never half a
+    // character.
+    static QString indexedText(const QString& text);
 
 private:
     // The names in the folder: plain files, and entries of any other kind.
@@ -102,14 +116,26 @@ private:
     Result<void> setAsideUnreadableIndex();
     Result<void> checkFolder() const { return checkFolder(m_folder); }
     static Result<void> checkFolder(const QString& folder);
-    std::optional<std::vector<ClipboardItem>> readIndex(const QString& name, bool* missing = nullptr) const;
+    // How reading an index went: read, absent, refused for its size even as an index written before texts were
+    // cut, not opened by the key (damaged, or sealed under another key), or opened but no list of items.
+    enum class IndexRead {
+        Read,
+        Missing,
+        TooLarge,
+        NotOpened,
+        Invalid,
+    };
+    std::optional<std::vector<ClipboardItem>> readIndex(const QString& name, IndexRead* how = nullptr) const;
+    qint64 fileSize(const QString& name) const;
     QStringList setAsideIndexes() const;
-    void takeBackSetAsideIndexes();
+    // Whether an index set aside was taken back (and the index written with its items).
+    bool takeBackSetAsideIndexes();
     Result<void> writeIndex();
     const QString& foldedSearchText(const ClipboardItem& item) const;
 
     QString m_folder;
     std::unique_ptr<ClipboardCipher> m_cipher;
+    Limits m_limits;
     std::vector<ClipboardItem> m_items;
     bool m_unreadableIndex = false;
     // Whether every payload file an index may name is known: the index was read (or there is none) and no index

@@ -125,6 +125,7 @@ ReadResult readOpened(int fd, qint64 maxBytes)
     }
     if (info.st_size > maxBytes) {
         result.error = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+        result.tooLarge = true;
         return result;
     }
     // Read straight into the result, with room for one byte more than the size said, so that a file that has
@@ -137,6 +138,7 @@ ReadResult readOpened(int fd, qint64 maxBytes)
             // The file grew while it was read.
             if (used > maxBytes) {
                 result.error = QStringLiteral("it is larger than %1 bytes").arg(maxBytes);
+                result.tooLarge = true;
                 return result;
             }
             qint64 grown = qint64(bytes.size()) * 2;

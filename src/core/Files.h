@@ -90,6 +90,7 @@ struct ReadResult
     std::optional<QByteArray> bytes;
     QString error;
     bool missing = false; // nothing exists at the path
+    bool tooLarge = false; // a regular file refused only for its size
 
     bool ok() const { return bytes.has_value(); }
 };

@@ -62,10 +62,11 @@ class StoreTest : public ::testing::Test
 {
 protected:
     QString folder() const { return dir.file(QStringLiteral("state/Clipboard History")); }
-    std::unique_ptr<ClipboardHistoryStore> makeStore(const QByteArray& storeKey)
+    std::unique_ptr<ClipboardHistoryStore> makeStore(const QByteArray& storeKey,
+                                                     ClipboardHistoryStore::Limits limits = {})
     {
-        return std::make_unique<ClipboardHistoryStore>(folder(),
-                                                       std::make_unique<CountingCipher>(crypto, storeKey, &seals));
+        return std::make_unique<ClipboardHistoryStore>(
+            folder(), std::make_unique<CountingCipher>(crypto, storeKey, &seals), limits);
     }
     ClipboardHistoryStore& store()
     {
@@ -81,11 +82,21 @@ protected:
             store().setPinned(item->id, true);
         return *item;
     }
-    std::unique_ptr<ClipboardHistoryStore> reopened(const QByteArray& withKey)
+    std::unique_ptr<ClipboardHistoryStore> reopened(const QByteArray& withKey,
+                                                    ClipboardHistoryStore::Limits limits = {})
     {
-        auto other = makeStore(withKey);
+        auto other = makeStore(withKey, limits);
         other->load();
         return other;
+    }
+    qint64 sizeOf(const QString& name) const { return QFileInfo(folder() + QLatin1Char('/') + name).size(); }
+    // Writes `bytes` sealed under `withKey` as the file `name` of the folder, as an earlier run left it.
+    void writeSealed(const QString& name, const QByteArray& bytes, const QByteArray& withKey)
+    {
+        QDir().mkpath(folder());
+        QFile file(folder() + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(*AESClipboardCipher(crypto, withKey).seal(bytes));
     }
     QStringList texts() const
     {
@@ -361,6 +372,101 @@ TEST_F(StoreTest, SearchLooksIntoTheFirstPartOfALongText)
            QStringLiteral(" late"));
     EXPECT_EQ(store().search(QStringLiteral("early")).recent.size(), 1u);
     EXPECT_TRUE(store().search(QStringLiteral("late")).recent.empty());
+}
+
+// Copies of megabytes each: the index keeps the beginning of each text, the payload all of it.
+TEST_F(StoreTest, TheIndexKeepsTheBeginningOfEachTextAndThePayloadAllOfIt)
+{
+    const qsizetype cut = ClipboardHistoryStore::indexedTextLength;
+    // A character outside the basic plane across the cut is left out whole, not halved.
+    const QString across = QString(cut - 1, QLatin1Char('a')) + QStringLiteral("\U0001F600") + QStringLiteral("tail");
+    const ClipboardItem item = record(across);
+    EXPECT_EQ(item.text, QString(cut - 1, QLatin1Char('a')));
+    EXPECT_EQ(store().payload(item.id), (ClipboardPayload {{{pasteboard_type::PlainText, across.toUtf8()}}}));
+
+    for (int i = 0; i < 20; ++i)
+        record(QString::number(i) + QString(4 * cut, QLatin1Char('x')), now.plus(i + 1));
+    EXPECT_LT(sizeOf(QStringLiteral("index")), 21 * (cut + 1000)) << "the index holds no whole text";
+    const auto other = reopened(key);
+    ASSERT_EQ(other->items().size(), 21u);
+    EXPECT_EQ(other->items().front().text, QStringLiteral("19") + QString(cut - 2, QLatin1Char('x')));
+}
+
+// An index written while the index kept whole texts can outgrow the limit of what is read: it, or the index an
+// earlier run set aside for it, comes back whole, with texts cut, and is written again within the limit; the
+// payloads it names stay, and the set-aside index goes.
+TEST_F(StoreTest, AnIndexWithWholeTextsThatOutgrewTheLimitComesBack)
+{
+    const ClipboardHistoryStore::Limits limits {20'000, 10'000'000};
+    const qsizetype cut = ClipboardHistoryStore::indexedTextLength;
+    const struct
+    {
+        const char* name;
+        QString fileName;
+    } cases[] = {
+        {"the index", QStringLiteral("index")},
+        {"an index set aside", QStringLiteral("index (unreadable 20261216-101500)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        m_store.reset();
+        std::vector<ClipboardItem> whole;
+        for (int i = 0; i < 6; ++i) {
+            ClipboardItem item = record(QString::number(i) + QString(2 * cut, QLatin1Char('w')), now.plus(i), i == 0);
+            item.text = QString::number(i) + QString(2 * cut, QLatin1Char('w'));
+            item.pinned = i == 0;
+            whole.insert(whole.begin(), item);
+        }
+        QFile::remove(folder() + QStringLiteral("/index"));
+        writeSealed(c.fileName, ClipboardItem::encodeList(whole), key);
+        ASSERT_GT(sizeOf(c.fileName), limits.index);
+
+        m_store = reopened(key, limits);
+        ASSERT_EQ(m_store->items().size(), 6u);
+        EXPECT_EQ(m_store->items().back().text, QStringLiteral("0") + QString(cut - 1, QLatin1Char('w')));
+        EXPECT_TRUE(m_store->items().back().pinned) << "pinned ones too";
+        EXPECT_LE(sizeOf(QStringLiteral("index")), limits.index + 6 * cut) << "written again with cut texts";
+        EXPECT_EQ(QDir(folder()).entryList({QStringLiteral("index (*")}, QDir::Files), QStringList {});
+        EXPECT_EQ(m_store->payload(m_store->items().front().id),
+                  (ClipboardPayload {{{pasteboard_type::PlainText, whole.front().text.toUtf8()}}}));
+        EXPECT_EQ(reopened(key, limits)->items().size(), 6u);
+    }
+}
+
+// A set-aside index that opens but holds no list of items, or is too large to be read at all, can never be read:
+// it goes, and the payloads no readable index names go with the leftovers. One under another key waits for it.
+TEST_F(StoreTest, ASetAsideIndexThatCanNeverBeReadGoesWithThePayloadsOnlyItNamed)
+{
+    const ClipboardHistoryStore::Limits limits {20'000, 40'000};
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QByteArray sealedWith;
+        bool goes;
+    } cases[] = {
+        {"opens but is no list of items", "[{\"id\": 1}]", key, true},
+        {"larger than any index of ours", QByteArray(50'000, ' ') + "[]", key, true},
+        {"sealed under another key", "[]", QByteArray(32, 'o'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        m_store.reset();
+        const ClipboardItem kept = record(QStringLiteral("kept"));
+        const QString orphan = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        writeSealed(orphan, bplist::write({{{pasteboard_type::PlainText, "lost"}}}), key);
+        const QString aside = QStringLiteral("index (unreadable 20261216-101500)");
+        writeSealed(aside, c.bytes, c.sealedWith);
+
+        m_store = reopened(key, limits);
+        m_store->removeLeftovers();
+        EXPECT_EQ(texts(), QStringList {"kept"});
+        EXPECT_NE(QFileInfo::exists(folder() + QLatin1Char('/') + aside), c.goes);
+        EXPECT_NE(QFileInfo::exists(folder() + QLatin1Char('/') + orphan), c.goes);
+        EXPECT_TRUE(QFileInfo::exists(folder() + QLatin1Char('/') + kept.id));
+    }
 }
 
 TEST_F(StoreTest, FoldersAreOwnerOnlyAndFilesToo)

@@ -421,6 +421,8 @@ TEST(ClipboardHistory, SnippetContentByKind)
 {
     HistoryRig rig;
     rig.history->start();
+    const QString longText =
+        QString(ClipboardHistoryStore::indexedTextLength, QLatin1Char('l')) + QStringLiteral("end");
     const struct
     {
         const char* name;
@@ -438,6 +440,7 @@ TEST(ClipboardHistory, SnippetContentByKind)
          false},
         {"rich with formatting", {{{Rtf, "{\\rtf1\\ansi \\b bold\\b0}"}, {PlainText, "bold"}}}, "bold", true},
         {"picture gives its text only", {{{Png, "\x89PNG..."}}}, "", false},
+        {"a text longer than the index keeps gives all of it", {{{PlainText, longText.toUtf8()}}}, longText, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
