@@ -18,6 +18,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <set>
 
 using namespace zv;
 using namespace zv::e2e;
@@ -142,6 +143,118 @@ TEST(ClipboardE2E, RecordsCopiesKeepsSecretsAndOwnPastesOutAndSurvivesTheKeyring
     if (!daemon.waitForFinished(5000))
         daemon.kill();
     daemon.waitForFinished(5000);
+}
+
+// Another X client that takes the clipboard, as xclip does for a user's script: it serves the content until the
+// next one takes the clipboard. Run in the foreground, so that each one is ended here by its process.
+class XclipCopies
+{
+public:
+    ~XclipCopies()
+    {
+        for (const auto& process : m_processes) {
+            process->terminate();
+            if (!process->waitForFinished(3000)) {
+                process->kill();
+                process->waitForFinished(3000);
+            }
+        }
+    }
+
+    bool copy(const QByteArray& bytes)
+    {
+        // The one that lost the clipboard has ended by itself.
+        std::erase_if(m_processes, [](const auto& process) { return process->state() == QProcess::NotRunning; });
+        auto process = std::make_unique<QProcess>();
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->start(QStringLiteral("xclip"), {"-selection", "clipboard", "-quiet", "-i"});
+        if (!process->waitForStarted(5000))
+            return false;
+        process->write(bytes);
+        process->closeWriteChannel();
+        while (process->bytesToWrite() > 0) {
+            if (!process->waitForBytesWritten(10000))
+                return false;
+        }
+        m_processes.push_back(std::move(process));
+        return true;
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+// Fifty copies of 19 MB each, made by another X client: within the default "last 50 items", and far beyond what an
+// index holding whole texts could keep. After a restart the history still lists every one, the pinned ones pinned,
+// and a pinned one gives back all of its 19 MB.
+TEST(ClipboardE2E, FiftyCopiesOf19MegabytesSurviveARestart)
+{
+    QtScheduler scheduler;
+    X11Platform platform(scheduler);
+    Program program(platform);
+    program.start();
+    XclipCopies xclip;
+    QByteArray filler;
+    const QByteArray words = "nineteen megabytes of copied words, ";
+    filler.reserve(19'000'000 + words.size());
+    while (filler.size() < 19'000'000)
+        filler += words;
+    const auto contentOf = [&](int n) { return QByteArray("copy ") + QByteArray::number(n) + ' ' + filler; };
+    const auto recordedFirst = [&](int n) {
+        const std::optional<std::vector<ClipboardItem>> items = program.recorded();
+        return items && !items->empty() && items->front().text.startsWith(QStringLiteral("copy %1 ").arg(n));
+    };
+
+    constexpr int copies = 50;
+    const std::set<int> pinned {1, 3};
+    QElapsedTimer all;
+    all.start();
+    for (int n = 0; n < copies; ++n) {
+        // Right after a restart the program may not watch the clipboard yet: the copy is made again.
+        bool recorded = false;
+        for (int attempt = 0; attempt < 3 && !recorded; ++attempt) {
+            ASSERT_TRUE(xclip.copy(contentOf(n))) << "copy " << n;
+            recorded = waitUntil([&] { return recordedFirst(n); }, 20000);
+        }
+        ASSERT_TRUE(recorded) << "copy " << n
+                              << " was not recorded: " << program.recordedTexts().value(0).left(20).toStdString();
+        if (n == *pinned.rbegin()) {
+            program.stop();
+            for (const ClipboardItem& item : program.recorded().value_or(std::vector<ClipboardItem> {})) {
+                const int number = item.text.section(QLatin1Char(' '), 1, 1).toInt();
+                if (pinned.contains(number)) {
+                    ASSERT_TRUE(program.setPinned(item.id, true));
+                }
+            }
+            program.start();
+        }
+    }
+    std::printf("%d copies of %lld bytes recorded in %lld ms\n", copies, qint64(contentOf(0).size()),
+                qint64(all.elapsed()));
+
+    // The restarted program reads its index and writes it again with the next copy: what it writes is what it
+    // found.
+    program.stop();
+    program.start();
+    ASSERT_TRUE(copyUntilRecorded(program, QStringLiteral("after the restart")));
+    std::optional<std::vector<ClipboardItem>> items = program.recorded();
+    ASSERT_TRUE(items);
+    ASSERT_EQ(items->size(), size_t(copies) + 1);
+    items->erase(items->begin());
+    for (int i = 0; i < copies; ++i) {
+        const ClipboardItem& item = (*items)[size_t(i)];
+        const int n = copies - 1 - i;
+        EXPECT_TRUE(item.text.startsWith(QStringLiteral("copy %1 ").arg(n))) << i;
+        EXPECT_EQ(item.pinned, pinned.contains(n)) << n;
+        EXPECT_EQ(item.byteSize, contentOf(n).size()) << n;
+    }
+    const QFileInfo index(program.historyFolder() + QStringLiteral("/index"));
+    std::printf("index of %d copies: %lld bytes\n", copies, qint64(index.size()));
+    const ClipboardItem& firstPinned = (*items)[size_t(copies - 1 - *pinned.begin())];
+    const std::optional<ClipboardPayload> content = program.payload(firstPinned.id);
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->value(0).value(pasteboard_type::PlainText), contentOf(*pinned.begin()));
+    program.stop();
 }
 
 } // namespace

@@ -50,6 +50,33 @@ public:
         return store.items();
     }
 
+    // Pins or unpins an item as the panel's Pin does, while the program is stopped.
+    bool setPinned(const QString& id, bool pinned) const
+    {
+        const Keychain::Reading key =
+            m_platform.keychain().read(AESClipboardCipher::defaultService, AESClipboardCipher::account);
+        if (key.status != Keychain::Status::Found)
+            return false;
+        ClipboardHistoryStore store(historyFolder(),
+                                    std::make_unique<AESClipboardCipher>(m_platform.crypto(), key.value));
+        store.load();
+        store.setPinned(id, pinned);
+        return true;
+    }
+
+    // The content of an item, read with the program's key.
+    std::optional<ClipboardPayload> payload(const QString& id) const
+    {
+        const Keychain::Reading key =
+            m_platform.keychain().read(AESClipboardCipher::defaultService, AESClipboardCipher::account);
+        if (key.status != Keychain::Status::Found)
+            return std::nullopt;
+        ClipboardHistoryStore store(historyFolder(),
+                                    std::make_unique<AESClipboardCipher>(m_platform.crypto(), key.value));
+        store.load();
+        return store.payload(id);
+    }
+
     QStringList recordedTexts() const
     {
         const std::optional<std::vector<ClipboardItem>> items = recorded();
