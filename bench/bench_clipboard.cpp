@@ -6,6 +6,7 @@
 #include "clipboard/ClipboardPanelModel.h"
 #include "core/Defaults.h"
 #include "core/QtScheduler.h"
+#include "core/SequentialWorker.h"
 #include "platform/openssl/OpenSslCrypto.h"
 #include "platform/qclipboard/ClipboardPasteboard.h"
 
@@ -22,6 +23,7 @@
 #include <QMimeData>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
 
 using namespace zv;
@@ -352,6 +354,86 @@ BENCHMARK(BM_CopyToRecorded)
     ->Iterations(1)
     ->Repetitions(50)
     ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// Sixteen copies of 19 MB, one every 250 ms, as another client makes them: the main thread's longest stall (its
+// longest turn of the event loop) until every copy is in the saved index. Argument 1: capture,
+// sealing and writes on the history's worker, as the program runs them; 0: all of it on the main thread.
+void BM_SixteenCopiesOf19MBLongestStall(benchmark::State& state)
+{
+    const bool worker = state.range(0) == 1;
+    QByteArray filler;
+    const QByteArray phrase = "nineteen megabytes of copied words, ";
+    while (filler.size() < 19'000'000)
+        filler += phrase;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        qputenv("XDG_STATE_HOME", dir.path().toUtf8());
+        Defaults defaults(std::make_unique<MemoryDefaultsBackend>());
+        QtScheduler scheduler;
+        SystemClock clock;
+        MemoryKeychain keychain;
+        OpenSslCrypto crypto;
+        ClipboardPasteboard pasteboard(QGuiApplication::clipboard());
+        ClipboardHistory::Ports ports = OpenPanel::ports();
+        ports.keepRule = [] { return ClipboardKeepRule::items(50); };
+        SequentialWorker background;
+        if (worker)
+            ports.background = &background;
+        ClipboardKeyReader keys(keychain, crypto, AESClipboardCipher::defaultService);
+        ClipboardHistory history(
+            pasteboard, scheduler, clock, defaults, [&] { return ClipboardHistory::makeDefaultStore(keys, crypto); },
+            ports);
+        history.start();
+        history.store();
+        QString lastText;
+        state.ResumeTiming();
+
+        // Every turn of the event loop is timed: the longest is the longest the main thread did not answer.
+        qint64 longestNs = 0;
+        const auto turn = [&] {
+            QElapsedTimer took;
+            took.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            longestNs = std::max(longestNs, took.nsecsElapsed());
+        };
+        QElapsedTimer all;
+        all.start();
+        for (int n = 0; n < 16; ++n) {
+            lastText = QStringLiteral("copy %1 ").arg(n) + QString::fromLatin1(filler);
+            auto* data = new QMimeData;
+            data->setText(lastText);
+            QGuiApplication::clipboard()->setMimeData(data);
+            QElapsedTimer spacing;
+            spacing.start();
+            while (spacing.elapsed() < 250)
+                turn();
+        }
+        const auto recorded = [&] {
+            const ClipboardHistoryStore* store = history.existingStore();
+            return store && store->items().size() == 16 &&
+                store->items().front().text == ClipboardHistoryStore::indexedText(lastText);
+        };
+        while (!recorded() && all.elapsed() < 120'000)
+            turn();
+        if (!recorded()) {
+            state.SkipWithError("not every copy was recorded");
+            return;
+        }
+        state.SetIterationTime(double(longestNs) / 1e9);
+        state.counters["all_recorded_s"] = double(all.elapsed()) / 1000;
+        state.PauseTiming();
+        qunsetenv("XDG_STATE_HOME");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SixteenCopiesOf19MBLongestStall)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "clipboard/ClipboardHistory.h"
 #include "core/Files.h"
 #include "core/QtScheduler.h"
+#include "core/SequentialWorker.h"
 #include "core/Translations.h"
 #include "expansion/ExpansionOverlay.h"
 #include "library/LibraryPreread.h"
@@ -98,6 +99,9 @@ int main(int argc, char** argv)
     services.statusItem = &tray;
     services.loginItem = &loginItem;
     services.applications = &applications;
+    // Made before the application, so that it outlives what the application gave it.
+    zv::SequentialWorker background;
+    services.background = &background;
     zv::Application application({services, defaults, scheduler, clock, QCoreApplication::applicationPid(), false},
                                 ports);
     QObject::connect(&instance, &zv::SingleInstance::reopenRequested, &application, &zv::Application::reopen);

@@ -436,6 +436,8 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
         const QSet<QString>& selection = libraryModel().selection();
         return selection.size() == 1 ? std::optional(*selection.begin()) : std::nullopt;
     };
+    // A copy of megabytes is captured, sealed and written off the main thread.
+    ports.background = m_platform.background;
     auto history = std::make_unique<ClipboardHistory>(m_platform.pasteboard, m_scheduler, m_clock, m_defaults,
                                                       std::move(makeStore), std::move(ports), m_store.get());
     // The inserter's own writes (pastes and restores) are not copies of the user's.

@@ -115,9 +115,15 @@ const QStringList& ClipboardCapture::capturedTypes()
 
 std::optional<ClipboardCapture> ClipboardCapture::read(const Pasteboard& pasteboard)
 {
+    std::optional<ClipboardPayload> kept = keptContent(pasteboard.items());
+    return kept ? fromKept(std::move(*kept)) : std::nullopt;
+}
+
+std::optional<ClipboardPayload> ClipboardCapture::keptContent(const QList<PasteboardItem>& pasteboardItems)
+{
     // The pasteboard's items carry the types of the whole pasteboard too: a marker anywhere is on an item.
     ClipboardPayload kept;
-    for (const PasteboardItem& item : pasteboard.items()) {
+    for (const PasteboardItem& item : pasteboardItems) {
         if (hasSkippedType(item))
             return std::nullopt;
         PasteboardItem map;
@@ -125,10 +131,17 @@ std::optional<ClipboardCapture> ClipboardCapture::read(const Pasteboard& pastebo
             if (item.contains(type))
                 map.insert(type, item.value(type));
         }
-        normalisePictures(map);
         if (!map.isEmpty())
             kept.append(map);
     }
+    return kept;
+}
+
+std::optional<ClipboardCapture> ClipboardCapture::fromKept(ClipboardPayload kept)
+{
+    // Converting never empties a map: a TIFF goes only where a PNG stays or comes.
+    for (PasteboardItem& map : kept)
+        normalisePictures(map);
     return make(kept);
 }
 

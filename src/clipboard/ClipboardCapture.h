@@ -38,6 +38,11 @@ struct ClipboardCapture
     static const QStringList& capturedTypes();
 
     static std::optional<ClipboardCapture> read(const Pasteboard& pasteboard);
+    // The two halves of `read`: what the pasteboard holds reduced to the captured types (none when a skip marker is
+    // anywhere), cheap enough for the main thread; then the capture of it, pictures converted and the content
+    // hashed, which may take a while for large content.
+    static std::optional<ClipboardPayload> keptContent(const QList<PasteboardItem>& pasteboardItems);
+    static std::optional<ClipboardCapture> fromKept(ClipboardPayload kept);
     static std::optional<ClipboardCapture> make(const ClipboardPayload& items);
     static std::optional<ClipboardPayload> fitToLimit(ClipboardPayload items);
     static qint64 byteCount(const ClipboardPayload& items);

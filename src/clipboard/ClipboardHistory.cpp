@@ -3,6 +3,7 @@
 #include "library/SnippetStore.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -29,6 +30,9 @@ ClipboardHistory::ClipboardHistory(Pasteboard& pasteboard, Scheduler& scheduler,
 
 ClipboardHistory::~ClipboardHistory()
 {
+    // The jobs under way use the store.
+    if (m_ports.background)
+        m_ports.background->waitForAll();
     m_scheduler.cancel(m_pruneTimer);
     m_scheduler.cancel(m_noticePoll);
     m_scheduler.cancel(m_keyLook);
@@ -103,36 +107,80 @@ void ClipboardHistory::pollNow()
     poll(m_clock.now());
 }
 
-std::optional<ClipboardItem> ClipboardHistory::poll(Date now)
+void ClipboardHistory::poll(Date now)
 {
     const qint64 count = m_pasteboard.changeCount();
     if (count == m_lastChange)
-        return std::nullopt;
+        return;
     m_lastChange = count;
     if (!m_ports.isEnabled())
-        return std::nullopt;
+        return;
     if (m_paused)
-        return std::nullopt;
+        return;
     if (m_ownChanges.remove(count))
-        return std::nullopt;
-    const std::optional<ClipboardCapture> capture = ClipboardCapture::read(m_pasteboard);
-    if (!capture)
-        return std::nullopt;
+        return;
+    // Read now: the next copy replaces what the pasteboard holds.
+    std::optional<ClipboardPayload> kept = ClipboardCapture::keptContent(m_pasteboard.items());
+    if (!kept || kept->isEmpty())
+        return;
     if (!store()) {
         if (m_keyLook)
-            m_waitingForKey.emplace(*capture, now);
-        return std::nullopt;
+            m_waitingForKey.emplace(std::move(*kept), now);
+        return;
     }
-    return record(*capture, now);
+    record(std::move(*kept), now);
 }
 
-std::optional<ClipboardItem> ClipboardHistory::record(const ClipboardCapture& capture, Date now)
+void ClipboardHistory::inBackground(std::function<void()> work, std::function<void()> done)
+{
+    if (m_ports.background) {
+        m_ports.background->run(std::move(work), std::move(done));
+        return;
+    }
+    work();
+    done();
+}
+
+void ClipboardHistory::record(ClipboardPayload kept, Date now)
 {
     ClipboardHistoryStore* history = store();
-    std::optional<ClipboardItem> item = history->add(capture, now);
-    history->prune(m_ports.keepRule(), now);
-    bumpRevision();
-    return item;
+    struct Job
+    {
+        std::optional<ClipboardCapture> capture;
+        bool held = false; // the history held this content when the copy came: nothing to write
+        std::optional<ClipboardItem> written;
+    };
+    auto job = std::make_shared<Job>();
+    QSet<QString> held;
+    for (const ClipboardItem& item : history->items())
+        held.insert(item.hash);
+    const QString id = history->reserveId();
+    inBackground(
+        [job, history, kept = std::move(kept), held = std::move(held), id, now]() mutable {
+            job->capture = ClipboardCapture::fromKept(std::move(kept));
+            if (!job->capture)
+                return;
+            job->held = held.contains(job->capture->hash);
+            if (!job->held)
+                job->written = history->writePayload(*job->capture, now, id);
+        },
+        [this, alive = QPointer(this), job, id, clears = m_clears, now] {
+            if (!alive)
+                return;
+            m_store->release(id);
+            if (!job->capture)
+                return;
+            if (clears != m_clears) {
+                if (job->written)
+                    m_store->deleteFiles({id});
+                return;
+            }
+            // A payload that could not be written records nothing; pruning goes on as after any copy.
+            if (job->written || job->held)
+                m_store->place(*job->capture, job->written, now);
+            m_store->prune(m_ports.keepRule(), now);
+            bumpRevision();
+        });
 }
 
 void ClipboardHistory::noteOwnChange(qint64 changeCount)
@@ -179,6 +227,8 @@ ClipboardHistoryStore* ClipboardHistory::store()
         return m_store.get();
     StoreAccess made = m_makeStore();
     m_store = std::move(made.store);
+    if (m_store && m_ports.background)
+        m_store->setBackground(m_ports.background);
     setKeyProblem(m_store ? Keychain::Problem::None : made.problem);
     if (!m_store && made.waiting)
         lookForKeySoon();
@@ -226,6 +276,7 @@ void ClipboardHistory::bumpRevision()
 
 void ClipboardHistory::clear()
 {
+    ++m_clears;
     if (ClipboardHistoryStore* history = store()) {
         history->clearUnpinned();
         m_clearFailure.clear();

@@ -3,6 +3,7 @@
 #include "ClipboardHistoryStore.h"
 #include "ClipboardKeyReader.h"
 #include "ClipboardRichText.h"
+#include "core/BackgroundQueue.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Scheduler.h"
@@ -55,6 +56,9 @@ public:
         // does (in the group shown, selected, the search cleared, its name ready to type), and gives the snippet's
         // id, or none when there is no single selected snippet after it. Empty, the snippet is only added.
         std::function<std::optional<QString>()> newSnippet;
+        // Optional: where a copy's content is captured, sealed and written, and the index written, so that a copy of
+        // megabytes never holds up the main thread. Empty, that work runs at once on the main thread.
+        BackgroundQueue* background = nullptr;
     };
 
     // The longest a prune waits in one timer (longer waits do not fit the timers); it then looks again.
@@ -76,9 +80,11 @@ public:
     // Sets the timer of the next expiry.
     void start();
 
-    // Records what the pasteboard holds when its change count moved.
-    std::optional<ClipboardItem> poll(Date now);
-    std::optional<ClipboardItem> record(const ClipboardCapture& capture, Date now);
+    // Records what the pasteboard holds when its change count moved: the content is read here, and captured and
+    // written in the background; the item takes its place when that is done. Every copy is recorded, in the order
+    // of the copies, however many arrive meanwhile.
+    void poll(Date now);
+    void record(ClipboardPayload kept, Date now);
     // This system wrote the pasteboard (a paste or a restore): that change is not the user's copy.
     void noteOwnChange(qint64 changeCount);
     void refresh();
@@ -137,6 +143,7 @@ private:
     void pollNow();
     void setKeyProblem(Keychain::Problem problem);
     void lookForKeySoon();
+    void inBackground(std::function<void()> work, std::function<void()> done);
 
     Pasteboard& m_pasteboard;
     Scheduler& m_scheduler;
@@ -158,7 +165,9 @@ private:
     Scheduler::TimerId m_keyLook = 0; // while the keychain has not answered
     // The copy that asked for the key while the keychain had not answered yet, with its time: recorded once the key
     // comes, dropped when the keychain gives none.
-    std::optional<std::pair<ClipboardCapture, Date>> m_waitingForKey;
+    std::optional<std::pair<ClipboardPayload, Date>> m_waitingForKey;
+    // Raised by each "Clear History": a copy under way from before it is not recorded after it.
+    qint64 m_clears = 0;
     QString m_clearFailure;
 };
 

@@ -244,7 +244,7 @@ void ClipboardHistoryStore::removeLeftovers()
         named.insert(text::upper(item.id));
     QStringList unnamed;
     for (const QString& name : QDir(m_folder).entryList(QDir::Files | QDir::System | QDir::Hidden)) {
-        if (isItemId(name) && !named.contains(text::upper(name)))
+        if (isItemId(name) && !named.contains(text::upper(name)) && !m_reserved.contains(text::upper(name)))
             unnamed.append(name);
     }
     deleteFiles(unnamed);
@@ -362,32 +362,96 @@ Result<void> ClipboardHistoryStore::writeIndex()
         return made;
     if (Result<void> setAside = setAsideUnreadableIndex(); !setAside)
         return setAside;
-    const std::optional<QByteArray> sealed = m_cipher->seal(ClipboardItem::encodeList(m_items));
+    return writeIndexOf(m_items);
+}
+
+Result<void> ClipboardHistoryStore::writeIndexOf(const std::vector<ClipboardItem>& items) const
+{
+    if (Result<void> made = makeFolder(); !made)
+        return made;
+    const std::optional<QByteArray> sealed = m_cipher->seal(ClipboardItem::encodeList(items));
     if (!sealed)
         return Failure {QStringLiteral("The index could not be encrypted.")};
     return writeFile(indexName, *sealed);
 }
 
+void ClipboardHistoryStore::setBackground(BackgroundQueue* background)
+{
+    m_background = background;
+}
+
 void ClipboardHistoryStore::saveIndex()
 {
+    if (m_background) {
+        saveIndexInBackground();
+        return;
+    }
     if (const Result<void> saved = writeIndex(); !saved)
         qCWarning(log::clipboard) << "clipboard history index not saved:" << saved.error();
 }
 
+// Encoding, sealing and writing the index of a thousand items takes a while: the worker does it, with the items
+// of the latest save when it starts. A write already waiting takes this save's items too.
+void ClipboardHistoryStore::saveIndexInBackground()
+{
+    if (const Result<void> setAside = setAsideUnreadableIndex(); !setAside) {
+        qCWarning(log::clipboard) << "clipboard history index not saved:" << setAside.error();
+        return;
+    }
+    {
+        const std::lock_guard locked(m_indexWrites->lock);
+        const bool waiting = m_indexWrites->next.has_value();
+        m_indexWrites->next = m_items;
+        if (waiting)
+            return;
+    }
+    m_background->run(
+        [this, writes = m_indexWrites] {
+            std::optional<std::vector<ClipboardItem>> items;
+            {
+                const std::lock_guard locked(writes->lock);
+                items = std::exchange(writes->next, std::nullopt);
+            }
+            if (!items)
+                return;
+            if (const Result<void> saved = writeIndexOf(*items); !saved)
+                qCWarning(log::clipboard) << "clipboard history index not saved:" << saved.error();
+        },
+        nullptr);
+}
+
+bool ClipboardHistoryStore::holds(const QString& hash) const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [&](const ClipboardItem& item) { return item.hash == hash; });
+}
+
 std::optional<ClipboardItem> ClipboardHistoryStore::add(const ClipboardCapture& capture, Date date)
 {
-    const auto same = std::find_if(m_items.begin(), m_items.end(),
-                                   [&](const ClipboardItem& item) { return item.hash == capture.hash; });
-    if (same != m_items.end()) {
-        ClipboardItem item = *same;
-        item.date = date;
-        m_items.erase(same);
-        m_items.insert(m_items.begin(), item);
-        saveIndex();
-        return item;
-    }
+    if (holds(capture.hash))
+        return place(capture, std::nullopt, date);
+    std::optional<ClipboardItem> written = writePayload(capture, date, text::newUuid());
+    if (!written)
+        return std::nullopt;
+    return place(capture, std::move(written), date);
+}
+
+QString ClipboardHistoryStore::reserveId()
+{
+    QString id = text::newUuid();
+    m_reserved.insert(text::upper(id));
+    return id;
+}
+
+void ClipboardHistoryStore::release(const QString& id)
+{
+    m_reserved.remove(text::upper(id));
+}
+
+std::optional<ClipboardItem> ClipboardHistoryStore::writePayload(const ClipboardCapture& capture, Date date,
+                                                                 const QString& id) const
+{
     ClipboardItem item;
-    item.id = text::newUuid();
+    item.id = id;
     item.date = date;
     item.kind = capture.kind;
     item.text = indexedText(capture.text);
@@ -400,9 +464,35 @@ std::optional<ClipboardItem> ClipboardHistoryStore::add(const ClipboardCapture& 
     const std::optional<QByteArray> sealed = m_cipher->seal(bplist::write(capture.items));
     if (!sealed || !writeFile(item.id, *sealed))
         return std::nullopt;
-    m_items.insert(m_items.begin(), item);
-    saveIndex();
     return item;
+}
+
+std::optional<ClipboardItem> ClipboardHistoryStore::place(const ClipboardCapture& capture,
+                                                          std::optional<ClipboardItem> written, Date date)
+{
+    const auto same = std::find_if(m_items.begin(), m_items.end(),
+                                   [&](const ClipboardItem& item) { return item.hash == capture.hash; });
+    if (written)
+        release(written->id);
+    if (same != m_items.end()) {
+        // The same content copied twice before the first was placed: one item, one payload.
+        if (written)
+            deleteFiles({written->id});
+        ClipboardItem item = *same;
+        item.date = date;
+        m_items.erase(same);
+        m_items.insert(m_items.begin(), item);
+        saveIndex();
+        return item;
+    }
+    // The item of this content went while its copy was on its way: the payload is written now.
+    if (!written)
+        written = writePayload(capture, date, text::newUuid());
+    if (!written)
+        return std::nullopt;
+    m_items.insert(m_items.begin(), *written);
+    saveIndex();
+    return written;
 }
 
 std::optional<ClipboardPayload> ClipboardHistoryStore::payload(const QString& id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/BackgroundQueue.h"
 #include "core/Result.h"
 
 #include "ClipboardCapture.h"
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -70,6 +72,20 @@ public:
 
     // Records a capture, or moves the item of the same content to the top with the new date.
     std::optional<ClipboardItem> add(const ClipboardCapture& capture, Date date);
+    // `add` in two steps, so that the work on large content runs off the main thread. `writePayload` makes the new
+    // item and writes its sealed payload; it touches nothing but the folder and the cipher, and may run on another
+    // thread. `place` then, on the main thread, moves the item of the same content to the top (deleting a payload
+    // written for it meanwhile), or puts the written item there; without one it writes the payload itself.
+    std::optional<ClipboardItem> writePayload(const ClipboardCapture& capture, Date date, const QString& id) const;
+    std::optional<ClipboardItem> place(const ClipboardCapture& capture, std::optional<ClipboardItem> written,
+                                       Date date);
+    // The id for a payload written elsewhere: its file is no leftover until `release` (or `place`) says so.
+    QString reserveId();
+    void release(const QString& id);
+    bool holds(const QString& hash) const;
+    // Index writes from now on go to `background`: each save takes the items as they are, and saves that
+    // follow one another before a write starts make one write.
+    void setBackground(BackgroundQueue* background);
     // The item's content. A payload file that is gone or does not open with the key takes its item with it;
     // any other failure (a read error, a document of the wrong shape) leaves the item in place.
     std::optional<ClipboardPayload> payload(const QString& id);
@@ -131,6 +147,8 @@ private:
     // Whether an index set aside was taken back (and the index written with its items).
     bool takeBackSetAsideIndexes();
     Result<void> writeIndex();
+    Result<void> writeIndexOf(const std::vector<ClipboardItem>& items) const;
+    void saveIndexInBackground();
     const QString& foldedSearchText(const ClipboardItem& item) const;
 
     QString m_folder;
@@ -143,6 +161,15 @@ private:
     bool m_allIndexesRead = false;
     QString m_unavailable;
     mutable QHash<QString, QString> m_foldedText; // by item id; an item's text never changes
+    BackgroundQueue* m_background = nullptr;
+    QSet<QString> m_reserved; // ids of payloads being written, upper-case
+    // The items the next index write takes, shared with the worker.
+    struct IndexWrites
+    {
+        std::mutex lock;
+        std::optional<std::vector<ClipboardItem>> next;
+    };
+    std::shared_ptr<IndexWrites> m_indexWrites = std::make_shared<IndexWrites>();
 };
 
 } // namespace zv

@@ -5,6 +5,7 @@
 namespace zv {
 
 class Accessibility;
+class BackgroundQueue;
 class AccessibilityQueries;
 class ApplicationCatalog;
 class Crypto;
@@ -61,6 +62,8 @@ struct PlatformServices
     const ApplicationCatalog* applications = nullptr;
     // The computer's id behind the installation number; without it a stored random number serves.
     const MachineId* machineId = nullptr;
+    // Where work on large data runs off the main thread (the clipboard history's copies); without it, at once.
+    BackgroundQueue* background = nullptr;
     // Holds what the user types while an insertion is under way; without it the keys go on at once.
     KeyboardHold* keyboardHold = nullptr;
     // The desktop's input method framework, through which expansion also reaches fields the key tap cannot see

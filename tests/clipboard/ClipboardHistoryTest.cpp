@@ -27,6 +27,56 @@ TEST(ClipboardHistory, RecordsCopiesOnTheChangeNotice)
     EXPECT_EQ(rig.texts(), QStringList {"second"}) << "a burst of notices reads the pasteboard once";
 }
 
+// The main thread only reads what was copied; capturing, sealing and writing wait for the worker. Copies that come
+// meanwhile are each read at their notice and each recorded, in order; the same content twice is one item with one
+// payload; the index is written once for all of them.
+TEST(ClipboardHistory, CopiesAreWrittenInTheBackgroundAndEachIsRecorded)
+{
+    HistoryRig rig;
+    auto background = std::make_shared<ManualBackground>();
+    rig.background = background;
+    rig.history = rig.makeHistory();
+    rig.history->start();
+    const auto payloadFiles = [&] {
+        QStringList names = QDir(rig.folder()).entryList(QDir::Files);
+        names.removeAll(QStringLiteral("index"));
+        return names.size();
+    };
+
+    for (const char* text : {"one", "two", "three", "one"}) {
+        rig.copy(QString::fromUtf8(text));
+        rig.notice();
+    }
+    EXPECT_EQ(background->pending(), 4u) << "every copy is on its way";
+    EXPECT_TRUE(rig.texts().isEmpty());
+    EXPECT_EQ(payloadFiles(), 0) << "nothing was sealed or written on the main thread";
+    const qint64 revision = rig.history->revision();
+
+    background->runAll();
+    EXPECT_EQ(rig.texts(), (QStringList {"one", "three", "two"}));
+    EXPECT_EQ(rig.history->revision(), revision + 4);
+    EXPECT_EQ(payloadFiles(), 3);
+    ClipboardHistoryStore reread(rig.folder(),
+                                 std::make_unique<AESClipboardCipher>(rig.crypto, rig.keychain.items.first()));
+    reread.load();
+    EXPECT_EQ(reread.items(), rig.history->existingStore()->items()) << "the index was written after the last";
+
+    // A copy on its way when the history is cleared is not recorded after the clear.
+    rig.copy(QStringLiteral("before the clear"));
+    rig.notice();
+    rig.history->clear();
+    background->runAll();
+    EXPECT_TRUE(rig.texts().isEmpty());
+    EXPECT_EQ(payloadFiles(), 0);
+
+    // The history waits for a copy on its way before it goes.
+    rig.copy(QStringLiteral("at the end"));
+    rig.notice();
+    rig.history.reset();
+    EXPECT_TRUE(background->waited());
+    background->runAll();
+}
+
 TEST(ClipboardHistory, PauseOffAndRefreshNeverRecordWhatIsAlreadyThere)
 {
     const struct

@@ -4,6 +4,7 @@
 #include "support/FakeCrypto.h"
 #include "support/FakeKeychain.h"
 #include "support/FakePasteboard.h"
+#include "support/ManualBackground.h"
 #include "support/ManualScheduler.h"
 #include "support/TempDir.h"
 
@@ -41,6 +42,7 @@ public:
             pasteboard.write(marked);
             ownWriteHook(pasteboard.changeCount());
         };
+        ports.background = background.get();
         // Each run reads the key afresh; the test waits for every answer, however slow the machine.
         auto keys =
             std::make_shared<ClipboardKeyReader>(keychain, crypto, AESClipboardCipher::defaultService, keyAnswerWait);
@@ -101,6 +103,8 @@ public:
     // In place of the keychain and the folder, when set: what making the store gives at each try.
     ClipboardHistory::StoreFactory storeFactory;
     std::function<void(qint64)> ownWriteHook;
+    // Where copies are captured and written; none: at once.
+    std::shared_ptr<BackgroundQueue> background;
     std::unique_ptr<ClipboardHistory> history;
 };
 
