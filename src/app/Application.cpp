@@ -498,7 +498,7 @@ SnippetExpansion Application::makeSnippetExpansion()
         const PasteboardItem item = PasteboardWriter::pasteboardItem(
             e.rich.paragraphs, RichText::plainText(e.rich.paragraphs), m_store->pictures().pictureData(e.rich.pictures),
             QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-        return ExpandedRichItem {item, e.cursorOffset};
+        return ExpandedRichItem {item, e.cursorOffset, e.plainCursorOffset};
     };
     return expansion;
 }

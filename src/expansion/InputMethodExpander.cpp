@@ -164,7 +164,7 @@ ExpandedText InputMethodExpander::contentFor(const Snippet& snippet) const
         usesClipboard(snippet) ? m_deps.pasteboard.string() : std::optional<QString>();
     if (snippet.rich) {
         const ExpandedRichItem rich = m_deps.expansion.expandRich(*snippet.rich, clipboard);
-        return {QString::fromUtf8(rich.item.value(pasteboard_type::PlainText)), rich.cursorOffset};
+        return {QString::fromUtf8(rich.item.value(pasteboard_type::PlainText)), rich.plainCursorOffset};
     }
     return m_deps.expansion.expandText(snippet.text, clipboard);
 }

@@ -20,11 +20,13 @@ struct ExpandedText
 };
 
 // A rich snippet ready to paste: the pasteboard item (rich forms and plain text) and the caret steps after its
-// cursor mark (characters, pictures and paragraph breaks).
+// cursor mark (characters, pictures and paragraph breaks), and those in its plain text, which has no character for a
+// picture: an application that takes only the plain text needs these.
 struct ExpandedRichItem
 {
     PasteboardItem item;
     int cursorOffset = 0;
+    int plainCursorOffset = 0;
 
     bool operator==(const ExpandedRichItem&) const = default;
 };

@@ -75,6 +75,7 @@ void TextInserter::writeAheadWhenReady(const Snippet& snippet, int checksLeft)
     ahead.written = writeForPaste({makeTransientItem(std::move(content.item))});
     ahead.writtenAheadFor = snippet;
     ahead.cursorOffset = content.cursorOffset;
+    ahead.plainCursorOffset = content.plainCursorOffset;
     // Should the insertion never come, the pasteboards get their content back all the same.
     ahead.timer = m_scheduler.after(longestRestoreWait, [this] { restoreIfUnchanged(); });
     m_pending = std::move(ahead);
@@ -129,16 +130,19 @@ bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAf
     m_scheduler.cancel(std::exchange(m_writeAhead, 0));
     QList<Written> written;
     int cursorOffset = 0;
+    int plainCursorOffset = 0;
     // Everything that waits for other applications (their clipboard content) is done before the keys typed
     // meanwhile are counted, so that no key of the user's can come between the count and the Delete presses.
     if (std::optional<PendingRestore> ahead = takeWrittenAhead(snippet)) {
         written = std::move(ahead->written);
         cursorOffset = ahead->cursorOffset;
+        plainCursorOffset = ahead->plainCursorOffset;
         markStep(timing, Step::Fill);
     } else {
         Content content = contentFor(snippet);
         markStep(timing, Step::Fill);
         cursorOffset = content.cursorOffset;
+        plainCursorOffset = content.plainCursorOffset;
         written = writeForPaste({makeTransientItem(std::move(content.item))});
     }
     markStep(timing, Step::Clipboard);
@@ -163,7 +167,7 @@ bool TextInserter::insert(const Snippet& snippet, int deleteCount, const TypedAf
     scheduleRestore(std::move(written), !typed.interrupted);
     if (typed.interrupted)
         return false;
-    moveCaretOnceTaken(cursorOffset, typed.text, typed.unfinished);
+    moveCaretOnceTaken(cursorOffset, plainCursorOffset, typed.text, typed.unfinished);
     return true;
 }
 
@@ -174,10 +178,11 @@ TextInserter::Content TextInserter::contentFor(const Snippet& snippet)
     const std::optional<QString> clipboard = clipboardText(snippet);
     if (snippet.rich) {
         ExpandedRichItem expanded = m_expansion.expandRich(*snippet.rich, clipboard);
-        return {std::move(expanded.item), expanded.cursorOffset};
+        return {std::move(expanded.item), expanded.cursorOffset, expanded.plainCursorOffset};
     }
     const ExpandedText expanded = m_expansion.expandText(snippet.text, clipboard);
-    return {PasteboardItem {{pasteboard_type::PlainText, expanded.text.toUtf8()}}, expanded.cursorOffset};
+    return {PasteboardItem {{pasteboard_type::PlainText, expanded.text.toUtf8()}}, expanded.cursorOffset,
+            expanded.cursorOffset};
 }
 
 // An X11 application fetches the pasted content only after it has read the paste keystroke, and reads the keys
@@ -185,7 +190,13 @@ TextInserter::Content TextInserter::contentFor(const Snippet& snippet)
 // content is taken, and at most until the restore, after which the content is gone anyway.
 void TextInserter::moveCaretOnceTaken(int count, const QString& thenType, const QList<TypedAfter::Press>& thenPress)
 {
-    if (count <= 0 && thenType.isEmpty() && thenPress.isEmpty())
+    moveCaretOnceTaken(count, count, thenType, thenPress);
+}
+
+void TextInserter::moveCaretOnceTaken(int count, int plainCount, const QString& thenType,
+                                      const QList<TypedAfter::Press>& thenPress)
+{
+    if (count <= 0 && plainCount <= 0 && thenType.isEmpty() && thenPress.isEmpty())
         return;
     struct Pending
     {
@@ -194,13 +205,13 @@ void TextInserter::moveCaretOnceTaken(int count, const QString& thenType, const 
     };
     auto pending = std::make_shared<Pending>();
     const std::weak_ptr<bool> alive = m_alive;
-    auto post = [this, alive, pending, count, thenType, thenPress] {
+    auto post = [this, alive, pending, count, plainCount, thenType, thenPress] {
         if (alive.expired() || pending->done)
             return;
         pending->done = true;
         if (pending->timer)
             m_scheduler.cancel(std::exchange(pending->timer, 0));
-        postCaretMoves(count);
+        postCaretMoves(m_takenType == pasteboard_type::PlainText ? plainCount : count);
         if (!thenType.isEmpty())
             m_poster.postText(thenType);
         for (const TypedAfter::Press& press : thenPress)
@@ -220,9 +231,11 @@ void TextInserter::listenForTake()
 {
     const std::weak_ptr<bool> alive = m_alive;
     for (Pasteboard* pasteboard : pasteboards()) {
-        pasteboard->whenContentTaken([this, alive] {
-            if (!alive.expired())
-                contentTaken();
+        pasteboard->whenContentTaken([this, alive](const QString& type) {
+            if (alive.expired())
+                return;
+            m_takenType = type;
+            contentTaken();
         });
     }
 }
@@ -333,6 +346,7 @@ QList<TextInserter::Written> TextInserter::writeForPaste(const QList<PasteboardI
 
 void TextInserter::scheduleRestore(QList<Written> written, bool pasteKeystrokePosted)
 {
+    m_takenType.clear();
     PendingRestore pending;
     pending.written = std::move(written);
     pending.waitsForTake = pasteKeystrokePosted;

@@ -145,12 +145,14 @@ private:
         // Written ahead for the insertion of this snippet, whose paste keystroke is still to come.
         std::optional<Snippet> writtenAheadFor;
         int cursorOffset = 0;
+        int plainCursorOffset = 0;
     };
     // A snippet's content for the paste, placeholders filled in.
     struct Content
     {
         PasteboardItem item;
         int cursorOffset = 0;
+        int plainCursorOffset = 0; // where the application takes only the plain text
     };
 
     Content contentFor(const Snippet& snippet);
@@ -164,6 +166,9 @@ private:
     void scheduleRestore(QList<Written> written, bool pasteKeystrokePosted);
     void restoreWhenDue();
     void listenForTake();
+    // `plainCount` applies instead of `count` when the application took the plain text of a rich paste.
+    void moveCaretOnceTaken(int count, int plainCount, const QString& thenType,
+                            const QList<TypedAfter::Press>& thenPress);
     void contentTaken();
     void restoreIfUnchanged();
     void restoreItems(Pasteboard& pasteboard, const QList<PasteboardItem>& snapshot);
@@ -181,6 +186,7 @@ private:
     QList<Prepared> m_prepared;
     std::optional<std::pair<qint64, std::optional<QString>>> m_preparedClipboard; // change count, text
     std::function<void()> m_waitingKeys; // the keys of the last paste still waiting for it to be taken
+    QString m_takenType; // the type the application read of the last paste; empty until it read
     Scheduler::TimerId m_writeAhead = 0;
     KeyboardHold* m_hold = nullptr;
     bool m_holding = false;

@@ -46,6 +46,25 @@ QString joinedText(const std::vector<RichText::Run>& runs)
     return text;
 }
 
+qsizetype textLength(const std::vector<RichText::Run>& runs)
+{
+    qsizetype length = 0;
+    for (const RichText::Run& r : runs)
+        length += r.isPicture() ? 0 : r.text.size();
+    return length;
+}
+
+// Caret steps from the end of the plain-text form, for a caret at `offset` (UTF-16, pictures not counted) in the
+// text of paragraph `index`. A line's list marker stands before its text, and a marker's number depends only on
+// the paragraphs before it, so the lines up to the caret's are those of the whole text.
+int plainStepsAfter(const std::vector<Paragraph>& paragraphs, size_t index, qsizetype offset)
+{
+    const std::vector<Paragraph> upToCaret(paragraphs.begin(), paragraphs.begin() + qsizetype(index) + 1);
+    const qsizetype lineEnd = RichText::plainText(upToCaret).size();
+    const qsizetype caret = lineEnd - textLength(paragraphs[index].runs) + offset;
+    return text::graphemeCount(RichText::plainText(paragraphs).mid(caret));
+}
+
 } // namespace
 
 RunGroupExpansion expandRunGroup(const std::vector<Run>& runs, const Placeholders::Context& context, bool caretPlaced)
@@ -100,6 +119,8 @@ Expansion expandingPlaceholders(const RichText& rich, const Placeholders::Contex
     RichText result;
     bool caretPlaced = false;
     int steps = 0;
+    size_t caretParagraph = 0;
+    qsizetype caretInParagraph = 0;
     for (size_t index = 0; index < rich.paragraphs.size(); ++index) {
         const Paragraph& source = rich.paragraphs[index];
         if (index > 0 && caretPlaced)
@@ -117,6 +138,8 @@ Expansion expandingPlaceholders(const RichText& rich, const Placeholders::Contex
             const QString text = joinedText(expanded.runs);
             if (!expanded.noCaret) {
                 caretPlaced = true;
+                caretParagraph = index;
+                caretInParagraph = textLength(paragraph.runs) + std::min(expanded.caret, text.size());
                 steps = text::graphemeCount(text.mid(std::min(expanded.caret, text.size())));
             } else if (caretPlaced) {
                 steps += text::graphemeCount(text);
@@ -140,7 +163,8 @@ Expansion expandingPlaceholders(const RichText& rich, const Placeholders::Contex
     }
     result = result.normalized();
     result.pictures = rich.pictures;
-    return {std::move(result), caretPlaced ? steps : 0};
+    const int plainSteps = caretPlaced ? plainStepsAfter(result.paragraphs, caretParagraph, caretInParagraph) : 0;
+    return {std::move(result), caretPlaced ? steps : 0, plainSteps};
 }
 
 } // namespace zv::RichTextPlaceholders

@@ -15,6 +15,9 @@ struct Expansion
 {
     RichText rich;
     int cursorOffset = 0; // caret steps from the end: characters, pictures and paragraph breaks
+    // The same in the plain-text form, which has no character for a picture and spells out list markers: an
+    // application that takes only that form needs this many.
+    int plainCursorOffset = 0;
 };
 
 struct RunGroupExpansion

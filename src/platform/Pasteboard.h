@@ -49,9 +49,10 @@ public:
     virtual void clear() = 0;
     // Replaces the content with `items` in one write (an empty list leaves the pasteboard empty).
     virtual void write(const QList<PasteboardItem>& items) = 0;
-    // Calls `taken` once, when another application next reads the content this process wrote last; replaces an
-    // earlier request. Where a paste takes the content before the application reads its next key, at once.
-    virtual void whenContentTaken(std::function<void()> taken) { taken(); }
+    // Calls `taken` once, when another application next reads the content this process wrote last, with the type it
+    // read first; replaces an earlier request. Where a paste takes the content before the application reads its
+    // next key, at once and with no type.
+    virtual void whenContentTaken(std::function<void(const QString& type)> taken) { taken({}); }
     // The second pasteboard that some applications paste from with the paste keystroke (X11's PRIMARY selection,
     // which terminals paste on Shift+Insert); none where the platform has no such thing. Content written for a
     // paste is offered there as well.

@@ -415,7 +415,11 @@ TEST_F(PlatformE2E, ContentCountsAsTakenOnlyWhenTheFocusedApplicationReadsIt)
         selectionOwnerKnown();
         pasteboard->write({{{pasteboard_type::PlainText, "for the editor"}, {pasteboard_type::Transient, {}}}});
         int taken = 0;
-        pasteboard->whenContentTaken([&] { ++taken; });
+        QString takenType;
+        pasteboard->whenContentTaken([&](const QString& type) {
+            ++taken;
+            takenType = type;
+        });
 
         // A clipboard manager's read comes from another client than the one in front: no paste.
         EXPECT_EQ(readSelection(primary ? "primary" : "clipboard"), "for the editor");
@@ -430,6 +434,7 @@ TEST_F(PlatformE2E, ContentCountsAsTakenOnlyWhenTheFocusedApplicationReadsIt)
             platform->services.poster().postPaste();
         }
         EXPECT_TRUE(waitUntil([&] { return taken == 1; }));
+        EXPECT_EQ(takenType, pasteboard_type::PlainText) << "a plain-text editor reads the text";
         EXPECT_TRUE(documentBecomes("for the editor")) << documentText().toStdString();
     }
 }

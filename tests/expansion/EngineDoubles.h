@@ -42,8 +42,8 @@ inline Snippet richSnippet(const QString& abbreviation, const QString& text)
 
 // Stands in for the placeholder engine: "{clipboard}" becomes the clipboard text, and the first "{cursor}" is
 // removed, its offset counted in characters to the end. A rich snippet becomes an HTML and a plain form whose
-// caret offset is `richCursorOffset`.
-inline SnippetExpansion fakeExpansion(int richCursorOffset = 0)
+// caret offset is `richCursorOffset`, in the plain form `plainCursorOffset` when given.
+inline SnippetExpansion fakeExpansion(int richCursorOffset = 0, std::optional<int> plainCursorOffset = {})
 {
     SnippetExpansion expansion;
     expansion.expandText = [](const QString& text, const std::optional<QString>& clipboard) {
@@ -55,11 +55,11 @@ inline SnippetExpansion fakeExpansion(int richCursorOffset = 0)
         out.remove(mark, 8);
         return ExpandedText {out, text::graphemeCount(out.mid(mark))};
     };
-    expansion.expandRich = [richCursorOffset](const RichText& rich, const std::optional<QString>&) {
+    expansion.expandRich = [richCursorOffset, plainCursorOffset](const RichText& rich, const std::optional<QString>&) {
         const QString plain = RichText::plainText(rich.paragraphs);
         return ExpandedRichItem {PasteboardItem {{pasteboard_type::PlainText, plain.toUtf8()},
                                                  {pasteboard_type::Html, "<b>" + plain.toUtf8() + "</b>"}},
-                                 richCursorOffset};
+                                 richCursorOffset, plainCursorOffset.value_or(richCursorOffset)};
     };
     return expansion;
 }

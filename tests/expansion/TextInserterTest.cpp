@@ -111,6 +111,38 @@ TEST_F(TextInserterTest, CaretMovesWaitUntilTheApplicationTookThePastedContent)
     EXPECT_EQ(poster.posted, pasteOnly + repeated(FakeKeyPoster::key(keys::LeftArrow), 1));
 }
 
+// A picture is a caret step in the rich form and nothing in the plain text: the moves follow the form the
+// application took.
+TEST(TextInserterCaret, CaretMovesCountInTheFormTheApplicationTook)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QString> takenType; // none: nobody reads it
+        int moves;
+    };
+    const Case cases[] = {
+        {"a plain-text editor", pasteboard_type::PlainText, 1},
+        {"a word processor", pasteboard_type::Html, 3},
+        {"never read", std::nullopt, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakePasteboard pasteboard;
+        pasteboard.deferTaken = true;
+        FakeKeyPoster poster;
+        ManualScheduler scheduler;
+        TextInserter inserter {TextInserter::Deps {pasteboard, poster, scheduler, fakeExpansion(3, 1)}};
+
+        inserter.insert(richSnippet("", "See you soon"), 0);
+        if (c.takenType)
+            pasteboard.takeContent(*c.takenType);
+        scheduler.advance(TextInserter::longestRestoreWait + 1);
+        EXPECT_EQ(poster.posted,
+                  QList<Posted> {FakeKeyPoster::paste()} + repeated(FakeKeyPoster::key(keys::LeftArrow), c.moves));
+    }
+}
+
 // On a busy machine the application may read the paste keystroke after the usual restore delay: what it pastes
 // must still be the snippet, not what the user had copied.
 TEST_F(TextInserterTest, TheRestoreWaitsForASlowApplicationToReadThePaste)

@@ -210,39 +210,58 @@ struct RichCase
     std::vector<Paragraph> input;
     std::vector<Paragraph> output;
     int cursorOffset;
+    int plainCursorOffset; // in the plain-text form: no character for a picture, list markers spelled out
 };
 
 TEST(Placeholders, ExpandsRichText)
 {
     const auto bullet = RichText::ListKind::Bullet;
+    const auto number = RichText::ListKind::Number;
     const RichCase cases[] = {
         {"placeholder split over a bold and a plain run takes the bold of its brace",
          {{{}, 0, {text("x {da", true), text("te:yyyy} y")}}},
          {{{}, 0, {text("x 2026", true), text(" y")}}},
+         0,
          0},
         {"caret counts letters, pictures and paragraph breaks",
          {{{}, 0, {text("a{cursor}b")}}, {{}, 0, {picture("p")}}, {{}, 0, {text("cd")}}},
          {{{}, 0, {text("ab")}}, {{}, 0, {picture("p")}}, {{}, 0, {text("cd")}}},
-         6},
+         6,
+         5},
         {"a picture before the caret does not count",
          {{{}, 0, {text("a"), picture("p"), text("{cursor}bc")}}},
          {{{}, 0, {text("a"), picture("p"), text("bc")}}},
+         2,
          2},
         {"braces around a picture are not joined",
          {{{}, 0, {text("{"), picture("p"), text("date}")}}},
          {{{}, 0, {text("{"), picture("p"), text("date}")}}},
+         0,
          0},
         {"a literal keeps the styles of its source runs",
          {{{}, 0, {text("ab", true), text("c{cursor}d")}}},
          {{{}, 0, {text("ab", true), text("cd")}}},
+         1,
          1},
         {"only the first cursor in any paragraph counts",
          {{bullet, 2, {text("{cursor}a")}}, {{}, 0, {text("b{cursor}c")}}},
          {{bullet, 2, {text("a")}}, {{}, 0, {text("bc")}}},
+         4,
          4},
+        {"a picture after the caret on the same line and the next",
+         {{{}, 0, {text("See you {cursor}soon"), picture("p")}}, {{}, 0, {picture("p")}}},
+         {{{}, 0, {text("See you soon"), picture("p")}}, {{}, 0, {picture("p")}}},
+         7,
+         5},
+        {"list markers after the caret are characters of the plain text only",
+         {{number, 0, {text("a{cursor}b")}}, {number, 0, {text("c")}}},
+         {{number, 0, {text("ab")}}, {number, 0, {text("c")}}},
+         3,
+         6},
         {"an empty value adds nothing and an empty paragraph stays",
          {{{}, 0, {text("{clipboard}", true)}}, {{}, 0, {}}},
          {{{}, 0, {text("clip", true)}}, {{}, 0, {}}},
+         0,
          0},
     };
     for (const RichCase& c : cases) {
@@ -252,6 +271,7 @@ TEST(Placeholders, ExpandsRichText)
         EXPECT_EQ(result.rich.paragraphs, c.output);
         EXPECT_EQ(result.rich.pictures, input.pictures);
         EXPECT_EQ(result.cursorOffset, c.cursorOffset);
+        EXPECT_EQ(result.plainCursorOffset, c.plainCursorOffset);
     }
 }
 

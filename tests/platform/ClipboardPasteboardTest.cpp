@@ -91,7 +91,11 @@ TEST(ClipboardPasteboard, ContentCountsAsTakenWhenAnotherClientReadsIt)
     ClipboardPasteboard pasteboard(QGuiApplication::clipboard());
     pasteboard.write({{{type::PlainText, "pasted"}, {type::Transient, {}}}});
     int taken = 0;
-    pasteboard.whenContentTaken([&] { ++taken; });
+    QString takenType;
+    pasteboard.whenContentTaken([&](const QString& type) {
+        ++taken;
+        takenType = type;
+    });
 
     // Our own reads and a clipboard manager's look at the password hint are no paste.
     EXPECT_EQ(pasteboard.string(), "pasted");
@@ -107,7 +111,22 @@ TEST(ClipboardPasteboard, ContentCountsAsTakenWhenAnotherClientReadsIt)
     EXPECT_EQ(taken, 0);
     QCoreApplication::processEvents();
     EXPECT_EQ(taken, 1);
+    EXPECT_EQ(takenType, type::PlainText);
     served->text();
     QCoreApplication::processEvents();
     EXPECT_EQ(taken, 1);
+
+    // An application that takes the rich form reads that first; what it read then is told.
+    pasteboard.write({{{type::PlainText, "pasted"}, {type::Html, "<b>pasted</b>"}, {type::Transient, {}}}});
+    pasteboard.whenContentTaken([&](const QString& type) {
+        ++taken;
+        takenType = type;
+    });
+    served = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    ASSERT_TRUE(served);
+    EXPECT_EQ(served->html(), "<b>pasted</b>");
+    served->text();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taken, 2);
+    EXPECT_EQ(takenType, type::Html);
 }

@@ -40,18 +40,20 @@ public:
     }
 
     // With `deferTaken`, whenContentTaken waits for takeContent() (an X11 application pasting).
-    void whenContentTaken(std::function<void()> taken) override
+    void whenContentTaken(std::function<void(const QString& type)> taken) override
     {
         if (deferTaken)
             m_taken = std::move(taken);
         else
-            taken();
+            taken(takenType);
     }
-    void takeContent()
+    // The application reads `type` first (the rich form by default, as a word processor does).
+    void takeContent(const QString& type = pasteboard_type::Html)
     {
         if (auto taken = std::exchange(m_taken, nullptr))
-            taken();
+            taken(type);
     }
+    QString takenType = pasteboard_type::Html; // what an application that takes at once reads first
     bool deferTaken = false;
     // How often the content was read: each read waits for the owner on a real desktop.
     mutable int itemReads = 0;
@@ -86,7 +88,7 @@ private:
     }
 
     QList<PasteboardItem> m_items;
-    std::function<void()> m_taken;
+    std::function<void(const QString& type)> m_taken;
     qint64 m_changeCount = 1;
 };
 

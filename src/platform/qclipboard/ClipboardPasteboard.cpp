@@ -325,7 +325,7 @@ void ClipboardPasteboard::write(const QList<PasteboardItem>& items)
     countChange();
 }
 
-void ClipboardPasteboard::whenContentTaken(std::function<void()> taken)
+void ClipboardPasteboard::whenContentTaken(std::function<void(const QString& type)> taken)
 {
     m_taken = std::move(taken);
 }
@@ -335,10 +335,11 @@ void ClipboardPasteboard::contentRead(const QString& mimeType)
     if (m_readingOwn || !m_taken || mimeType == PasswordHintType || !m_requests->fromFocusedApplication())
         return;
     // The answer (property and notice) goes out after this read returns; the caller's keys must come after it.
-    QTimer::singleShot(0, this, [requests = m_requests, taken = std::exchange(m_taken, nullptr)] {
-        requests->waitUntilAnswerHandled();
-        taken();
-    });
+    QTimer::singleShot(
+        0, this, [requests = m_requests, taken = std::exchange(m_taken, nullptr), type = typeForMimeType(mimeType)] {
+            requests->waitUntilAnswerHandled();
+            taken(type);
+        });
 }
 
 void ClipboardPasteboard::countChange()

@@ -36,7 +36,7 @@ public:
     // same X11 client as the focused or active window), other than of the password hint alone; the call comes once
     // the answer has gone out. Clipboard managers and other readers do not count. Without an X11 connection to ask
     // (another platform plugin), any other client's read counts.
-    void whenContentTaken(std::function<void()> taken) override;
+    void whenContentTaken(std::function<void(const QString& type)> taken) override;
     Pasteboard* pasteSelection() override { return m_selection.get(); }
     void prepareToWrite() override;
     bool isReadyToWrite() const override;
@@ -62,7 +62,7 @@ private:
     qint64 m_changeCount = 0;
     bool m_writing = false;
     const QMimeData* m_ownData = nullptr;
-    std::function<void()> m_taken;
+    std::function<void(const QString& type)> m_taken;
     mutable bool m_readingOwn = false; // our own reads through items() and string() are no paste
 };
 
