@@ -121,8 +121,8 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
     Expander::Ports expanderPorts;
     expanderPorts.showAccessibilitySettings = m_appPorts.openAccessibilitySettings;
     m_expander = std::make_unique<Expander>(Expander::Deps {platform.tap, platform.workspace, platform.accessibility,
-                                                            platform.sound, scheduler, clock, *m_snippets,
-                                                            *m_preferences, *m_pipeline, deps.ownPid},
+                                                            platform.sound, scheduler, platform.continuous, clock,
+                                                            *m_snippets, *m_preferences, *m_pipeline, deps.ownPid},
                                             std::move(expanderPorts));
     if (platform.inputMethod) {
         InputMethodExpander::Ports inputMethodPorts;

@@ -21,6 +21,7 @@ Expander::Expander(Deps deps, Ports ports, QObject* parent)
     , m_accessibility(deps.accessibility)
     , m_sound(deps.sound)
     , m_scheduler(deps.scheduler)
+    , m_continuous(deps.continuous)
     , m_clock(deps.clock)
     , m_snippets(deps.snippets)
     , m_preferences(deps.preferences)
@@ -243,7 +244,7 @@ void Expander::pause(double seconds, bool indefinitely)
     m_matcher.reset();
     cancelResumeTimer();
     if (!indefinitely)
-        m_resumeTimer = m_scheduler.after(seconds, [this] {
+        m_resumeTimer = m_continuous.after(seconds, [this] {
             m_resumeTimer = 0;
             resume();
         });
@@ -265,7 +266,7 @@ void Expander::openAccessibilitySettings()
 void Expander::cancelResumeTimer()
 {
     if (m_resumeTimer)
-        m_scheduler.cancel(std::exchange(m_resumeTimer, 0));
+        m_continuous.cancel(std::exchange(m_resumeTimer, 0));
 }
 
 void Expander::setIsRunning(bool running)

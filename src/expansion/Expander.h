@@ -43,6 +43,9 @@ public:
         const Accessibility& accessibility;
         Sound& sound;
         Scheduler& scheduler;
+        // The end of a timed pause: a clock that keeps counting while the computer sleeps, so that the pause ends
+        // (and the tray icon brightens) at its date, also after a suspend.
+        Scheduler& continuous;
         const Clock& clock;
         const SnippetSource& snippets;
         const Preferences& preferences;
@@ -106,6 +109,7 @@ private:
     const Accessibility& m_accessibility;
     Sound& m_sound;
     Scheduler& m_scheduler;
+    Scheduler& m_continuous;
     const Clock& m_clock;
     const SnippetSource& m_snippets;
     const Preferences& m_preferences;

@@ -45,11 +45,25 @@ struct ExpanderRig : EngineRig
         return poster.posted.contains(FakeKeyPoster::paste());
     }
 
+    // Time passes while the computer is awake: both clocks count it.
+    void pass(double seconds)
+    {
+        scheduler.advance(seconds);
+        continuous.advance(seconds);
+    }
+    // The computer sleeps: the clock of ordinary timers stands still, the date and the continuous clock go on.
+    void sleep(double seconds)
+    {
+        continuous.advance(seconds);
+        scheduler.setWallClock(scheduler.now().plus(seconds));
+    }
+
     FakeKeyEventTap tap;
     FakeWorkspace workspace;
     FakeSound sound;
     FakeSnippetSource snippets;
-    Expander expander {Expander::Deps {tap, workspace, accessibility, sound, scheduler, scheduler, snippets,
+    ManualScheduler continuous;
+    Expander expander {Expander::Deps {tap, workspace, accessibility, sound, scheduler, continuous, scheduler, snippets,
                                        preferences, pipeline, ownPid}};
     int iconRefreshes = 0;
 };
@@ -277,11 +291,27 @@ TEST_F(ExpanderTest, PauseForAnHourThatEnds)
     EXPECT_EQ(expander.matcher().typed(), "");
     EXPECT_FALSE(expandsAb());
 
-    scheduler.advance(3600);
+    pass(3600);
     EXPECT_EQ(expander.pausedUntil(), std::nullopt);
     EXPECT_EQ(iconRefreshes, 1);
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(expandsAb());
+}
+
+// The tray icon brightens when the pause ends: at its date, however long of the hour the computer slept.
+TEST_F(ExpanderTest, PauseEndsAtItsDateAcrossASuspend)
+{
+    int changes = 0;
+    QObject::connect(&expander, &Expander::pausedUntilChanged, [&] { ++changes; });
+    expander.pause(3600, false);
+    pass(1000);
+    sleep(2000);
+    pass(599);
+    EXPECT_TRUE(expander.pausedUntil().has_value());
+    pass(1);
+    EXPECT_EQ(expander.pausedUntil(), std::nullopt);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(iconRefreshes, 1);
 }
 
 TEST_F(ExpanderTest, PauseWhoseEndHasPassedNoLongerCounts)
@@ -296,15 +326,15 @@ TEST_F(ExpanderTest, PauseUntilResumedAndReplacingPauses)
 {
     expander.pause(0, true);
     EXPECT_EQ(expander.pausedUntil(), Expander::distantFuture());
-    EXPECT_EQ(scheduler.pendingCount(), 0);
+    EXPECT_EQ(continuous.pendingCount(), 0);
     EXPECT_FALSE(expandsAb());
 
     expander.pause(3600, false);
     EXPECT_EQ(expander.pausedUntil(), scheduler.now().plus(3600));
     expander.pause(60, false);
-    scheduler.advance(60);
+    pass(60);
     EXPECT_EQ(expander.pausedUntil(), std::nullopt);
-    EXPECT_EQ(scheduler.pendingCount(), 0) << "the replaced timer is gone";
+    EXPECT_EQ(continuous.pendingCount(), 0) << "the replaced timer is gone";
 
     expander.pause(0, true);
     expander.resume();
