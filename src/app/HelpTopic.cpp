@@ -159,8 +159,9 @@ QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix)
             tr("Check that Expansion is on in Settings and that it isn't paused in the tray menu, and that the app "
                "you type in isn't excluded in Settings › Expansion. Settings › Expansion also says whether "
                "abbreviations expand now, and if not, why."),
-            tr("In an X11 session Lumeno Zivadari reads the keys itself. Where the tray menu offers \"Allow "
-               "Accessibility to Expand…\", the desktop's accessibility support is off: turn it on there."),
+            tr("In an X11 session Lumeno Zivadari reads the keys itself. The tray menu offers \"Allow Accessibility "
+               "to Expand…\" where it cannot: in a Wayland session (see below), or on an X server without its "
+               "RECORD and XTEST extensions, as some remote desktops and virtual displays run."),
             tr("In a Wayland session abbreviations expand through IBus, the input method framework: choose "
                "\"Lumeno Zivadari\" with your keyboard layout, for example \"Lumeno Zivadari (English, US)\", as the "
                "input source. IBus finds it once the program is installed (make install, or a package) and IBus "

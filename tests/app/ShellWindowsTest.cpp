@@ -9,6 +9,7 @@
 #include "app/HelpTopic.h"
 #include "app/HelpView.h"
 #include "app/PermissionWindow.h"
+#include "app/StatusMenu.h"
 #include "app/WebPage.h"
 #include "app/WelcomeView.h"
 #include "app/WindowForeground.h"
@@ -185,6 +186,29 @@ TEST(HelpTopics, GettingStartedFollowsThePrefix)
     EXPECT_EQ(without[2],
               QStringLiteral("A character at the start of every abbreviation, like ; or ., keeps them "
                              "from being typed by accident. Choose one in Settings › Expansion."));
+}
+
+// The tray offers its permission entry when this session cannot read or type keys, never for a setting of the
+// desktop: the help that names the entry must name those causes.
+TEST(HelpTopics, TroubleshootingNamesWhatTheTrayPermissionEntryMeans)
+{
+    StatusMenuState untrusted;
+    untrusted.trusted = false;
+    untrusted.expansionEnabled = true;
+    const std::vector<StatusMenuItem> items = StatusMenu::items(untrusted);
+    const auto permission = std::find_if(items.begin(), items.end(), [](const StatusMenuItem& item) {
+        return item.action == StatusMenuAction::ShowPermission;
+    });
+    ASSERT_NE(permission, items.end());
+    const QString entry = permission->title;
+    const QStringList paragraphs = HelpTopics::paragraphs(HelpTopic::Troubleshooting, QStringLiteral(";"));
+    const auto naming =
+        std::find_if(paragraphs.begin(), paragraphs.end(), [&](const QString& p) { return p.contains(entry); });
+    ASSERT_NE(naming, paragraphs.end()) << entry.toStdString();
+    for (const char* cause : {"Wayland", "RECORD", "XTEST"})
+        EXPECT_TRUE(naming->contains(QLatin1String(cause))) << cause;
+    EXPECT_FALSE(naming->contains(QStringLiteral("accessibility support"), Qt::CaseInsensitive))
+        << "the accessibility bus decides nothing about expanding";
 }
 
 TEST(HelpTopics, SevenTopicsByRawValueWithTheirParagraphCounts)
