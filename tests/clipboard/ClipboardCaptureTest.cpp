@@ -38,6 +38,21 @@ QByteArray validTiffLargerThan(qsizetype size)
     return tiff;
 }
 
+// A real TIFF of exactly `size` bytes: a small picture, then padding that readers skip.
+QByteArray validTiffOfSize(qsizetype size)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::darkMagenta);
+    QByteArray tiff;
+    QBuffer buffer(&tiff);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(QImageWriter(&buffer, "tiff").write(image));
+    EXPECT_LT(tiff.size(), size);
+    tiff.append(QByteArray(size - tiff.size(), '\0'));
+    EXPECT_FALSE(QImage::fromData(tiff, "TIFF").isNull());
+    return tiff;
+}
+
 std::optional<ClipboardCapture> captureOf(const QList<PasteboardItem>& items)
 {
     FakePasteboard pasteboard;
@@ -71,7 +86,8 @@ TEST(ClipboardCapture, KeepsOnePictureFormPerItem)
         QStringList expectedTypes;
     } cases[] = {
         {"PNG beside TIFF", {{Png, png}, {Tiff, bytes(10)}}, {Png}},
-        {"TIFF of exactly the threshold", {{Tiff, bytes(1'048'576)}}, {Tiff}},
+        {"TIFF of exactly the threshold", {{Tiff, validTiffOfSize(1'048'576)}}, {Tiff}},
+        {"TIFF one byte over the threshold", {{Tiff, validTiffOfSize(1'048'577)}}, {Png}},
         {"valid TIFF above the threshold", {{Tiff, validTiffLargerThan(1'048'576)}}, {Png}},
         {"undecodable TIFF above the threshold", {{Tiff, bytes(2'000'000)}}, {Tiff}},
     };

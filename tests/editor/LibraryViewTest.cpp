@@ -66,6 +66,53 @@ TEST_F(LibraryViewTest, ASelectedSnippetTheListHidesIsNeitherEditedNorDeleted)
     }
 }
 
+// With several selected, the pane counts them in the plural form of the count.
+TEST_F(LibraryViewTest, SeveralSelectedSnippetsAreCounted)
+{
+    const QString third = add(QStringLiteral("Third"), QStringLiteral(";third"));
+    const struct
+    {
+        QSet<QString> selection;
+        const char* title;
+    } cases[] = {
+        {{}, "No Snippet Selected"},
+        {{mine, other}, "2 snippets selected"},
+        {{mine, other, third}, "3 snippets selected"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        model->setSelection(c.selection);
+        EXPECT_FALSE(view->editor());
+        EXPECT_EQ(child<UXLabel>(*view, "emptyDetailTitle")->text(), QString::fromUtf8(c.title));
+    }
+}
+
+// A damaged snippets file shows a banner over the bottom of the view with the store's words, until the file is
+// repaired.
+TEST_F(LibraryViewTest, TheProblemBannerShowsWhileTheFileIsDamaged)
+{
+    view->resize(800, 500);
+    QWidget* banner = child<QWidget>(*view, "problemBanner");
+    ASSERT_TRUE(banner);
+    EXPECT_TRUE(banner->isHidden());
+
+    const QByteArray good = fileBytes(libraryPath());
+    writeFile(libraryPath(), "not json");
+    noticeOutsideChanges();
+    ASSERT_EQ(store->problem(), SnippetStore::damagedFileText());
+    EXPECT_FALSE(banner->isHidden());
+    EXPECT_EQ(child<UXLabel>(*view, "problemText")->text(), SnippetStore::damagedFileText());
+    const QRect place = banner->geometry();
+    EXPECT_TRUE(QRect(0, 0, 800, 500).contains(place));
+    EXPECT_EQ(place.bottom(), 500 - 12 - 1) << "above the bottom edge";
+    EXPECT_NEAR(place.center().x(), 400, 1) << "centred";
+
+    writeFile(libraryPath(), good);
+    noticeOutsideChanges();
+    EXPECT_FALSE(store->problem());
+    EXPECT_TRUE(banner->isHidden());
+}
+
 // The form stays while its own edit takes its snippet out of the search: the user is typing in it.
 TEST_F(LibraryViewTest, AnEditThatLeavesTheSearchKeepsTheForm)
 {

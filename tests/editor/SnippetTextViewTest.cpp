@@ -297,6 +297,27 @@ TEST_F(SnippetTextViewTest, TheLinkSheetStartsWithTheLinkAndAddsTheTypedOne)
     EXPECT_EQ(paragraphs(), (std::vector<Paragraph> {para({linked("docs", "https://new.org")})}));
 }
 
+namespace {
+
+// Removes a whole paragraph, its line break with it.
+void removeParagraph(SnippetTextView& v, int number)
+{
+    QTextCursor cursor(v.document()->findBlockByNumber(number));
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
+// Puts the caret `offset` characters into the text of paragraph `number`, after its marker.
+void placeCaret(SnippetTextView& v, int number, int offset)
+{
+    const QTextBlock block = v.document()->findBlockByNumber(number);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + int(block.text().lastIndexOf(QLatin1Char('\t'))) + 1 + offset);
+    v.setTextCursor(cursor);
+}
+
+} // namespace
+
 TEST_F(SnippetTextViewTest, ListMarkersAreRepaired)
 {
     struct Case
@@ -307,6 +328,9 @@ TEST_F(SnippetTextViewTest, ListMarkersAreRepaired)
         QStringList lines;
         int caretAfter; // offset from the end of the text
     };
+    std::vector<Paragraph> tenItems;
+    for (char letter = 'a'; letter <= 'j'; ++letter)
+        tenItems.push_back(item(Number, 0, QString(2, QLatin1Char(letter))));
     const std::vector<Case> cases {
         {"deleting the second of three renumbers the third",
          {item(Number, 0, "a"), item(Number, 0, "b"), item(Number, 0, "c")},
@@ -320,6 +344,22 @@ TEST_F(SnippetTextViewTest, ListMarkersAreRepaired)
              v.setTextCursor(end);
          },
          {"\t1.\ta", "\t2.\tc"},
+         0},
+        {"a tenth item becoming the ninth keeps the caret inside its text",
+         tenItems,
+         [](SnippetTextView& v) {
+             removeParagraph(v, 0);
+             placeCaret(v, 8, 1);
+         },
+         {"\t1.\tbb", "\t2.\tcc", "\t3.\tdd", "\t4.\tee", "\t5.\tff", "\t6.\tgg", "\t7.\thh", "\t8.\tii", "\t9.\tjj"},
+         0},
+        {"a caret before the renumbered items stays where it is",
+         tenItems,
+         [](SnippetTextView& v) {
+             removeParagraph(v, 1);
+             placeCaret(v, 0, 1);
+         },
+         {"\t1.\taa", "\t2.\tcc", "\t3.\tdd", "\t4.\tee", "\t5.\tff", "\t6.\tgg", "\t7.\thh", "\t8.\tii", "\t9.\tjj"},
          0},
         {"a marker typed over",
          {item(Bullet, 0, "a")},
@@ -336,10 +376,16 @@ TEST_F(SnippetTextViewTest, ListMarkersAreRepaired)
         SCOPED_TRACE(c.name);
         show(RichText {c.start, {}});
         c.edit(view);
-        const int fromEnd = view.document()->characterCount() - 1 - view.textCursor().position();
+        // The caret stays put: in its paragraph, before the same characters.
+        const auto caretPlace = [&] {
+            const QTextCursor caret = view.textCursor();
+            const QTextBlock block = caret.block();
+            return std::pair(block.blockNumber(), block.position() + block.length() - 1 - caret.position());
+        };
+        const auto before = caretPlace();
         view.repairListMarkers();
         EXPECT_EQ(view.toPlainText().split(QLatin1Char('\n')), c.lines);
-        EXPECT_EQ(view.document()->characterCount() - 1 - view.textCursor().position(), fromEnd);
+        EXPECT_EQ(caretPlace(), before);
     }
 }
 

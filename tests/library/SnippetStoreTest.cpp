@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 
+#include "library/LibraryMerge.h"
 #include "library/StarterSnippets.h"
 #include "library/format/SnippetFileReader.h"
 #include "library/format/SnippetFileWriter.h"
@@ -93,6 +94,31 @@ TEST_F(Store, OutsideChangeIsMergedOnTheFolderEventAndWrittenBackOnlyWhenNeeded)
     // Nothing new on disk: further events change nothing.
     noticeOutsideChanges();
     EXPECT_EQ(changes, 1);
+}
+
+// Another program's file that the merge changes (here a snippet filed in a group that is gone): the merged
+// library goes back into the file, once, so that every computer reads the same.
+TEST_F(Store, OutsideChangeThatTheMergeAltersIsWrittenBack)
+{
+    auto store = makeStore();
+    store->load(false);
+    SnippetLibrary outside = store->library();
+    Snippet filed = makeSnippet("A1", ";a1", scheduler.now().wholeSeconds());
+    filed.group = QStringLiteral("GONE");
+    outside.snippets.push_back(filed);
+    writeFile(libraryPath(), SnippetFileWriter::jsonData(outside, true));
+
+    noticeOutsideChanges();
+    ASSERT_TRUE(store->snippet("A1"));
+    EXPECT_EQ(store->snippet("A1")->group, std::nullopt);
+    const QByteArray written = fileBytes(libraryPath());
+    const SnippetLibrary onDisk = decoded(written);
+    ASSERT_TRUE(onDisk.snippet("A1"));
+    EXPECT_EQ(onDisk.snippet("A1")->group, std::nullopt) << written.toStdString();
+    EXPECT_TRUE(LibraryMerge::sameContent(onDisk, store->library()));
+
+    noticeOutsideChanges();
+    EXPECT_EQ(fileBytes(libraryPath()), written) << "the write-back is not merged and written again";
 }
 
 TEST_F(Store, OwnSaveIsNotReadBack)
