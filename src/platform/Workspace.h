@@ -15,12 +15,19 @@ struct RunningApplication
     std::optional<QString> identifier; // the application's identifier (on X11 the class of WM_CLASS)
     // The application id its toolkit announces (the reverse-domain id, "org.example.App"; a Flatpak's id), if any.
     std::optional<QString> applicationId;
+    // On X11 the instance of WM_CLASS, mostly the program's name ("featherpad" beside the class "FeatherPad").
+    std::optional<QString> instance = {};
 
-    // Whether a list of identifiers names it, by either of the two.
+    // Whether a list of identifiers names it, by any of the three, without case: a desktop entry names the window
+    // class in its own spelling ("chromium" for "Chromium"), and the picker's guess from the program's name is
+    // the instance.
     bool isNamedIn(const QStringList& identifiers) const
     {
-        return (identifier && identifiers.contains(*identifier)) ||
-            (applicationId && identifiers.contains(*applicationId));
+        for (const std::optional<QString>& name : {identifier, applicationId, instance}) {
+            if (name && identifiers.contains(*name, Qt::CaseInsensitive))
+                return true;
+        }
+        return false;
     }
 
     bool operator==(const RunningApplication&) const = default;

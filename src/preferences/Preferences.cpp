@@ -121,8 +121,9 @@ std::optional<QString> Preferences::replacePrefix(const QString& value)
 void Preferences::addExcludedApps(const QStringList& identifiers)
 {
     QStringList apps = m_excludedApps;
+    // Identifiers match without case: "Mousepad" already excludes what "mousepad" would.
     for (const QString& identifier : identifiers)
-        if (!identifier.isEmpty() && !apps.contains(identifier))
+        if (!identifier.isEmpty() && !apps.contains(identifier, Qt::CaseInsensitive))
             apps.append(identifier);
     if (apps != m_excludedApps)
         setExcludedApps(apps);

@@ -37,7 +37,7 @@ AppLabel::AppLabel(const QString& identifier, const std::optional<InstalledAppli
 std::optional<InstalledApplication> AppLabel::find(const ApplicationCatalog& catalog, const QString& identifier)
 {
     for (InstalledApplication& application : catalog.applications())
-        if (application.identifier == identifier)
+        if (application.identifier.compare(identifier, Qt::CaseInsensitive) == 0)
             return std::move(application);
     return std::nullopt;
 }

@@ -528,8 +528,11 @@ public:
             return;
         // A browser's first start on a busy machine takes a while.
         m_window = firstVisibleWindow({"--pid", QString::number(m_process.processId())}, 60000);
+        // A window manager takes the window it activates as the one in front; without one the focus is set.
         if (!m_window.isEmpty())
-            m_focused = QProcess::execute("timeout", {"10", "xdotool", "windowfocus", "--sync", m_window}) == 0;
+            m_focused = QProcess::execute("timeout",
+                                          {"10", "xdotool", underWindowManager() ? "windowactivate" : "windowfocus",
+                                           "--sync", m_window}) == 0;
     }
     ~ForeignWindow()
     {
@@ -2110,6 +2113,78 @@ private:
     const char* m_problem = "";
     qsizetype m_before = 0;
 };
+
+// Chooses the application listed as `name` in the picker behind "Add App…" on the Expansion page, with the keyboard.
+// A click low in the sidebar gives the section list the keyboard; Down goes from General, where the window opens,
+// to Expansion, whose "Add App…" ends the tab chain. Once the page shows, the click alone does.
+void excludeThroughThePicker(const RunningApp& app, const QString& window, const QString& name, bool pageShown)
+{
+    focusWindow(window);
+    const QSize size = windowSize(window);
+    xdotool({"mousemove", "--window", window, "20", QString::number(size.height() - 180), "click", "1"});
+    if (!pageShown)
+        xdotool({"key", "--delay", "80", "Down"});
+    const QStringList before = visibleWindows(app.pid());
+    xdotool({"key", "--delay", "80", "shift+Tab", "space"});
+    const QString picker = newWindow(app.pid(), before);
+    ASSERT_FALSE(picker.isEmpty()) << "no picker after \"Add App…\"";
+    focusWindow(picker);
+    // The filter has the keyboard; Tab goes to the list, Home goes to its first row and Space chooses it (Home alone
+    // chooses nothing when that row is the current one already), Return adds it.
+    typeText(name);
+    xdotool({"key", "--delay", "80", "Tab", "Home", "space", "Return"});
+}
+
+// Four ordinary applications, chosen in the picker by the names the desktop's menus give them: none of them
+// expands afterwards, whatever the spelling of its windows' class (FeatherPad's is "FeatherPad", Chromium's
+// "Chromium" where its entry names "chromium", GNOME Text Editor's windows carry its GTK application id).
+TEST_F(DesktopE2E, OrdinaryApplicationsChosenInThePickerAreExcluded)
+{
+    RunningApp app;
+    app.start();
+    const QString window = openSettingsFromTheTray(app);
+    ASSERT_FALSE(window.isEmpty()) << "no settings window";
+    const QStringList names {"FeatherPad", "Chromium Web Browser", "Text Editor", "Mousepad"};
+    const auto excluded = [&] {
+        QFile settings(app.settingsPath());
+        if (!settings.open(QIODevice::ReadOnly))
+            return QJsonArray {};
+        return QJsonDocument::fromJson(settings.readAll()).object().value("excludedApps").toArray();
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const qsizetype count = excluded().size();
+        ASSERT_NO_FATAL_FAILURE(excludeThroughThePicker(app, window, name, count > 0));
+        ASSERT_TRUE(waitUntil([&] { return excluded().size() == count + 1; }, 10000))
+            << QJsonDocument(excluded()).toJson().toStdString();
+    }
+
+    QTemporaryDir browserHome;
+    QFile page(browserHome.filePath("textarea.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<!doctype html><title>excluded</title><textarea autofocus rows=10 cols=60></textarea>");
+    page.close();
+    const TypingTarget targets[] = {
+        {"mousepad", {}, {}},
+        {"FeatherPad", "featherpad", {"--standalone"}},
+        {"GNOME Text Editor", "gnome-text-editor", {"--standalone"}},
+        {"Chromium",
+         "chromium",
+         {"--no-sandbox", "--no-first-run", "--disable-gpu", "--force-renderer-accessibility",
+          "--user-data-dir=" + browserHome.filePath("chromium"),
+          "--app=" + QUrl::fromLocalFile(page.fileName()).toString()}},
+    };
+    for (const TypingTarget& target : targets) {
+        SCOPED_TRACE(target.name);
+        TypingWindow typing(target);
+        ASSERT_TRUE(typing.isReady()) << typing.problem();
+        typing.startRun();
+        typeText(";thx");
+        ASSERT_TRUE(waitUntil([&] { return typing.runText() == ";thx"; })) << typing.runText().toStdString();
+        settle(1000);
+        EXPECT_EQ(typing.runText().toStdString(), ";thx") << "an excluded application expands";
+    }
+}
 
 TEST(TypingE2E, TextTypedRightAfterAnAbbreviationEndsUpAfterTheSnippetAtAnySpeed)
 {

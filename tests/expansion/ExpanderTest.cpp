@@ -240,7 +240,28 @@ TEST_F(ExpanderTest, WhereNothingExpands)
          },
          true},
         {"excluded application", [](ExpanderRig& t) { t.preferences.setExcludedApps({"mousepad"}); }, false},
-        {"exclusion is exact", [](ExpanderRig& t) { t.preferences.setExcludedApps({"Mousepad"}); }, true},
+        {"another application", [](ExpanderRig& t) { t.preferences.setExcludedApps({"mousepad2"}); }, true},
+        // What a desktop entry names and what the windows say differ in case: FeatherPad's windows are
+        // ("featherpad", "FeatherPad"), Chromium's entry names "chromium" for the class "Chromium".
+        {"excluded by the class in another case",
+         [](ExpanderRig& t) {
+             t.workspace.front = RunningApplication {5, "Chromium", {}, "chromium-browser"};
+             t.preferences.setExcludedApps({"chromium"});
+         },
+         false},
+        {"excluded by the instance of its class",
+         [](ExpanderRig& t) {
+             t.workspace.front = RunningApplication {5, "FeatherPad", {}, "featherpad"};
+             t.preferences.setExcludedApps({"featherpad"});
+         },
+         false},
+        {"excluded by a GTK application id",
+         [](ExpanderRig& t) {
+             t.workspace.front =
+                 RunningApplication {5, "Gnome-text-editor", "org.gnome.TextEditor", "gnome-text-editor"};
+             t.preferences.setExcludedApps({"ORG.gnome.texteditor"});
+         },
+         false},
         {"excluded by its application id (a Flatpak's)",
          [](ExpanderRig& t) {
              t.workspace.front = RunningApplication {5, "Flatpak-app", "org.example.Notes"};

@@ -35,7 +35,7 @@ void writeEntry(const QString& folder, const QString& relativePath, const QStrin
 
 // The identifier must be what the workspace reports as the class of the application's windows, or an excluded
 // application keeps expanding.
-TEST(XdgApplicationCatalog, WindowClassIsTheNamedClassOrTheCapitalisedProgram)
+TEST(XdgApplicationCatalog, WindowClassIsTheNamedClassOrTheProgram)
 {
     struct Case
     {
@@ -43,12 +43,14 @@ TEST(XdgApplicationCatalog, WindowClassIsTheNamedClassOrTheCapitalisedProgram)
         QString keys;
         QString windowClass;
     } cases[] = {
-        {"program with field code", QStringLiteral("Exec=mousepad %U\n"), QStringLiteral("Mousepad")},
-        {"path of the program", QStringLiteral("Exec=/usr/bin/featherpad\n"), QStringLiteral("Featherpad")},
+        {"program with field code", QStringLiteral("Exec=mousepad %U\n"), QStringLiteral("mousepad")},
+        // Its windows are ("featherpad", "FeatherPad"): no capitalising guesses the class.
+        {"path of the program", QStringLiteral("Exec=/usr/bin/featherpad\n"), QStringLiteral("featherpad")},
+        {"a program with dashes", QStringLiteral("Exec=gnome-text-editor %U\n"), QStringLiteral("gnome-text-editor")},
         {"named class wins", QStringLiteral("Exec=chromium %U\nStartupWMClass=chromium-browser\n"),
          QStringLiteral("chromium-browser")},
-        {"quoted program with a blank", QStringLiteral("Exec=\"/opt/my app/tool\" --x\n"), QStringLiteral("Tool")},
-        {"env settings skipped", QStringLiteral("Exec=env GDK_BACKEND=x11 LANG=C gedit %F\n"), QStringLiteral("Gedit")},
+        {"quoted program with a blank", QStringLiteral("Exec=\"/opt/my app/tool\" --x\n"), QStringLiteral("tool")},
+        {"env settings skipped", QStringLiteral("Exec=env GDK_BACKEND=x11 LANG=C gedit %F\n"), QStringLiteral("gedit")},
         {"no Exec", QStringLiteral("Name=X\n"), QString()},
         // A Flatpak's entry starts the flatpak program; its windows announce the Flatpak id.
         {"Flatpak",
@@ -149,9 +151,9 @@ TEST(XdgApplicationCatalog, ReadsTheFoldersInOrderOfPrecedence)
     std::vector<InstalledApplication> apps = catalog.applications();
     std::sort(apps.begin(), apps.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
     const std::vector<InstalledApplication> expected {
-        {QStringLiteral("Mousepad"), QStringLiteral("Mousepad"), QStringLiteral("org.xfce.mousepad"),
+        {QStringLiteral("mousepad"), QStringLiteral("Mousepad"), QStringLiteral("org.xfce.mousepad"),
          QStringLiteral("org.xfce.mousepad")},
-        {QStringLiteral("Okular"), QStringLiteral("Okular"), QStringLiteral("/opt/okular.png"),
+        {QStringLiteral("okular"), QStringLiteral("Okular"), QStringLiteral("/opt/okular.png"),
          QStringLiteral("kde-okular")},
     };
     EXPECT_EQ(apps, expected);

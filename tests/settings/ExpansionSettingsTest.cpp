@@ -303,6 +303,7 @@ TEST_F(ExpansionSettingsTest, ExcludedAppRowsShowTheInstalledApplications)
         {"one", {"Mousepad"}, {{"Mousepad", "Mousepad"}}, false},
         {"in list order", {"XTerm", "firefox-esr"}, {{"XTerm", "XTerm"}, {"firefox-esr", "Firefox ESR"}}, false},
         {"not installed", {"Gone.App"}, {{"Gone.App", "Gone.App"}}, false},
+        {"spelt otherwise", {"mousepad"}, {{"mousepad", "Mousepad"}}, false},
         {"back to empty", {}, {}, true},
     };
     for (const Case& c : cases) {
@@ -327,6 +328,7 @@ TEST_F(ExpansionSettingsTest, AddingAppsSkipsTheOnesAlreadyExcluded)
         {"cancelled", std::nullopt, {"XTerm"}},
         {"one new, one there, one twice", QStringList {"Mousepad", "XTerm", "Mousepad"}, {"XTerm", "Mousepad"}},
         {"the same again", QStringList {"Mousepad"}, {"XTerm", "Mousepad"}},
+        {"the same spelt otherwise", QStringList {"xterm"}, {"XTerm", "Mousepad"}},
         {"nothing chosen", QStringList {}, {"XTerm", "Mousepad"}},
     };
     preferences.setExcludedApps({QStringLiteral("XTerm")});

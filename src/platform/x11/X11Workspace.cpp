@@ -56,14 +56,17 @@ std::optional<RunningApplication> X11Workspace::applicationOfWindow(unsigned lon
         XClassHint hint {};
         const bool hasClass = XGetClassHint(dpy, window, &hint);
         std::optional<QString> identifier;
+        std::optional<QString> instance;
         if (hasClass) {
             if (hint.res_class)
                 identifier = QString::fromLocal8Bit(hint.res_class);
+            if (hint.res_name && *hint.res_name)
+                instance = QString::fromLocal8Bit(hint.res_name);
             XFree(hint.res_name);
             XFree(hint.res_class);
         }
         if (pid || identifier)
-            return RunningApplication {pid ? qint64(*pid) : 0, identifier, applicationId(window)};
+            return RunningApplication {pid ? qint64(*pid) : 0, identifier, applicationId(window), instance};
         Window root = None, parent = None;
         Window* children = nullptr;
         unsigned count = 0;

@@ -160,7 +160,8 @@ std::vector<InstalledApplication> XdgApplicationCatalog::applications() const
             std::optional<Candidate> found = candidate(QString::fromUtf8(file.readAll()), id, m_language);
             if (!found)
                 continue;
-            const QString key = found->application.identifier;
+            // Identifiers match without case: two spellings are one application.
+            const QString key = found->application.identifier.toCaseFolded();
             const auto existing = byIdentifier.constFind(key);
             if (existing == byIdentifier.constEnd())
                 order.push_back(key);
@@ -181,13 +182,12 @@ QString XdgApplicationCatalog::windowClass(const DesktopEntry& entry)
         return unescaped(*named);
     if (const std::optional<QString> flatpak = entry.value(QStringLiteral("X-Flatpak")); flatpak && !flatpak->isEmpty())
         return unescaped(*flatpak);
+    // Without a named class, the program's name: the instance part of its windows' class as X11 toolkits set it
+    // (featherpad, gnome-text-editor), which the match compares without case.
     const QStringList words = programWords(entry);
     if (words.isEmpty())
         return {};
-    QString program = QFileInfo(words.first()).fileName();
-    if (!program.isEmpty())
-        program[0] = program[0].toUpper();
-    return program;
+    return QFileInfo(words.first()).fileName();
 }
 
 QString XdgApplicationCatalog::localized(const DesktopEntry& entry, const QString& key, const QString& language)

@@ -23,8 +23,8 @@ public:
     std::vector<InstalledApplication> applications() const override;
 
     // What the workspace reports for the program's windows: the class StartupWMClass names; for a Flatpak (the
-    // X-Flatpak key) its Flatpak id, which its windows announce as their application id; otherwise the toolkits'
-    // default class, the program's file name with its first letter in upper case ("mousepad %U" → "Mousepad").
+    // X-Flatpak key) its Flatpak id, which its windows announce as their application id; otherwise the program's
+    // file name ("featherpad %U" → "featherpad"), the instance part of the class X11 toolkits give its windows.
     static QString windowClass(const DesktopEntry& entry);
     // A localized string key: Key[ll_CC], Key[ll], then Key, with the format's escapes (\s \n \t \r \\) read.
     static QString localized(const DesktopEntry& entry, const QString& key, const QString& language);
