@@ -298,9 +298,12 @@ std::optional<KeyShortcut> Preferences::readSearchShortcut(const Defaults& defau
     return readShortcut(defaults, settings::searchShortcut, defaultSearchShortcut);
 }
 
+// Earlier versions stored their default at first start, before anyone chose: that one is the default of now.
 std::optional<KeyShortcut> Preferences::readClipboardShortcut(const Defaults& defaults)
 {
-    return readShortcut(defaults, settings::clipboardShortcut, defaultClipboardShortcut);
+    const std::optional<KeyShortcut> stored =
+        readShortcut(defaults, settings::clipboardShortcut, defaultClipboardShortcut);
+    return stored == otherEditionsClipboardShortcut ? defaultClipboardShortcut : stored;
 }
 
 ClipboardKeepRule Preferences::readClipboardKeep(const Defaults& defaults)

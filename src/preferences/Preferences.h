@@ -37,8 +37,16 @@ public:
         std::function<void()> refreshClipboardHistory;
     };
 
-    static constexpr KeyShortcut defaultSearchShortcut {49, KeyShortcut::alt};
-    static constexpr KeyShortcut defaultClipboardShortcut {49, KeyShortcut::alt | KeyShortcut::shift};
+    // Free on GNOME, KDE, Xfce, Cinnamon, MATE, openbox, fluxbox and i3 and with IBus and fcitx running: window
+    // managers hold Alt+Space for their window menu (i3 Shift+Alt+Space too), input methods Super+Space and
+    // Ctrl+Space.
+    static constexpr KeyShortcut defaultSearchShortcut {49, KeyShortcut::ctrl | KeyShortcut::shift};
+    static constexpr KeyShortcut defaultClipboardShortcut {49, KeyShortcut::ctrl | KeyShortcut::alt};
+    // The other editions' defaults (Option-Space, Shift-Option-Space), Alt+Space and Shift+Alt+Space here: in the
+    // settings-sync file they stand for the defaults of each edition. The clipboard one is also what earlier
+    // versions stored here at first start without the user choosing it.
+    static constexpr KeyShortcut otherEditionsSearchShortcut {49, KeyShortcut::alt};
+    static constexpr KeyShortcut otherEditionsClipboardShortcut {49, KeyShortcut::alt | KeyShortcut::shift};
 
     // Reads every key; only the clipboard shortcut goes through its setter, so that its key is written and the
     // hot-key service learns it once.

@@ -96,13 +96,27 @@ void writeKeepMode(Defaults& d, const JsonValue& value)
     Preferences::writeClipboardKeep(rule, d);
 }
 
+// The two editions' defaults stand for each other in the file: each computer keeps a default that works there
+// (the other editions' Option-Space is Alt+Space here, which window managers hold).
+struct ShortcutDefaults
+{
+    KeyShortcut ours;
+    KeyShortcut theirs;
+};
+
 SyncedSetting shortcutRow(Defaults& d, const char* syncKey, const Setting<QByteArray>& setting,
-                          std::optional<KeyShortcut> (*readShortcut)(const Defaults&), const KeyboardLayout* layout)
+                          std::optional<KeyShortcut> (*readShortcut)(const Defaults&), ShortcutDefaults defaults,
+                          const KeyboardLayout* layout)
 {
     return row(
         syncKey, Scope::System,
-        [&d, readShortcut, layout] { return JsonValue(shortcutDictionary(readShortcut(d), layout)); },
-        [&d, setting](const JsonValue& v) {
+        [&d, readShortcut, defaults, layout] {
+            std::optional<KeyShortcut> shortcut = readShortcut(d);
+            if (shortcut == defaults.ours)
+                shortcut = defaults.theirs;
+            return JsonValue(shortcutDictionary(shortcut, layout));
+        },
+        [&d, setting, defaults](const JsonValue& v) {
             const JsonObject* object = v.object();
             if (!object)
                 return;
@@ -111,7 +125,7 @@ SyncedSetting shortcutRow(Defaults& d, const char* syncKey, const Setting<QByteA
                 return;
             }
             if (const auto shortcut = shortcutFromDictionary(*object))
-                setting.write(d, shortcut->toJson());
+                setting.write(d, (*shortcut == defaults.theirs ? defaults.ours : *shortcut).toJson());
         });
 }
 
@@ -174,10 +188,11 @@ std::vector<SyncedSetting> makeSyncedSettings(Defaults& d, const KeyboardLayout*
         [&d](const JsonValue& v) { writeKeepMode(d, v); }));
     rows.push_back(countRow(d, "clipboard.keep_items", settings::clipboardKeepItems, ClipboardKeepRule::Kind::Items));
     rows.push_back(countRow(d, "clipboard.keep_days", settings::clipboardKeepDays, ClipboardKeepRule::Kind::Days));
-    rows.push_back(shortcutRow(d, "shortcuts.clipboard_history", settings::clipboardShortcut,
-                               &Preferences::readClipboardShortcut, layout));
     rows.push_back(
-        shortcutRow(d, "shortcuts.search", settings::searchShortcut, &Preferences::readSearchShortcut, layout));
+        shortcutRow(d, "shortcuts.clipboard_history", settings::clipboardShortcut, &Preferences::readClipboardShortcut,
+                    {Preferences::defaultClipboardShortcut, Preferences::otherEditionsClipboardShortcut}, layout));
+    rows.push_back(shortcutRow(d, "shortcuts.search", settings::searchShortcut, &Preferences::readSearchShortcut,
+                               {Preferences::defaultSearchShortcut, Preferences::otherEditionsSearchShortcut}, layout));
     return rows;
 }
 

@@ -171,8 +171,8 @@ TEST_F(ShellTest, TrayMenuShowsTheHotKeysInTheDesktopsSpellingWithoutTakingThem)
     defaults.set(QStringLiteral("clipboardHistoryEnabled"), true);
     launch();
     for (const auto& [title, text] :
-         {std::pair {"Search Zivadari…", "Search Zivadari…\tAlt+Space"},
-          std::pair {"Clipboard History…", "Clipboard History…\tAlt+Shift+Space"}, std::pair {"Settings…", "Settings…"},
+         {std::pair {"Search Zivadari…", "Search Zivadari…\tCtrl+Shift+Space"},
+          std::pair {"Clipboard History…", "Clipboard History…\tCtrl+Alt+Space"}, std::pair {"Settings…", "Settings…"},
           std::pair {"Quit Lumeno Zivadari", "Quit Lumeno Zivadari"}}) {
         SCOPED_TRACE(title);
         QAction* action = trayRow(QString::fromUtf8(title));

@@ -380,7 +380,7 @@ TEST_F(WelcomeTest, StepsNameTheShortcutAndThePrefix)
     layout.characters.insert(40, QStringLiteral("k"));
     launch();
     EXPECT_EQ(labelText(guide(), "welcomeSearchText"),
-              QStringLiteral("Press Alt+Space anywhere to find a snippet and insert it."));
+              QStringLiteral("Press Ctrl+Shift+Space anywhere to find a snippet and insert it."));
     EXPECT_TRUE(labelText(guide(), "welcomeTrayText").endsWith(QStringLiteral("type ;thx in any text field.")));
 
     app->preferences().setSearchShortcut(KeyShortcut {40, KeyShortcut::ctrl | KeyShortcut::shift});
@@ -446,12 +446,12 @@ TEST_F(WelcomeTest, FoldersOfOtherTextExpandersAreOfferedForImport)
     qunsetenv("XDG_CONFIG_HOME");
 }
 
-// A window manager that holds Alt+Space for its window menu: the guide and the tray say the shortcut is taken and
-// lead to the page where it is changed, and the tray does not offer the dead shortcut.
+// A program that holds the search shortcut: the guide and the tray say the shortcut is taken and lead to the page
+// where it is changed, and the tray does not offer the dead shortcut.
 TEST_F(WelcomeTest, ASearchShortcutAnotherProgramHoldsIsSaidToBeTaken)
 {
     FakeHotKeys hotKeys;
-    hotKeys.taken.insert({keys::Space, KeyShortcut::alt});
+    hotKeys.taken.insert({keys::Space, KeyShortcut::ctrl | KeyShortcut::shift});
     PlatformServices services = platformServices();
     services.hotKeys = &hotKeys;
     make(services);
@@ -464,8 +464,8 @@ TEST_F(WelcomeTest, ASearchShortcutAnotherProgramHoldsIsSaidToBeTaken)
 
     EXPECT_EQ(
         labelText(guide(), "welcomeSearchText"),
-        QStringLiteral("Alt+Space is taken by another program, often the window manager. Click Customize to choose "
-                       "another shortcut to find a snippet and insert it from anywhere."));
+        QStringLiteral("Ctrl+Shift+Space is taken by another program, often the window manager. Click Customize to "
+                       "choose another shortcut to find a snippet and insert it from anywhere."));
     EXPECT_EQ(trayRow(QStringLiteral("Search Zivadari…"))->text(), QStringLiteral("Search Zivadari…"));
     QAction* customize = trayRow(QStringLiteral("Search Shortcut Is Taken: Customize…"));
     ASSERT_NE(customize, nullptr);

@@ -229,20 +229,14 @@ class DesktopE2E : public AppE2E
 {
 };
 
-// The search shortcut as the tests press it. Window managers hold the default Alt+Space for their window menu, so
-// under one the tests give the program another shortcut (searchShortcutSettings) and press that.
+// The default shortcuts as the tests press them: free under every window manager the tests run under.
 QString searchKeys()
 {
-    return underWindowManager() ? QStringLiteral("ctrl+shift+space") : QStringLiteral("alt+space");
+    return QStringLiteral("ctrl+shift+space");
 }
-
-// Settings that give the program the shortcut of searchKeys(): Ctrl and Shift with Space.
-QJsonObject searchShortcutSettings()
+QString historyKeys()
 {
-    if (!underWindowManager())
-        return {};
-    const QByteArray shortcut = R"({"keyCode":49,"modifiers":1179648})";
-    return {{"searchShortcut", QJsonObject {{"$data", QString::fromLatin1(shortcut.toBase64())}}}};
+    return QStringLiteral("ctrl+alt+space");
 }
 
 TEST_F(AppE2E, FirstLaunchWritesTheStartersExpandsThemAndGivesTheClipboardBack)
@@ -972,7 +966,6 @@ bool panelGone(const XConnection& x, const QString& title)
 TEST_F(DesktopE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet)
 {
     RunningApp app;
-    app.writeSettings(searchShortcutSettings());
     app.start();
     app.addSnippet(";pnq", "Inserted from the search panel");
     XConnection x;
@@ -1046,21 +1039,44 @@ TEST_F(DesktopE2E, ClipboardHotKeyOpensTheHistoryAndPastesAnEarlierCopy)
         ++copies;
     }
     focusEditor();
-    ASSERT_TRUE(openPanel(x, "shift+alt+space", historyTitle)) << "the clipboard hot key opened no panel";
+    ASSERT_TRUE(openPanel(x, historyKeys(), historyTitle)) << "the clipboard hot key opened no panel";
     xdotool({"key", "Down"});
     xdotool({"key", "Return"});
     EXPECT_TRUE(panelGone(x, historyTitle));
     EXPECT_TRUE(editor->becomes("first copy")) << editor->text().toStdString();
 
-    ASSERT_TRUE(openPanel(x, "shift+alt+space", historyTitle));
-    xdotool({"key", "shift+alt+space"});
+    ASSERT_TRUE(openPanel(x, historyKeys(), historyTitle));
+    xdotool({"key", historyKeys()});
     EXPECT_TRUE(panelGone(x, historyTitle)) << "the hot key toggles";
+}
+
+// A new user's shortcuts, nothing chosen on a fresh home: both open their panels under the window manager of the
+// run (xfwm4, openbox, fluxbox and i3 in their stock setups all hold Alt+Space, i3 Shift+Alt+Space as well).
+TEST_F(DesktopE2E, DefaultShortcutsOpenTheirPanels)
+{
+    RunningApp app;
+    // Clipboard history starts off, and its shortcut with it.
+    app.writeSettings({{"clipboardHistoryEnabled", true}});
+    app.start();
+    XConnection x;
+    ASSERT_TRUE(x.display);
+    const struct
+    {
+        QString keys;
+        QString title;
+    } panels[] = {{searchKeys(), searchTitle}, {historyKeys(), historyTitle}};
+    for (const auto& panel : panels) {
+        SCOPED_TRACE(panel.keys.toStdString());
+        focusEditor();
+        EXPECT_TRUE(openPanel(x, panel.keys, panel.title)) << "the default shortcut opened no panel";
+        xdotool({"key", "Escape"});
+        EXPECT_TRUE(panelGone(x, panel.title));
+    }
 }
 
 TEST_F(DesktopE2E, HotKeyToPanelLatency)
 {
     RunningApp app;
-    app.writeSettings(searchShortcutSettings());
     app.start();
     XConnection x;
     focusEditor();
@@ -1087,21 +1103,21 @@ TEST_F(DesktopE2E, HotKeyToPanelLatency)
 
 TEST_F(AppE2E, TakenHotKeyIsAConflictAndSentKeysOpenNothing)
 {
-    // Another client holds Alt+Space before the program starts.
+    // Another client holds the search shortcut before the program starts.
     XConnection other;
     const int space = XKeysymToKeycode(other.display, XK_space);
     const Window root = DefaultRootWindow(other.display);
     for (unsigned locks : {0u, unsigned(LockMask), unsigned(Mod2Mask), unsigned(LockMask | Mod2Mask)})
-        XGrabKey(other.display, space, Mod1Mask | locks, root, True, GrabModeAsync, GrabModeAsync);
+        XGrabKey(other.display, space, ControlMask | ShiftMask | locks, root, True, GrabModeAsync, GrabModeAsync);
     XSync(other.display, False);
 
     RunningApp app;
     app.start();
-    xdotool({"key", "alt+space"});
+    xdotool({"key", searchKeys()});
     settle(500);
     EXPECT_FALSE(mappedWindow(searchTitle)) << "the other client has the key";
     for (unsigned locks : {0u, unsigned(LockMask), unsigned(Mod2Mask), unsigned(LockMask | Mod2Mask)})
-        XUngrabKey(other.display, space, Mod1Mask | locks, root);
+        XUngrabKey(other.display, space, ControlMask | ShiftMask | locks, root);
     XSync(other.display, False);
 
     app.stop();
@@ -1115,13 +1131,13 @@ TEST_F(AppE2E, TakenHotKeyIsAConflictAndSentKeysOpenNothing)
     fake.window = root;
     fake.root = root;
     fake.keycode = space;
-    fake.state = Mod1Mask;
+    fake.state = ControlMask | ShiftMask;
     fake.same_screen = True;
     XSendEvent(other.display, root, True, KeyPressMask, reinterpret_cast<XEvent*>(&fake));
     XSync(other.display, False);
     settle(500);
     EXPECT_FALSE(mappedWindow(searchTitle));
-    EXPECT_TRUE(openPanel(other, "alt+space", searchTitle)) << "the real press still works";
+    EXPECT_TRUE(openPanel(other, searchKeys(), searchTitle)) << "the real press still works";
 }
 
 // The program's own widgets over AT-SPI: the control of `role` named `name` inside the application of process
@@ -1260,14 +1276,16 @@ TEST_F(DesktopE2E, FirstStartOffersTheSnippetsOfAutoKeyAndEspansoFoundInTheHome)
     closeWelcomeGuide(app.pid());
 }
 
-// The window manager holds the default search shortcut (Alt+Space opens its window menu): the welcome guide says it
-// is taken instead of telling the user to press it, and the tray menu leads to where it is changed.
-TEST_F(DesktopE2E, DefaultSearchShortcutHeldByTheWindowManagerIsSaidToBeTaken)
+// A search shortcut the window manager holds (a user's Alt+Space, which opens its window menu): the welcome guide
+// says it is taken instead of telling the user to press it, and the tray menu leads to where it is changed.
+TEST_F(DesktopE2E, SearchShortcutHeldByTheWindowManagerIsSaidToBeTaken)
 {
     if (!underWindowManager())
         GTEST_SKIP() << "a bare server holds no shortcut";
     RunningApp app;
     app.seenWelcome = false;
+    const QByteArray altSpace = R"({"keyCode":49,"modifiers":524288})";
+    app.writeSettings({{"searchShortcut", QJsonObject {{"$data", QString::fromLatin1(altSpace.toBase64())}}}});
     app.start();
     ASSERT_TRUE(waitUntil([&] { return !windowNamed(app.pid(), "Welcome to Zivadari").isEmpty(); }));
     const QString takenText = QStringLiteral("Alt+Space is taken by another program, often the window manager. Click "
@@ -1513,7 +1531,7 @@ TEST_F(DesktopE2E, NewSnippetAndMakeSnippetOpenTheFormWithTheNameReadyToType)
     ASSERT_TRUE(waitUntil([&] { return recordedCopies(app) == copies + 1; })) << "the copy was not recorded";
     focusEditor();
     XConnection x;
-    ASSERT_TRUE(openPanel(x, "shift+alt+space", historyTitle)) << "the clipboard hot key opened no panel";
+    ASSERT_TRUE(openPanel(x, historyKeys(), historyTitle)) << "the clipboard hot key opened no panel";
     ASSERT_TRUE(pressNamed(app.pid(), QString::fromUtf8("Make Snippet\u2026"), ATSPI_ROLE_PUSH_BUTTON))
         << accessibleApplications(app.pid()).toStdString();
     const auto made = [&] {

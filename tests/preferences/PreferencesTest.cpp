@@ -43,6 +43,8 @@ struct DefaultsLog
 
 const QString altSpace = QStringLiteral("49/80000");
 const QString altShiftSpace = QStringLiteral("49/a0000");
+const QString ctrlShiftSpace = QStringLiteral("49/120000");
+const QString ctrlAltSpace = QStringLiteral("49/180000");
 
 } // namespace
 
@@ -59,10 +61,11 @@ TEST(Preferences, EmptyDefaultsGiveTheDefaultsAndWriteOnlyTheClipboardShortcut)
     EXPECT_TRUE(p.excludedApps().isEmpty());
     EXPECT_EQ(p.expansionAnimation(), ExpansionEffect::Off);
     EXPECT_EQ(p.typedLineBreak(), Preferences::TypedLineBreak::ShiftReturn);
-    EXPECT_EQ(describe(p.searchShortcut()), altSpace);
+    // Window managers hold Alt+Space (and i3 Shift+Alt+Space): the defaults are what none of them holds.
+    EXPECT_EQ(describe(p.searchShortcut()), ctrlShiftSpace);
     EXPECT_FALSE(p.clipboardHistoryEnabled());
     EXPECT_EQ(p.clipboardKeep(), ClipboardKeepRule::items(50));
-    EXPECT_EQ(describe(p.clipboardShortcut()), altShiftSpace);
+    EXPECT_EQ(describe(p.clipboardShortcut()), ctrlAltSpace);
 
     EXPECT_EQ(d.keys(), QStringList {QStringLiteral("clipboardShortcut")});
     EXPECT_EQ(d.bytesValue(QStringLiteral("clipboardShortcut")), Preferences::defaultClipboardShortcut.toJson());
@@ -96,7 +99,18 @@ TEST(Preferences, ReadingStoredValues)
          [](auto& p) { return p.clipboardKeep() == ClipboardKeepRule::items(50); }},
         {"search shortcut held as text",
          {{"searchShortcut", QStringLiteral("x")}},
+         [](auto& p) { return describe(p.searchShortcut()) == ctrlShiftSpace; }},
+        // A search shortcut is stored only when someone chose it: it stays, even where it may be taken.
+        {"search shortcut Alt+Space chosen before",
+         {{"searchShortcut", KeyShortcut {49, KeyShortcut::alt}.toJson()}},
          [](auto& p) { return describe(p.searchShortcut()) == altSpace; }},
+        // Earlier versions stored their clipboard default at first start: it was never chosen.
+        {"the earlier clipboard default stored at first start",
+         {{"clipboardShortcut", KeyShortcut {49, KeyShortcut::alt | KeyShortcut::shift}.toJson()}},
+         [](auto& p) { return describe(p.clipboardShortcut()) == ctrlAltSpace; }},
+        {"a clipboard shortcut chosen before",
+         {{"clipboardShortcut", KeyShortcut {9, KeyShortcut::ctrl | KeyShortcut::shift}.toJson()}},
+         [](auto& p) { return describe(p.clipboardShortcut()) == QStringLiteral("9/120000"); }},
         {"search shortcut as empty data",
          {{"searchShortcut", QByteArray()}},
          [](auto& p) { return !p.searchShortcut(); }},

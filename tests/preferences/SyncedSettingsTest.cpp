@@ -81,6 +81,13 @@ TEST(SyncedSettings, ValuesWrittenToTheFile)
          {},
          R"({"key_code": 49, "modifiers": ["option", "shift"], "display": "⌥⇧Space"})"},
         {"shortcuts.search", {{"searchShortcut", QByteArray()}}, "{}"},
+        // Each edition's default stands for the other's: another computer keeps the default that works there.
+        {"shortcuts.search",
+         {{"searchShortcut", shortcutData(49, 0x100000 | 0x20000)}},
+         R"({"key_code": 49, "modifiers": ["option"], "display": "⌥Space"})"},
+        {"shortcuts.search",
+         {{"searchShortcut", shortcutData(49, 0x100000 | 0x80000)}},
+         R"({"key_code": 49, "modifiers": ["option", "command"], "display": "⌥⌘Space"})"},
         // Bits beyond the four modifiers are never written.
         {"shortcuts.search",
          {{"searchShortcut", shortcutData(40, 0x100000 | 0x40000 | 0x10000)}},
@@ -139,8 +146,14 @@ TEST(SyncedSettings, ValuesAcceptedFromTheFile)
         {"shortcuts.search", R"("x")", "searchShortcut", nothing},
         {"shortcuts.search", R"({"key_code": 49})", "searchShortcut", nothing},
         {"shortcuts.search", R"({"key_code": 122})", "searchShortcut", shortcutData(122, 0)},
+        // The other editions' default Option-Space is Alt+Space here, which window managers hold: it stands for
+        // this edition's default.
         {"shortcuts.search", R"({"key_code": 49, "modifiers": ["option"]})", "searchShortcut",
-         shortcutData(49, 0x80000)},
+         shortcutData(49, 0x100000 | 0x20000)},
+        {"shortcuts.clipboard_history", R"({"key_code": 49, "modifiers": ["shift", "option"]})", "clipboardShortcut",
+         shortcutData(49, 0x100000 | 0x80000)},
+        {"shortcuts.search", R"({"key_code": 49, "modifiers": ["option", "command"]})", "searchShortcut",
+         shortcutData(49, 0x100000 | 0x80000)},
         {"shortcuts.search", R"({"key_code": 49, "modifiers": ["shift"]})", "searchShortcut", nothing},
         {"shortcuts.search", R"({"key_code": 49, "modifiers": ["Option"]})", "searchShortcut", nothing},
         {"shortcuts.search", R"({"key_code": 49, "modifiers": [1, "command"]})", "searchShortcut",
