@@ -67,6 +67,19 @@ SnippetEditor::SnippetEditor(const Snippet& snippet, SnippetStore& store, Dialog
     layout->addWidget(makeTextGroup(dialogs), 1);
     connect(&m_form, &SnippetForm::takenUp, this, &SnippetEditor::showTakenUp);
     connect(&m_form, &SnippetForm::picturesRefused, this, &SnippetEditor::showKeptText);
+    // A prefix change that renames the abbreviations changes the library while the form shows.
+    connect(&m_store, &SnippetStore::libraryChanged, this, &SnippetEditor::showAbbreviationExample);
+}
+
+void SnippetEditor::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    showAbbreviationExample();
+}
+
+void SnippetEditor::showAbbreviationExample()
+{
+    m_abbreviation->setPlaceholderText(m_store.prefix() + QStringLiteral("sig"));
 }
 
 QWidget* SnippetEditor::makeFieldsGroup()
@@ -87,7 +100,7 @@ QWidget* SnippetEditor::makeFieldsGroup()
     m_abbreviation = new QLineEdit(m_form.typedAbbreviation());
     m_abbreviation->setObjectName(QStringLiteral("abbreviationField"));
     m_abbreviation->setAccessibleName(tr("Abbreviation"));
-    m_abbreviation->setPlaceholderText(m_store.prefix() + QStringLiteral("sig"));
+    showAbbreviationExample();
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(UXFont::system(15).pointSizeF());
     styleField(m_abbreviation, mono);

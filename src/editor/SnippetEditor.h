@@ -47,8 +47,13 @@ public:
     // The text editor's report of a change.
     void textChanged(const QString& plain, const std::optional<RichText>& rich, const PictureBytes& pictures);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QWidget* makeFieldsGroup();
+    // The abbreviation's example follows the prefix, which changes on another page of the window.
+    void showAbbreviationExample();
     QWidget* makeTextGroup(Dialogs& dialogs);
     void showAbbreviationError();
     void showGroups();

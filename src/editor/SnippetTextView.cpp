@@ -548,7 +548,8 @@ void SnippetTextView::choosePicture()
     FileRequest request;
     //: The picture file chooser's window title
     request.title = tr("Insert Picture");
-    request.nameFilters = {tr("Pictures (*.png *.jpg *.jpeg *.gif *.heic *.tif *.tiff *.bmp)")};
+    //: The picture file chooser's filter; %1 = the file-name patterns (*.png *.jpg ...)
+    request.nameFilters = {tr("Pictures (%1)").arg(PictureLimits::readableFilePatterns().join(QLatin1Char(' ')))};
     const auto path = m_dialogs->chooseFileToOpen(this, request);
     if (!self || !path)
         return;
@@ -570,7 +571,7 @@ bool SnippetTextView::insertPicture(const QByteArray& bytes)
     PictureProblem problem = PictureProblem::Unreadable;
     const std::optional<QByteArray> normalized = PictureLimits::normalizedPictureData(bytes, &problem);
     if (!normalized) {
-        showPictureError(problem);
+        showPictureError(problem, PictureLimits::unreadableKindDetail(bytes));
         return false;
     }
     if (const auto tooMuch = checkPictureSize(normalized->size())) {
@@ -632,11 +633,12 @@ void SnippetTextView::insertRich(RichTextWithPictures pasted)
         showPictureError(*problem);
 }
 
-void SnippetTextView::showPictureError(PictureProblem problem)
+void SnippetTextView::showPictureError(PictureProblem problem, const QString& why)
 {
     Q_EMIT pictureRefused(problem);
     if (m_dialogs)
-        m_dialogs->inform(this, PictureLimits::errorMessage(), PictureLimits::errorDetail(problem));
+        m_dialogs->inform(this, PictureLimits::errorMessage(),
+                          why.isEmpty() ? PictureLimits::errorDetail(problem) : why);
 }
 
 std::optional<RichTextWithPictures> SnippetTextView::readRichText(const QMimeData* mime)

@@ -74,7 +74,8 @@ public:
     bool insertPicture(const QByteArray& bytes);
     void insertRich(RichTextWithPictures rich);
     std::optional<PictureProblem> checkPictureSize(qint64 bytes) const;
-    void showPictureError(PictureProblem problem);
+    // `why` says more than the problem where it is known (a kind of picture no installed reader reads).
+    void showPictureError(PictureProblem problem, const QString& why = {});
 
     // Rich content of a clipboard or drop: RTF first, then HTML; nothing when neither reads.
     static std::optional<RichTextWithPictures> readRichText(const QMimeData* mime);

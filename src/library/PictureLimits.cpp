@@ -56,6 +56,64 @@ std::optional<QByteArray> PictureLimits::normalizedPictureData(const QByteArray&
     return fail(PictureProblem::Unreadable);
 }
 
+namespace {
+
+struct PictureKind
+{
+    const char* readerFormat; // as QImageReader names it
+    std::vector<const char*> suffixes;
+};
+
+// The kinds of picture file a snippet takes, in the order a chooser lists them.
+const std::vector<PictureKind>& pictureKinds()
+{
+    static const std::vector<PictureKind> kinds {
+        {"png", {"png"}},           {"jpeg", {"jpg", "jpeg"}}, {"gif", {"gif"}},
+        {"heif", {"heic", "heif"}}, {"tiff", {"tif", "tiff"}}, {"bmp", {"bmp"}},
+    };
+    return kinds;
+}
+
+bool hasReader(const QByteArray& format)
+{
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    // Readers of HEIF name it "heif", "heic" or both.
+    if (format == "heif")
+        return formats.contains("heif") || formats.contains("heic");
+    return formats.contains(format);
+}
+
+// An ISO media file whose brand is one of HEIF's still pictures (what phones save as .heic).
+bool isHeif(const QByteArray& bytes)
+{
+    static const QByteArrayList brands {"heic", "heix", "hevc", "hevx", "heim", "heis", "mif1", "msf1"};
+    return bytes.size() >= 12 && bytes.mid(4, 4) == "ftyp" && brands.contains(bytes.mid(8, 4));
+}
+
+} // namespace
+
+QString PictureLimits::unreadableKindDetail(const QByteArray& bytes)
+{
+    if (!isHeif(bytes) || hasReader("heif"))
+        return {};
+    return QCoreApplication::translate("PictureLimits",
+                                       "HEIC pictures cannot be read on this computer: no image reader for them is "
+                                       "installed. Save the picture as JPEG or PNG and add that.",
+                                       "Error");
+}
+
+QStringList PictureLimits::readableFilePatterns()
+{
+    QStringList patterns;
+    for (const PictureKind& kind : pictureKinds()) {
+        if (!hasReader(kind.readerFormat))
+            continue;
+        for (const char* suffix : kind.suffixes)
+            patterns << QStringLiteral("*.") + QLatin1String(suffix);
+    }
+    return patterns;
+}
+
 QSizeF PictureLimits::displaySize(double width, double height)
 {
     if (width > maxDisplayWidth)

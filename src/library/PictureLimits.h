@@ -32,6 +32,13 @@ public:
 
     static QString errorMessage();
     static QString errorDetail(PictureProblem problem); // empty: the message alone
+    // Why `bytes` of a known kind of picture cannot be read on this computer (a HEIC photo where no HEIF reader is
+    // installed); empty for bytes no reader would know.
+    static QString unreadableKindDetail(const QByteArray& bytes);
+
+    // The file-name patterns (*.png, *.jpg ...) of the picture files a snippet takes that the installed image
+    // readers can read: a chooser offers HEIC photos only where a HEIF reader is installed.
+    static QStringList readableFilePatterns();
 };
 
 } // namespace zv

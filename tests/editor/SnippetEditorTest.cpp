@@ -163,6 +163,21 @@ TEST_F(SnippetEditorTest, PlaceholderIsThePrefixAndSig)
     EXPECT_EQ(abbreviationField()->placeholderText(), QStringLiteral("sig"));
 }
 
+// The prefix changes on the Expansion page while the form stays: the example follows when the form shows again,
+// and at once when the change renames the abbreviations.
+TEST_F(SnippetEditorTest, PlaceholderFollowsAPrefixChange)
+{
+    form->show();
+    form->hide();
+    prefix = QStringLiteral("!");
+    form->show();
+    EXPECT_EQ(abbreviationField()->placeholderText(), QStringLiteral("!sig"));
+
+    prefix = QStringLiteral(",");
+    store->changePrefix(QStringLiteral(";"), QStringLiteral(","));
+    EXPECT_EQ(abbreviationField()->placeholderText(), QStringLiteral(",sig"));
+}
+
 TEST_F(SnippetEditorTest, GroupPickerSavesTheChoice)
 {
     const QString group = addGroup(QStringLiteral("Work"));

@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPointer>
@@ -491,6 +492,40 @@ TEST_F(SnippetTextViewTest, PictureLimitsHoldOnEveryPath)
             }
         }
     }
+}
+
+// The chooser offers the kinds of picture the installed image readers read; a HEIC photo where none reads HEIF is
+// refused with the reason.
+TEST_F(SnippetTextViewTest, PictureChooserOffersWhatTheReadersRead)
+{
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    const bool readsHeif = formats.contains("heif") || formats.contains("heic");
+    dialogs.files.push_back(std::nullopt);
+    view.choosePicture();
+    ASSERT_EQ(dialogs.openFilters.size(), 1);
+    const QString filter = dialogs.openFilters.front();
+    for (const char* pattern : {"*.png", "*.jpg", "*.jpeg", "*.gif", "*.tif", "*.tiff", "*.bmp"})
+        EXPECT_TRUE(filter.contains(QLatin1String(pattern))) << pattern;
+    EXPECT_EQ(filter.contains(QStringLiteral("*.heic")), readsHeif) << filter.toStdString();
+    if (readsHeif)
+        return;
+
+    const QString photo = dir.file(QStringLiteral("photo.heic"));
+    QFile out(photo);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray("\0\0\0\x18"
+                         "ftypheic\0\0\0\0mif1heic",
+                         24) +
+              QByteArray(64, '\0'));
+    out.close();
+    dialogs.files.push_back(photo);
+    dialogs.shown.clear();
+    view.choosePicture();
+    ASSERT_FALSE(dialogs.shown.empty());
+    EXPECT_EQ(dialogs.shown.back().message, QStringLiteral("This picture could not be added."));
+    EXPECT_TRUE(dialogs.shown.back().informativeText.startsWith(QStringLiteral("HEIC pictures cannot be read")))
+        << dialogs.shown.back().informativeText.toStdString();
+    EXPECT_TRUE(view.richText().rich.pictures.empty());
 }
 
 TEST_F(SnippetTextViewTest, WidePicturesAreShownAtMost600Wide)

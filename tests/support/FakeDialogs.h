@@ -38,6 +38,7 @@ public:
     std::optional<QString> chooseFileToOpen(QWidget*, const FileRequest& r) override
     {
         shown.push_back({QStringLiteral("open"), r.message, {}, {}, r.title});
+        openFilters = r.nameFilters;
         return take(files, std::optional<QString>());
     }
     std::optional<QString> chooseFileToSave(QWidget*, const FileRequest& r) override
@@ -58,6 +59,7 @@ public:
     std::vector<QWidget*> folderParents;
     std::deque<std::optional<QString>> texts;
     std::deque<std::optional<QString>> files;
+    QStringList openFilters; // the name filters of the last file chooser to open
     std::vector<Shown> shown;
 
 private:
