@@ -341,8 +341,10 @@ std::vector<SettingsPage> Application::settingsPages()
                               *m_platform.applications,
                               {[this] { m_welcome->show(); }, {}, [this] { return expansionStatus(); }}});
                      }});
-    pages.push_back({SettingsSection::Animation,
-                     [this] { return new AnimationSettings(*m_preferences, m_scheduler, m_platform.desktop); }});
+    pages.push_back({SettingsSection::Animation, [this] {
+                         return new AnimationSettings(*m_preferences, m_scheduler, m_platform.desktop,
+                                                      m_platform.compositor);
+                     }});
     pages.push_back({SettingsSection::Clipboard, [this]() -> QWidget* {
                          if (!m_panels)
                              return new UXPage;

@@ -49,20 +49,23 @@ void ExpansionOverlay::show(ExpansionEffect effect, const QString& text, const Q
 {
     if (!OverlayLayout::acceptsText(text))
         return;
-    // Without a compositing manager the window would hide the other application's text behind a black box.
-    if (!m_compositor.isActive())
+    // Without a compositing manager a see-through window would hide the other application's text behind a black
+    // box: the window is shaped like what it draws, and the effects made of translucency are left out.
+    const bool seeThrough = m_compositor.isActive();
+    if (!seeThrough && needsCompositor(effect))
         return;
     const double requested = m_scheduler.elapsed();
-    CaretLocator::locateAsync(m_queries, abbreviation, this,
-                              [this, effect, text, abbreviation, requested](std::optional<CaretInfo> caret) {
-                                  // A late caret would draw over text that has already changed.
-                                  if (caret && m_scheduler.elapsed() - requested < OverlayLayout::caretDeadline)
-                                      present(effect, text, abbreviation, *caret);
-                              });
+    CaretLocator::locateAsync(
+        m_queries, abbreviation, this,
+        [this, effect, text, abbreviation, requested, seeThrough](std::optional<CaretInfo> caret) {
+            // A late caret would draw over text that has already changed.
+            if (caret && m_scheduler.elapsed() - requested < OverlayLayout::caretDeadline)
+                present(effect, text, abbreviation, *caret, seeThrough);
+        });
 }
 
 void ExpansionOverlay::present(ExpansionEffect effect, const QString& text, const QString& abbreviation,
-                               const CaretInfo& found)
+                               const CaretInfo& found, bool seeThrough)
 {
     if (m_current)
         m_current->finish();
@@ -74,7 +77,8 @@ void ExpansionOverlay::present(ExpansionEffect effect, const QString& text, cons
     const ExpansionScene scene = makeScene(text, abbreviation, font, lineHeight, caret, dark);
     const auto geometry = OverlayLayout::panelGeometry(lineHeight, caret.lineStartX, caret.start.top(), scene.metrics);
 
-    auto* panel = new OverlayPanel(m_scheduler, m_queries, effect, text, caret, ratio, scene, geometry, this);
+    auto* panel =
+        new OverlayPanel(m_scheduler, m_queries, effect, text, caret, ratio, scene, geometry, seeThrough, this);
     connect(panel, &OverlayPanel::finished, this, [this](OverlayPanel* done) {
         if (m_current == done)
             m_current = nullptr;

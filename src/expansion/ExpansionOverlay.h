@@ -47,7 +47,8 @@ public:
     static CaretInfo windowCaret(CaretInfo caret, double devicePixelRatio);
 
 private:
-    void present(ExpansionEffect effect, const QString& text, const QString& abbreviation, const CaretInfo& caret);
+    void present(ExpansionEffect effect, const QString& text, const QString& abbreviation, const CaretInfo& caret,
+                 bool seeThrough);
 
     AccessibilityQueries& m_queries;
     Scheduler& m_scheduler;

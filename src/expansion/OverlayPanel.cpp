@@ -26,7 +26,7 @@ QRect windowRect(const QRectF& frame, QPointF& origin)
 
 OverlayPanel::OverlayPanel(Scheduler& scheduler, AccessibilityQueries& queries, ExpansionEffect effect, QString text,
                            CaretInfo caret, double devicePixelRatio, const ExpansionScene& scene,
-                           const OverlayLayout::PanelGeometry& geometry, QObject* parent)
+                           const OverlayLayout::PanelGeometry& geometry, bool seeThrough, QObject* parent)
     : QObject(parent)
     , m_scheduler(scheduler)
     , m_queries(queries)
@@ -38,7 +38,7 @@ OverlayPanel::OverlayPanel(Scheduler& scheduler, AccessibilityQueries& queries, 
 {
     QPointF origin = geometry.origin;
     const QRect rect = windowRect(geometry.frame, origin);
-    m_view = std::make_unique<OverlayView>(scene, effect, origin);
+    m_view = std::make_unique<OverlayView>(scene, effect, origin, seeThrough);
     m_view->setGeometry(rect);
 }
 

@@ -29,7 +29,7 @@ public:
 
     OverlayPanel(Scheduler& scheduler, AccessibilityQueries& queries, ExpansionEffect effect, QString text,
                  CaretInfo caret, double devicePixelRatio, const ExpansionScene& scene,
-                 const OverlayLayout::PanelGeometry& geometry, QObject* parent = nullptr);
+                 const OverlayLayout::PanelGeometry& geometry, bool seeThrough = true, QObject* parent = nullptr);
     ~OverlayPanel() override;
 
     ExpansionEffect effect() const { return m_effect; }

@@ -1,20 +1,23 @@
 #include "OverlayView.h"
 
+#include <QBitmap>
 #include <QPainter>
 
 #include <cmath>
 
 namespace zv {
 
-OverlayView::OverlayView(ExpansionScene scene, ExpansionEffect effect, QPointF origin)
+OverlayView::OverlayView(ExpansionScene scene, ExpansionEffect effect, QPointF origin, bool seeThrough)
     : QWidget(nullptr,
               Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint |
                   Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus)
     , m_scene(std::move(scene))
     , m_effect(effect)
     , m_origin(origin)
+    , m_seeThrough(seeThrough)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    if (m_seeThrough)
+        setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_X11DoNotAcceptFocus);
@@ -24,6 +27,7 @@ OverlayView::OverlayView(ExpansionScene scene, ExpansionEffect effect, QPointF o
 void OverlayView::setScene(ExpansionScene scene)
 {
     m_scene = std::move(scene);
+    shapeToFrame();
     update();
 }
 
@@ -31,7 +35,26 @@ void OverlayView::setProgress(double t, double alpha)
 {
     m_t = t;
     m_alpha = alpha;
+    shapeToFrame();
     update();
+}
+
+void OverlayView::shapeToFrame()
+{
+    if (m_seeThrough)
+        return;
+    const double ratio = devicePixelRatioF();
+    m_shapedFrame = QImage(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))),
+                           QImage::Format_ARGB32_Premultiplied);
+    m_shapedFrame.setDevicePixelRatio(ratio);
+    m_shapedFrame.fill(Qt::transparent);
+    {
+        QPainter painter(&m_shapedFrame);
+        drawEffect(painter);
+    }
+    QBitmap shape = QBitmap::fromImage(m_shapedFrame.createAlphaMask(Qt::ThresholdAlphaDither));
+    shape.setDevicePixelRatio(ratio);
+    setMask(shape);
 }
 
 void OverlayView::drawEffect(QPainter& painter) const
@@ -69,6 +92,11 @@ QImage OverlayView::renderFrame(double devicePixelRatio) const
 void OverlayView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    if (!m_seeThrough) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), m_shapedFrame);
+        return;
+    }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);

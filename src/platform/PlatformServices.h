@@ -8,6 +8,7 @@ class Accessibility;
 class BackgroundQueue;
 class AccessibilityQueries;
 class ApplicationCatalog;
+class Compositor;
 class Crypto;
 class DesktopSettings;
 class HttpTransport;
@@ -77,6 +78,9 @@ struct PlatformServices
     bool waylandSession = false;
     // XDG_CURRENT_DESKTOP ("GNOME", "KDE", "sway" ...), for saying where the input source is chosen.
     QString currentDesktop = {};
+    // The compositing manager, without which the insertion effects are drawn without translucency; without it
+    // one counts as running.
+    const Compositor* compositor = nullptr;
 };
 
 } // namespace zv

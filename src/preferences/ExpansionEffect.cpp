@@ -75,4 +75,9 @@ bool isOverlayEffect(ExpansionEffect effect)
     return effect != ExpansionEffect::Off && effect != ExpansionEffect::Typewriter;
 }
 
+bool needsCompositor(ExpansionEffect effect)
+{
+    return effect == ExpansionEffect::Pop || effect == ExpansionEffect::Focus;
+}
+
 } // namespace zv

@@ -19,5 +19,8 @@ std::optional<ExpansionEffect> expansionEffectFromRawValue(const QString& raw);
 QString displayName(ExpansionEffect effect);
 // Drawn by the overlay at the caret while the text is pasted; the typewriter changes the insertion instead.
 bool isOverlayEffect(ExpansionEffect effect);
+// Made of translucency (fading sparks, a blur): drawn only where a compositing manager runs. The other overlay
+// effects are drawn without one too, in a window shaped like what they draw, without their soft edges and fade.
+bool needsCompositor(ExpansionEffect effect);
 
 } // namespace zv

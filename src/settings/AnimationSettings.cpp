@@ -1,6 +1,7 @@
 #include "AnimationSettings.h"
 
 #include "AnimationPreviewView.h"
+#include "platform/Compositor.h"
 #include "platform/DesktopSettings.h"
 #include "preferences/Preferences.h"
 #include "uikit/UXButton.h"
@@ -37,11 +38,12 @@ QComboBox* picker(const QString& name, const QString& label)
 } // namespace
 
 AnimationSettings::AnimationSettings(Preferences& preferences, Scheduler& scheduler, const DesktopSettings* desktop,
-                                     QWidget* parent)
+                                     const Compositor* compositor, QWidget* parent)
     : UXPage(parent)
     , m_preferences(preferences)
     , m_scheduler(scheduler)
     , m_desktop(desktop)
+    , m_compositor(compositor)
     , m_reduceMotion(desktop && desktop->reduceMotion())
 {
     setObjectName(QStringLiteral("animationSettings"));
@@ -120,6 +122,21 @@ void AnimationSettings::addPreviewGroup()
         tr("Reduce Motion is on, so the text is inserted without an effect.",
            "Settings › Animation: under the preview while Reduce Motion is on in System Settings"));
     m_reduceMotionNote->setObjectName(QStringLiteral("reduceMotionNote"));
+    m_compositorNote = group->addFooterText(
+        tr("No compositing manager runs on this desktop, so %1 and %2 are not shown and the other effects appear "
+           "without soft edges or fading out. Turn on the desktop's compositor (or start one, such as picom) to see "
+           "them as previewed.",
+           "Settings › Animation: under the preview when no compositing manager runs; %1, %2 = effect names")
+            .arg(displayName(ExpansionEffect::Pop), displayName(ExpansionEffect::Focus)));
+    m_compositorNote->setObjectName(QStringLiteral("compositorNote"));
+}
+
+// Without a compositing manager the chosen effect shows differently from its preview, or not at all: said while it
+// is an effect drawn over the other application.
+void AnimationSettings::showCompositorNote()
+{
+    const bool none = m_compositor && !m_compositor->isActive();
+    m_compositorNote->setVisible(none && isOverlayEffect(m_preferences.expansionAnimation()));
 }
 
 void AnimationSettings::showEffect()
@@ -131,6 +148,7 @@ void AnimationSettings::showEffect()
     m_typewriterFootnote->setVisible(typewriter);
     // The footer holds only the footnote: without it the group ends with its box.
     m_typewriterFootnote->parentWidget()->setVisible(typewriter);
+    showCompositorNote();
     updatePreview();
 }
 
@@ -160,6 +178,8 @@ void AnimationSettings::showEvent(QShowEvent* event)
     UXPage::showEvent(event);
     if (event->spontaneous())
         return;
+    // A compositor may have been started or stopped since the page was last shown.
+    showCompositorNote();
     refreshReduceMotion();
     if (m_desktop && !m_desktopWatch)
         m_desktopWatch = connect(m_desktop, &DesktopSettings::changed, this, &AnimationSettings::refreshReduceMotion);

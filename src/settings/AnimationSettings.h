@@ -7,6 +7,7 @@ class QComboBox;
 namespace zv {
 
 class AnimationPreviewView;
+class Compositor;
 class DesktopSettings;
 class Preferences;
 class Scheduler;
@@ -22,9 +23,10 @@ class AnimationSettings : public UXPage
 {
     Q_OBJECT
 public:
-    // `desktop`: where Reduce Motion is read; without one it counts as off.
+    // `desktop`: where Reduce Motion is read; without one it counts as off. `compositor`: whether the effects can be
+    // see-through; without one they count as see-through.
     AnimationSettings(Preferences& preferences, Scheduler& scheduler, const DesktopSettings* desktop,
-                      QWidget* parent = nullptr);
+                      const Compositor* compositor = nullptr, QWidget* parent = nullptr);
 
     // What the preview plays: the chosen effect, or under Reduce Motion only the Typewriter.
     static ExpansionEffect previewEffect(ExpansionEffect chosen, bool reduceMotion);
@@ -41,6 +43,7 @@ public:
     AnimationPreviewView* preview() const { return m_preview; }
     UXButton* playButton() const { return m_play; }
     UXLabel* reduceMotionNote() const { return m_reduceMotionNote; }
+    UXLabel* compositorNote() const { return m_compositorNote; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -52,10 +55,12 @@ private:
     void showEffect();
     void showLineBreak();
     void updatePreview();
+    void showCompositorNote();
 
     Preferences& m_preferences;
     Scheduler& m_scheduler;
     const DesktopSettings* m_desktop;
+    const Compositor* m_compositor;
     bool m_reduceMotion = false;
     QMetaObject::Connection m_desktopWatch;
     int m_replay = 0;
@@ -66,6 +71,7 @@ private:
     AnimationPreviewView* m_preview = nullptr;
     UXButton* m_play = nullptr;
     UXLabel* m_reduceMotionNote = nullptr;
+    UXLabel* m_compositorNote = nullptr;
 };
 
 } // namespace zv

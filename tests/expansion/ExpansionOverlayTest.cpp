@@ -166,7 +166,6 @@ TEST_F(ExpansionOverlayTest, ShowsNothingWhenItCannotOrShouldNot)
         std::function<void(Desk&)> arrange;
         QString text = snippet;
     } cases[] = {
-        {"no compositing manager", [](auto& t) { t.compositor.active = false; }},
         {"nothing focused", [](auto& t) { t.queries.hasFocus = false; }},
         {"abbreviation not before the caret", [](auto& t) { t.queries.text = QStringLiteral("Hello xyz"); }},
         {"text selected",
@@ -184,6 +183,44 @@ TEST_F(ExpansionOverlayTest, ShowsNothingWhenItCannotOrShouldNot)
     }
     show(ExpansionEffect::Glide, QString(2000, QLatin1Char('a')));
     EXPECT_TRUE(overlayVisible()) << "2000 characters";
+}
+
+// Without a compositing manager nothing is see-through: the window takes the shape of what it draws, so that the
+// other application's text around it stays in sight; the effects made of translucency are left out.
+TEST_F(ExpansionOverlayTest, WithoutACompositorTheWindowIsShapedLikeItsDrawing)
+{
+    for (const ExpansionEffect effect : {ExpansionEffect::Pop, ExpansionEffect::Focus}) {
+        Desk fixture;
+        fixture.compositor.active = false;
+        fixture.show(effect);
+        EXPECT_EQ(fixture.panel(), nullptr) << rawValue(effect).toStdString();
+    }
+
+    compositor.active = false;
+    show(ExpansionEffect::Pill);
+    ASSERT_TRUE(overlayVisible());
+    const OverlayView& view = panel()->view();
+    EXPECT_FALSE(view.isSeeThrough());
+    EXPECT_FALSE(view.testAttribute(Qt::WA_TranslucentBackground));
+    advance(0.3);
+    const QRegion shape = view.mask();
+    ASSERT_FALSE(shape.isEmpty());
+    EXPECT_TRUE(view.rect().contains(shape.boundingRect()));
+    // Inside the shape what is drawn is opaque enough to show; what is not drawn is outside it.
+    const QImage frame = view.renderFrame(1);
+    int inside = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const int alpha = qAlpha(frame.pixel(x, y));
+            if (alpha == 0)
+                EXPECT_FALSE(shape.contains(QPoint(x, y))) << x << "," << y;
+            else if (alpha == 255 && shape.contains(QPoint(x, y)))
+                ++inside;
+        }
+    }
+    EXPECT_GT(inside, 0);
+    EXPECT_LT(shape.boundingRect().width() * shape.boundingRect().height(), view.width() * view.height())
+        << "the margins around the text are no part of the window";
 }
 
 TEST_F(ExpansionOverlayTest, ACaretFoundTooLateShowsNothing)

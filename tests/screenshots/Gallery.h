@@ -84,6 +84,7 @@ QWidget* makeClipboardSettingsNoKeyring();
 QWidget* makeAnimationSettings();
 QWidget* makeAnimationSettingsTypewriter();
 QWidget* makeAnimationSettingsReduceMotion();
+QWidget* makeAnimationSettingsNoCompositor();
 QWidget* makeExpansionSettings();
 QWidget* makeExpansionSettingsUntrusted();
 // A Wayland session whose input source is another one.

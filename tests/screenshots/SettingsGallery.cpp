@@ -9,6 +9,7 @@
 #include "settings/ExpansionSettings.h"
 #include "support/FakeAccessibility.h"
 #include "support/FakeApplicationCatalog.h"
+#include "support/FakeCompositor.h"
 #include "support/FakeDesktopSettings.h"
 #include "support/FakeDialogs.h"
 #include "support/ManualScheduler.h"
@@ -55,6 +56,7 @@ struct SettingsDemo
     Defaults defaults;
     Preferences preferences {defaults};
     test::FakeDesktopSettings desktop;
+    test::FakeCompositor compositor;
     test::FakeAccessibility accessibility;
     test::FakeApplicationCatalog catalog;
     test::FakeDialogs dialogs;
@@ -69,12 +71,13 @@ SettingsDemo& demo()
     return *d;
 }
 
-QWidget* animationPage(ExpansionEffect effect, bool reduceMotion, double at)
+QWidget* animationPage(ExpansionEffect effect, bool reduceMotion, double at, bool compositing = true)
 {
     SettingsDemo& d = demo();
     d.preferences.setExpansionAnimation(effect);
     d.desktop.reducedMotion = reduceMotion;
-    return new ShownAt(new AnimationSettings(d.preferences, d.scheduler, &d.desktop), d.scheduler, at);
+    d.compositor.active = compositing;
+    return new ShownAt(new AnimationSettings(d.preferences, d.scheduler, &d.desktop, &d.compositor), d.scheduler, at);
 }
 
 QWidget* expansionPage(bool trusted, const QStringList& excluded, ExpansionFacts facts)
@@ -106,6 +109,12 @@ QWidget* makeAnimationSettingsTypewriter()
 QWidget* makeAnimationSettingsReduceMotion()
 {
     return animationPage(ExpansionEffect::Pill, true, 0.8);
+}
+
+// No compositing manager runs: the note under the preview.
+QWidget* makeAnimationSettingsNoCompositor()
+{
+    return animationPage(ExpansionEffect::Pill, false, 2.6, false);
 }
 
 QWidget* makeExpansionSettings()

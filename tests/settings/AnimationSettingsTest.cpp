@@ -1,6 +1,7 @@
 #include "settings/AnimationSettings.h"
 #include "PageFixture.h"
 #include "settings/AnimationPreviewView.h"
+#include "support/FakeCompositor.h"
 #include "support/FakeDesktopSettings.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXLabel.h"
@@ -22,12 +23,13 @@ protected:
     AnimationSettings& page()
     {
         if (!m_page)
-            m_page.reset(shown(new AnimationSettings(preferences, scheduler, &desktop)));
+            m_page.reset(shown(new AnimationSettings(preferences, scheduler, &desktop, &compositor)));
         return *m_page;
     }
     bool seen(QWidget* widget) { return widget->isVisibleTo(&page()); }
 
     test::FakeDesktopSettings desktop;
+    test::FakeCompositor compositor;
 
 private:
     std::unique_ptr<AnimationSettings> m_page;
@@ -49,6 +51,26 @@ TEST_F(AnimationSettingsTest, EffectMenuListsOffApartFromTheTenEffects)
     ASSERT_NE(model, nullptr);
     EXPECT_FALSE(model->item(1)->isEnabled());
     EXPECT_EQ(picker->accessibleName(), "When an abbreviation is replaced");
+}
+
+// The preview promises the effect in the app you type in: where no compositing manager runs, the page says which
+// effects are not shown and that the others lose their soft edges, for as long as an overlay effect is chosen.
+TEST_F(AnimationSettingsTest, WithoutACompositorThePageSaysWhatShowsDifferently)
+{
+    compositor.active = false;
+    for (ExpansionEffect effect : allExpansionEffects()) {
+        SCOPED_TRACE(rawValue(effect).toStdString());
+        preferences.setExpansionAnimation(effect);
+        EXPECT_EQ(seen(page().compositorNote()), isOverlayEffect(effect));
+    }
+    const QString note = page().compositorNote()->text();
+    EXPECT_TRUE(note.contains(QStringLiteral("Pop")) && note.contains(QStringLiteral("Focus"))) << note.toStdString();
+
+    // Started meanwhile: the next showing of the page says nothing more.
+    compositor.active = true;
+    page().hide();
+    page().show();
+    EXPECT_FALSE(seen(page().compositorNote()));
 }
 
 TEST_F(AnimationSettingsTest, TypewriterAloneShowsTheLineBreakRowAndItsFootnote)

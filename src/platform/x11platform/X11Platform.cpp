@@ -42,6 +42,7 @@ PlatformServices X11Platform::services()
     services.keychain = &m_keychain;
     services.crypto = &m_crypto;
     services.desktop = &m_desktop;
+    services.compositor = &m_compositor;
     services.hotKeys = &m_hotKeys;
     services.windowFocus = &m_windowFocus;
     services.queries = &m_queries;
