@@ -115,7 +115,7 @@ InstallLocation::Refusal InstallLocation::check() const
     const QFileInfo info(m_program);
     if (!info.isFile())
         return Refusal::Missing;
-    if (isPackageManaged(info.canonicalFilePath()))
+    if (isPackageManaged(info.canonicalFilePath()) || isInstalledByPackage(info.canonicalFilePath()))
         return Refusal::PackageManaged;
     const QByteArray program = QFile::encodeName(info.canonicalFilePath());
     const QByteArray folder = QFile::encodeName(info.canonicalPath());
@@ -146,6 +146,26 @@ bool InstallLocation::isPackageManaged(const QString& path)
     for (const QString& prefix : managed) {
         if (path.startsWith(prefix))
             return true;
+    }
+    return false;
+}
+
+bool InstallLocation::isInstalledByPackage(const QString& path, const QString& dpkgInfoFolder)
+{
+    const QDir info(dpkgInfoFolder);
+    const QStringList lists =
+        info.entryList({QStringLiteral("lumeno-zivadari.list"), QStringLiteral("lumeno-zivadari:*.list")}, QDir::Files);
+    for (const QString& name : lists) {
+        QFile list(info.filePath(name));
+        if (!list.open(QIODevice::ReadOnly))
+            continue;
+        while (!list.atEnd()) {
+            QByteArray line = list.readLine();
+            if (line.endsWith('\n'))
+                line.chop(1);
+            if (QFile::decodeName(line) == path)
+                return true;
+        }
     }
     return false;
 }

@@ -22,6 +22,10 @@ public:
     Refusal check() const;
     // Paths the system's package managers own (/usr outside /usr/local, /bin, /opt packages, snaps, ...).
     static bool isPackageManaged(const QString& canonicalPath);
+    // Whether the program's Debian package lists the path in `dpkgInfoFolder` (dpkg's list of the files each
+    // package installed): a package made for another prefix installs it anywhere.
+    static bool isInstalledByPackage(const QString& canonicalPath,
+                                     const QString& dpkgInfoFolder = QStringLiteral("/var/lib/dpkg/info"));
 
     // A fresh folder only this user can enter, beside the program; empty when none could be made.
     QString makeStagingFolder() const;

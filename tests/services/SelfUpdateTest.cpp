@@ -577,6 +577,33 @@ TEST(InstallLocation, PackageManagedPlaces)
     }
 }
 
+TEST(InstallLocation, AProgramItsDebianPackageListsIsPackageManagedWhereverItLies)
+{
+    test::TempDir info;
+    const QString program = QStringLiteral("/home/ana/.local/bin/lumeno-zivadari");
+    EXPECT_FALSE(InstallLocation::isInstalledByPackage(program, info.path())) << "no package installed";
+    const struct
+    {
+        const char* list;
+        const char* content;
+        bool managed;
+    } cases[] = {
+        {"lumeno-zivadari.list", "/.\n/home\n/home/ana/.local/bin/lumeno-zivadari\n/home/ana/.local/share\n", true},
+        {"lumeno-zivadari:amd64.list", "/home/ana/.local/bin/lumeno-zivadari", true},
+        {"lumeno-zivadari.list", "/usr/bin/lumeno-zivadari\n/home/ana/.local/bin/lumeno-zivadari.previous\n", false},
+        {"mousepad.list", "/home/ana/.local/bin/lumeno-zivadari\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        test::TempDir dir;
+        QFile list(dir.file(QString::fromLatin1(c.list)));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(c.content);
+        list.close();
+        EXPECT_EQ(InstallLocation::isInstalledByPackage(program, dir.path()), c.managed);
+    }
+}
+
 TEST(InstallLocation, LinkToTheProgramIsFollowed)
 {
     test::TempDir dir;
