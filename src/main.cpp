@@ -21,13 +21,52 @@
 #include "uikit/ScrollAreaAccessible.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 namespace {
+
+const char* const usage =
+    "Usage: lumeno-zivadari [option]\n"
+    "Lumeno Zivadari, a text expander: type an abbreviation in any application and it turns\n"
+    "into the snippet's text. Without an option it starts in the tray, or shows the copy that\n"
+    "runs already.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help               show this help and exit\n"
+    "  -v, --version            show the version and exit\n"
+    "      --update-login-item  point an existing \"Open at login\" entry at this program and exit\n";
+
+// The options that answer and end at once, without a desktop session: an installation asks for them too.
+std::optional<int> answerOption(int argc, char** argv)
+{
+    if (argc != 2)
+        return std::nullopt;
+    const char* option = argv[1];
+    if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (std::strcmp(option, "--version") == 0 || std::strcmp(option, "-v") == 0) {
+        std::printf("Lumeno Zivadari %s\n", ZV_VERSION);
+        return 0;
+    }
+    if (std::strcmp(option, "--update-login-item") == 0) {
+        const QCoreApplication core(argc, argv);
+        zv::XdgLoginItem item(zv::XdgLoginItem::standardAutostartFolder(), QCoreApplication::applicationFilePath());
+        if (const zv::Result<void> followed = item.followProgram(); !followed) {
+            std::fprintf(stderr, "Lumeno Zivadari: %s\n", qPrintable(followed.error()));
+            return 1;
+        }
+        return 0;
+    }
+    return std::nullopt;
+}
 
 // Qt ends the process when it cannot reach a display; say why in words instead.
 bool hasDisplay()
@@ -47,6 +86,8 @@ int main(int argc, char** argv)
         std::fwrite(xml.constData(), 1, size_t(xml.size()), stdout);
         return 0;
     }
+    if (const std::optional<int> answered = answerOption(argc, argv))
+        return *answered;
     if (!hasDisplay()) {
         std::fprintf(stderr,
                      "Lumeno Zivadari needs a graphical desktop session (an X11 display); "
@@ -88,6 +129,12 @@ int main(int argc, char** argv)
 
     zv::TrayStatusItem tray;
     zv::XdgLoginItem loginItem(zv::XdgLoginItem::standardAutostartFolder(), QCoreApplication::applicationFilePath());
+    // An installed copy takes "Open at login" over from a build tree or an earlier place, so that the entry starts
+    // the program that stays; a build tree's program leaves the entry alone.
+    if (!loginItem.startsBuildTree()) {
+        if (const zv::Result<void> followed = loginItem.followProgram(); !followed)
+            qWarning("Lumeno Zivadari: %s", qPrintable(followed.error()));
+    }
 
     const zv::XdgApplicationCatalog applications(zv::XdgApplicationCatalog::standardFolders(), QLocale().name());
 

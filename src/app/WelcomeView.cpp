@@ -408,6 +408,20 @@ QString WelcomeView::searchStepText() const
     return tr("Press %1 anywhere to find a snippet and insert it.").arg(shortcut->text(m_sources.layout));
 }
 
+QString WelcomeView::trayStepText() const
+{
+    //: Welcome guide, step 3; the value is the abbreviation prefix, written right before thx
+    const QString text = tr("Click the braces icon to open your snippets, pause expansion or change settings. Try it "
+                            "now: type %1thx in any text field.")
+                             .arg(m_sources.preferences.prefix());
+    if (!m_sources.loginItem || !m_sources.loginItem->startsBuildTree())
+        return text;
+    //: Welcome guide, step 3, after its text when the program runs from the folder it was built in
+    return text + u' ' +
+        tr("This copy runs from its build folder: “Open at login” starts it only while that folder stays. An "
+           "installed copy takes the entry over when it first starts.");
+}
+
 void WelcomeView::update()
 {
     if (m_sources.inputSource)
@@ -415,10 +429,7 @@ void WelcomeView::update()
     else
         updatePermission();
     m_searchText->setText(searchStepText());
-    //: Welcome guide, step 3; the value is the abbreviation prefix, written right before thx
-    m_trayText->setText(tr("Click the braces icon to open your snippets, pause expansion or change settings. Try it "
-                           "now: type %1thx in any text field.")
-                            .arg(m_sources.preferences.prefix()));
+    m_trayText->setText(trayStepText());
     m_doneButton->setText(ready() ?
                                   //: Welcome guide, bottom button once the permission is there
                               tr("Get Started")

@@ -97,6 +97,7 @@ private:
     void updateInputSource();
     void launchAtLoginChanged(bool on);
     QString searchStepText() const;
+    QString trayStepText() const;
 
     Deps m_sources;
     Ports m_actions;

@@ -496,6 +496,18 @@ TEST_F(WelcomeTest, LoginSwitchShowsWhatReallyHappened)
     EXPECT_EQ(errors, QStringList {loginItem.failure});
 }
 
+TEST_F(WelcomeTest, ABuildTreesProgramSaysThatOpenAtLoginLastsOnlyAsLongAsItsFolder)
+{
+    loginItem.buildTree = true;
+    launch();
+    const QString text = labelText(guide(), "welcomeTrayText");
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Click the braces icon"))) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("This copy runs from its build folder: “Open at login” starts it only "
+                                             "while that folder stays. An installed copy takes the entry over when it "
+                                             "first starts.")))
+        << text.toStdString();
+}
+
 TEST_F(WelcomeTest, OpenSettingsAndCustomizeReachTheirTargets)
 {
     int accessibilitySettings = 0;

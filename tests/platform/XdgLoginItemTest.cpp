@@ -2,7 +2,9 @@
 #include "support/TempDir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace zv;
 
@@ -101,4 +103,74 @@ TEST(XdgLoginItem, FailureIsReported)
     ASSERT_FALSE(done.ok());
     EXPECT_FALSE(done.error().isEmpty());
     EXPECT_FALSE(item.isEnabled());
+}
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ino_t inode(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+} // namespace
+
+TEST(XdgLoginItem, AnEntryOfAnotherCopyIsPointedAtThisProgramKeepingTheRest)
+{
+    test::TempDir dir;
+    XdgLoginItem build(dir.path(), QStringLiteral("/home/u/clone/build/release/lumeno-zivadari"));
+    ASSERT_TRUE(build.setEnabled(true).ok());
+    // Switched off by the desktop and given a key of the user's: both stay.
+    write(build.entryPath(), readAll(build.entryPath()) + "Hidden=true\nX-Mine=kept\n[Desktop Action x]\nExec=other\n");
+
+    XdgLoginItem installed(dir.path(), QStringLiteral("/home/u/.local/bin/lumeno-zivadari"));
+    ASSERT_TRUE(installed.followProgram().ok());
+    const QByteArray after = readAll(installed.entryPath());
+    EXPECT_TRUE(after.contains("\nExec=\"/home/u/.local/bin/lumeno-zivadari\"\n")) << after.toStdString();
+    EXPECT_FALSE(after.contains("build/release"));
+    EXPECT_TRUE(after.contains("\nHidden=true\nX-Mine=kept\n"));
+    EXPECT_TRUE(after.endsWith("[Desktop Action x]\nExec=other\n"));
+    EXPECT_FALSE(installed.isEnabled());
+}
+
+TEST(XdgLoginItem, FollowingWritesNothingWithoutAnEntryOrWhenItAlreadyPointsHere)
+{
+    test::TempDir dir;
+    XdgLoginItem item(dir.file(QStringLiteral("autostart")), QStringLiteral("/usr/bin/lumeno-zivadari"));
+    ASSERT_TRUE(item.followProgram().ok());
+    EXPECT_FALSE(QFile::exists(item.entryPath())); // "Open at login" stays off
+
+    ASSERT_TRUE(item.setEnabled(true).ok());
+    const QByteArray before = readAll(item.entryPath());
+    const ino_t written = inode(item.entryPath());
+    ASSERT_TRUE(item.followProgram().ok());
+    EXPECT_EQ(readAll(item.entryPath()), before);
+    EXPECT_EQ(inode(item.entryPath()), written); // not even written again
+}
+
+TEST(XdgLoginItem, AProgramBesideACMakeCacheRunsFromABuildTree)
+{
+    test::TempDir dir;
+    const QString program = dir.file(QStringLiteral("lumeno-zivadari"));
+    write(program, "");
+    XdgLoginItem item(dir.file(QStringLiteral("autostart")), program);
+    EXPECT_FALSE(item.startsBuildTree());
+    write(dir.file(QStringLiteral("CMakeCache.txt")), "");
+    EXPECT_TRUE(item.startsBuildTree());
+    EXPECT_FALSE(XdgLoginItem::isInBuildTree(QStringLiteral("/usr/bin/lumeno-zivadari")));
 }

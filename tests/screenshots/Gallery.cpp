@@ -18,6 +18,7 @@ const std::vector<Entry>& entries()
             {QStringLiteral("welcome-continue"), {}, &makeWelcomeContinue},
             {QStringLiteral("welcome-open-settings"), {}, &makeWelcomeOpenSettings},
             {QStringLiteral("welcome-granted"), {}, &makeWelcomeGranted},
+            {QStringLiteral("welcome-build-tree"), {}, &makeWelcomeFromBuildTree},
             {QStringLiteral("welcome-wayland-not-installed"), {}, &makeWelcomeNotInstalled},
             {QStringLiteral("welcome-wayland-gnome-add"), {}, &makeWelcomeGnomeAdd},
             {QStringLiteral("welcome-wayland-gnome-choose"), {}, &makeWelcomeGnomeChoose},

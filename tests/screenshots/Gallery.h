@@ -51,6 +51,7 @@ QWidget* makeAbout();
 QWidget* makeWelcomeContinue();
 QWidget* makeWelcomeOpenSettings();
 QWidget* makeWelcomeGranted();
+QWidget* makeWelcomeFromBuildTree();
 // The same in a Wayland session: IBus without the component file, GNOME before and after adding the input source,
 // KDE, and the source chosen.
 QWidget* makeWelcomeNotInstalled();

@@ -16,6 +16,7 @@
 #include "preferences/Preferences.h"
 #include "support/FakeInputMethodEngine.h"
 #include "support/FakeInputSources.h"
+#include "support/FakeLoginItem.h"
 #include "uikit/UXAlert.h"
 #include "uikit/UXWindow.h"
 
@@ -60,6 +61,13 @@ struct Services
     QtScheduler scheduler;
     PictureAccessibility notTrusted {false};
     PictureAccessibility trusted {true};
+    // "Open at login" of a program started where it was built.
+    test::FakeLoginItem buildTree = [] {
+        test::FakeLoginItem item;
+        item.enabled = true;
+        item.buildTree = true;
+        return item;
+    }();
     // Kept for the life of the gallery, as the windows are.
     std::vector<std::unique_ptr<WaylandDemo>> wayland;
 };
@@ -80,10 +88,10 @@ QWidget* window(QWidget* content, const QString& title)
     return window;
 }
 
-QWidget* welcome(bool trusted, bool requested, QStringList peers = {})
+QWidget* welcome(bool trusted, bool requested, QStringList peers = {}, LoginItem* loginItem = nullptr)
 {
     Services& s = services();
-    auto* view = new WelcomeView({trusted ? s.trusted : s.notTrusted, s.preferences, nullptr, nullptr, s.scheduler,
+    auto* view = new WelcomeView({trusted ? s.trusted : s.notTrusted, s.preferences, nullptr, loginItem, s.scheduler,
                                   nullptr, nullptr, std::move(peers)},
                                  {});
     if (requested)
@@ -140,6 +148,11 @@ QWidget* makeWelcomeOpenSettings()
 QWidget* makeWelcomeGranted()
 {
     return welcome(true, false);
+}
+
+QWidget* makeWelcomeFromBuildTree()
+{
+    return welcome(true, false, {}, &services().buildTree);
 }
 
 QWidget* makeWelcomeGnomeAdd()

@@ -17,8 +17,11 @@ public:
         enabled = value;
         return {};
     }
+    bool startsBuildTree() const override { return buildTree; }
 
     bool enabled = false;
+    // Whether the program runs from where it was built.
+    bool buildTree = false;
     // When set, every change fails with this text.
     QString failure;
 };

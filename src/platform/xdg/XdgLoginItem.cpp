@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 namespace zv {
 
@@ -73,6 +75,47 @@ Result<void> XdgLoginItem::setEnabled(bool enabled)
                               .arg(execValue(m_executable));
     if (const Result<void> written = files::writeAtomically(entryPath(), entry.toUtf8()); !written)
         return Failure {QStringLiteral("The login item could not be saved: %1").arg(written.error())};
+    return {};
+}
+
+bool XdgLoginItem::isInBuildTree(const QString& program)
+{
+    return QFileInfo::exists(QFileInfo(program).absoluteDir().filePath(QStringLiteral("CMakeCache.txt")));
+}
+
+bool XdgLoginItem::startsBuildTree() const
+{
+    return isInBuildTree(m_executable);
+}
+
+Result<void> XdgLoginItem::followProgram()
+{
+    QFile file(entryPath());
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return Failure {QStringLiteral("The login item could not be read: %1").arg(file.errorString())};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    file.close();
+    const QString exec = execValue(m_executable);
+    bool inGroup = false;
+    for (QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+            inGroup = trimmed == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = trimmed.indexOf(u'=');
+        if (!inGroup || equals <= 0 || trimmed.left(equals).trimmed() != QLatin1String("Exec"))
+            continue;
+        if (trimmed.sliced(equals + 1).trimmed() == exec)
+            return {};
+        // Only the program changes: the desktop's own switches and anything the user added stay.
+        line = QStringLiteral("Exec=") + exec;
+        if (const Result<void> written = files::writeAtomically(entryPath(), lines.join(u'\n').toUtf8()); !written)
+            return Failure {QStringLiteral("The login item could not be saved: %1").arg(written.error())};
+        return {};
+    }
     return {};
 }
 
