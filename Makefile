@@ -1,6 +1,6 @@
 # The commands of the README. Each installs what is missing first: the program's commands (build, run, install)
 # what the build and the program need, the others also what the tests, benchmarks and fuzzers use.
-.PHONY: deps deps-run build test bench run install install-ibus-component format clean effects-sheet screenshots fuzz fuzz-build
+.PHONY: deps deps-run build test bench run install install-ibus-component deb format clean effects-sheet screenshots fuzz fuzz-build
 
 JOBS ?= $(shell nproc)
 
@@ -68,17 +68,26 @@ IBUS_COMPONENT_DIR ?= /usr/share/ibus/component
 
 install: deps-run
 	cmake --preset release -DCMAKE_INSTALL_PREFIX="$(PREFIX)"
-	cmake --build --preset release -j $(JOBS) --target lumeno-zivadari
+	cmake --build --preset release -j $(JOBS) --target lumeno-zivadari man_page
 	cmake --install build/release --component Unspecified
 	@! command -v update-desktop-database >/dev/null || update-desktop-database "$(PREFIX)/share/applications"
 	@! command -v gtk-update-icon-cache >/dev/null || gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor"
 	@[ "$(PREFIX)/share/ibus/component" = "$(IBUS_COMPONENT_DIR)" ] || \
 		echo "For Wayland sessions IBus must find the input method: run 'sudo make install-ibus-component PREFIX=$(PREFIX)', then 'ibus restart' (or log in again)."
+	@# An "Open at login" entry of another copy (the build tree's, after make run) now starts the installed one.
+	"$(PREFIX)/bin/lumeno-zivadari" --update-login-item
 
 # Needs root: IBus reads no component folder in the user's home. Run after `make install` with the same PREFIX.
 install-ibus-component:
 	install -D -m 644 "$(PREFIX)/share/ibus/component/lumeno-zivadari.xml" "$(IBUS_COMPONENT_DIR)/lumeno-zivadari.xml"
 	@! command -v ibus >/dev/null || ibus write-cache --system
+
+# The Debian package of the release, build/deb/lumeno-zivadari_<version>_<arch>.deb: the same files under /usr and
+# the man page; `sudo apt install ./build/deb/lumeno-zivadari_*.deb` installs it with what it depends on.
+deb: deps-run
+	cmake --preset release -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build --preset release -j $(JOBS)
+	cpack --config build/release/CPackConfig.cmake -B build/deb
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
