@@ -1,6 +1,6 @@
 # The Debian package (`make deb`, cpack in the build tree): whatever `make install` installs, under the install
 # prefix (/usr for the package), the man page too. Its dependencies are the packages of the libraries the program
-# links (dpkg-shlibdeps reads them from the program) and the two the program reads at run time.
+# links (dpkg-shlibdeps reads them from the program) and those the program reads at run time.
 include(GNUInstallDirs)
 
 set(ZV_PACKAGE_MAINTAINER "Lumeno Zivadari <support@lumeno.example>"
@@ -28,12 +28,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Vexo)
 set(CPACK_PACKAGE_CONTACT ${ZV_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop text expander")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Keeps a library of snippets; typing a snippet's abbreviation in any application replaces it with the "
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Keeps a library of snippets. Typing a snippet's abbreviation in any application replaces it with the "
     "snippet's text, with the date, the clipboard or the caret's place filled in. It lives in the tray, searches "
     "the snippets from anywhere and keeps an encrypted clipboard history. On Wayland desktops it expands through "
     "IBus.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -41,7 +40,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZV_SITE_ROOT})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "adwaita-icon-theme, qt6-image-formats-plugins")
+# Qt draws the SVG icons through the icon engine plugin of libqt6svg6, which the program need not link.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "adwaita-icon-theme, qt6-image-formats-plugins, libqt6svg6")
 # The input method framework of Wayland desktops, and Qt's own Wayland platform.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ibus, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/debian/postinst
