@@ -1,11 +1,13 @@
 #include "ShortcutRecorder.h"
 
+#include "uikit/UXFocusRing.h"
 #include "uikit/UXFont.h"
 #include "uikit/UXIconButton.h"
 #include "uikit/UXTheme.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QPainterPath>
@@ -29,7 +31,9 @@ ShortcutRecordButton::ShortcutRecordButton(ShortcutRecorder& owner)
     , m_owner(owner)
 {
     setObjectName(QStringLiteral("recordButton"));
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab like any other control: the welcome guide sends users whose window manager holds the
+    // default shortcut here, and not all of them have a mouse at hand.
+    setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     UXTheme::shared().follow(this, [this](const UXColors&) { update(); });
 }
@@ -70,7 +74,19 @@ QSize ShortcutRecordButton::sizeHint() const
     const QFontMetricsF metrics(labelFont());
     const double width = metrics.horizontalAdvance(m_owner.labelText()) + labelInsets.left() + labelInsets.right();
     const double height = metrics.height() + labelInsets.top() + labelInsets.bottom();
-    return {std::max(minimumWidth, int(std::ceil(width))), int(std::ceil(height))};
+    return QSize(std::max(minimumWidth, int(std::ceil(width))), int(std::ceil(height))) +
+        QSize(2 * ringRoom, 2 * ringRoom);
+}
+
+void ShortcutRecordButton::keyPressEvent(QKeyEvent* event)
+{
+    // Return starts a recording as Space does; once recording, every key goes to the recorder first.
+    const bool activates = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (activates && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void ShortcutRecordButton::paintEvent(QPaintEvent*)
@@ -78,16 +94,19 @@ void ShortcutRecordButton::paintEvent(QPaintEvent*)
     const UXColors colors = UXTheme::shared().colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF surface = QRectF(rect()).adjusted(ringRoom, ringRoom, -ringRoom, -ringRoom);
     const double inset = borderWidth() / 2;
-    const QRectF frame = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     QPainterPath shape;
-    shape.addRoundedRect(frame, cornerRadius, cornerRadius);
+    shape.addRoundedRect(surface.adjusted(inset, inset, -inset, -inset), cornerRadius, cornerRadius);
     painter.fillPath(shape, colors.surface);
     painter.setPen(QPen(borderColor(), borderWidth()));
     painter.drawPath(shape);
+    // Outside the border, which already takes the accent while recording.
+    UXFocusRing::paintAround(painter, *this, surface, cornerRadius);
     painter.setFont(labelFont());
     painter.setPen(labelColor());
-    painter.drawText(rect().marginsRemoved(labelInsets), Qt::AlignCenter | Qt::TextSingleLine, m_owner.labelText());
+    painter.drawText(surface.toRect().marginsRemoved(labelInsets), Qt::AlignCenter | Qt::TextSingleLine,
+                     m_owner.labelText());
 }
 
 ShortcutRecorder::ShortcutRecorder(SearchHotKey& hotKey, Sound& sound, const KeyboardLayout* layout, QWidget* parent)
@@ -106,18 +125,21 @@ ShortcutRecorder::ShortcutRecorder(SearchHotKey& hotKey, Sound& sound, const Key
     remove->setPixelRatio(2);
     m_remove = remove;
     m_remove->setObjectName(QStringLiteral("removeShortcut"));
-    m_remove->setFocusPolicy(Qt::NoFocus);
+    m_remove->setFocusPolicy(Qt::StrongFocus);
     m_remove->setGraphicsEffect(new QGraphicsOpacityEffect(m_remove));
     layoutBox->addWidget(m_remove);
     connect(m_record, &QAbstractButton::clicked, this, &ShortcutRecorder::toggleRecording);
     connect(m_remove, &QToolButton::clicked, this, [this] { edit(std::nullopt); });
     connect(&m_recorder, &ShortcutKeyRecorder::isRecordingChanged, this, &ShortcutRecorder::updateState);
+    connect(&m_recorder, &ShortcutKeyRecorder::isRecordingChanged, this, &ShortcutRecorder::holdKeyboard);
     updateState();
 }
 
 ShortcutRecorder::~ShortcutRecorder()
 {
     m_recorder.stop();
+    if (QWidget::keyboardGrabber() == m_record)
+        m_record->releaseKeyboard();
 }
 
 void ShortcutRecorder::setShortcut(const std::optional<KeyShortcut>& shortcut)
@@ -175,6 +197,16 @@ void ShortcutRecorder::updateState()
     m_record->setAccessibleName(labelText());
     m_record->updateGeometry();
     m_record->update();
+}
+
+void ShortcutRecorder::holdKeyboard()
+{
+    // While recording the keyboard is ours alone: a combination the window manager holds (Alt+Space opens its
+    // window menu) comes here, is recorded, and is then reported as taken when it cannot be registered.
+    if (isRecording())
+        m_record->grabKeyboard();
+    else if (QWidget::keyboardGrabber() == m_record)
+        m_record->releaseKeyboard();
 }
 
 void ShortcutRecorder::hideEvent(QHideEvent* event)

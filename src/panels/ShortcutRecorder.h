@@ -23,6 +23,8 @@ class ShortcutRecordButton : public QAbstractButton
 public:
     static constexpr int minimumWidth = 132;
     static constexpr double cornerRadius = 6;
+    // Room around the rounded surface for the keyboard focus ring.
+    static constexpr int ringRoom = 3;
 
     explicit ShortcutRecordButton(ShortcutRecorder& owner);
 
@@ -35,6 +37,7 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -83,6 +86,7 @@ protected:
 
 private:
     void toggleRecording();
+    void holdKeyboard();
     void edit(const std::optional<KeyShortcut>& value);
     void updateState();
 

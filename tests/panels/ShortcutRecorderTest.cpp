@@ -6,8 +6,11 @@
 #include "support/FakeSound.h"
 #include "uikit/UXTheme.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace zv;
@@ -18,10 +21,12 @@ namespace {
 constexpr quint64 alt = KeyShortcut::alt;
 constexpr quint64 super = KeyShortcut::super;
 constexpr quint64 shift = KeyShortcut::shift;
+constexpr quint64 ctrl = KeyShortcut::ctrl;
 
 struct ControlRig
 {
-    ControlRig()
+    explicit ControlRig(QWidget* parent = nullptr)
+        : control(hotKey, sound, nullptr, parent)
     {
         UXTheme::shared().apply(UXTheme::Choice::Light, false);
         hotKey.installHandler();
@@ -38,7 +43,7 @@ struct ControlRig
     FakeHotKeys fake;
     FakeSound sound;
     SearchHotKey hotKey {fake};
-    ShortcutRecorder control {hotKey, sound, nullptr};
+    ShortcutRecorder control;
     std::optional<std::optional<KeyShortcut>> stored;
 
     ShortcutRecordButton* recordButton() { return child<ShortcutRecordButton>(control, "recordButton"); }
@@ -134,4 +139,70 @@ TEST(ShortcutRecorder, RemoveClearsAndLeavingThePageEndsARecording)
     rig.control.hide();
     EXPECT_FALSE(rig.control.isRecording());
     EXPECT_EQ(rig.hotKey.suspended(), 0);
+}
+
+// A user without a mouse: Tab reaches the record button (its ring shows) and then the remove button; Space or Return
+// starts a recording that holds the keyboard, so that no window manager takes the combination; Escape cancels it,
+// Backspace clears the shortcut and any combination with Ctrl or Alt is recorded.
+TEST(ShortcutRecorder, WorksFromTheKeyboardAlone)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QLineEdit;
+    column->addWidget(before);
+    ControlRig rig(&window);
+    column->addWidget(&rig.control);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ShortcutRecordButton* record = rig.recordButton();
+
+    const QColor accent = UXTheme::shared().colors().accent;
+    const auto ringShown = [&] {
+        const QImage picture = record->grab().toImage();
+        // Beside the surface's left edge, half way down: inside the room kept for the ring.
+        const QColor c = picture.pixelColor(QPoint(1, record->height() / 2) * picture.devicePixelRatio());
+        return std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                std::abs(c.blue() - accent.blue()) <
+            60 &&
+            c.alpha() > 200;
+    };
+    before->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(ringShown());
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(record->hasFocus()) << "Tab passed the record button by";
+    EXPECT_TRUE(ringShown());
+    QTest::keyClick(record, Qt::Key_Tab);
+    EXPECT_TRUE(rig.removeButton()->hasFocus()) << "Tab passed the remove button by";
+    QTest::keyClick(rig.removeButton(), Qt::Key_Backtab);
+    ASSERT_TRUE(record->hasFocus());
+
+    struct Case
+    {
+        const char* name;
+        Qt::Key start;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<std::optional<KeyShortcut>> stored; // none: nothing handed to the owner
+    };
+    const Case cases[] = {
+        {"Space, then Escape cancels", Qt::Key_Space, Qt::Key_Escape, Qt::NoModifier, std::nullopt},
+        {"Return, then Backspace clears", Qt::Key_Return, Qt::Key_Backspace, Qt::NoModifier,
+         std::optional<KeyShortcut>()},
+        {"Return, then Ctrl+Alt+K is recorded", Qt::Key_Return, Qt::Key_K, Qt::ControlModifier | Qt::AltModifier,
+         KeyShortcut {keys::K, ctrl | alt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.control.setShortcut(KeyShortcut {keys::Space, alt});
+        rig.stored.reset();
+        QTest::keyClick(record, c.start);
+        ASSERT_TRUE(rig.control.isRecording());
+        EXPECT_EQ(QWidget::keyboardGrabber(), record) << "the keyboard is not held while recording";
+        QTest::keyClick(record, c.key, c.modifiers);
+        EXPECT_FALSE(rig.control.isRecording());
+        EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << "the keyboard stayed held";
+        EXPECT_EQ(rig.stored, c.stored);
+        EXPECT_TRUE(record->hasFocus());
+    }
 }
