@@ -73,6 +73,7 @@ void ClipboardHistoryView::addFooter()
     auto link = [this](const QString& title, const char* name) {
         auto* button = new UXLinkButton(title, captionSize);
         button->setObjectName(QLatin1String(name));
+        button->keepRoomForFocusRing();
         footer()->addWidget(button);
         return button;
     };

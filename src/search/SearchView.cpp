@@ -86,6 +86,7 @@ SearchView::SearchView(SearchModel& model, const SnippetSource& library, QWidget
            "File menu, search panel and About: opens Settings on Zivadari (the snippets, groups and editor)"),
         captionSize);
     open->setObjectName(QStringLiteral("openZivadari"));
+    open->keepRoomForFocusRing();
     footer()->addWidget(open);
     connect(open, &UXLinkButton::clicked, this, &SearchView::openLibrary);
 

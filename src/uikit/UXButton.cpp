@@ -1,10 +1,12 @@
 #include "UXButton.h"
 
+#include "UXFocusRing.h"
 #include "UXFont.h"
 #include "UXTheme.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -79,6 +81,19 @@ void UXButton::paintEvent(QPaintEvent*)
     painter.setPen(labelColor());
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    // Over the border, clear of the label, which sits 12 points in.
+    UXFocusRing::paintWithin(painter, *this, QRectF(rect()), 8.5);
+}
+
+void UXButton::keyPressEvent(QKeyEvent* event)
+{
+    // As on GTK desktops, Return presses the focused button, not the window's default one.
+    const bool activates = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (activates && !(event->modifiers() & ~Qt::KeypadModifier) && isEnabled()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 } // namespace zv

@@ -39,6 +39,12 @@ void UXLinkButton::setSymbol(std::optional<QString> symbol)
     update();
 }
 
+void UXLinkButton::keepRoomForFocusRing()
+{
+    setContentsMargins(focusRingRoom);
+    updateGeometry();
+}
+
 QFont UXLinkButton::titleFont() const
 {
     QFont f = font();

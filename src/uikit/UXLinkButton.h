@@ -2,6 +2,7 @@
 
 #include "UXHover.h"
 #include <QAbstractButton>
+#include <QMargins>
 
 #include <optional>
 
@@ -19,6 +20,10 @@ public:
                           QWidget* parent = nullptr);
 
     void setSymbol(std::optional<QString> symbol);
+    // Keeps a margin around the title for the keyboard focus ring, which otherwise runs over the glyphs of a link
+    // that is no higher than its text (the panels' footers); whoever lays it out takes the margin off its own.
+    void keepRoomForFocusRing();
+    static constexpr QMargins focusRingRoom {4, 3, 4, 3};
     bool isHovered() const { return m_hover->isHovered(); }
     bool isUnderlined() const { return m_underline == Underline::Always || m_hover->isHovered(); }
 

@@ -2,6 +2,7 @@
 
 #include "UXFont.h"
 #include "UXLabel.h"
+#include "UXLinkButton.h"
 #include "UXSeparator.h"
 #include "UXSymbolLabel.h"
 
@@ -52,8 +53,11 @@ UXPanelView::UXPanelView(const QString& placeholder, PanelRowDelegate::Style row
     auto* footer = new QWidget;
     footer->setObjectName(QStringLiteral("footer"));
     footer->setLayout(m_footer);
-    m_footer->setContentsMargins(16, 8, 16, 8);
-    m_footer->setSpacing(12);
+    // The footer's links keep room for their focus ring (UXLinkButton::focusRingRoom): the margins and spacing
+    // are smaller by it, so the words stand where they would without it.
+    const QMargins ring = UXLinkButton::focusRingRoom;
+    m_footer->setContentsMargins(16, 8 - ring.top(), 16 - ring.right(), 8 - ring.bottom());
+    m_footer->setSpacing(12 - ring.left() - ring.right());
     m_layout->addWidget(footer);
 }
 

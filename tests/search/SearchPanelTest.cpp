@@ -346,3 +346,29 @@ TEST(SearchPanel, AsksForTheCaretOnceMoreBeforeOpeningAtTheMouse)
     EXPECT_TRUE(panel.isVisible()) << "none twice: at the mouse, without waiting out the time";
     EXPECT_NE(panel.pos(), QPoint(100 + 2 * 8, 200 + 16 + 8));
 }
+
+// The footer's link shows the keyboard with a ring around its words, not across them.
+TEST(SearchView, FooterLinkRingRunsAroundItsWords)
+{
+    SearchPanelRig rig;
+    QWidget* window = rig.view().window();
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QWidget* link = child(rig.view(), "openZivadari");
+    const QImage plain = link->grab().toImage();
+    // The words: every pixel that differs from the background at the left top corner.
+    const QRgb background = plain.pixel(0, 0);
+    QRect words;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != background)
+                words |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(words.isEmpty());
+
+    link->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(link->hasFocus());
+    const QImage ringed = link->grab().toImage();
+    EXPECT_NE(ringed, plain) << "no ring";
+    EXPECT_EQ(ringed.copy(words), plain.copy(words)) << "the ring runs over the words";
+}

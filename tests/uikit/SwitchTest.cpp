@@ -215,3 +215,44 @@ TEST_F(Switch, FocusedSwitchShowsARingInTheAccentColour)
     EXPECT_FALSE(ringShown(first));
     EXPECT_TRUE(ringShown(second));
 }
+
+// The kit's push button shows the keyboard in the same accent ring, inside its edge, and Return or Space presses it.
+TEST_F(Switch, FocusedButtonShowsARingAndReturnOrSpacePressesIt)
+{
+    QWidget window;
+    auto* first = new UXButton(QStringLiteral("Customize"), &window);
+    auto* second = new UXButton(QStringLiteral("Get Started"), &window);
+    second->move(0, 40);
+    window.resize(200, 80);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const QColor accent = UXTheme::shared().colors().accent;
+    const auto ringShown = [&](UXButton* control) {
+        const QImage picture = control->grab().toImage();
+        // Half way down the left edge and half way along the top edge, where only the border runs otherwise.
+        for (const QPoint& p : {QPoint(1, control->height() / 2), QPoint(control->width() / 2, 1)}) {
+            const QColor c = picture.pixelColor(p * picture.devicePixelRatio());
+            if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                    std::abs(c.blue() - accent.blue()) >
+                60)
+                return false;
+        }
+        return true;
+    };
+    second->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(ringShown(first));
+    first->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(ringShown(first));
+    EXPECT_FALSE(ringShown(second));
+
+    int pressed = 0;
+    QObject::connect(first, &QAbstractButton::clicked, [&] { ++pressed; });
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space})
+        QTest::keyClick(first, key);
+    EXPECT_EQ(pressed, 3);
+    first->setEnabled(false);
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(pressed, 3) << "a disabled button was pressed";
+}
