@@ -15,8 +15,8 @@
 #include "uikit/UXTrailingRow.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace zv {
@@ -135,9 +135,9 @@ WelcomeView::WelcomeView(Deps sources, Ports actions, QWidget* parent)
     column->addWidget(m_doneButton, 0, Qt::AlignHCenter);
     column->addSpacing(26);
 
-    // Return presses the bottom button.
-    for (const QKeySequence& key : {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)})
-        connect(new QShortcut(key, this), &QShortcut::activated, m_doneButton, &QAbstractButton::click);
+    // The guide itself holds the keyboard until the user tabs to a control, so that Return means the bottom button
+    // then, and the button that has the keyboard once there is one.
+    setFocusPolicy(Qt::ClickFocus);
     connect(&m_sources.preferences, &Preferences::prefixChanged, this, &WelcomeView::update);
     connect(&m_sources.preferences, &Preferences::searchShortcutChanged, this, &WelcomeView::update);
     if (m_sources.hotKey)
@@ -152,6 +152,24 @@ WelcomeView::WelcomeView(Deps sources, Ports actions, QWidget* parent)
 WelcomeView::~WelcomeView()
 {
     m_sources.scheduler.cancel(m_inputSourceWatch);
+}
+
+void WelcomeView::showEvent(QShowEvent* event)
+{
+    if (!window()->focusWidget())
+        setFocus(Qt::OtherFocusReason);
+    QWidget::showEvent(event);
+}
+
+void WelcomeView::keyPressEvent(QKeyEvent* event)
+{
+    // Here only when no button took it: a focused button presses itself.
+    const bool activates = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (activates && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        m_doneButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QWidget* WelcomeView::makeHeader()

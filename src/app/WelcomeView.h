@@ -82,6 +82,10 @@ public:
     // A change of the permission is shown and handed to the expander.
     void trustChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QWidget* makeHeader();
     QWidget* makeStep(int number, const QString& title, UXLabel* text, QWidget* control);
