@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
+#include <QShortcut>
 #include <QWidget>
 
 namespace zv {
@@ -38,17 +39,24 @@ AppMenus::AppMenus(const ShellPorts& ports, Ports actions, QObject* parent)
 
 void AppMenus::install(QMenuBar& bar)
 {
-    //: Menu bar, the application menu
-    addMenu(bar, tr("Zivadari"), QStringLiteral("applicationMenu"), &AppMenus::fillApplicationMenu);
-    //: Menu bar
-    addMenu(bar, tr("File"), QStringLiteral("fileMenu"), &AppMenus::fillFileMenu);
+    //: Menu bar; the letter after & opens the menu with Alt
+    addMenu(bar, tr("&File"), QStringLiteral("fileMenu"), &AppMenus::fillFileMenu);
+    //: Menu bar; the letter after & opens the menu with Alt
+    addMenu(bar, tr("&Edit"), QStringLiteral("editMenu"), &AppMenus::fillEditMenu);
     QMenu* format = bar.addMenu(
-        //: Menu bar, formatting of the snippet text
-        tr("Format"));
+        //: Menu bar, formatting of the snippet text; the letter after & opens the menu with Alt
+        tr("F&ormat"));
     format->setObjectName(QStringLiteral("formatMenu"));
     fillFormatMenu(*format);
-    //: Menu bar
-    addMenu(bar, tr("Help"), QStringLiteral("helpMenu"), &AppMenus::fillHelpMenu);
+    //: Menu bar; the letter after & opens the menu with Alt
+    addMenu(bar, tr("&Help"), QStringLiteral("helpMenu"), &AppMenus::fillHelpMenu);
+    // F10 opens the first menu, as in GTK and KDE programs: the menus without a mouse or the Alt letters.
+    auto* openBar = new QShortcut(QKeySequence(Qt::Key_F10), &bar);
+    openBar->setObjectName(QStringLiteral("openMenuBar"));
+    connect(openBar, &QShortcut::activated, &bar, [&bar] {
+        if (!bar.actions().isEmpty())
+            bar.setActiveAction(bar.actions().first());
+    });
 }
 
 QMenu* AppMenus::addMenu(QMenuBar& bar, const QString& title, const QString& name, void (AppMenus::*fill)(QMenu&))
@@ -62,24 +70,6 @@ QMenu* AppMenus::addMenu(QMenuBar& bar, const QString& title, const QString& nam
         (this->*fill)(*menu);
     });
     return menu;
-}
-
-void AppMenus::fillApplicationMenu(QMenu& menu)
-{
-    addUpdateItem(menu);
-    //: Application menu and tray menu
-    addItem(menu, tr("About Zivadari"), m_actions.showAbout);
-    //: Application menu and tray menu
-    addItem(menu, tr("Check for Updates…"), m_ports.checkForUpdates)->setEnabled(!m_ports.isCheckingForUpdates());
-    addReviewItem(menu);
-    addSuggestItem(menu);
-    menu.addSeparator();
-    //: Application menu and tray menu
-    addItem(
-        menu, tr("Settings…"), [this] { m_ports.showSettings(std::nullopt); }, QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    menu.addSeparator();
-    //: Application menu, the last row; the value is the application's name
-    addItem(menu, tr("Quit %1").arg(appDisplayName()), m_actions.quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
 void AppMenus::fillFileMenu(QMenu& menu)
@@ -109,9 +99,31 @@ void AppMenus::fillFileMenu(QMenu& menu)
     addItem(menu, tr("Clipboard History…"), m_ports.showClipboardPanel);
     menu.addSeparator();
     //: File menu
-    addItem(menu, tr("Import Zivadari…"), m_ports.importSnippets);
+    addItem(menu, tr("Import Zivadari…"), m_ports.importSnippets, importKey());
     //: File menu; exports the whole library
-    addItem(menu, tr("Export Zivadari…"), m_ports.exportSnippets);
+    addItem(menu, tr("Export Zivadari…"), m_ports.exportSnippets, exportKey());
+    menu.addSeparator();
+    //: File menu, the last row; the value is the application's name
+    addItem(menu, tr("Quit %1").arg(appDisplayName()), m_actions.quit, QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+QKeySequence AppMenus::importKey()
+{
+    // Ctrl+I is Italic in the Format menu, Ctrl+E nothing yet: the Shift forms, as drawing programs have them.
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I);
+}
+
+QKeySequence AppMenus::exportKey()
+{
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
+}
+
+void AppMenus::fillEditMenu(QMenu& menu)
+{
+    //: Edit menu; opens the settings window
+    addItem(
+        menu, tr("Preferences…"), [this] { m_ports.showSettings(std::nullopt); },
+        QKeySequence(Qt::CTRL | Qt::Key_Comma));
 }
 
 void AppMenus::fillFormatMenu(QMenu& menu)
@@ -149,21 +161,26 @@ void AppMenus::fillFormatMenu(QMenu& menu)
 
 void AppMenus::fillHelpMenu(QMenu& menu)
 {
+    addUpdateItem(menu);
     //: Help menu
-    addItem(menu, tr("Zivadari Help"), m_actions.showHelp, QKeySequence(Qt::CTRL | Qt::Key_Question));
+    addItem(menu, tr("Zivadari Help"), m_actions.showHelp, QKeySequence(Qt::Key_F1));
     //: Help menu; the value is the vendor site's host name
     addItem(menu, tr("%1 Help").arg(siteRoot().host()), [] { UXKit::openUrl(webPageUrl(WebPage::Help)); });
     //: Help menu
     addItem(menu, tr("Welcome Guide"), m_actions.showWelcome);
     menu.addSeparator();
+    //: Help menu and tray menu
+    addItem(menu, tr("Check for Updates…"), m_ports.checkForUpdates)->setEnabled(!m_ports.isCheckingForUpdates());
     addReviewItem(menu);
     addSuggestItem(menu);
-    menu.addSeparator();
     //: Help menu; writes a mail to the support mailbox
     addItem(menu, tr("Contact Support"), [] {
         if (const QUrl mail = supportMailUrl(); !mail.isEmpty())
             UXKit::openUrl(mail);
     });
+    menu.addSeparator();
+    //: Help menu, the last row, and tray menu
+    addItem(menu, tr("About Zivadari"), m_actions.showAbout);
 }
 
 void AppMenus::addUpdateItem(QMenu& menu)
@@ -171,7 +188,7 @@ void AppMenus::addUpdateItem(QMenu& menu)
     const std::optional<QString> version = m_ports.availableUpdateVersion();
     if (!version)
         return;
-    //: Application menu and tray menu, while a newer version is announced
+    //: Help menu and tray menu, while a newer version is announced
     addItem(menu, tr("Update Available: Zivadari %1…").arg(*version), [this] {
         if (m_ports.availableUpdateVersion())
             m_ports.showUpdateAlert();
@@ -181,17 +198,17 @@ void AppMenus::addUpdateItem(QMenu& menu)
 void AppMenus::addReviewItem(QMenu& menu)
 {
     if (m_ports.reviewSent()) {
-        //: Application and Help menus, once this installation's review was sent
+        //: Help menu, once this installation's review was sent
         menu.addAction(tr("Review Sent"))->setEnabled(false);
         return;
     }
-    //: Application and Help menus
+    //: Help menu
     addItem(menu, tr("Write a Review…"), m_actions.showReview);
 }
 
 void AppMenus::addSuggestItem(QMenu& menu)
 {
-    //: Application menu, Help menu and tray menu
+    //: Help menu and tray menu
     addItem(menu, tr("Suggest a Feature…"), m_ports.openIdeasPage);
 }
 

@@ -4,6 +4,7 @@
 
 #include "uikit/FormatTarget.h"
 
+#include <QKeySequence>
 #include <QObject>
 
 #include <functional>
@@ -13,9 +14,10 @@ class QMenuBar;
 
 namespace zv {
 
-// The application menus: Zivadari (about, updates, review, settings, quit), File, Format and Help. Linux has no
-// global menu bar, so a window that wants them (the settings window) asks for them in its own menu bar. Menus are
-// filled when installed, for their keys, and again each time one opens, for the current update and review state.
+// The application menus, arranged as Linux programs arrange theirs: File (new, open, import, export, quit), Edit
+// (preferences), Format and Help (help, updates, review, about), each with its Alt letter, and F10 for the bar.
+// Linux has no global menu bar, so a window that wants them (the settings window) asks for them in its own bar. Menus
+// are filled when installed, for their keys, and again each time one opens, for the current update and review state.
 class AppMenus : public QObject
 {
     Q_OBJECT
@@ -33,13 +35,16 @@ public:
 
     AppMenus(const ShellPorts& ports, Ports actions, QObject* parent = nullptr);
 
-    // Adds the four menus to `bar`.
+    // Adds the four menus to `bar`, and F10 to its window.
     void install(QMenuBar& bar);
 
-    void fillApplicationMenu(QMenu& menu);
     void fillFileMenu(QMenu& menu);
+    void fillEditMenu(QMenu& menu);
     static void fillFormatMenu(QMenu& menu);
     void fillHelpMenu(QMenu& menu);
+
+    static QKeySequence importKey();
+    static QKeySequence exportKey();
 
     using FormatAction = void (FormatTarget::*)();
     // Carries out `action` on the focused format target; false when there is none.

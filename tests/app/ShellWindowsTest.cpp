@@ -36,6 +36,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
+#include <QSet>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace zv;
@@ -647,6 +649,38 @@ TEST_F(WaylandWelcomeTest, ElsewhereTheGuideSaysWhereToChooseItAndOffersHelp)
     }
 }
 
+// Return and Space press the button that has the keyboard, as on any Linux desktop; Return means the bottom button
+// only while no button has it, which is how the guide opens.
+TEST_F(WelcomeTest, ReturnPressesTheFocusedButtonAndTheBottomOneOnlyWhenNoneHasTheKeyboard)
+{
+    make();
+    int customized = 0;
+    app->ports().showSettings = [&](std::optional<SettingsSection>) { ++customized; };
+    launch();
+    const auto activeGuide = [&] {
+        QApplication::setActiveWindow(guide());
+        return QTest::qWaitForWindowActive(guide());
+    };
+    ASSERT_TRUE(activeGuide());
+    auto* customize = probe<QAbstractButton>(guide(), "welcomeCustomize");
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(QApplication::focusWidget())) << "a button has the keyboard at once";
+
+    customize->setFocus(Qt::TabFocusReason);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+        ASSERT_NE(guide(), nullptr) << "the guide closed";
+    }
+    EXPECT_EQ(customized, 3);
+
+    view()->setFocus();
+    QTest::keyClick(view(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(guide(), nullptr) << "Return did not press the bottom button";
+    EXPECT_EQ(customized, 3);
+}
+
 TEST(AccessibilitySettings, WaylandIsExplainedOtherwiseTheDesktopsProgramOpens)
 {
     const auto none = [](const QString&) { return QString(); };
@@ -707,6 +741,8 @@ QStringList titles(QMenu& menu)
     return out;
 }
 
+// The menus as Linux programs have them: File, Edit, Format and Help with their Alt letters, Quit last in File,
+// Preferences in Edit, Help on F1 and About last in Help, and keys for Import and Export.
 TEST(AppMenusTest, MenusHoldTheirRowsAndKeys)
 {
     ShellPorts ports = idleShellPorts();
@@ -715,22 +751,51 @@ TEST(AppMenusTest, MenusHoldTheirRowsAndKeys)
     AppMenus menus(ports, {});
     QMenuBar bar;
     menus.install(bar);
-    QMenu application, file, help;
-    menus.fillApplicationMenu(application);
-    EXPECT_EQ(titles(application),
-              (QStringList {"About Zivadari", "Check for Updates…", "Write a Review…", "Suggest a Feature…", "-",
-                            "Settings… Ctrl+,", "-", "Quit Lumeno Zivadari Ctrl+Q"}));
+    QStringList bars;
+    for (QAction* menu : bar.actions())
+        bars << menu->text();
+    EXPECT_EQ(bars, (QStringList {"&File", "&Edit", "F&ormat", "&Help"}));
+    QMenu file, edit, help;
     menus.fillFileMenu(file);
     EXPECT_EQ(titles(file),
               (QStringList {"New Snippet Ctrl+N", "New Group Ctrl+Shift+N", "-", "Open Zivadari Ctrl+Shift+L",
-                            "Search Zivadari…", "Clipboard History…", "-", "Import Zivadari…", "Export Zivadari…"}));
+                            "Search Zivadari…", "Clipboard History…", "-", "Import Zivadari… Ctrl+Shift+I",
+                            "Export Zivadari… Ctrl+Shift+E", "-", "Quit Lumeno Zivadari Ctrl+Q"}));
+    menus.fillEditMenu(edit);
+    EXPECT_EQ(titles(edit), QStringList {"Preferences… Ctrl+,"});
     sent = true;
     menus.fillHelpMenu(help);
     EXPECT_EQ(titles(help),
-              (QStringList {"Zivadari Help Ctrl+?", siteRoot().host() + " Help", "Welcome Guide", "-", "Review Sent",
-                            "Suggest a Feature…", "-", "Contact Support"}));
-    EXPECT_FALSE(help.actions()[4]->isEnabled());
-    EXPECT_EQ(bar.actions().size(), 4);
+              (QStringList {"Zivadari Help F1", siteRoot().host() + " Help", "Welcome Guide", "-", "Check for Updates…",
+                            "Review Sent", "Suggest a Feature…", "Contact Support", "-", "About Zivadari"}));
+    EXPECT_FALSE(help.actions()[5]->isEnabled());
+
+    // No key of one row does another's work, the Format menu's included.
+    QStringList keys;
+    for (QAction* menu : bar.actions())
+        for (QAction* row : menu->menu()->actions())
+            if (!row->shortcut().isEmpty())
+                keys << row->shortcut().toString();
+    EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << keys.join(' ').toStdString();
+}
+
+// F10 opens the first menu of the bar, with no mouse and no Alt letter.
+TEST(AppMenusTest, F10OpensTheFileMenu)
+{
+    ShellPorts ports = idleShellPorts();
+    AppMenus menus(ports, {});
+    QWidget window;
+    auto* bar = new QMenuBar(&window);
+    menus.install(*bar);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QMenu* file = bar->findChild<QMenu*>(QStringLiteral("fileMenu"));
+    ASSERT_NE(file, nullptr);
+    QTest::keyClick(&window, Qt::Key_F10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return file->isVisible(); }, 2000)) << "F10 opened no menu";
+    EXPECT_EQ(bar->activeAction(), file->menuAction());
+    file->close();
 }
 
 TEST(AppMenusTest, UpdateRowComesFirstWhileAnnounced)
@@ -739,10 +804,10 @@ TEST(AppMenusTest, UpdateRowComesFirstWhileAnnounced)
     ports.availableUpdateVersion = [] { return std::optional<QString>(QStringLiteral("3.0")); };
     ports.isCheckingForUpdates = [] { return true; };
     AppMenus menus(ports, {});
-    QMenu application;
-    menus.fillApplicationMenu(application);
-    EXPECT_EQ(application.actions()[0]->text(), QStringLiteral("Update Available: Zivadari 3.0…"));
-    EXPECT_FALSE(application.actions()[2]->isEnabled()) << "no second check while one runs";
+    QMenu help;
+    menus.fillHelpMenu(help);
+    EXPECT_EQ(help.actions()[0]->text(), QStringLiteral("Update Available: Zivadari 3.0…"));
+    EXPECT_FALSE(help.actions()[5]->isEnabled()) << "no second check while one runs";
 }
 
 TEST(AppMenusTest, NewSnippetShowsTheLibraryFirst)
