@@ -15,6 +15,7 @@
 #include "uikit/Dialogs.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXGroup.h"
+#include "uikit/UXLabel.h"
 #include "uikit/UXRow.h"
 #include "uikit/UXToggleRow.h"
 #include "uikit/UXTrailingRow.h"
@@ -99,13 +100,30 @@ void GeneralPage::addShortcutGroup()
     m_recorder->setObjectName(QStringLiteral("searchShortcutRecorder"));
     m_recorder->bind(&m_deps.preferences, &Preferences::searchShortcut, &Preferences::searchShortcutChanged,
                      &Preferences::setSearchShortcut);
-    m_recorder->setHasConflict(hotKey->hasConflict());
-    connect(hotKey, &SearchHotKey::hasConflictChanged, m_recorder,
-            [this, hotKey] { m_recorder->setHasConflict(hotKey->hasConflict()); });
     //: Settings › General: the row of the search panel's shortcut; also the tray menu's item without "…"
     group->add(new UXRow(tr("Search Zivadari"), std::nullopt, m_recorder));
+    // A taken shortcut is said in words, as the welcome guide and the tray say it: an orange border alone is
+    // easily missed, and a screen reader does not see it at all.
+    m_shortcutTaken = group->addFooterText(QString());
+    m_shortcutTaken->setObjectName(QStringLiteral("searchShortcutTaken"));
     //: Settings › General: under the search shortcut
     group->addFooterText(tr("Opens the search panel from any app. Return inserts the snippet, Esc closes."));
+    connect(hotKey, &SearchHotKey::hasConflictChanged, this, &GeneralPage::showShortcutConflict);
+    connect(&m_deps.preferences, &Preferences::searchShortcutChanged, this, &GeneralPage::showShortcutConflict);
+    showShortcutConflict();
+}
+
+void GeneralPage::showShortcutConflict()
+{
+    const bool taken = m_deps.hotKey->hasConflict();
+    m_recorder->setHasConflict(taken);
+    const std::optional<KeyShortcut> shortcut = m_deps.preferences.searchShortcut();
+    m_shortcutTaken->setVisible(taken && shortcut);
+    if (taken && shortcut)
+        //: Settings › General: under the search shortcut while another program holds it; the value is the shortcut
+        m_shortcutTaken->setText(tr("%1 is taken by another program, often the window manager. Record another "
+                                    "shortcut.")
+                                     .arg(shortcut->text(m_deps.layout)));
 }
 
 void GeneralPage::addFolderGroup()
@@ -140,8 +158,8 @@ void GeneralPage::addFolderGroup()
     //: Settings › General › Zivadari: the footer
     group->addFooterText(
         tr("Put zivadari.json in a folder you keep in step, such as Nextcloud, Syncthing, Dropbox or a "
-           "network share, to use the same snippets on your other computers, also with Lumeno "
-           "Zivadari for Mac and for Windows. No account needed."));
+           "network share, to use the same snippets on your other computers, whatever system they run. No account "
+           "needed."));
     connect(&store, &SnippetStore::folderChanged, this, &GeneralPage::showFolder);
     showFolder();
 }

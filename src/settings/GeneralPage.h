@@ -21,6 +21,7 @@ class Sound;
 class SwitchBinding;
 class SyncSettingsSwitch;
 class UXButton;
+class UXLabel;
 class UXRow;
 class UXToggleRow;
 class Workspace;
@@ -78,6 +79,7 @@ protected:
 private:
     void addAppearanceGroup();
     void addShortcutGroup();
+    void showShortcutConflict();
     void addFolderGroup();
     void addLearningGroup();
     void addServiceGroup(const std::function<QWidget*()>& make);
@@ -89,6 +91,7 @@ private:
     UXToggleRow* m_login = nullptr;
     SwitchBinding* m_loginBinding = nullptr;
     ShortcutRecorder* m_recorder = nullptr;
+    UXLabel* m_shortcutTaken = nullptr;
     UXToggleRow* m_customFolder = nullptr;
     SwitchBinding* m_customFolderBinding = nullptr;
     UXRow* m_folderRow = nullptr;

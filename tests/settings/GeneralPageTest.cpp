@@ -1,11 +1,13 @@
 #include "SettingsRig.h"
 
 #include "panels/ShortcutRecorder.h"
+#include "platform/KeyCodes.h"
 #include "settings/FolderPathLabel.h"
 #include "settings/GeneralPage.h"
 #include "settings/SegmentedPicker.h"
 #include "support/Child.h"
 #include "uikit/UXButton.h"
+#include "uikit/UXLabel.h"
 #include "uikit/UXRow.h"
 #include "uikit/UXToggleRow.h"
 
@@ -221,4 +223,38 @@ TEST_F(GeneralPageTest, ShortcutConflictAndLearningButtons)
     page->findChild<UXButton*>(QStringLiteral("openHelp"))->click();
     EXPECT_EQ(rig.welcomes, 1);
     EXPECT_EQ(rig.helps, 1);
+}
+
+// A search shortcut another program holds is said in words under the recorder, naming it, and the words go once a
+// free one is chosen.
+TEST_F(GeneralPageTest, TakenSearchShortcutIsSaidInWordsUnderTheRecorder)
+{
+    const KeyShortcut altSpace {keys::Space, KeyShortcut::alt};
+    const KeyShortcut ctrlAltK {keys::K, KeyShortcut::ctrl | KeyShortcut::alt};
+    rig.hotKeys.taken.insert({int(altSpace.keyCode), altSpace.modifiers});
+    rig.preferences.setSearchShortcut(altSpace);
+    rig.hotKey.registerShortcut(altSpace);
+    ASSERT_TRUE(rig.hotKey.hasConflict());
+    auto page = makePage(nullptr);
+    auto* taken = child<UXLabel>(*page, "searchShortcutTaken");
+    EXPECT_TRUE(taken->isVisible());
+    EXPECT_EQ(taken->text(),
+              "Alt+Space is taken by another program, often the window manager. Record another "
+              "shortcut.");
+    EXPECT_TRUE(child<ShortcutRecorder>(*page, "searchShortcutRecorder")->hasConflict());
+
+    rig.preferences.setSearchShortcut(ctrlAltK);
+    rig.hotKey.registerShortcut(ctrlAltK);
+    EXPECT_FALSE(taken->isVisible());
+    EXPECT_FALSE(child<ShortcutRecorder>(*page, "searchShortcutRecorder")->hasConflict());
+}
+
+// The folder footer speaks of the user's other computers, not of other systems' editions by name.
+TEST_F(GeneralPageTest, FolderFooterNamesNoOtherSystem)
+{
+    auto page = makePage(nullptr);
+    for (const UXLabel* label : page->findChildren<UXLabel*>()) {
+        EXPECT_FALSE(label->text().contains(QStringLiteral("Mac"))) << label->text().toStdString();
+        EXPECT_FALSE(label->text().contains(QStringLiteral("Windows"))) << label->text().toStdString();
+    }
 }
