@@ -194,8 +194,13 @@ void Application::makeShell()
     };
     views.review = [this](std::function<void()> close) { return m_ports.makeReviewView(std::move(close)); };
     views.help = [this] {
-        auto* view = new HelpView([this] { return m_preferences->prefix(); });
+        auto* view = new HelpView([this] { return m_preferences->prefix(); },
+                                  [this] {
+                                      const std::optional<KeyShortcut> shortcut = m_preferences->searchShortcut();
+                                      return shortcut ? shortcut->text(&m_platform.layout) : QString();
+                                  });
         connect(m_preferences.get(), &Preferences::prefixChanged, view, &HelpView::prefixChanged);
+        connect(m_preferences.get(), &Preferences::searchShortcutChanged, view, &HelpView::searchShortcutChanged);
         return view;
     };
     m_windows = std::make_unique<AppWindows>(*m_foreground, m_defaults, std::move(views));

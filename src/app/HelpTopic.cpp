@@ -1,7 +1,5 @@
 #include "HelpTopic.h"
 
-#include "preferences/Preferences.h"
-
 namespace zv {
 
 namespace {
@@ -104,18 +102,27 @@ QString HelpTopics::symbol(HelpTopic topic)
     return {};
 }
 
+QString HelpTopics::searchParagraph(const QString& shortcut)
+{
+    if (shortcut.isEmpty())
+        //: Help › Search, while no search shortcut is set
+        return tr("Choose a shortcut in Settings › General, then press it in any app. Type a few letters of the name, "
+                  "the abbreviation or the text, then press Return to insert the snippet. Esc closes the panel.");
+    //: Help › Search; the value is the search shortcut as set, such as Alt+Space
+    return tr("Press %1 in any app. Type a few letters of the name, the abbreviation or the text, then press Return "
+              "to insert the snippet. Esc closes the panel.")
+        .arg(shortcut);
+}
+
 // The texts name this system's own places: the computer, Alt for the Option key, the system settings.
-QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix)
+QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix, const QString& searchShortcut)
 {
     switch (topic) {
     case HelpTopic::Start:
         return startParagraphs(prefix);
     case HelpTopic::Search:
         return {
-            //: Help › Search; the value is the default search shortcut, such as Alt+Space
-            tr("Press %1 (or the shortcut you chose in Settings › General) in any app. Type a few letters of the "
-               "name, the abbreviation or the text, then press Return to insert the snippet. Esc closes the panel.")
-                .arg(Preferences::defaultSearchShortcut.text(nullptr)),
+            searchParagraph(searchShortcut),
             tr("The search panel also works where abbreviations don't expand, for example in excluded apps."),
         };
     case HelpTopic::Placeholders:

@@ -26,8 +26,12 @@ public:
     static std::optional<HelpTopic> fromRawValue(const QString& raw);
     static QString title(HelpTopic topic);
     static QString symbol(HelpTopic topic);
-    // The topic's paragraphs; the first topic's examples start with the abbreviation prefix, which may be empty.
-    static QStringList paragraphs(HelpTopic topic, const QString& prefix);
+    // The topic's paragraphs; the first topic's examples start with the abbreviation prefix, which may be empty;
+    // the search topic names the search shortcut as the user set it (its text, empty when there is none).
+    static QStringList paragraphs(HelpTopic topic, const QString& prefix, const QString& searchShortcut = {});
+
+private:
+    static QString searchParagraph(const QString& shortcut);
 };
 
 } // namespace zv

@@ -16,9 +16,10 @@
 
 namespace zv {
 
-HelpView::HelpView(std::function<QString()> prefix, QWidget* parent)
+HelpView::HelpView(std::function<QString()> prefix, std::function<QString()> searchShortcut, QWidget* parent)
     : QWidget(parent)
     , m_prefix(std::move(prefix))
+    , m_searchShortcut(std::move(searchShortcut))
 {
     setObjectName(QStringLiteral("helpView"));
     setMinimumSize(minimumSize);
@@ -101,7 +102,9 @@ QWidget* HelpView::makePage(HelpTopic topic)
     title->setObjectName(QStringLiteral("helpTitle"));
     column->addWidget(title);
     int index = 0;
-    for (const QString& text : HelpTopics::paragraphs(topic, m_prefix ? m_prefix() : QString())) {
+    const QStringList paragraphs = HelpTopics::paragraphs(topic, m_prefix ? m_prefix() : QString(),
+                                                          m_searchShortcut ? m_searchShortcut() : QString());
+    for (const QString& text : paragraphs) {
         auto* paragraph = new UXLabel(text, 13);
         paragraph->setObjectName(QStringLiteral("helpParagraph%1").arg(index++));
         paragraph->setWrapping(true);

@@ -25,16 +25,20 @@ public:
     static constexpr int sidebarWidth = 220;
     static constexpr int pageWidth = 560;
 
-    // `prefix` is read every time a page is drawn; call prefixChanged() when it changes.
-    explicit HelpView(std::function<QString()> prefix, QWidget* parent = nullptr);
+    // `prefix` and `searchShortcut` (the shortcut's text, empty when none is set) are read every time a page is
+    // drawn; call prefixChanged() or searchShortcutChanged() when they change.
+    explicit HelpView(std::function<QString()> prefix, std::function<QString()> searchShortcut = {},
+                      QWidget* parent = nullptr);
 
     void prefixChanged() { showPage(); }
+    void searchShortcutChanged() { showPage(); }
 
 private:
     void showPage();
     QWidget* makePage(HelpTopic topic);
 
     std::function<QString()> m_prefix;
+    std::function<QString()> m_searchShortcut;
     std::optional<HelpTopic> m_topic = HelpTopic::Start;
     QListWidget* m_list = nullptr;
     std::vector<std::unique_ptr<UXThemedSymbol>> m_topicSymbols;

@@ -213,6 +213,27 @@ TEST(HelpTopics, TroubleshootingNamesWhatTheTrayPermissionEntryMeans)
         << "the accessibility bus decides nothing about expanding";
 }
 
+// The search topic names the shortcut the user set, not the default, and says where to set one while there is none.
+TEST(HelpTopics, SearchNamesTheShortcutAsSet)
+{
+    EXPECT_EQ(HelpTopics::paragraphs(HelpTopic::Search, QStringLiteral(";"), QStringLiteral("Ctrl+Alt+K"))[0],
+              QStringLiteral("Press Ctrl+Alt+K in any app. Type a few letters of the name, the abbreviation or the "
+                             "text, then press Return to insert the snippet. Esc closes the panel."));
+    EXPECT_TRUE(HelpTopics::paragraphs(HelpTopic::Search, QStringLiteral(";"), QString())[0].startsWith(
+        QStringLiteral("Choose a shortcut in Settings › General, then press it in any app.")));
+
+    // The window follows a change of the shortcut.
+    QString shortcut = QStringLiteral("Alt+Space");
+    HelpView view([] { return QStringLiteral(";"); }, [&] { return shortcut; });
+    auto* topics = view.findChild<QListWidget*>(QStringLiteral("helpTopics"));
+    topics->setCurrentRow(1);
+    const auto firstParagraph = [&] { return probe<UXLabel>(&view, "helpParagraph0")->text(); };
+    EXPECT_TRUE(firstParagraph().startsWith(QStringLiteral("Press Alt+Space in any app.")));
+    shortcut = QStringLiteral("Ctrl+Alt+K");
+    view.searchShortcutChanged();
+    EXPECT_TRUE(firstParagraph().startsWith(QStringLiteral("Press Ctrl+Alt+K in any app.")));
+}
+
 TEST(HelpTopics, SevenTopicsByRawValueWithTheirParagraphCounts)
 {
     const std::vector<std::pair<const char*, int>> expected {{"start", 3},          {"search", 2},  {"placeholders", 3},
