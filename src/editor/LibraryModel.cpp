@@ -1,5 +1,7 @@
 #include "LibraryModel.h"
 
+#include "SnippetListModel.h"
+
 #include "library/SnippetStore.h"
 #include "uikit/Dialogs.h"
 
@@ -253,7 +255,7 @@ void LibraryModel::deleteSelected(QWidget* parent)
         return;
     Confirmation question;
     question.message =
-        shown.size() == 1 ? tr("Delete this snippet?") : tr("Delete %n snippets?", nullptr, int(shown.size()));
+        shown.size() == 1 ? deleteOneQuestion(*shown.begin()) : tr("Delete %n snippets?", nullptr, int(shown.size()));
     question.informativeText = cantBeUndone();
     question.confirmTitle = deleteTitle();
     question.cancelTitle = tr("Cancel");
@@ -262,6 +264,17 @@ void LibraryModel::deleteSelected(QWidget* parent)
         return;
     m_store.deleteSnippets(shown);
     setSelection({});
+}
+
+// Names the snippet as the list shows it, so that the user sees which one goes before saying yes.
+QString LibraryModel::deleteOneQuestion(const QString& id) const
+{
+    const SnippetLibrary& library = m_store.library();
+    const auto snippet = std::find_if(library.snippets.begin(), library.snippets.end(),
+                                      [&](const Snippet& s) { return sameIdIgnoringCase(s.id, id); });
+    if (snippet == library.snippets.end())
+        return tr("Delete this snippet?");
+    return tr("Delete the snippet \u201c%1\u201d?").arg(SnippetListModel::rowTitle(*snippet));
 }
 
 void LibraryModel::deleteGroup(const QString& id, QWidget* parent)

@@ -77,6 +77,7 @@ Q_SIGNALS:
     void snippetMade(const QString& id);
 
 private:
+    QString deleteOneQuestion(const QString& id) const;
     const std::vector<int>& sortedIndices() const;
     std::vector<std::pair<QString, QByteArray>> sortKeys(const std::vector<Snippet>& snippets) const;
     void placeUpdatedSnippet() const;

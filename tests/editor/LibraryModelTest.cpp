@@ -114,7 +114,7 @@ TEST_F(LibraryModelTest, NewGroupIsShownWithItsNameFieldOpen)
     EXPECT_EQ(model->selection(), QSet<QString> {"A"});
 }
 
-TEST_F(LibraryModelTest, DeleteSelectedAsksWithTheCount)
+TEST_F(LibraryModelTest, DeleteSelectedAsksWithTheNameOrTheCount)
 {
     const QString a = add(QStringLiteral("a"));
     const QString b = add(QStringLiteral("b"));
@@ -126,7 +126,7 @@ TEST_F(LibraryModelTest, DeleteSelectedAsksWithTheCount)
     model->setSelection({a});
     model->deleteSelected(); // cancelled
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].message, QStringLiteral("Delete this snippet?"));
+    EXPECT_EQ(dialogs.shown[0].message, QStringLiteral("Delete the snippet \u201ca\u201d?"));
     EXPECT_EQ(dialogs.shown[0].informativeText, QStringLiteral("This can't be undone."));
     EXPECT_EQ(dialogs.shown[0].detail, QStringLiteral("Delete"));
     EXPECT_EQ(store->library().snippets.size(), 3u);
@@ -138,6 +138,13 @@ TEST_F(LibraryModelTest, DeleteSelectedAsksWithTheCount)
     EXPECT_TRUE(store->library().snippets.empty());
     EXPECT_TRUE(model->selection().isEmpty());
     EXPECT_EQ(store->library().deleted.size(), 3u);
+
+    // A nameless snippet is named as the list names it.
+    const QString nameless = add(QString(), QStringLiteral(";n"));
+    model->setSelection({nameless});
+    dialogs.confirmations.push_back(false);
+    model->deleteSelected();
+    EXPECT_EQ(dialogs.shown.back().message, QStringLiteral("Delete the snippet \u201cUntitled\u201d?"));
 }
 
 TEST_F(LibraryModelTest, DeleteGroupNamesItAndLeavesTheSectionWhenItWasShown)

@@ -176,7 +176,7 @@ TEST_F(SnippetListTest, MenuMovesDuplicatesAndDeletes)
     dialogs.confirmations.push_back(false);
     action(outside.get(), QStringLiteral("Delete…"))->trigger();
     EXPECT_EQ(model->selection(), QSet<QString> {c});
-    EXPECT_EQ(dialogs.shown.back().message, QStringLiteral("Delete this snippet?"));
+    EXPECT_EQ(dialogs.shown.back().message, QStringLiteral("Delete the snippet \u201cc\u201d?"));
 
     std::unique_ptr<QMenu> none(list->contextMenu({}));
     action(none.get(), QStringLiteral("Duplicate"))->trigger();
