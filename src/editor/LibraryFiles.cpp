@@ -43,12 +43,6 @@ void LibraryFiles::importPaths(SnippetStore& store, Dialogs& dialogs, const QStr
         });
 }
 
-void LibraryFiles::showImportResult(Dialogs& dialogs, QWidget* parent, int imported, int skipped)
-{
-    dialogs.inform(parent, SnippetImportExport::importResultMessage(imported),
-                   skipped > 0 ? SnippetImportExport::importSkippedText(skipped) : QString());
-}
-
 void LibraryFiles::exportSnippets(SnippetStore& store, Dialogs& dialogs, const std::optional<QSet<QString>>& ids,
                                   QWidget* parent)
 {

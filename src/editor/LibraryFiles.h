@@ -25,7 +25,6 @@ public:
     static void importPath(SnippetStore& store, Dialogs& dialogs, const QString& path, QWidget* parent = nullptr);
     // The same for each path in turn, the next once the alert of the one before is closed.
     static void importPaths(SnippetStore& store, Dialogs& dialogs, const QStringList& paths, QWidget* parent = nullptr);
-    static void showImportResult(Dialogs& dialogs, QWidget* parent, int imported, int skipped);
     // Asks where to save and writes the snippets with these ids (none: all of them); a failure is shown.
     static void exportSnippets(SnippetStore& store, Dialogs& dialogs, const std::optional<QSet<QString>>& ids,
                                QWidget* parent = nullptr);

@@ -118,7 +118,7 @@ Imported withLibrary(const SnippetLibrary& library, SnippetLibrary file)
             continue;
         }
         if (taken.breaksRule(s.abbreviation, s.id)) {
-            ++out.result.skipped;
+            out.result.skip(s.abbreviation);
             continue;
         }
         added.insert(id);
@@ -168,7 +168,7 @@ public:
     {
         ++m_rows;
         if (m_taken.breaksRule(candidate.abbreviation, QString())) {
-            ++m_out.result.skipped;
+            m_out.result.skip(candidate.abbreviation);
             return;
         }
         mapAheadOfNext();
@@ -434,7 +434,7 @@ ImportReport report(const Result<ImportResult>& result, const std::vector<PeerNo
     report.message = importResultMessage(result->imported);
     QStringList lines;
     if (result->skipped > 0)
-        lines << importSkippedText(result->skipped);
+        lines << importSkippedText(result->skipped, result->skippedAbbreviations);
     if (!notConverted.empty())
         lines << notConvertedText(notConverted);
     report.informativeText = lines.join(QStringLiteral("\n\n"));
@@ -494,11 +494,19 @@ QString importResultMessage(int imported)
                                        imported);
 }
 
-QString importSkippedText(int skipped)
+QString importSkippedText(int skipped, const QStringList& abbreviations)
 {
-    return QCoreApplication::translate("SnippetImportExport",
-                                       "%n were left out because their abbreviation is already used.",
-                                       "Import result alert: snippets left out for their abbreviation", skipped);
+    const QString counted = QCoreApplication::translate(
+        "SnippetImportExport", "%n were left out because their abbreviation is already used.",
+        "Import result alert: snippets left out for their abbreviation", skipped);
+    if (abbreviations.isEmpty())
+        return counted;
+    // Abbreviations are outside text, shown as they are; more than were kept end in an ellipsis.
+    QString names = abbreviations.join(QStringLiteral(", "));
+    if (skipped > abbreviations.size())
+        names += QStringLiteral(", …");
+    //: Import result alert, after the count of snippets left out; the value lists their abbreviations
+    return counted + QLatin1Char(' ') + QCoreApplication::translate("SnippetImportExport", "Left out: %1").arg(names);
 }
 
 QString exportFailureText()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "SnippetLibrary.h"
 #include "core/Date.h"
 #include "core/Result.h"
@@ -15,12 +17,22 @@ namespace zv {
 
 class SnippetPictures;
 
-// Counts of an import: snippets added, and new snippets left out for their abbreviation.
+// Counts of an import: snippets added, and new snippets left out for their abbreviation, with the first of those
+// abbreviations, so that the user learns which were left out.
 struct ImportResult
 {
+    static constexpr int namedSkips = 5;
+
     int imported = 0;
     int skipped = 0;
+    QStringList skippedAbbreviations; // the first namedSkips, in file order
     friend bool operator==(const ImportResult& a, const ImportResult& b) = default;
+
+    void skip(const QString& abbreviation)
+    {
+        if (++skipped <= namedSkips)
+            skippedAbbreviations << abbreviation;
+    }
 };
 
 // What the import of a chosen file gives the dialog: the counts, or the failure, with the alert's texts.
@@ -95,7 +107,7 @@ QString notConvertedText(const std::vector<PeerNote>& notes);
 QString importPanelMessage();
 QString exportPanelMessage();
 QString importResultMessage(int imported);
-QString importSkippedText(int skipped);
+QString importSkippedText(int skipped, const QStringList& abbreviations = {});
 QString exportFailureText();
 
 } // namespace SnippetImportExport

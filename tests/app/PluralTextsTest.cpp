@@ -31,12 +31,13 @@ TEST(PluralTexts, ReadRightAtOneAndTwo)
         return SettingsSync::relativeDateText(now.plus(-60.0 * n), now, QStringLiteral("C"));
     };
     const Case cases[] = {
-        {"keep days", [](int n) { return keepRuleLabel(ClipboardKeepRule::days(n)); }, "Items from the last 1 day",
+        {"keep days", [](int n) { return keepRuleLabel(ClipboardKeepRule::days(n)); }, "Items from the last day",
          "Items from the last 2 days"},
         {"keep items", [](int n) { return keepRuleLabel(ClipboardKeepRule::items(n)); }, "Last 1 item", "Last 2 items"},
         {"files", files, "1 file", "2 files"},
         {"imported", SnippetImportExport::importResultMessage, "1 snippet imported", "2 snippets imported"},
-        {"left out", SnippetImportExport::importSkippedText, "1 was left out because its abbreviation is already used.",
+        {"left out", [](int n) { return SnippetImportExport::importSkippedText(n); },
+         "1 was left out because its abbreviation is already used.",
          "2 were left out because their abbreviation is already used."},
         {"minutes ago", minutesAgo, "1 minute ago", "2 minutes ago"},
     };

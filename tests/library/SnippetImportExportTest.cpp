@@ -81,7 +81,7 @@ TEST_F(ImportExport, ReimportingAnExportChangesNothing)
     const Date t = store->now();
     set({makeSnippet("A", ";a", t), makeSnippet("B", ";b", t)}, {{"G", "Group", t, {}}});
     const SnippetLibrary before = store->library();
-    EXPECT_EQ(imported(store->exportData(std::nullopt)), (ImportResult {0, 0}));
+    EXPECT_EQ(imported(store->exportData(std::nullopt)), (ImportResult {0, 0, {}}));
     EXPECT_EQ(store->library(), before);
 }
 
@@ -112,7 +112,7 @@ TEST_F(ImportExport, ImportAddsNewAndNewerSnippetsByTheAbbreviationRule)
         },
         {{"G", "Theirs", t, {}}, {"H", "New", t, {}}});
 
-    EXPECT_EQ(imported(bytes), (ImportResult {5, 4}));
+    EXPECT_EQ(imported(bytes), (ImportResult {5, 4, {";keep", "x", "a b", ";dup"}}));
     const SnippetLibrary& lib = store->library();
     EXPECT_EQ(lib.snippets[1].id, "Old");
     EXPECT_EQ(lib.snippets[1].text, "newer");
@@ -169,7 +169,7 @@ TEST_F(ImportExport, ImportedPicturesBecomeFilesOfThisStore)
 
     const ImportReport report = importFile(exported);
     EXPECT_TRUE(report.ok);
-    EXPECT_EQ(report.result, (ImportResult {1, 0}));
+    EXPECT_EQ(report.result, (ImportResult {1, 0, {}}));
     EXPECT_EQ(report.message, "1 snippet imported");
     const QString file = RichText::pictureName(gif)->fileName;
     EXPECT_EQ(store->snippet("R")->rich->pictures.at("p"), (RichText::Picture {"image/gif", file, std::nullopt}));
@@ -185,14 +185,14 @@ TEST_F(ImportExport, ImportFileChoosesTheReaderByExtension)
     writeFile(dir.file("list.csv"), "abbreviation,name,text\n;a,taken,x\n;c,C,y\n");
     writeFile(dir.file("broken.json"), "{");
 
-    EXPECT_EQ(importFile(dir.file("notes.JSON")).result, (ImportResult {1, 0}));
+    EXPECT_EQ(importFile(dir.file("notes.JSON")).result, (ImportResult {1, 0, {}}));
     const auto fromText = importFile(dir.file("zivadari.txt"));
     EXPECT_TRUE(fromText.ok);
     EXPECT_EQ(store->library().groups.back().name, "zivadari");
 
     const ImportReport csv = importFile(dir.file("list.csv"));
-    EXPECT_EQ(csv.result, (ImportResult {1, 1}));
-    EXPECT_EQ(csv.informativeText, "1 was left out because its abbreviation is already used.");
+    EXPECT_EQ(csv.result, (ImportResult {1, 1, {";a"}}));
+    EXPECT_EQ(csv.informativeText, "1 was left out because its abbreviation is already used. Left out: ;a");
     EXPECT_EQ(store->library().groups.back().name, "list");
 
     const SnippetLibrary before = store->library();
@@ -205,13 +205,32 @@ TEST_F(ImportExport, ImportFileChoosesTheReaderByExtension)
     EXPECT_EQ(store->library(), before);
 }
 
+// The alert names the abbreviations left out, the first few of them when there are many.
+TEST_F(ImportExport, SkippedAbbreviationsAreNamedUpToAFew)
+{
+    set({makeSnippet("A", ";used", store->now())});
+    QByteArray csv = "abbreviation,text\n";
+    for (int i = 0; i < ImportResult::namedSkips + 2; ++i)
+        csv += ";used,x\n";
+    csv += ";new,y\n";
+    writeFile(dir.file("many.csv"), csv);
+    const ImportReport report = importFile(dir.file("many.csv"));
+    EXPECT_EQ(report.result.skipped, ImportResult::namedSkips + 2);
+    EXPECT_EQ(report.result.skippedAbbreviations.size(), ImportResult::namedSkips);
+    EXPECT_EQ(report.informativeText,
+              "7 were left out because their abbreviation is already used. Left out: ;used, "
+              ";used, ;used, ;used, ;used, …");
+    EXPECT_EQ(SnippetImportExport::importSkippedText(1, {";sig"}),
+              "1 was left out because its abbreviation is already used. Left out: ;sig");
+}
+
 TEST_F(ImportExport, CsvImportMakesAGroupAndNamesFromTexts)
 {
     set({makeSnippet("A", ";used", store->now())});
     const QString longText(100, 'w');
     const QByteArray csv = "abbreviation,text\n;one,\"Hello\nWorld\"\n;two," + longText.toUtf8() +
         "\n;used,x\n;one,again\n,no abbreviation\n";
-    EXPECT_EQ(importedCsv(csv, "From CSV"), (ImportResult {3, 2}));
+    EXPECT_EQ(importedCsv(csv, "From CSV"), (ImportResult {3, 2, {";used", ";one"}}));
     const SnippetLibrary& lib = store->library();
     ASSERT_EQ(lib.groups.size(), 1u);
     EXPECT_EQ(lib.groups[0].name, "From CSV");
@@ -223,9 +242,9 @@ TEST_F(ImportExport, CsvImportMakesAGroupAndNamesFromTexts)
     EXPECT_EQ(lib.snippets[3].group, lib.groups[0].id);
     EXPECT_EQ(decoded(fileBytes(libraryPath())), lib);
 
-    EXPECT_EQ(importedCsv(";used,x\n", "All skipped"), (ImportResult {0, 1}));
+    EXPECT_EQ(importedCsv(";used,x\n", "All skipped"), (ImportResult {0, 1, {";used"}}));
     EXPECT_EQ(store->library().groups.back().name, "All skipped");
-    EXPECT_EQ(importedCsv("", "Empty"), (ImportResult {0, 0}));
+    EXPECT_EQ(importedCsv("", "Empty"), (ImportResult {0, 0, {}}));
     EXPECT_EQ(store->library().groups.size(), 2u);
 }
 
@@ -257,7 +276,7 @@ TEST_F(ImportExport, ImportRunsOffTheMainThreadAndKeepsWhatChangedMeanwhile)
     store->setLibrary(edited);
     waitFor(report);
     ASSERT_TRUE(report);
-    EXPECT_EQ(report->result, (ImportResult {1, 1}));
+    EXPECT_EQ(report->result, (ImportResult {1, 1, {";c"}}));
     QStringList abbreviations;
     for (const Snippet& s : store->library().snippets)
         abbreviations.append(s.abbreviation);
@@ -329,10 +348,11 @@ TEST_F(ImportExport, CanonicallyEquivalentAbbreviationsAreTaken)
 {
     set({makeSnippet("A", QStringLiteral(";caf\u00E9"), store->now())});
     const QByteArray csv = QStringLiteral(";cafe\u0301,x\n;ne\u0301,y\n;n\u00E9,z\n").toUtf8();
-    EXPECT_EQ(importedCsv(csv, "G"), (ImportResult {1, 2}));
+    EXPECT_EQ(importedCsv(csv, "G"),
+              (ImportResult {1, 2, {QStringLiteral(";cafe\u0301"), QStringLiteral(";n\u00E9")}}));
     Snippet decomposed = makeSnippet("B", QStringLiteral(";caf\u00E9"), store->now());
     EXPECT_EQ(imported(fileWith({decomposed, makeSnippet("C", QStringLiteral(";n\u00E9"), store->now())})),
-              (ImportResult {0, 2}));
+              (ImportResult {0, 2, {QStringLiteral(";caf\u00E9"), QStringLiteral(";n\u00E9")}}));
 }
 
 } // namespace
