@@ -7,7 +7,7 @@
         <source>Items from the last %n days</source>
         <extracomment>Settings: Keep picker option</extracomment>
         <translation>
-            <numerusform>Items from the last %n day</numerusform>
+            <numerusform>Items from the last day</numerusform>
             <numerusform>Items from the last %n days</numerusform>
         </translation>
     </message>

@@ -134,7 +134,7 @@ TEST(ClipboardItem, SearchTextAddsThePathsOfFiles)
 
 TEST(ClipboardKeepRule, LabelsAndOptions)
 {
-    EXPECT_EQ(keepRuleLabel(ClipboardKeepRule::days(1)), QStringLiteral("Items from the last 1 day"));
+    EXPECT_EQ(keepRuleLabel(ClipboardKeepRule::days(1)), QStringLiteral("Items from the last day"));
     EXPECT_EQ(keepRuleLabel(ClipboardKeepRule::items(50)), QStringLiteral("Last 50 items"));
     EXPECT_NE(ClipboardKeepRule::items(50), ClipboardKeepRule::days(50));
     EXPECT_FALSE(ClipboardKeepRule::days(50).isAllowed());
