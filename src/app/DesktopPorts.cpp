@@ -27,7 +27,7 @@ bool isWaylandSession()
 void showMessage(const QString& text)
 {
     UXAlert box(text, QString());
-    box.addButton(QMessageBox::Ok);
+    box.addOkButton();
     box.exec();
 }
 

@@ -52,7 +52,7 @@ bool QtDialogs::confirm(QWidget* parent, const Confirmation& confirmation)
 void QtDialogs::inform(QWidget* parent, const QString& message, const QString& informativeText)
 {
     UXAlert box(message, informativeText, windowOf(parent));
-    box.addButton(QMessageBox::Ok);
+    box.addOkButton();
     box.exec();
 }
 
@@ -69,6 +69,7 @@ std::optional<QString> QtDialogs::askText(QWidget* parent, const TextRequest& re
     QPushButton* ok = buttons->addButton(request.confirmTitle, QDialogButtonBox::AcceptRole);
     buttons->addButton(request.cancelTitle, QDialogButtonBox::RejectRole);
     ok->setDefault(true);
+    UXAlert::orderButtonsAsTheDesktop(*buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(label);

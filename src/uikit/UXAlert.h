@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 
+class QDialogButtonBox;
 class QPushButton;
 
 namespace zv {
@@ -21,6 +22,13 @@ public:
 
     // A button whose action cannot be undone ("Delete"): its title in the kit's destructive red.
     QPushButton* addDestructiveButton(const QString& title);
+    // The one button of an alert that only tells: "OK", as the other alerts' buttons, without the stock mnemonic
+    // and check mark icon; the default button.
+    QPushButton* addOkButton();
+
+    // Lays out `box` in the order of the desktop's own dialogs: where the platform gives no order of its own (no
+    // desktop theme plugin, so Windows order), the GTK order, the affirmative button on the right.
+    static void orderButtonsAsTheDesktop(QDialogButtonBox& box);
 
     static constexpr int informativeWidth = 320;
     static constexpr int iconSize = 64;

@@ -45,7 +45,7 @@ void UXKit::showUnopenedAddress(const QUrl& url)
     QPushButton* copy = alert->addButton(QCoreApplication::translate("UXKit", "Copy Address"), QMessageBox::ActionRole);
     QObject::connect(copy, &QAbstractButton::clicked, copy,
                      [address] { QGuiApplication::clipboard()->setText(address); });
-    alert->setDefaultButton(alert->addButton(QMessageBox::Ok));
+    alert->addOkButton();
     alert->open();
 }
 

@@ -76,7 +76,7 @@ TEST_F(DialogsTest, ConfirmationsAreAlertsWithTheProgramsLookAndARedDelete)
             if (b->text() == QLatin1String("Delete"))
                 remove = b;
         }
-        EXPECT_EQ(box.buttonRole(remove), QMessageBox::DestructiveRole);
+        EXPECT_TRUE(remove->property("destructive").toBool());
         EXPECT_EQ(remove->palette().color(QPalette::ButtonText), UXTheme::shared().colors().destructive);
         EXPECT_EQ(box.defaultButton(), remove);
         remove->click();
@@ -88,10 +88,47 @@ TEST_F(DialogsTest, ConfirmationsAreAlertsWithTheProgramsLookAndARedDelete)
     question.destructive = false;
     answerNextDialog<QMessageBox>([](QMessageBox& box) {
         for (QAbstractButton* b : box.buttons())
-            EXPECT_NE(box.buttonRole(b), QMessageBox::DestructiveRole) << b->text().toStdString();
+            EXPECT_FALSE(b->property("destructive").toBool()) << b->text().toStdString();
         box.reject();
     });
     EXPECT_FALSE(dialogs.confirm(nullptr, question));
+}
+
+// An alert that only tells has one plain "OK", as the others name theirs; buttons stand in the GTK order, the
+// affirmative one on the right, where the platform gives no order of its own.
+TEST_F(DialogsTest, AlertButtonsReadOKAndStandAffirmativeOnTheRight)
+{
+    QtDialogs dialogs;
+    bool looked = false;
+    answerNextDialog<QMessageBox>([&](QMessageBox& box) {
+        looked = true;
+        ASSERT_EQ(box.buttons().size(), 1);
+        QAbstractButton* ok = box.buttons().front();
+        EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+        EXPECT_TRUE(ok->icon().isNull());
+        EXPECT_EQ(box.defaultButton(), ok);
+        ok->click();
+    });
+    dialogs.inform(nullptr, QStringLiteral("1 snippet imported"), QString());
+    EXPECT_TRUE(looked);
+
+    const Confirmation question {QStringLiteral("Delete the snippet?"), QString(), QStringLiteral("Delete"),
+                                 QStringLiteral("Cancel"), true};
+    for (const bool destructive : {true, false}) {
+        SCOPED_TRACE(destructive ? "destructive" : "plain");
+        Confirmation asked = question;
+        asked.destructive = destructive;
+        answerNextDialog<QMessageBox>([](QMessageBox& box) {
+            QAbstractButton *confirm = nullptr, *cancel = nullptr;
+            for (QAbstractButton* b : box.buttons())
+                (b->text() == QLatin1String("Cancel") ? cancel : confirm) = b;
+            ASSERT_TRUE(confirm && cancel);
+            EXPECT_GT(confirm->mapToGlobal(QPoint()).x(), cancel->mapToGlobal(QPoint()).x())
+                << "the affirmative button stands left of Cancel";
+            box.reject();
+        });
+        dialogs.confirm(nullptr, asked);
+    }
 }
 
 TEST_F(DialogsTest, ChoosersHaveShortTitlesAndStartAtHomeThenWhereTheLastChoiceWas)
