@@ -94,6 +94,9 @@ void ShortcutRecordButton::paintEvent(QPaintEvent*)
     const UXColors colors = UXTheme::shared().colors();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Off with its page's group (the history's shortcut while the history is off), like the kit's buttons.
+    if (!isEnabled())
+        painter.setOpacity(0.5);
     const QRectF surface = QRectF(rect()).adjusted(ringRoom, ringRoom, -ringRoom, -ringRoom);
     const double inset = borderWidth() / 2;
     QPainterPath shape;

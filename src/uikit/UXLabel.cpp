@@ -33,9 +33,16 @@ void UXLabel::applyColor(const UXColors& colors)
 {
     QColor color = colors.*m_role;
     color.setAlphaF(float(color.alphaF() * m_opacity));
+    // The colour of a live label only: a label inside a control or group that is off keeps the dimmed text of the
+    // application's disabled colours, so that what cannot be used does not look as if it could.
+    QColor dimmed = color;
+    dimmed.setAlphaF(float(color.alphaF() * UXTheme::disabledTextOpacity));
     QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Text, color);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text}) {
+        p.setColor(QPalette::Active, role, color);
+        p.setColor(QPalette::Inactive, role, color);
+        p.setColor(QPalette::Disabled, role, dimmed);
+    }
     setPalette(p);
 }
 

@@ -62,11 +62,17 @@ void UXPicker::applyColours()
     const UXColors colors = UXTheme::shared().colors();
     QColor border = colors.secondaryText;
     border.setAlphaF(0.4f);
+    // A picker that is off (the history's Keep picker while the history is off) must not look as if it could be
+    // used: its text takes the dimmed colour the rest of the kit gives disabled text.
+    QColor dimmed = colors.text;
+    dimmed.setAlphaF(float(UXTheme::disabledTextOpacity));
     QPalette palette = this->palette();
     for (QPalette::ColorRole role : {QPalette::Button, QPalette::Base, QPalette::Window})
         palette.setColor(role, colors.surface);
-    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText})
+    for (QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Text, QPalette::WindowText}) {
         palette.setColor(role, colors.text);
+        palette.setColor(QPalette::Disabled, role, dimmed);
+    }
     palette.setColor(QPalette::Highlight, colors.accentFill);
     palette.setColor(QPalette::HighlightedText, colors.onAccent);
     setPalette(palette);
@@ -75,12 +81,14 @@ void UXPicker::applyColours()
         QStringLiteral("QComboBox { background-color: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
                        " padding: 1px 4px 1px 10px; }"
                        "QComboBox:focus { border: 2px solid %4; padding: 0px 3px 0px 9px; }"
+                       "QComboBox:disabled { color: %8; }"
                        "QComboBox::drop-down { border: none; width: %7px; }"
                        "QComboBox QAbstractItemView { background-color: %1; color: %2;"
                        " selection-background-color: %5; selection-color: %6; border: 1px solid %3; }")
             .arg(rgba(colors.surface), rgba(colors.text), rgba(border), rgba(colors.accent), rgba(colors.accentFill),
                  rgba(colors.onAccent))
-            .arg(arrowWidth));
+            .arg(arrowWidth)
+            .arg(rgba(dimmed)));
 }
 
 } // namespace zv

@@ -84,7 +84,7 @@ void UXTheme::applyToApplication() const
     p.setColor(QPalette::Link, c.accent);
     p.setColor(QPalette::LinkVisited, c.accent);
     QColor dim = c.text;
-    dim.setAlphaF(0.4f);
+    dim.setAlphaF(float(disabledTextOpacity));
     for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
         p.setColor(QPalette::Disabled, role, dim);
     QApplication::setPalette(p);

@@ -18,6 +18,8 @@ class UXTheme : public QObject
     Q_OBJECT
 public:
     enum class Choice { System, Light, Dark };
+    // The text of a control that is off: its colour at this opacity, in every kit control alike.
+    static constexpr double disabledTextOpacity = 0.4;
 
     static UXTheme& shared();
 

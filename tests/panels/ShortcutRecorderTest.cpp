@@ -206,3 +206,21 @@ TEST(ShortcutRecorder, WorksFromTheKeyboardAlone)
         EXPECT_TRUE(record->hasFocus());
     }
 }
+
+// With the history off its shortcut's recorder is off too, and looks it: drawn at half strength.
+TEST(ShortcutRecorder, LooksDimmedWhenOff)
+{
+    ControlRig rig;
+    rig.control.show();
+    const auto darkest = [&] {
+        const QImage picture = rig.recordButton()->grab().toImage();
+        int value = 255;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                value = std::min(value, picture.pixelColor(x, y).lightness());
+        return value;
+    };
+    const int live = darkest();
+    rig.control.setEnabled(false);
+    EXPECT_GT(darkest(), live + 60);
+}

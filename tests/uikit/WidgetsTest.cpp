@@ -4,6 +4,7 @@
 #include "uikit/UXAboutPage.h"
 #include "uikit/UXCoffeeLink.h"
 #include "uikit/UXKit.h"
+#include "uikit/UXLabel.h"
 #include "uikit/UXLinkRow.h"
 #include "uikit/UXPicker.h"
 #include "uikit/UXRow.h"
@@ -19,9 +20,11 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace zv;
 using zv::test::KitTest;
@@ -300,5 +303,54 @@ TEST_F(Widgets, CharacterPickerShowsLargeMonospacedCharacters)
         const QFontInfo font(shown->font());
         EXPECT_TRUE(font.fixedPitch()) << font.family().toStdString();
         EXPECT_GE(font.pointSizeF(), 15);
+    }
+}
+
+namespace {
+
+// The darkest pixel's lightness: in the light appearance, where the text is what is dark in a control.
+int darkestLightness(QWidget& widget)
+{
+    const QImage picture = widget.grab().toImage();
+    int darkest = 255;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            darkest = std::min(darkest, picture.pixelColor(x, y).lightness());
+    return darkest;
+}
+
+} // namespace
+
+// A label or picker inside a group that is off (the history's Keep picker while the history is off) is drawn
+// dimmed: what cannot be used does not look as if it could.
+TEST_F(Widgets, LabelsAndPickersThatAreOffLookDimmed)
+{
+    UXTheme::shared().apply(UXTheme::Choice::Light, false);
+    struct Case
+    {
+        const char* name;
+        std::function<QWidget*()> make;
+    };
+    const Case cases[] = {
+        {"label", [] { return new UXLabel(QStringLiteral("Keep"), 13); }},
+        {"picker",
+         [] {
+             auto* picker = new UXPicker;
+             picker->addItem(QStringLiteral("Last 10 items"));
+             return picker;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget group;
+        auto* layout = new QVBoxLayout(&group);
+        QWidget* control = c.make();
+        layout->addWidget(control);
+        group.resize(240, 60);
+        group.show();
+        const int live = darkestLightness(*control);
+        group.setEnabled(false);
+        const int off = darkestLightness(*control);
+        EXPECT_GT(off, live + 60) << "live " << live << ", off " << off;
     }
 }
