@@ -1936,6 +1936,200 @@ TEST_F(DesktopE2E, SwitchReachedWithTabShowsAnAccentRingUntilTheFocusMovesOn)
     }
 }
 
+// Presses Tab until the control of `role` named `name` has the keyboard, at most `tabs` times; that control, or none,
+// with what the focus passed on the way in `passed`.
+std::optional<FocusedControl> tabTo(qint64 pid, const QString& name, AtspiRole role, QStringList& passed, int tabs = 40)
+{
+    std::optional<FocusedControl> focused = focusedControl(pid);
+    for (int i = 0; i < tabs && !(focused && focused->is(name, role)); ++i) {
+        focused = tabFrom(pid, focused);
+        if (!focused)
+            return std::nullopt;
+        passed << QString::fromStdString(focused->describe());
+    }
+    return focused && focused->is(name, role) ? focused : std::nullopt;
+}
+
+// The stored search shortcut as the settings file keeps it: {"keyCode": n, "modifiers": n}, or nothing.
+QJsonObject storedSearchShortcut(const RunningApp& app)
+{
+    QFile file(app.settingsPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject data = QJsonDocument::fromJson(file.readAll()).object().value("searchShortcut").toObject();
+    return QJsonDocument::fromJson(QByteArray::fromBase64(data.value("$data").toString().toLatin1())).object();
+}
+
+// A user without a mouse whose window manager holds the search shortcut: from the welcome guide's Customize to the
+// recorder on the General page, all with Tab, Return and the keys to record. Alt+Space, which xfwm4 holds for its
+// window menu, is recorded all the same (the recorder holds the keyboard) and said to be taken; then Ctrl+Alt+K is
+// recorded, and it opens the search panel while the old shortcut no longer does.
+TEST_F(DesktopE2E, WelcomeGuideToANewSearchShortcutByKeyboardAlone)
+{
+    if (!underWindowManager())
+        GTEST_SKIP() << "a bare server holds no shortcut";
+    RunningApp app;
+    app.seenWelcome = false;
+    app.writeSettings(searchShortcutSettings());
+    app.start();
+    QString guide;
+    ASSERT_TRUE(waitUntil([&] { return !(guide = windowNamed(app.pid(), "Welcome to Zivadari")).isEmpty(); }, 10000));
+    focusWindow(guide);
+    QStringList passed;
+    ASSERT_TRUE(tabTo(app.pid(), QStringLiteral("Customize"), ATSPI_ROLE_PUSH_BUTTON, passed))
+        << "Tab never reached Customize; it passed " << passed.join(", ").toStdString();
+    xdotool({"key", "Return"});
+    QString settings;
+    ASSERT_TRUE(waitUntil([&] { return !(settings = windowNamed(app.pid(), settingsTitle)).isEmpty(); }, 10000))
+        << "Customize opened no settings";
+    EXPECT_FALSE(windowNamed(app.pid(), "Welcome to Zivadari").isEmpty()) << "Return pressed the bottom button";
+    focusWindow(settings);
+
+    const QString old = QStringLiteral("Ctrl+Shift+Space");
+    passed.clear();
+    std::optional<FocusedControl> recorder = tabTo(app.pid(), old, ATSPI_ROLE_PUSH_BUTTON, passed);
+    ASSERT_TRUE(recorder) << "Tab never reached the search shortcut's recorder; it passed "
+                          << passed.join(", ").toStdString();
+    std::optional<RingSides> ring;
+    EXPECT_TRUE(waitUntil([&] { return (ring.emplace(recorder->extents, accentColour(false))).surround(); }, 5000))
+        << "no ring around " << recorder->describe() << ": " << ring->describe();
+
+    const auto recorderNamed = [&](const QString& name) {
+        return waitUntil(
+            [&] {
+                const std::optional<FocusedControl> now = focusedControl(app.pid());
+                return now && now->is(name, ATSPI_ROLE_PUSH_BUTTON);
+            },
+            5000);
+    };
+    const QString takenText = QStringLiteral("Alt+Space is taken by another program, often the window manager. "
+                                             "Record another shortcut.");
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(recorderNamed(QStringLiteral("Type shortcut…"))) << "Return started no recording";
+    xdotool({"key", "alt+space"});
+    EXPECT_TRUE(recorderNamed(QStringLiteral("Alt+Space"))) << "the window manager took Alt+Space";
+    AtspiAccessible* taken = nullptr;
+    EXPECT_TRUE(waitUntil([&] { return (taken = accessibleNamed(app.pid(), takenText, ATSPI_ROLE_LABEL)); }, 5000))
+        << "the taken shortcut is not said in words";
+    if (taken)
+        g_object_unref(taken);
+
+    xdotool({"key", "space"}); // Space starts a recording as Return does
+    ASSERT_TRUE(recorderNamed(QStringLiteral("Type shortcut…"))) << "Space started no recording";
+    xdotool({"key", "ctrl+alt+k"});
+    EXPECT_TRUE(recorderNamed(QStringLiteral("Ctrl+Alt+K")));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return storedSearchShortcut(app) == QJsonObject {{"keyCode", 40}, {"modifiers", 0x180000}};
+        },
+        5000))
+        << QJsonDocument(storedSearchShortcut(app)).toJson().toStdString();
+
+    XConnection x;
+    focusEditor();
+    xdotool({"key", "ctrl+shift+space"});
+    settle(800);
+    EXPECT_FALSE(mappedWindow(searchTitle)) << "the old shortcut still opens the panel";
+    EXPECT_TRUE(openPanel(x, "ctrl+alt+k", searchTitle)) << "the new shortcut opens no panel";
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(panelGone(x, searchTitle));
+}
+
+// The names of all the nodes of process `pid` that say they have the keyboard: in an open menu both the bar's title
+// and the menu's row do.
+QStringList focusedNames(qint64 pid)
+{
+    QStringList names;
+    AtspiAccessible* app = accessibleApplication(pid);
+    if (!app)
+        return names;
+    atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
+    int budget = 5000;
+    std::function<void(AtspiAccessible*, int)> walk = [&](AtspiAccessible* node, int depth) {
+        if (--budget < 0 || depth > 40)
+            return;
+        AtspiStateSet* states = atspi_accessible_get_state_set(node);
+        const bool showing = depth == 0 || (states && atspi_state_set_contains(states, ATSPI_STATE_SHOWING));
+        if (states && atspi_state_set_contains(states, ATSPI_STATE_FOCUSED) && depth > 0) {
+            gchar* name = atspi_accessible_get_name(node, nullptr);
+            names << QString::fromUtf8(name ? name : "");
+            g_free(name);
+        }
+        if (states)
+            g_object_unref(states);
+        if (!showing)
+            return;
+        const int children = atspi_accessible_get_child_count(node, nullptr);
+        for (int i = 0; i < children; ++i) {
+            if (AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr)) {
+                walk(child, depth + 1);
+                g_object_unref(child);
+            }
+        }
+    };
+    walk(app, 0);
+    g_object_unref(app);
+    return names;
+}
+
+// File › Import without a mouse: F10 opens the File menu, the arrow keys reach Import, the chooser takes a typed
+// path and Return, and Return closes the result, which names the abbreviation left out.
+TEST_F(DesktopE2E, ImportFromTheFileMenuByKeyboardAlone)
+{
+    RunningApp app;
+    app.start();
+    const QString file = app.home() + "/to-import.csv";
+    ASSERT_TRUE(writeFile(file, "abbreviation,name,text\n;kbd,Keyboard,Typed without a mouse\n;thx,Again,taken\n"));
+    const QString window = openSettingsFromTheTray(app);
+    ASSERT_FALSE(window.isEmpty()) << "no settings window";
+    focusWindow(window);
+    settle(300);
+
+    const QString importRow = QStringLiteral("Import Zivadari…");
+    for (const char* opener : {"F10", "alt+f"}) {
+        SCOPED_TRACE(opener);
+        xdotool({"key", opener});
+        // The arrow keys walk the open File menu down to Import; its rows say which has the keyboard.
+        QStringList passed;
+        for (int i = 0; i < 12 && !passed.contains(importRow); ++i) {
+            xdotool({"key", "Down"});
+            settle(150);
+            passed << focusedNames(app.pid());
+        }
+        ASSERT_TRUE(passed.contains(importRow)) << "no Import row; " << passed.join(", ").toStdString();
+        if (QLatin1String(opener) == QLatin1String("F10")) {
+            xdotool({"key", "Escape"});
+            xdotool({"key", "Escape"});
+            settle(300);
+        }
+    }
+    xdotool({"key", "Return"});
+    QString chooser;
+    ASSERT_TRUE(waitUntil([&] { return !(chooser = windowNamed(app.pid(), "Import Zivadari")).isEmpty(); }, 10000))
+        << "no file chooser";
+    settle(500);
+    typeText(file);
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(waitUntil([&] { return app.abbreviations().contains(";kbd"); }, 10000)) << "nothing imported";
+    AtspiAccessible* result = nullptr;
+    const QString resultText =
+        QStringLiteral("1 was left out because its abbreviation is already used. Left out: ;thx");
+    EXPECT_TRUE(waitUntil([&] { return (result = accessibleNamed(app.pid(), resultText, ATSPI_ROLE_LABEL)); }, 5000))
+        << accessibleApplications(app.pid()).toStdString();
+    if (result)
+        g_object_unref(result);
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            AtspiAccessible* still = accessibleNamed(app.pid(), resultText, ATSPI_ROLE_LABEL);
+            if (still)
+                g_object_unref(still);
+            return !still;
+        },
+        5000))
+        << "Return left the result open";
+}
+
 // LibreOffice Writer with a profile of its own that skips the first-start dialogs. Its launcher starts the
 // program that opens the window (again, for a new profile), which is ended by the pid its window names.
 class WriterDocument
