@@ -1,5 +1,9 @@
 #include "UXIconButton.h"
 
+#include "UXFocusRing.h"
+
+#include <QPainter>
+
 namespace zv {
 
 UXIconButton::UXIconButton(const QString& symbol, double size, ColorRole role, const QString& title, QWidget* parent)
@@ -11,6 +15,14 @@ UXIconButton::UXIconButton(const QString& symbol, double size, ColorRole role, c
         setToolTip(title);
         setAccessibleName(title);
     }
+}
+
+void UXIconButton::paintEvent(QPaintEvent* event)
+{
+    QToolButton::paintEvent(event);
+    // The kit's ring, as on its other controls: the style's own focus mark is a faint dotted frame, if any.
+    QPainter painter(this);
+    UXFocusRing::paintWithin(painter, *this, QRectF(rect()), 4);
 }
 
 } // namespace zv

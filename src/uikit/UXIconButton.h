@@ -20,6 +20,9 @@ public:
     // Draws at this many pixels per point rather than the screen's: a sharper picture for a screen that may change.
     void setPixelRatio(qreal ratio) { m_symbol.setPixelRatio(ratio); }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     UXThemedSymbol m_symbol;
 };
