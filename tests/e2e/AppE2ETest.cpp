@@ -2130,6 +2130,71 @@ TEST_F(DesktopE2E, ImportFromTheFileMenuByKeyboardAlone)
         << "Return left the result open";
 }
 
+// Every settings page by keyboard alone: the section list takes Down to the next page, Tab walks that page's controls
+// and comes back to the list, and each button or switch that has the keyboard shows the accent ring all around it,
+// on the screen, in both appearances.
+TEST_F(DesktopE2E, TabThroughEachSettingsPageShowsTheRingOnEveryButtonAndSwitch)
+{
+    const QStringList pages {"General", "Expansion", "Animation", "Clipboard History", "About"};
+    const auto isSectionList = [](const FocusedControl& c) {
+        // The section list, whatever role the toolkit gives it.
+        return c.name == QLatin1String("Zivadari") && c.role != ATSPI_ROLE_PUSH_BUTTON;
+    };
+    const auto ringed = [](AtspiRole role) {
+        return role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_CHECK_BOX || role == ATSPI_ROLE_TOGGLE_BUTTON;
+    };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        RunningApp app;
+        app.writeSettings({{"appearance", dark ? "dark" : "light"}});
+        app.start();
+        const QString window = openSettingsFromTheTray(app);
+        ASSERT_FALSE(window.isEmpty()) << "no settings window";
+        focusWindow(window);
+        std::optional<FocusedControl> focused = focusedControl(app.pid());
+        QStringList passed;
+        for (int i = 0; i < 60 && !(focused && isSectionList(*focused)); ++i) {
+            focused = tabFrom(app.pid(), focused);
+            ASSERT_TRUE(focused) << "Tab moved the focus nowhere after " << passed.join(", ").toStdString();
+            passed << QString::fromStdString(focused->describe());
+        }
+        ASSERT_TRUE(focused && isSectionList(*focused))
+            << "Tab never reached the section list; it passed " << passed.join(", ").toStdString();
+        const QColor accent = accentColour(dark);
+        int checked = 0;
+        for (const QString& page : pages) {
+            SCOPED_TRACE(page.toStdString());
+            // The General page is open; each next one is one Down away.
+            if (page != pages.first())
+                xdotool({"key", "Down"});
+            // The page is drawn anew; Tab goes on from the list into it.
+            settle(500);
+            passed.clear();
+            QStringList unringed;
+            int stops = 0;
+            for (; stops < 60; ++stops) {
+                focused = tabFrom(app.pid(), focused);
+                ASSERT_TRUE(focused) << "Tab moved the focus nowhere after " << passed.join(", ").toStdString();
+                if (isSectionList(*focused))
+                    break;
+                passed << QString::fromStdString(focused->describe());
+                if (!ringed(focused->role) || focused->extents.isEmpty())
+                    continue;
+                std::optional<RingSides> ring;
+                if (waitUntil([&] { return (ring.emplace(focused->extents, accent)).surround(); }, 3000))
+                    ++checked;
+                else
+                    unringed << QString::fromStdString(focused->describe() + ": " + ring->describe());
+            }
+            EXPECT_LT(stops, 60) << "Tab never came back to the section list: " << passed.join(", ").toStdString();
+            EXPECT_GT(passed.size(), 0) << "Tab found no control on the page";
+            EXPECT_TRUE(unringed.isEmpty()) << "no ring around " << unringed.join("; ").toStdString() << "\nTab passed "
+                                            << passed.join(", ").toStdString();
+        }
+        EXPECT_GE(checked, 8) << "too few buttons and switches were seen";
+    }
+}
+
 // LibreOffice Writer with a profile of its own that skips the first-start dialogs. Its launcher starts the
 // program that opens the window (again, for a new profile), which is ended by the pid its window names.
 class WriterDocument
