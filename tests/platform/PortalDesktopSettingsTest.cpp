@@ -28,10 +28,21 @@ TEST(PortalDesktopSettings, ReadsThePortalsValues)
     }
 }
 
+// Only a stated dark or light counts as the portal's answer: "no preference" leaves it to the desktop's theme.
+TEST(PortalDesktopSettings, StatesAColourSchemeOnlyForDarkOrLight)
+{
+    EXPECT_EQ(PortalDesktopSettings::statedColorScheme(QVariant(1u)), true);
+    EXPECT_EQ(PortalDesktopSettings::statedColorScheme(QVariant(2u)), false);
+    EXPECT_EQ(PortalDesktopSettings::statedColorScheme(QVariant(0u)), std::nullopt);
+    EXPECT_EQ(PortalDesktopSettings::statedColorScheme(QVariant()), std::nullopt);
+    EXPECT_EQ(PortalDesktopSettings::statedColorScheme(QVariant::fromValue(QDBusVariant(QVariant(1u)))), true);
+}
+
 TEST(PortalDesktopSettings, WithoutAPortalNothingIsAsked)
 {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     const PortalDesktopSettings settings;
     EXPECT_FALSE(settings.prefersDark());
     EXPECT_FALSE(settings.reduceMotion());
+    EXPECT_EQ(settings.colorSchemeDark(), std::nullopt);
 }

@@ -55,6 +55,22 @@ bool PortalDesktopSettings::colorSchemeIsDark(const QVariant& value)
     return (type == QMetaType::UInt || type == QMetaType::Int) && v.toUInt() == 1;
 }
 
+std::optional<bool> PortalDesktopSettings::statedColorScheme(const QVariant& value)
+{
+    const QVariant v = unwrapped(value);
+    const int type = v.metaType().id();
+    if (type != QMetaType::UInt && type != QMetaType::Int)
+        return std::nullopt;
+    switch (v.toUInt()) {
+    case 1:
+        return true;
+    case 2:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
 bool PortalDesktopSettings::animationsDisabled(const QVariant& value)
 {
     const QVariant v = unwrapped(value);
@@ -72,11 +88,13 @@ bool PortalDesktopSettings::apply(const QString& group, const QString& key, cons
 {
     const bool dark = m_prefersDark;
     const bool reduce = m_reduceMotion;
-    if (group == appearanceGroup && key == colorSchemeKey)
+    const std::optional<bool> scheme = m_colorScheme;
+    if (group == appearanceGroup && key == colorSchemeKey) {
         m_prefersDark = colorSchemeIsDark(value);
-    else if (group == interfaceGroup && key == animationsKey)
+        m_colorScheme = statedColorScheme(value);
+    } else if (group == interfaceGroup && key == animationsKey)
         m_reduceMotion = animationsDisabled(value);
-    return dark != m_prefersDark || reduce != m_reduceMotion;
+    return dark != m_prefersDark || reduce != m_reduceMotion || scheme != m_colorScheme;
 }
 
 } // namespace zv

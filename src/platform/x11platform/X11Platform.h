@@ -22,6 +22,8 @@
 #include "platform/x11/X11KeyboardLayout.h"
 #include "platform/x11/X11WindowFocus.h"
 #include "platform/x11/X11Workspace.h"
+#include "platform/x11/X11XSettings.h"
+#include "platform/x11platform/X11DesktopSettings.h"
 
 #include <QString>
 
@@ -58,7 +60,8 @@ public:
     CanberraSound& sound() { return m_sound; }
     SecretKeychain& keychain() { return m_keychain; }
     OpenSslCrypto& crypto() { return m_crypto; }
-    PortalDesktopSettings& desktop() { return m_desktop; }
+    X11DesktopSettings& desktop() { return m_desktop; }
+    X11XSettings& xsettings() { return m_xsettings; }
     X11Compositor& compositor() { return m_compositor; }
     // Some client took the request to expose toolkit text on the accessibility bus.
     bool toolkitAccessibilityEnabled() const { return m_toolkitAccessibility; }
@@ -82,7 +85,9 @@ private:
     CanberraSound m_sound;
     SecretKeychain m_keychain;
     OpenSslCrypto m_crypto;
-    PortalDesktopSettings m_desktop;
+    PortalDesktopSettings m_portal;
+    X11XSettings m_xsettings {m_display};
+    X11DesktopSettings m_desktop {m_portal, m_xsettings};
     X11Compositor m_compositor;
     BootTimeScheduler m_continuous;
     QtHttpTransport m_transport {m_continuous};
