@@ -51,6 +51,7 @@
 #include "EditorView.h"
 #include "OtherKeyboard.h"
 #include "ScreenGrab.h"
+#include "StandInSettingsManager.h"
 
 using namespace zv;
 using namespace zv::e2e;
@@ -2193,6 +2194,38 @@ TEST_F(DesktopE2E, TabThroughEachSettingsPageShowsTheRingOnEveryButtonAndSwitch)
         }
         EXPECT_GE(checked, 8) << "too few buttons and switches were seen";
     }
+}
+
+// The mean lightness (0 to 255) of what the screen shows of `window`.
+int meanLightness(const XConnection& x, const QString& window)
+{
+    const ScreenGrab screen(x.geometry(Window(window.toULong())));
+    if (screen.isNull())
+        return -1;
+    const QImage& picture = screen.image();
+    qint64 sum = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x2 = 0; x2 < picture.width(); ++x2)
+            sum += QColor(picture.pixel(x2, y)).lightness();
+    return int(sum / std::max<qint64>(1, qint64(picture.width()) * picture.height()));
+}
+
+// In a session without a settings portal, as a default Xfce one is, the Automatic appearance takes the theme that the
+// XSETTINGS manager announces: the settings window opens dark under Adwaita-dark and turns light as the theme does.
+TEST_F(DesktopE2E, AutomaticAppearanceFollowsTheDesktopThemeFromXSettings)
+{
+    e2e::StandInSettingsManager manager(test::xsettingsBytes({{"Net/ThemeName", QStringLiteral("Adwaita-dark")}}));
+    RunningApp app;
+    app.start();
+    const QString window = openSettingsFromTheTray(app);
+    ASSERT_FALSE(window.isEmpty()) << "no settings window";
+    XConnection x;
+    int lightness = -1;
+    EXPECT_TRUE(waitUntil([&] { return (lightness = meanLightness(x, window)) >= 0 && lightness < 90; }, 5000))
+        << "not dark under Adwaita-dark: mean lightness " << lightness;
+    manager.publish(test::xsettingsBytes({{"Net/ThemeName", QStringLiteral("Adwaita")}}, false, 2));
+    EXPECT_TRUE(waitUntil([&] { return (lightness = meanLightness(x, window)) > 170; }, 5000))
+        << "not light under Adwaita: mean lightness " << lightness;
 }
 
 // LibreOffice Writer with a profile of its own that skips the first-start dialogs. Its launcher starts the

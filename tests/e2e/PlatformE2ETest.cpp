@@ -4,7 +4,6 @@
 #include "expansion/CaretLocator.h"
 #include "platform/KeyCodes.h"
 #include "platform/x11platform/X11Platform.h"
-#include "support/XSettingsBytes.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -31,6 +30,7 @@
 #include <X11/keysym.h>
 
 #include "OtherKeyboard.h"
+#include "StandInSettingsManager.h"
 
 using namespace zv;
 using zv::e2e::waitUntil;
@@ -635,56 +635,6 @@ TEST_F(PlatformE2E, SecureInputWhileAPasswordFieldHasTheFocus)
     EXPECT_TRUE(waitUntil([&] { return !platform->services.accessibility().isSecureInput(); }));
 }
 
-// A settings manager of the test's own, as xfsettingsd is one: it owns the screen's _XSETTINGS_S selection with a
-// window that carries the settings, and announces itself to the root window's listeners.
-class StandInSettingsManager
-{
-public:
-    explicit StandInSettingsManager(const QByteArray& settings)
-        : m_display(XOpenDisplay(nullptr))
-    {
-        if (!m_display)
-            return;
-        m_property = XInternAtom(m_display, "_XSETTINGS_SETTINGS", False);
-        const Window root = DefaultRootWindow(m_display);
-        m_window = XCreateSimpleWindow(m_display, root, -10, -10, 1, 1, 0, 0, 0);
-        publish(settings);
-        const Atom selection =
-            XInternAtom(m_display, ("_XSETTINGS_S" + QByteArray::number(DefaultScreen(m_display))).constData(), False);
-        XSetSelectionOwner(m_display, selection, m_window, CurrentTime);
-        XEvent announce {};
-        announce.xclient.type = ClientMessage;
-        announce.xclient.window = root;
-        announce.xclient.message_type = XInternAtom(m_display, "MANAGER", False);
-        announce.xclient.format = 32;
-        announce.xclient.data.l[0] = CurrentTime;
-        announce.xclient.data.l[1] = long(selection);
-        announce.xclient.data.l[2] = long(m_window);
-        XSendEvent(m_display, root, False, StructureNotifyMask, &announce);
-        XSync(m_display, False);
-    }
-    ~StandInSettingsManager() { quit(); }
-
-    void publish(const QByteArray& settings)
-    {
-        XChangeProperty(m_display, m_window, m_property, m_property, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(settings.constData()), int(settings.size()));
-        XSync(m_display, False);
-    }
-    // The manager ends as a session's does: its window goes with its connection.
-    void quit()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-        m_display = nullptr;
-    }
-
-private:
-    Display* m_display;
-    Window m_window = 0;
-    Atom m_property = 0;
-};
-
 // "Automatic" follows the desktop's theme where no portal states a colour scheme, as in a default Xfce session: a
 // dark theme announced over XSETTINGS makes it dark, a change of theme is followed at once, and the manager's end
 // leaves no dark behind.
@@ -697,7 +647,7 @@ TEST_F(PlatformE2E, DesktopThemeFromAnXSettingsManagerIsFollowedLive)
     int changes = 0;
     QObject::connect(&desktop, &DesktopSettings::changed, [&] { ++changes; });
 
-    StandInSettingsManager manager(
+    e2e::StandInSettingsManager manager(
         test::xsettingsBytes({{"Net/ThemeName", QStringLiteral("Adwaita-dark")}, {"Xft/DPI", 98304}}));
     EXPECT_TRUE(waitUntil([&] { return desktop.prefersDark(); })) << "the dark theme was not seen";
     EXPECT_EQ(changes, 1);
