@@ -15,6 +15,9 @@ UXPage::UXPage(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
+    // No Tab stop of its own, a nameless one for a screen reader: Tab goes from control to control, and the page
+    // scrolls to show the one that has the keyboard.
+    setFocusPolicy(Qt::NoFocus);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("pageColumn"));

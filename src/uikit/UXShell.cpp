@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -45,6 +46,30 @@ UXShell::UXShell(UXChrome chrome, const QString& closeTitle, const QString& side
     updateWidth();
 }
 
+void UXShell::followTheList(QWidget& page)
+{
+    // The page's Tab stops in their own order, each moved after the one before, the first after the list.
+    QList<QWidget*> stops;
+    for (QWidget* w = page.nextInFocusChain(); w != &page && page.isAncestorOf(w); w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            stops << w;
+    }
+    QWidget* previous = m_sidebar->list();
+    for (QWidget* stop : stops) {
+        QWidget::setTabOrder(previous, stop);
+        previous = stop;
+    }
+}
+
+void UXShell::showEvent(QShowEvent* event)
+{
+    // A new window starts with the keyboard on the section list, not on the first control of the chain (the
+    // sidebar's footer link).
+    if (!window()->focusWidget())
+        m_sidebar->list()->setFocus(Qt::OtherFocusReason);
+    QWidget::showEvent(event);
+}
+
 void UXShell::setSections(std::vector<UXSection> sections)
 {
     m_sections = sections;
@@ -76,6 +101,9 @@ QWidget* UXShell::pageFor(const UXSection& section)
         return nullptr;
     m_pages->addWidget(made);
     m_builtPages.insert(section.id, made);
+    // The page's controls come right after the section list, before the sidebar's footer link and the header's Close:
+    // Tab goes from the list into the page the list shows.
+    followTheList(*made);
     return made;
 }
 

@@ -57,9 +57,11 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void updateWidth();
+    void followTheList(QWidget& page);
     QWidget* pageFor(const UXSection& section);
     QWidget* accessoryFor(const UXSection& section);
 

@@ -1593,76 +1593,6 @@ void openExpansionPage(const RunningApp& app)
     xdotool({"key", "--delay", "80", "Down"});
 }
 
-// The settings window is worked with the keyboard, as a user without a screen reader does.
-TEST_F(DesktopE2E, PrefixChangedOnTheExpansionPageIsTheOneThatExpands)
-{
-    RunningApp app;
-    app.start();
-    ASSERT_NO_FATAL_FAILURE(openExpansionPage(app));
-    // The Expansion page was made last, so its controls end the window's tab chain: backwards from the list come
-    // "Add App…", the sound switch, then the prefix picker. "!" chooses the "!" prefix there.
-    const QStringList before = visibleWindows(app.pid());
-    xdotool({"key", "--delay", "80", "shift+Tab", "shift+Tab", "shift+Tab", "exclam"});
-
-    // The starters start with ";": the question whether to change them too. Its default button is "Change".
-    const QString question = newWindow(app.pid(), before);
-    ASSERT_FALSE(question.isEmpty()) << "no question after choosing \"!\"";
-    focusWindow(question);
-    xdotool({"key", "Return"});
-    const auto prefix = [&] { return settingText(app.settingsPath(), "abbreviationPrefix"); };
-    EXPECT_TRUE(waitUntil([&] { return prefix() == "!"; }, 10000)) << prefix().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return app.abbreviations().contains("!thx"); }, 10000))
-        << app.abbreviations().join(' ').toStdString();
-
-    focusEditor();
-    editor->clear();
-    typeText("!thx");
-    EXPECT_TRUE(editor->becomes(thanks)) << editor->text().toStdString();
-    settle(500);
-    editor->clear();
-    typeText(";thx");
-    ASSERT_TRUE(editor->becomes(";thx"));
-    settle(1000);
-    EXPECT_EQ(editor->text(), ";thx") << "the old prefix still expands";
-}
-
-// mousepad listed as a Flatpak lists it: the flatpak program starts it, and the entry names the Flatpak id, which
-// is the application id mousepad's windows announce. Chosen in the picker, that id is what excludes it.
-TEST_F(DesktopE2E, AppChosenInThePickerIsExcludedByTheIdItsWindowsAnnounce)
-{
-    RunningApp app;
-    ASSERT_TRUE(writeFile(app.home() + "/.local/share/applications/org.xfce.mousepad.desktop",
-                          "[Desktop Entry]\nType=Application\nName=Flat Pad\n"
-                          "Exec=/usr/bin/flatpak run --branch=stable --command=mousepad org.xfce.mousepad\n"
-                          "X-Flatpak=org.xfce.mousepad\n"));
-    app.start();
-    ASSERT_NO_FATAL_FAILURE(openExpansionPage(app));
-    // Backwards from the section list, the first control is "Add App…".
-    const QStringList before = visibleWindows(app.pid());
-    xdotool({"key", "--delay", "80", "shift+Tab", "space"});
-    const QString picker = newWindow(app.pid(), before);
-    ASSERT_FALSE(picker.isEmpty()) << "no picker after \"Add App…\"";
-    focusWindow(picker);
-    // The filter has the keyboard; Tab goes to the list, Home chooses its first row, Return adds it.
-    typeText("Flat Pad");
-    xdotool({"key", "--delay", "80", "Tab", "Home", "Return"});
-    const auto excluded = [&] {
-        QFile settings(app.settingsPath());
-        if (!settings.open(QIODevice::ReadOnly))
-            return QJsonArray {};
-        return QJsonDocument::fromJson(settings.readAll()).object().value("excludedApps").toArray();
-    };
-    ASSERT_TRUE(waitUntil([&] { return !excluded().isEmpty(); }, 10000)) << "nothing excluded";
-    EXPECT_EQ(excluded(), (QJsonArray {"org.xfce.mousepad"}));
-
-    focusEditor();
-    editor->clear();
-    typeText(";thx");
-    ASSERT_TRUE(editor->becomes(";thx"));
-    settle(1000);
-    EXPECT_EQ(editor->text(), ";thx") << "the application chosen in the picker still expands";
-}
-
 // A screen reader's walk over the program's accessibility tree: each node's name, role, states and children, each
 // in a call of its own with the cache off, so the program changes between the calls as it does under a reader.
 // Each node is also asked for the child just past the last one counted, as a reader does whose count was read
@@ -1959,6 +1889,82 @@ QJsonObject storedSearchShortcut(const RunningApp& app)
         return {};
     const QJsonObject data = QJsonDocument::fromJson(file.readAll()).object().value("searchShortcut").toObject();
     return QJsonDocument::fromJson(QByteArray::fromBase64(data.value("$data").toString().toLatin1())).object();
+}
+
+// The settings window is worked with the keyboard, as a user without a screen reader does.
+TEST_F(DesktopE2E, PrefixChangedOnTheExpansionPageIsTheOneThatExpands)
+{
+    RunningApp app;
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(openExpansionPage(app));
+    // Tab goes from the section list into the page, to the prefix picker (a screen reader names a combo box by its
+    // value, ";"); "!" chooses the "!" prefix there.
+    QStringList passed;
+    ASSERT_TRUE(tabTo(app.pid(), QStringLiteral(";"), ATSPI_ROLE_COMBO_BOX, passed))
+        << "Tab never reached the prefix picker; it passed " << passed.join(", ").toStdString();
+    const QStringList before = visibleWindows(app.pid());
+    xdotool({"key", "exclam"});
+
+    // The starters start with ";": the question whether to change them too. Its default button is "Change".
+    const QString question = newWindow(app.pid(), before);
+    ASSERT_FALSE(question.isEmpty()) << "no question after choosing \"!\"";
+    focusWindow(question);
+    xdotool({"key", "Return"});
+    const auto prefix = [&] { return settingText(app.settingsPath(), "abbreviationPrefix"); };
+    EXPECT_TRUE(waitUntil([&] { return prefix() == "!"; }, 10000)) << prefix().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return app.abbreviations().contains("!thx"); }, 10000))
+        << app.abbreviations().join(' ').toStdString();
+
+    focusEditor();
+    editor->clear();
+    typeText("!thx");
+    EXPECT_TRUE(editor->becomes(thanks)) << editor->text().toStdString();
+    settle(500);
+    editor->clear();
+    typeText(";thx");
+    ASSERT_TRUE(editor->becomes(";thx"));
+    settle(1000);
+    EXPECT_EQ(editor->text(), ";thx") << "the old prefix still expands";
+}
+
+// mousepad listed as a Flatpak lists it: the flatpak program starts it, and the entry names the Flatpak id, which
+// is the application id mousepad's windows announce. Chosen in the picker, that id is what excludes it.
+TEST_F(DesktopE2E, AppChosenInThePickerIsExcludedByTheIdItsWindowsAnnounce)
+{
+    RunningApp app;
+    ASSERT_TRUE(writeFile(app.home() + "/.local/share/applications/org.xfce.mousepad.desktop",
+                          "[Desktop Entry]\nType=Application\nName=Flat Pad\n"
+                          "Exec=/usr/bin/flatpak run --branch=stable --command=mousepad org.xfce.mousepad\n"
+                          "X-Flatpak=org.xfce.mousepad\n"));
+    app.start();
+    ASSERT_NO_FATAL_FAILURE(openExpansionPage(app));
+    // Tab goes from the section list into the page, down to "Add App…".
+    QStringList passed;
+    ASSERT_TRUE(tabTo(app.pid(), QStringLiteral("Add App…"), ATSPI_ROLE_PUSH_BUTTON, passed))
+        << "Tab never reached \"Add App…\"; it passed " << passed.join(", ").toStdString();
+    const QStringList before = visibleWindows(app.pid());
+    xdotool({"key", "space"});
+    const QString picker = newWindow(app.pid(), before);
+    ASSERT_FALSE(picker.isEmpty()) << "no picker after \"Add App…\"";
+    focusWindow(picker);
+    // The filter has the keyboard; Tab goes to the list, Home chooses its first row, Return adds it.
+    typeText("Flat Pad");
+    xdotool({"key", "--delay", "80", "Tab", "Home", "Return"});
+    const auto excluded = [&] {
+        QFile settings(app.settingsPath());
+        if (!settings.open(QIODevice::ReadOnly))
+            return QJsonArray {};
+        return QJsonDocument::fromJson(settings.readAll()).object().value("excludedApps").toArray();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !excluded().isEmpty(); }, 10000)) << "nothing excluded";
+    EXPECT_EQ(excluded(), (QJsonArray {"org.xfce.mousepad"}));
+
+    focusEditor();
+    editor->clear();
+    typeText(";thx");
+    ASSERT_TRUE(editor->becomes(";thx"));
+    settle(1000);
+    EXPECT_EQ(editor->text(), ";thx") << "the application chosen in the picker still expands";
 }
 
 // A user without a mouse whose window manager holds the search shortcut: from the welcome guide's Customize to the

@@ -1,18 +1,24 @@
 #include "KitFixture.h"
 
+#include "uikit/UXButton.h"
 #include "uikit/UXFont.h"
+#include "uikit/UXGroup.h"
 #include "uikit/UXHeader.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXNavRow.h"
+#include "uikit/UXPage.h"
+#include "uikit/UXRow.h"
 #include "uikit/UXShell.h"
 #include "uikit/UXSidebar.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace zv;
 using zv::test::KitTest;
@@ -276,4 +282,33 @@ TEST_F(Sidebar, AttentionDotCarriesHelpAsTooltipAndTheRowReadsTheAccessibilityTe
         EXPECT_EQ(dot->toolTip(), c.tooltip);
         EXPECT_EQ(row.accessibleDescription(), c.value);
     }
+}
+
+// A new window starts with the keyboard on the section list, and Tab goes from there into the page the list shows:
+// not to the sidebar's footer link first, and not to the page's scroll area, which is no stop of its own.
+TEST_F(Sidebar, NewWindowStartsOnTheListAndTabGoesIntoThePage)
+{
+    UXShell::Pages pages;
+    pages.page = [](const UXSection&) {
+        auto* page = new UXPage;
+        page->addGroup()->add(new UXRow(QStringLiteral("Row"), std::nullopt, new UXButton(QStringLiteral("Inside"))));
+        return page;
+    };
+    UXShell shell(UXChrome::Window, QStringLiteral("Close"), QStringLiteral("Settings"), footer(), pages);
+    const auto list = sections({QStringLiteral("A"), QStringLiteral("B")});
+    shell.setSections(list);
+    shell.setSelection(list[0]);
+    shell.resize(800, 500);
+    shell.show();
+    QApplication::setActiveWindow(&shell);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shell));
+    auto* sidebar = test::child<UXSidebar>(shell, "sidebar");
+    EXPECT_EQ(QApplication::focusWidget(), sidebar->list());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto* inside = qobject_cast<UXButton*>(QApplication::focusWidget());
+    ASSERT_NE(inside, nullptr) << "Tab went to "
+                               << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                               : "nothing");
+    EXPECT_EQ(inside->text(), QStringLiteral("Inside"));
 }
