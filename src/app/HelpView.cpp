@@ -29,6 +29,8 @@ HelpView::HelpView(std::function<QString()> prefix, std::function<QString()> sea
 
     m_list = new QListWidget;
     m_list->setObjectName(QStringLiteral("helpTopics"));
+    //: Help window: the name a screen reader gives the list of topics
+    m_list->setAccessibleName(tr("Help Topics"));
     m_list->setFixedWidth(sidebarWidth);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setIconSize(QSize(16, 16));
@@ -64,7 +66,8 @@ HelpView::HelpView(std::function<QString()> prefix, std::function<QString()> sea
     m_detail->setObjectName(QStringLiteral("helpDetail"));
     m_detail->setWidgetResizable(true);
     m_detail->setFrameShape(QFrame::NoFrame);
-    m_detail->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A scroll bar only for a page longer than the window, as in the settings pages.
+    m_detail->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     row->addWidget(m_detail, 1);
 
     m_list->setCurrentRow(0);

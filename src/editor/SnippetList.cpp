@@ -22,6 +22,8 @@ SnippetList::SnippetList(LibraryModel& model, QWidget* parent)
     , m_rows(new SnippetListModel(model, this))
 {
     setObjectName(QStringLiteral("snippetList"));
+    //: Settings › Zivadari: the name a screen reader gives the list of snippets
+    setAccessibleName(tr("Snippets"));
     setModel(m_rows);
     setItemDelegate(new SnippetRowDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);

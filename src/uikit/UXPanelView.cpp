@@ -29,6 +29,8 @@ UXPanelView::UXPanelView(const QString& placeholder, PanelRowDelegate::Style row
     m_layout->addWidget(new UXSeparator);
 
     m_list->setObjectName(QStringLiteral("resultList"));
+    // Named as the panel's field is: a screen reader says what the rows are the results of.
+    m_list->setAccessibleName(placeholder);
     m_list->setItemDelegate(m_delegate);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -36,6 +36,8 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
@@ -304,6 +306,19 @@ QColor inkOf(const QPixmap& picture)
 }
 
 } // namespace
+
+// A screen reader names the topic list; a page that fits the window has no scroll bar beside it.
+TEST(HelpViewTest, TopicListIsNamedAndAPageThatFitsHasNoScrollBar)
+{
+    HelpView view([] { return QStringLiteral(";"); });
+    view.resize(900, 900);
+    view.show();
+    QApplication::processEvents();
+    EXPECT_EQ(view.findChild<QListWidget*>(QStringLiteral("helpTopics"))->accessibleName(), "Help Topics");
+    auto* detail = view.findChild<QScrollArea*>(QStringLiteral("helpDetail"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_FALSE(detail->verticalScrollBar()->isVisible()) << "a scroll bar beside a page that fits";
+}
 
 // A topic's symbol stays visible on the selection: in the accent colour normally, in the colour on the accent while
 // selected, in either appearance.

@@ -244,6 +244,12 @@ TEST_F(SnippetListTest, DragCarriesTheIdsAsPlainText)
     EXPECT_EQ(mime->text(), a + QLatin1Char('\n') + c);
 }
 
+// A screen reader names the list of snippets.
+TEST_F(SnippetListTest, ListIsNamed)
+{
+    EXPECT_EQ(list->accessibleName(), QStringLiteral("Snippets"));
+}
+
 } // namespace zv::test
 
 namespace zv::test {

@@ -372,3 +372,10 @@ TEST(SearchView, FooterLinkRingRunsAroundItsWords)
     EXPECT_NE(ringed, plain) << "no ring";
     EXPECT_EQ(ringed.copy(words), plain.copy(words)) << "the ring runs over the words";
 }
+
+// The result list is named for a screen reader as the panel's field is.
+TEST(SearchView, ResultListIsNamed)
+{
+    SearchPanelRig rig;
+    EXPECT_EQ(child(rig.view(), "resultList")->accessibleName(), QStringLiteral("Search Zivadari"));
+}
