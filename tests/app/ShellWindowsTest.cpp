@@ -35,11 +35,11 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QTimer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace zv;

@@ -1977,7 +1977,6 @@ TEST_F(DesktopE2E, WelcomeGuideToANewSearchShortcutByKeyboardAlone)
         GTEST_SKIP() << "a bare server holds no shortcut";
     RunningApp app;
     app.seenWelcome = false;
-    app.writeSettings(searchShortcutSettings());
     app.start();
     QString guide;
     ASSERT_TRUE(waitUntil([&] { return !(guide = windowNamed(app.pid(), "Welcome to Zivadari")).isEmpty(); }, 10000));

@@ -188,7 +188,7 @@ QWidget* makeWelcomeImport()
 QWidget* makePeerImportResult()
 {
     const ImportReport report =
-        SnippetImportExport::report(ImportResult {8, 1},
+        SnippetImportExport::report(ImportResult {8, 1, {QStringLiteral(":hi")}},
                                     {{QStringLiteral(":thx"), QStringLiteral("whole-word option")},
                                      {QStringLiteral(":ip"), QStringLiteral("shell command")},
                                      {QStringLiteral(":letter"), QStringLiteral("form")},
