@@ -1274,6 +1274,13 @@ TEST_F(DesktopE2E, FirstStartOffersTheSnippetsOfAutoKeyAndEspansoFoundInTheHome)
     ASSERT_TRUE(pressNamed(app.pid(), QStringLiteral("OK"), ATSPI_ROLE_PUSH_BUTTON));
     EXPECT_TRUE(waitUntil([&] { return app.abbreviations().contains(":bye"); }, 15000)) << "espanso's match is missing";
     ASSERT_TRUE(pressNamed(app.pid(), QStringLiteral("OK"), ATSPI_ROLE_PUSH_BUTTON));
+    // The alert is modal: the guide takes no click until it is gone.
+    ASSERT_TRUE(waitUntil([&] {
+        AtspiAccessible* ok = accessibleNamed(app.pid(), QStringLiteral("OK"), ATSPI_ROLE_PUSH_BUTTON);
+        if (ok)
+            g_object_unref(ok);
+        return ok == nullptr;
+    })) << "the alert stayed";
     closeWelcomeGuide(app.pid());
 }
 
@@ -2431,7 +2438,8 @@ private:
 
 // Chooses the application listed as `name` in the picker behind "Add App…" on the Expansion page, with the keyboard.
 // A click low in the sidebar gives the section list the keyboard; Down goes from General, where the window opens,
-// to Expansion, whose "Add App…" ends the tab chain. Once the page shows, the click alone does.
+// to Expansion, and Tab goes from the list into the page, down to "Add App…". Once the page shows, the click and
+// the Tabs do.
 void excludeThroughThePicker(const RunningApp& app, const QString& window, const QString& name, bool pageShown)
 {
     focusWindow(window);
@@ -2439,8 +2447,11 @@ void excludeThroughThePicker(const RunningApp& app, const QString& window, const
     xdotool({"mousemove", "--window", window, "20", QString::number(size.height() - 180), "click", "1"});
     if (!pageShown)
         xdotool({"key", "--delay", "80", "Down"});
+    QStringList passed;
+    ASSERT_TRUE(tabTo(app.pid(), QStringLiteral("Add App…"), ATSPI_ROLE_PUSH_BUTTON, passed))
+        << "Tab never reached \"Add App…\"; it passed " << passed.join(", ").toStdString();
     const QStringList before = visibleWindows(app.pid());
-    xdotool({"key", "--delay", "80", "shift+Tab", "space"});
+    xdotool({"key", "space"});
     const QString picker = newWindow(app.pid(), before);
     ASSERT_FALSE(picker.isEmpty()) << "no picker after \"Add App…\"";
     focusWindow(picker);
