@@ -11,6 +11,7 @@
 #include "core/Translations.h"
 #include "expansion/ExpansionOverlay.h"
 #include "library/LibraryPreread.h"
+#include "platform/SessionType.h"
 #include "platform/atspi/AccessibilityBus.h"
 #include "platform/gnome/GnomeInputSources.h"
 #include "platform/ibus/IBusEngineEntries.h"
@@ -120,7 +121,8 @@ int main(int argc, char** argv)
     zv::QtScheduler scheduler;
     zv::SystemClock clock;
 
-    zv::X11Platform platform(scheduler);
+    // In a Wayland session the X server is XWayland: expansion goes through the input method engine instead.
+    zv::X11Platform platform(scheduler, {}, zv::currentSessionType());
     if (!platform.display().failure().isEmpty())
         qWarning("Lumeno Zivadari: typing into other applications is not available: %s",
                  qPrintable(platform.display().failure()));

@@ -1,6 +1,7 @@
 #include "DesktopPorts.h"
 
 #include "AppInfo.h"
+#include "platform/SessionType.h"
 #include "uikit/UXAlert.h"
 
 #include <QCoreApplication>
@@ -20,8 +21,7 @@ struct SettingsProgram
 
 bool isWaylandSession()
 {
-    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-        qEnvironmentVariable("XDG_SESSION_TYPE").compare(QStringLiteral("wayland"), Qt::CaseInsensitive) == 0;
+    return currentSessionType() == SessionType::Wayland;
 }
 
 void showMessage(const QString& text)

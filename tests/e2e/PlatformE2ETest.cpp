@@ -95,6 +95,15 @@ TEST_F(PlatformE2E, TrustedOnAnX11ServerWithRecordAndXTest)
     EXPECT_FALSE(platform->services.accessibility().isSecureInput());
 }
 
+// The same server as the XWayland of a Wayland session: it has RECORD and XTEST, yet the tap would see the keys of
+// X11 windows alone, so watching keys is not offered there.
+TEST_F(PlatformE2E, NotTrustedInAWaylandSessionWhateverXWaylandOffers)
+{
+    X11Platform xwayland(platform->scheduler, {}, SessionType::Wayland);
+    ASSERT_TRUE(xwayland.display().hasRecord() && xwayland.display().hasXTest());
+    EXPECT_FALSE(xwayland.accessibility().isTrusted());
+}
+
 namespace {
 int otherConnectionErrors = 0;
 int countError(Display*, XErrorEvent*)

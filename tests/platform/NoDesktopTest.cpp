@@ -36,8 +36,8 @@ TEST(NoDesktop, X11ClassesFailCleanlyWithoutADisplay)
     poster.postPaste();
 
     EXPECT_EQ(X11Workspace(display).frontApplication(), std::nullopt);
-    EXPECT_FALSE(X11Accessibility(display, {}, {}).isTrusted());
-    EXPECT_FALSE(X11Accessibility(display, {}, {}).isSecureInput());
+    EXPECT_FALSE(X11Accessibility(display, SessionType::X11, {}, {}).isTrusted());
+    EXPECT_FALSE(X11Accessibility(display, SessionType::X11, {}, {}).isSecureInput());
 }
 
 // libatspi would end the process without an accessibility bus; the queries must not even start it.

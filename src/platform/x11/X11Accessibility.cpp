@@ -4,17 +4,17 @@
 
 namespace zv {
 
-X11Accessibility::X11Accessibility(const X11Display& display, std::function<bool()> passwordFocused,
-                                   std::function<void()> checkPasswordFieldAgain)
+X11Accessibility::X11Accessibility(const X11Display& display, SessionType session,
+                                   std::function<bool()> passwordFocused, std::function<void()> checkPasswordFieldAgain)
     : m_display(display)
+    , m_session(session)
     , m_passwordFocused(std::move(passwordFocused))
     , m_checkPasswordFieldAgain(std::move(checkPasswordFieldAgain))
 { }
 
 bool X11Accessibility::isTrusted() const
 {
-    // On a Wayland session the X server is only XWayland: it sees the keys of X11 windows alone.
-    if (qgetenv("XDG_SESSION_TYPE") == "wayland")
+    if (m_session == SessionType::Wayland)
         return false;
     return m_display.isOpen() && m_display.hasRecord() && m_display.hasXTest();
 }

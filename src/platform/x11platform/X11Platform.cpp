@@ -18,12 +18,14 @@ IBusInputMethod::Config inputMethodConfig(const InputSources& sources)
 
 } // namespace
 
-X11Platform::X11Platform(Scheduler& scheduler, const QString& displayName)
-    : m_display(displayName)
+X11Platform::X11Platform(Scheduler& scheduler, const QString& displayName, SessionType session)
+    : m_session(session)
+    , m_display(displayName)
     , m_tap(m_display, m_layout, scheduler)
     , m_poster(m_display, m_layout, scheduler)
     , m_accessibility(
-          m_display, [this] { return m_queries.isPasswordFocused(); }, [this] { m_queries.checkPasswordFieldAgain(); })
+          m_display, session, [this] { return m_queries.isPasswordFocused(); },
+          [this] { m_queries.checkPasswordFieldAgain(); })
     , m_pasteboard(QGuiApplication::clipboard())
     , m_inputMethod(inputMethodConfig(m_inputSources))
 {
@@ -51,8 +53,7 @@ PlatformServices X11Platform::services()
         services.keyboardHold = &m_keyboardHold;
     services.inputMethod = &m_inputMethod;
     services.inputSources = &m_inputSources;
-    services.waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-        qEnvironmentVariable("XDG_SESSION_TYPE").compare(QStringLiteral("wayland"), Qt::CaseInsensitive) == 0;
+    services.waylandSession = m_session == SessionType::Wayland;
     services.currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
     return services;
 }

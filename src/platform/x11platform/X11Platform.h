@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PlatformServices.h"
+#include "platform/SessionType.h"
 #include "platform/atspi/AtspiQueries.h"
 #include "platform/canberra/CanberraSound.h"
 #include "platform/gnome/GnomeInputSources.h"
@@ -39,8 +40,9 @@ class Scheduler;
 class X11Platform
 {
 public:
-    // `displayName` empty: $DISPLAY. Needs a QGuiApplication for the clipboard.
-    explicit X11Platform(Scheduler& scheduler, const QString& displayName = {});
+    // `displayName` empty: $DISPLAY. Needs a QGuiApplication for the clipboard. In a Wayland `session` the X
+    // server is XWayland, and the key tap is not offered.
+    explicit X11Platform(Scheduler& scheduler, const QString& displayName = {}, SessionType session = SessionType::X11);
     X11Platform(const X11Platform&) = delete;
     X11Platform& operator=(const X11Platform&) = delete;
 
@@ -70,6 +72,7 @@ private:
     // Asks toolkits to expose their text before the queries start (a member initialiser, for the order).
     static bool enableToolkitAccessibility();
 
+    SessionType m_session;
     X11Display m_display;
     X11KeyboardLayout m_layout {m_display};
     X11KeyEventTap m_tap;
