@@ -75,9 +75,15 @@ bool InputMethodExpander::handle(const InputMethodEvent& event)
         if (m_hold)
             finishHold();
         return false;
+    case InputMethodEvent::Type::Reset:
+        // GTK's text view resets its input method for every BackSpace it takes, the engine's own included: while
+        // they land, a reset says nothing about the user, and finishing now would let the snippet overtake the rest.
+        if (m_hold)
+            return false;
+        resetTyped();
+        return false;
     case InputMethodEvent::Type::FocusIn:
     case InputMethodEvent::Type::FocusOut:
-    case InputMethodEvent::Type::Reset:
         // The field the BackSpaces went to is the one to get the snippet: finish before anything else reaches it.
         if (m_hold)
             finishHold();
@@ -137,7 +143,7 @@ bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbrevia
     m_typed.clear();
     const InputField field = m_deps.engine.field();
     const ExpandedText content = contentFor(snippet);
-    if (field.surroundingText || removeCount == 0) {
+    if (removeCount == 0 || (field.surroundingText && showsTypedText(field, before))) {
         insertNow(before, lead + content.text, content.cursorOffset);
         return true;
     }
@@ -155,6 +161,16 @@ bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbrevia
     });
     m_hold = std::move(hold);
     return true;
+}
+
+// A toolkit that hands keys the engine passes on back to its own queue (GTK's input module, unless in its sync
+// mode) may not have put the last ones into the field yet when the next key completes an abbreviation: a deletion
+// applied at once would take characters that precede them. Its text before the caret, reported with that key,
+// says so; BackSpaces then queue up behind those keys. Without any report there is nothing to go by.
+bool InputMethodExpander::showsTypedText(const InputField& field, const QString& typed)
+{
+    return !field.textBeforeCaret ||
+        text::equal(lastGraphemes(*field.textBeforeCaret, text::graphemeCount(typed)), typed);
 }
 
 // The placeholders filled in; a formatted snippet gives its plain text, which is all a commit carries.

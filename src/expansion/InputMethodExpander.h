@@ -21,8 +21,9 @@ namespace zv {
 // keys that reset it, the same snippets and placeholders); nothing is pasted and no key is synthesised on the
 // desktop, so it works wherever the desktop runs an input method (Wayland included) and needs no permission.
 //
-// A field that reports its text deletes the abbreviation on one exact request, in order with the commit. A field
-// that does not (terminals, XIM clients) gets BackSpace presses, which its toolkit may work through only after a
+// A field that reports its text, and shows the abbreviation before its caret, deletes it on one exact request, in
+// order with the commit. A field that does not (terminals, XIM clients, or keys still on their way) gets BackSpace
+// presses, which its toolkit may work through only after a
 // commit sent at once; the commit therefore waits until the field has taken them, and the keys typed meanwhile
 // are kept back and handed on after it, in order.
 class InputMethodExpander : public QObject
@@ -78,6 +79,7 @@ private:
     bool considerKey(const InputMethodKey& key);
     bool expand(const Snippet& snippet, const QString& abbreviation, const QString& keyText);
     ExpandedText contentFor(const Snippet& snippet) const;
+    static bool showsTypedText(const InputField& field, const QString& typed);
     void insertNow(const QString& before, const QString& text, int cursorOffset);
     void finishHold();
     void moveCaretBack(int count);

@@ -33,8 +33,9 @@ struct InputField
     bool surroundingText = false;
     // A password or PIN field: nothing typed there is matched.
     bool secret = false;
-    // The text before the caret, when the toolkit reported it after the last key (it does so with each key once
-    // asked); none when it did not.
+    // The text before the caret as the toolkit last reported it: toolkits report it with each key once asked, or
+    // only when it changed, so it is the text the field held when it handed over the latest key. None before the
+    // first report in this field.
     std::optional<QString> textBeforeCaret;
     // The caret's rectangle in screen coordinates, when the toolkit tells it.
     std::optional<QRect> caret;

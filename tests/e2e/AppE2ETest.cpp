@@ -30,6 +30,7 @@
 
 #include "ProgramRun.h"
 #include "ServerLayout.h"
+#include "SessionIBus.h"
 
 #include <algorithm>
 #include <chrono>
@@ -509,10 +510,13 @@ TEST_F(AppE2E, CaretMovesComeAfterTheTextWhileAClipboardManagerReadsTheClipboard
 class ForeignWindow
 {
 public:
-    ForeignWindow(const QString& program, const QStringList& arguments)
+    // `environment`: NAME=value entries on top of the session's.
+    ForeignWindow(const QString& program, const QStringList& arguments, const QStringList& environment = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("LC_ALL", "C.UTF-8");
+        for (const QString& entry : environment)
+            env.insert(entry.section('=', 0, 0), entry.section('=', 1));
         // Firefox shows its pages on the accessibility bus only when asked to.
         env.insert("GNOME_ACCESSIBILITY", "1");
         m_process.setProcessEnvironment(env);
@@ -2374,6 +2378,7 @@ struct TypingTarget
     QString program; // empty: the session's mousepad
     QStringList arguments;
     ReadBack readBack = ReadBack::Accessibility;
+    QStringList environment = {}; // NAME=value entries for the program
 };
 
 // A typing target running and focused, with its text readable; the text so far is kept so that a run can be told
@@ -2392,7 +2397,7 @@ public:
             m_ready = m_editor.find();
             return;
         }
-        m_window = std::make_unique<ForeignWindow>(target.program, arguments);
+        m_window = std::make_unique<ForeignWindow>(target.program, arguments, target.environment);
         if (!m_window->isFocused()) {
             m_problem = m_window->hasWindow() ? "its window did not get the focus" : "no window of it was shown";
             return;
@@ -2804,6 +2809,166 @@ TEST(TypingE2E, KeysStillDownWhenTheHoldEndsKeepTheirModifierAndLoseNothing)
     const std::vector<Press> second = pressesAfter("Insert", 2);
     ASSERT_FALSE(second.empty());
     EXPECT_TRUE(second.front().shifted) << "the paste keystroke went out without its Shift";
+}
+
+// Expansion through the program's input method engine: IBus runs in the session, the engine is the input source,
+// and the fields get their keys through IBus, GTK's through its input module and xterm's through XIM. The keys are
+// typed on the server's keyboard device; the fields' text is read back as in the tests above.
+struct Stroke
+{
+    KeySym keysym;
+    bool shifted = false;
+};
+
+QList<Stroke> strokesFor(const QString& text)
+{
+    QList<Stroke> strokes;
+    for (const QChar c : text) {
+        if (c == ' ')
+            strokes.append(Stroke {XK_space});
+        else if (c == ';')
+            strokes.append(Stroke {XK_semicolon});
+        else
+            strokes.append(Stroke {KeySym(c.toLower().toLatin1()), c.isUpper()});
+    }
+    return strokes;
+}
+
+void typeStrokes(OtherKeyboard& keyboard, const QList<Stroke>& strokes, int msPerKey)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (qsizetype i = 0; i < strokes.size(); ++i) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(msPerKey * i));
+        if (strokes[i].shifted)
+            keyboard.press(XK_Shift_L);
+        keyboard.tap(strokes[i].keysym);
+        if (strokes[i].shifted)
+            keyboard.release(XK_Shift_L);
+    }
+}
+
+// The fields of each kind the engine meets on X: a GTK text view reports its text; a terminal built on GTK (VTE)
+// does not; xterm through XIM neither.
+const TypingTarget inputMethodTargets[] = {
+    {"mousepad (GTK 3, IBus module)",
+     "mousepad",
+     {"--disable-server"},
+     ReadBack::Accessibility,
+     {"GTK_IM_MODULE=ibus"}},
+    {"xfce4-terminal (VTE, IBus module)",
+     "xfce4-terminal",
+     {"--disable-server", "-x"},
+     ReadBack::Terminal,
+     {"GTK_IM_MODULE=ibus"}},
+    {"xterm (XIM)", "xterm", {"-e"}, ReadBack::Terminal, {"XMODIFIERS=@im=ibus"}},
+};
+
+// The program with its engine chosen as the input source of the session's IBus. `session` is the session type the
+// program is told; under a Wayland one it leaves every key to the engine.
+class EngineRun
+{
+public:
+    explicit EngineRun(const QString& session)
+    {
+        if (!m_ibus.isRunning())
+            return;
+        m_app.setEnvironment("XDG_SESSION_TYPE", session);
+        m_app.start();
+        m_ready = m_app.running() && m_ibus.chooseEngine("lumeno-zivadari");
+    }
+    bool isReady() const { return m_ready; }
+
+private:
+    SessionIBus m_ibus;
+    RunningApp m_app;
+    bool m_ready = false;
+};
+
+// Each run's text, typed at one speed, is exact or not; the counts per speed are recorded for the notes.
+void expectExactRuns(TypingWindow& window, OtherKeyboard& keyboard, const QList<Stroke>& typed, const QString& expected,
+                     const QList<int>& msPerKey, int runs, const char* name)
+{
+    for (const int ms : msPerKey) {
+        int exact = 0;
+        for (int run = 0; run < runs; ++run) {
+            window.startRun();
+            typeStrokes(keyboard, typed, ms);
+            const bool good = waitUntil([&] { return window.runText() == expected; }, 3000);
+            EXPECT_TRUE(good) << ms << " ms per key: " << window.runText().toStdString();
+            exact += good ? 1 : 0;
+        }
+        std::printf("e2e: %s, %d ms per key: %d of %d exact\n", name, ms, exact, runs);
+        std::fflush(stdout);
+    }
+}
+
+TEST(InputMethodE2E, SnippetsExpandThroughTheEngineWithTheKeysTypedRightAfterInOrder)
+{
+    EngineRun run("wayland");
+    ASSERT_TRUE(run.isReady()) << "the engine did not become the input source";
+    OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    for (const TypingTarget& target : inputMethodTargets) {
+        SCOPED_TRACE(target.name);
+        TypingWindow window(target);
+        ASSERT_TRUE(window.isReady()) << window.problem();
+        expectExactRuns(window, keyboard, strokesFor("x ;thx yz"), "x " + thanks + " yz", {10, 40, 100, 250}, 3,
+                        target.name);
+    }
+}
+
+TEST(InputMethodE2E, AccentsAndComposeBeforeAndRightAfterAnAbbreviationStayAsTyped)
+{
+    EngineRun run("wayland");
+    ASSERT_TRUE(run.isReady()) << "the engine did not become the input source";
+    OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    ServerLayout layout({"-layout", "us", "-variant", "intl", "-option", "compose:ralt"});
+    ASSERT_TRUE(layout.isApplied());
+    // ä with the dead diaeresis, é with the dead acute, © through Compose.
+    const QList<Stroke> accents {{XK_dead_acute, true}, {XK_a}, {XK_dead_acute}, {XK_e},
+                                 {XK_Multi_key},        {XK_o}, {XK_c}};
+    const QString accented = QString::fromUtf8("äé©");
+    for (const TypingTarget& target : inputMethodTargets) {
+        SCOPED_TRACE(target.name);
+        TypingWindow window(target);
+        ASSERT_TRUE(window.isReady()) << window.problem();
+        expectExactRuns(window, keyboard, accents + strokesFor(";thx") + accents, accented + thanks + accented,
+                        {10, 30}, 2, target.name);
+    }
+}
+
+// In an X11 session the key tap expands, as it always has; a user who also made the engine the input source gets
+// each snippet once.
+TEST(InputMethodE2E, AnX11SessionWithTheEngineAsInputSourceExpandsOnce)
+{
+    EngineRun run("x11");
+    ASSERT_TRUE(run.isReady()) << "the engine did not become the input source";
+    OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    for (const TypingTarget& target : {inputMethodTargets[0], inputMethodTargets[2]}) {
+        SCOPED_TRACE(target.name);
+        TypingWindow window(target);
+        ASSERT_TRUE(window.isReady()) << window.problem();
+        expectExactRuns(window, keyboard, strokesFor("x ;thx yz"), "x " + thanks + " yz", {30}, 2, target.name);
+    }
+}
+
+// A Wayland session started from a console sets only WAYLAND_DISPLAY. Its X server is XWayland, where a key tap
+// would take over from the engine; without an input method in the field, nothing expands there.
+TEST(InputMethodE2E, AWaylandSessionRunsNoKeyTapOnXWayland)
+{
+    RunningApp app;
+    app.setEnvironment("WAYLAND_DISPLAY", "wayland-zv-e2e");
+    app.start();
+    Editor editor;
+    focusEditor();
+    ASSERT_TRUE(editor.find());
+    editor.clear();
+    typeText("x ;thx");
+    ASSERT_TRUE(editor.becomes("x ;thx"));
+    settle(1000);
+    EXPECT_EQ(editor.text(), "x ;thx");
 }
 
 } // namespace

@@ -60,6 +60,14 @@ public:
     ProgramRun& operator=(const ProgramRun&) = delete;
 
     QString home() const { return m_home.path(); }
+    // An environment variable of the program's; an empty value removes it. Takes effect at the next start.
+    void setEnvironment(const QString& name, const QString& value)
+    {
+        if (value.isEmpty())
+            m_env.remove(name);
+        else
+            m_env.insert(name, value);
+    }
     QString libraryPath() const { return home() + "/.local/share/Lumeno Zivadari/zivadari.json"; }
     QString settingsPath() const { return home() + "/.config/Lumeno Zivadari/settings.json"; }
     bool running() const { return m_process.state() == QProcess::Running; }

@@ -141,6 +141,37 @@ TEST_F(InputMethodExpanderTest, FormattedSnippetCommitsItsPlainText)
     EXPECT_EQ(engine.edits, (QStringList {QStringLiteral("delete 1"), QStringLiteral("commit bold words")}));
 }
 
+// GTK hands the keys the engine passes on back to its own queue, so in a burst the field may not show them yet when
+// the key completing the abbreviation comes: the text it reports with that key decides whether one deletion is
+// exact, or whether BackSpaces must queue up behind the keys still on their way.
+TEST_F(InputMethodExpanderTest, FieldWhoseTextLacksTheLastKeysGetsBackSpacesQueuedBehindThem)
+{
+    const QStringList deletion {QStringLiteral("delete 2"), QStringLiteral("commit Hello")};
+    const QStringList backSpaces {QStringLiteral("key 51"), QStringLiteral("key 51"), QStringLiteral("landed?")};
+    const struct
+    {
+        const char* name;
+        std::optional<QString> reported;
+        QStringList edits;
+    } cases[] = {
+        {"all typed keys shown", QStringLiteral("a;h"), deletion},
+        {"the last key still on its way", QStringLiteral("a;"), backSpaces},
+        {"two keys on their way", QStringLiteral("a"), backSpaces},
+        {"no report in this field", std::nullopt, deletion},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.edits.clear();
+        engine.typeEach(QStringLiteral("a;h"));
+        engine.currentField.textBeforeCaret = c.reported;
+        engine.type(QStringLiteral("i"));
+        EXPECT_EQ(engine.edits, c.edits);
+        engine.currentField.textBeforeCaret.reset();
+        if (expander.isHolding())
+            engine.landed();
+    }
+}
+
 class WithoutSurroundingText : public InputMethodExpanderTest
 {
 protected:
@@ -194,6 +225,20 @@ TEST_F(WithoutSurroundingText, KeysKeptBackCanCompleteTheNextAbbreviation)
     engine.edits.clear();
     engine.landed();
     EXPECT_EQ(engine.edits, (QStringList {QStringLiteral("commit Hello"), QStringLiteral("replay .")}));
+}
+
+// GTK's text view resets its input method for each BackSpace it takes: the engine's own BackSpaces landing one by
+// one must not let the snippet in before the last of them.
+TEST_F(WithoutSurroundingText, ResetsWhileTheBackSpacesLandKeepTheCommitBack)
+{
+    engine.typeEach(QStringLiteral(";hi"));
+    engine.send({InputMethodEvent::Type::Reset, {}});
+    engine.type(QStringLiteral("!"));
+    engine.send({InputMethodEvent::Type::Reset, {}});
+    EXPECT_TRUE(expander.isHolding());
+    EXPECT_EQ(engine.edits.size(), 3);
+    scheduler.advance(InputMethodExpander::longestLandingWait);
+    EXPECT_EQ(engine.edits.mid(3), (QStringList {QStringLiteral("commit Hello"), QStringLiteral("replay !")}));
 }
 
 TEST_F(WithoutSurroundingText, LeavingTheFieldOrStoppingFinishesAtOnce)

@@ -6,12 +6,17 @@
 #include <ibus.h>
 
 #include <QByteArray>
+#include <QSet>
 
 namespace zv {
 
 namespace {
 
 IBusInputMethod* s_owner = nullptr; // the one started instance; IBus creates the engine objects itself
+
+// How long after an edit of the field the keys the engine does not use are still forwarded behind it rather than
+// handed back (see Private::handleKey); each forwarded key counts as an edit, so a burst is forwarded whole.
+constexpr gint64 forwardingMicroseconds = 250'000;
 
 quint64 flagsOf(guint state)
 {
@@ -154,7 +159,6 @@ struct IBusInputMethod::Private
     // The engine object of the focused field: the edits go to it.
     IBusEngine* current = nullptr;
     InputField field;
-    bool surroundingFresh = false; // reported after the last key
     KeysymCompose compose {KeysymCompose::composeLocale()};
     QString failure;
     // The session's IBus, watched while the engine should run: it says when ibus-daemon has (re)started, and the
@@ -162,10 +166,18 @@ struct IBusInputMethod::Private
     IBusBus* watch = nullptr;
     gulong watchHandler = 0;
 
+    // When the engine last edited the field (g_get_monotonic_time), and the keys forwarded since whose release is
+    // still to come, by key code (keysym where the client gave none).
+    gint64 lastEdit = 0;
+    QSet<guint> forwardedDown;
+
     bool deliver(const InputMethodEvent& event) const { return handler && handler(event); }
+    void edited() { lastEdit = g_get_monotonic_time(); }
+    bool recentlyEdited() const { return lastEdit && g_get_monotonic_time() - lastEdit < forwardingMicroseconds; }
+    bool forwardBehindEdits(guint keyval, guint keycode, guint state);
     void deliverSimple(InputMethodEvent::Type type) const { deliver({type, {}}); }
     bool handleKey(guint keyval, guint keycode, guint state);
-    void forward(guint keyval, guint keycode, guint state) const;
+    void forward(guint keyval, guint keycode, guint state);
     void closeConnection();
     bool registerOnBus();
     void watchForDaemon(IBusInputMethod* owner);
@@ -177,7 +189,7 @@ struct IBusInputMethod::Private
 bool IBusInputMethod::Private::handleKey(guint keyval, guint keycode, guint state)
 {
     if (state & IBUS_RELEASE_MASK)
-        return false;
+        return forwardBehindEdits(keyval, keycode, state);
     InputMethodKey key;
     key.keysym = keyval;
     key.keycode = keycode;
@@ -198,23 +210,47 @@ bool IBusInputMethod::Private::handleKey(guint keyval, guint keycode, guint stat
         break;
     }
     const bool used = deliver({InputMethodEvent::Type::KeyDown, key});
-    surroundingFresh = false;
     if (used)
         return true;
     // The key itself would type the last key of the sequence, not what it composed.
     if (composed && current) {
         IBusText* text = ibus_text_new_from_string(key.text.toUtf8().constData());
         ibus_engine_commit_text(current, text);
+        edited();
+        return true;
     }
-    return composed;
+    return forwardBehindEdits(keyval, keycode, state);
 }
 
-void IBusInputMethod::Private::forward(guint keyval, guint keycode, guint state) const
+// A client may apply what the engine sends only after it has handed on keys that were already on their way: IBus's
+// XIM server and GTK in its sync mode wait for the answer to each key and deliver the engine's edits afterwards, so
+// a key handed back right after an edit could overtake it (the snippet landed after the space typed behind it, a
+// composed character after the keys typed behind it). Forwarded, the key takes its place behind the edits. Its
+// release follows it the same way.
+bool IBusInputMethod::Private::forwardBehindEdits(guint keyval, guint keycode, guint state)
+{
+    const guint id = keycode ? keycode : keyval;
+    if (state & IBUS_RELEASE_MASK) {
+        if (!current || !forwardedDown.remove(id))
+            return false;
+        ibus_engine_forward_key_event(current, keyval, keycode, state | IBUS_FORWARD_MASK);
+        return true;
+    }
+    if (!current || !recentlyEdited())
+        return false;
+    ibus_engine_forward_key_event(current, keyval, keycode, state | IBUS_FORWARD_MASK);
+    forwardedDown.insert(id);
+    edited();
+    return true;
+}
+
+void IBusInputMethod::Private::forward(guint keyval, guint keycode, guint state)
 {
     if (!current)
         return;
     ibus_engine_forward_key_event(current, keyval, keycode, state);
     ibus_engine_forward_key_event(current, keyval, keycode, state | IBUS_RELEASE_MASK);
+    edited();
 }
 
 void IBusInputMethod::Private::closeConnection()
@@ -249,6 +285,10 @@ void IBusInputMethod::Engine::focusIn(IBusEngine* engine)
     Private& d = *s_owner->d;
     d.current = engine;
     d.compose.reset();
+    // The edits went to another field, and its text is still to be reported.
+    d.field.textBeforeCaret.reset();
+    d.lastEdit = 0;
+    d.forwardedDown.clear();
     // Asking once makes the toolkit report the text before the caret with every key from now on.
     if (engine->client_capabilities & IBUS_CAP_SURROUNDING_TEXT)
         ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
@@ -310,7 +350,6 @@ void IBusInputMethod::Engine::setSurroundingText(IBusEngine* engine, IBusText* t
     const std::u32string codePoints = QString::fromUtf8(ibus_text_get_text(text)).toStdU32String();
     const size_t end = std::min<size_t>(cursor, codePoints.size());
     s_owner->d->field.textBeforeCaret = QString::fromStdU32String(codePoints.substr(0, end));
-    s_owner->d->surroundingFresh = true;
 }
 
 void IBusInputMethod::Engine::setContentType(IBusEngine* engine, guint purpose, guint hints)
@@ -518,22 +557,23 @@ bool IBusInputMethod::isListed() const
 
 InputField IBusInputMethod::field() const
 {
-    InputField field = d->field;
-    if (!d->surroundingFresh)
-        field.textBeforeCaret.reset();
-    return field;
+    return d->field;
 }
 
 void IBusInputMethod::deleteBeforeCaret(int characters)
 {
-    if (d->current && characters > 0)
+    if (d->current && characters > 0) {
         ibus_engine_delete_surrounding_text(d->current, -characters, guint(characters));
+        d->edited();
+    }
 }
 
 void IBusInputMethod::commit(const QString& text)
 {
-    if (d->current)
+    if (d->current) {
         ibus_engine_commit_text(d->current, ibus_text_new_from_string(text.toUtf8().constData()));
+        d->edited();
+    }
 }
 
 // Marked as forwarded, so that GTK hands the key to the widget without passing it through the engine again.

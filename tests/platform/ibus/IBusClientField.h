@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <utility>
+
 namespace zv::test {
 
 // One key as a client sends it to IBus.
@@ -38,7 +41,10 @@ inline QList<ClientKey> keysFor(const QString& text)
 // forwarded key (libibus marks each as forwarded) joins the end of that queue and goes to the widget when its turn
 // comes, never through the input method again; a commit or a deletion applies the moment it arrives. That is why
 // a commit can overtake forwarded BackSpaces.
-// Xim: everything applies in the order it arrives, and forwarded keys never come back to the input method.
+// Xim: IBus's XIM server waits for the engine's answer to each key and hands the engine's edits (commits, forwarded
+// keys) on only afterwards, so in a burst the next key may be answered, and typed, before the edits that came with
+// the key before it. Among themselves the edits keep their order, and forwarded keys never come back to the input
+// method.
 class IBusClientField
 {
 public:
@@ -183,6 +189,7 @@ private:
                 apply(key);
                 continue;
             }
+            const QList<std::function<void()>> earlier = std::exchange(m_pendingEdits, {});
             const std::optional<bool> handled = process(key);
             if (!handled) {
                 ADD_FAILURE() << "the engine did not answer a key";
@@ -190,7 +197,20 @@ private:
             }
             if (!*handled)
                 apply(key);
+            for (const auto& edit : earlier)
+                edit();
         }
+        for (const auto& edit : std::exchange(m_pendingEdits, {}))
+            edit();
+    }
+
+    // Applies an edit of the engine's as the toolkit does: at once, or (Xim) after the next key.
+    void edit(std::function<void()> change)
+    {
+        if (m_toolkit == Toolkit::Xim)
+            m_pendingEdits.append(std::move(change));
+        else
+            change();
     }
 
     void apply(const ClientKey& key)
@@ -232,11 +252,18 @@ private:
 
     static void onCommit(IBusInputContext*, IBusText* text, IBusClientField* self)
     {
-        self->insert(QString::fromUtf8(ibus_text_get_text(text)));
+        const QString committed = QString::fromUtf8(ibus_text_get_text(text));
+        self->edit([self, committed] { self->insert(committed); });
     }
 
     static void onDelete(IBusInputContext*, gint offset, guint count, IBusClientField* self)
     {
+        self->edit([self, offset, count] { self->deleteAround(offset, count); });
+    }
+
+    void deleteAround(gint offset, guint count)
+    {
+        IBusClientField* self = this;
         const std::u32string all = self->m_text.toStdU32String();
         const qsizetype caret = self->m_text.left(self->m_caret).toStdU32String().size();
         const qsizetype from = std::max<qsizetype>(0, caret + offset);
@@ -249,7 +276,7 @@ private:
     static void onForward(IBusInputContext*, guint keyval, guint keycode, guint state, IBusClientField* self)
     {
         if (self->m_toolkit == Toolkit::Xim)
-            self->apply({keyval, keycode, state});
+            self->edit([self, keyval, keycode, state] { self->apply({keyval, keycode, state}); });
         else
             self->m_queue.append({keyval, keycode, state});
     }
@@ -259,6 +286,7 @@ private:
     GDBusConnection* m_connection = nullptr;
     IBusInputContext* m_context = nullptr;
     QList<ClientKey> m_queue;
+    QList<std::function<void()>> m_pendingEdits;
     QString m_text;
     int m_caret = 0;
 };
