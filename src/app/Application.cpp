@@ -129,7 +129,8 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
         // Where the key tap runs (X11) it expands already: an X11 session whose input source is this engine must
         // not expand twice.
         inputMethodPorts.mayExpand = [this] {
-            return m_preferences->expansionEnabled() && !m_expander->isPaused() && !m_expander->isRunning();
+            return m_preferences->expansionEnabled() && !m_expander->isPaused() && !m_expander->isRunning() &&
+                m_expander->frontApplicationAllows();
         };
         inputMethodPorts.expanded = [this] { m_expander->playChime(); };
         m_inputMethod = std::make_unique<InputMethodExpander>(

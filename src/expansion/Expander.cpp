@@ -225,6 +225,12 @@ bool Expander::shouldExpand(bool paused) const
     return !front->isNamedIn(m_preferences.excludedApps());
 }
 
+bool Expander::frontApplicationAllows() const
+{
+    const std::optional<RunningApplication> front = m_workspace.frontApplication();
+    return !front || (front->pid != m_ownPid && !front->isNamedIn(m_preferences.excludedApps()));
+}
+
 void Expander::appDidActivate()
 {
     interruptTypedAfter();

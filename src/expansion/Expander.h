@@ -74,6 +74,9 @@ public:
     void stop();
     void handle(const TapEvent& event);
     bool shouldExpand(bool paused) const;
+    // Whether the application in front may get expansions as far as the workspace knows it: not this program, not
+    // one the user excluded. One it does not know may (a Wayland session's XWayland knows only X11 windows).
+    bool frontApplicationAllows() const;
     void appDidActivate();
     void playChime();
     void pause(double seconds, bool indefinitely);

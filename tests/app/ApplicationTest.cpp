@@ -391,12 +391,28 @@ TEST_F(ApplicationTest, TheInputMethodExpandsOnlyWhereTheKeyTapDoesNot)
          [](Application&) {},
          {QStringLiteral("delete 3"), QStringLiteral("commit ") + snippet},
          {Expander::chimeName}},
+        {"an excluded application in front",
+         false,
+         [](Application& a) { a.preferences().setExcludedApps({QStringLiteral("Mousepad")}); },
+         {},
+         {}},
+        // A Wayland session's XWayland knows no front window while a Wayland application has the keyboard.
+        {"no application known in front",
+         false,
+         [this](Application& a) {
+             a.preferences().setExcludedApps({QStringLiteral("Mousepad")});
+             workspace.front.reset();
+         },
+         {QStringLiteral("delete 3"), QStringLiteral("commit ") + snippet},
+         {Expander::chimeName}},
+        // Kept in the settings for the cases after it.
         {"paused", false, [](Application& a) { a.expander().pause(60, false); }, {}, {}},
         {"expansion off", false, [](Application& a) { a.preferences().setExpansionEnabled(false); }, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FakeInputMethodEngine engine;
+        workspace.front = RunningApplication {1000, QStringLiteral("Mousepad"), {}};
         tap.canStart = c.tapRuns;
         sound.played.clear();
         PlatformServices services = platformServices();
