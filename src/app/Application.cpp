@@ -133,6 +133,11 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
                 m_expander->frontApplicationAllows();
         };
         inputMethodPorts.expanded = [this] { m_expander->playChime(); };
+        inputMethodPorts.typewriter = [this]() -> std::optional<bool> {
+            if (m_pipeline->effectiveEffect() != ExpansionEffect::Typewriter)
+                return std::nullopt;
+            return m_preferences->typedLineBreak() == Preferences::TypedLineBreak::ShiftReturn;
+        };
         m_inputMethod = std::make_unique<InputMethodExpander>(
             InputMethodExpander::Deps {*platform.inputMethod, scheduler, *m_snippets, platform.pasteboard, expansion},
             std::move(inputMethodPorts));

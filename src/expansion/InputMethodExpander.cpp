@@ -1,6 +1,7 @@
 #include "InputMethodExpander.h"
 
 #include "TypedKeys.h"
+#include "Typewriter.h"
 #include "core/Text.h"
 #include "library/RichText.h"
 
@@ -72,8 +73,8 @@ bool InputMethodExpander::handle(const InputMethodEvent& event)
         }
         return considerKey(event.key);
     case InputMethodEvent::Type::Landed:
-        if (m_hold)
-            finishHold();
+        if (m_hold && m_hold->steps.empty())
+            landed();
         return false;
     case InputMethodEvent::Type::Reset:
         // GTK's text view resets its input method for every BackSpace it takes, the engine's own included: while
@@ -143,20 +144,24 @@ bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbrevia
     m_typed.clear();
     const InputField field = m_deps.engine.field();
     const ExpandedText content = contentFor(snippet);
+    Hold hold;
+    hold.text = lead + content.text;
+    hold.cursorOffset = content.cursorOffset;
+    hold.typable = !snippet.rich;
     if (removeCount == 0 || (field.surroundingText && showsTypedText(field, before))) {
-        insertNow(before, lead + content.text, content.cursorOffset);
+        if (!before.isEmpty())
+            m_deps.engine.deleteBeforeCaret(int(before.toUcs4().size()));
+        m_hold = std::move(hold);
+        landed();
         return true;
     }
     for (int i = 0; i < removeCount; ++i)
         m_deps.engine.postKey(keys::Delete, 0);
     m_deps.engine.requestLanded();
-    Hold hold;
-    hold.text = lead + content.text;
-    hold.cursorOffset = content.cursorOffset;
     hold.timer = m_deps.scheduler.after(longestLandingWait, [this] {
         if (m_hold) {
             m_hold->timer = 0;
-            finishHold();
+            landed();
         }
     });
     m_hold = std::move(hold);
@@ -185,10 +190,8 @@ ExpandedText InputMethodExpander::contentFor(const Snippet& snippet) const
     return m_deps.expansion.expandText(snippet.text, clipboard);
 }
 
-void InputMethodExpander::insertNow(const QString& before, const QString& text, int cursorOffset)
+void InputMethodExpander::insertNow(const QString& text, int cursorOffset)
 {
-    if (!before.isEmpty())
-        m_deps.engine.deleteBeforeCaret(int(before.toUcs4().size()));
     if (!text.isEmpty())
         m_deps.engine.commit(text);
     moveCaretBack(cursorOffset);
@@ -196,14 +199,63 @@ void InputMethodExpander::insertNow(const QString& before, const QString& text, 
         m_ports.expanded();
 }
 
-// The BackSpaces have reached the field (or the wait is over): the snippet goes in, then the keys typed since,
-// each as if it had just been typed, so that one of them can complete the next abbreviation.
+// The abbreviation is gone from the field (its BackSpaces have landed, or the wait is over): the snippet goes in,
+// typed out with the typewriter effect, at once otherwise.
+void InputMethodExpander::landed()
+{
+    if (m_hold->timer) {
+        m_deps.scheduler.cancel(m_hold->timer);
+        m_hold->timer = 0;
+    }
+    if (!startTyping())
+        finishHold();
+}
+
+// Each step is a commit of its own on the scheduler, at the times the key tap's typewriter types them; the keys
+// typed meanwhile wait, as they do for the BackSpaces.
+bool InputMethodExpander::startTyping()
+{
+    const std::optional<bool> acrossLineBreaks = m_ports.typewriter ? m_ports.typewriter() : std::nullopt;
+    if (!acrossLineBreaks || !m_hold->typable)
+        return false;
+    TypewriterPlan plan = TypewriterPlan::make(m_hold->text, Typewriter::mostCharacters, *acrossLineBreaks,
+                                               Typewriter::duration, Typewriter::framesPerSecond);
+    if (plan.steps.empty())
+        return false;
+    m_hold->steps = std::move(plan.steps);
+    m_hold->text = plan.rest;
+    scheduleStep();
+    return true;
+}
+
+void InputMethodExpander::scheduleStep()
+{
+    const double at = m_hold->steps[m_hold->nextStep].time;
+    m_hold->timer = m_deps.scheduler.after(at - m_hold->scheduledTime, [this] { typeStep(); });
+    m_hold->scheduledTime = at;
+}
+
+void InputMethodExpander::typeStep()
+{
+    m_hold->timer = 0;
+    m_deps.engine.commit(m_hold->steps[m_hold->nextStep++].text);
+    if (m_hold->nextStep < m_hold->steps.size())
+        scheduleStep();
+    else
+        finishHold();
+}
+
+// What is left of the snippet goes in (all of it when the field is left while it waits or is typed out), then the
+// keys typed since, each as if it had just been typed, so that one of them can complete the next abbreviation.
 void InputMethodExpander::finishHold()
 {
     Hold hold = std::exchange(m_hold, std::nullopt).value();
     if (hold.timer)
         m_deps.scheduler.cancel(hold.timer);
-    insertNow({}, hold.text, hold.cursorOffset);
+    QString remaining;
+    for (size_t i = hold.nextStep; i < hold.steps.size(); ++i)
+        remaining += hold.steps[i].text;
+    insertNow(remaining + hold.text, hold.cursorOffset);
     for (const InputMethodKey& key : std::as_const(hold.keys)) {
         if (m_hold)
             m_hold->keys.append(key);

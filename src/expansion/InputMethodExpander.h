@@ -3,6 +3,7 @@
 #include "AbbreviationMatcher.h"
 #include "SnippetExpansion.h"
 #include "SnippetSource.h"
+#include "TypewriterPlan.h"
 #include "core/Scheduler.h"
 #include "platform/InputMethodEngine.h"
 #include "platform/Pasteboard.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace zv {
 
@@ -50,6 +52,9 @@ public:
         std::function<bool()> mayExpand;
         // After each expansion (the chime). Empty: nothing.
         std::function<void()> expanded;
+        // With the typewriter effect chosen: whether it types across line breaks (otherwise it stops at the first
+        // one and the rest goes in at once). None, or empty: every snippet goes in at once.
+        std::function<std::optional<bool>()> typewriter;
     };
 
     InputMethodExpander(Deps deps, Ports ports = {}, QObject* parent = nullptr);
@@ -61,17 +66,22 @@ public:
     bool isRunning() const { return m_deps.engine.isRunning(); }
 
     const AbbreviationMatcher& matcher() const { return m_matcher; }
-    // Whether keys are being kept back until the field has taken an expansion's BackSpaces.
+    // Whether keys are being kept back until the field has taken an expansion's BackSpaces, or its text is typed.
     bool isHolding() const { return m_hold.has_value(); }
 
 private:
-    // An expansion waiting for its BackSpaces to land, and the keys typed meanwhile.
+    // An expansion waiting for its BackSpaces to land or being typed out, and the keys typed meanwhile.
     struct Hold
     {
-        QString text;
+        QString text; // what goes in at the end: the whole text, or what the typewriter leaves
         int cursorOffset = 0;
+        bool typable = true; // a formatted snippet's plain text goes in at once
         QList<InputMethodKey> keys;
         Scheduler::TimerId timer = 0;
+        // Typing out: the steps, the next one to commit and the time of the last one scheduled.
+        std::vector<TypewriterPlan::Step> steps;
+        size_t nextStep = 0;
+        double scheduledTime = 0;
     };
 
     bool handle(const InputMethodEvent& event);
@@ -80,7 +90,11 @@ private:
     bool expand(const Snippet& snippet, const QString& abbreviation, const QString& keyText);
     ExpandedText contentFor(const Snippet& snippet) const;
     static bool showsTypedText(const InputField& field, const QString& typed);
-    void insertNow(const QString& before, const QString& text, int cursorOffset);
+    void insertNow(const QString& text, int cursorOffset);
+    void landed();
+    bool startTyping();
+    void scheduleStep();
+    void typeStep();
     void finishHold();
     void moveCaretBack(int count);
     void resetTyped();

@@ -1,5 +1,7 @@
 #include "expansion/InputMethodExpander.h"
 #include "EngineDoubles.h"
+#include "expansion/Typewriter.h"
+#include "expansion/TypewriterPlan.h"
 #include "support/FakeInputMethodEngine.h"
 #include "support/FakePasteboard.h"
 #include "support/ManualScheduler.h"
@@ -25,12 +27,14 @@ protected:
 
     bool mayExpand = true;
     int expansions = 0;
+    std::optional<bool> typewriter; // the typewriter port's answer
     FakeInputMethodEngine engine;
     ManualScheduler scheduler;
     FakeSnippetSource snippets;
     FakePasteboard pasteboard;
-    InputMethodExpander expander {{engine, scheduler, snippets, pasteboard, fakeExpansion()},
-                                  {[this] { return mayExpand; }, [this] { ++expansions; }}};
+    InputMethodExpander expander {
+        {engine, scheduler, snippets, pasteboard, fakeExpansion()},
+        {[this] { return mayExpand; }, [this] { ++expansions; }, [this] { return typewriter; }}};
 };
 
 // In a field that reports its text, the key completing the abbreviation never reaches it; the rest goes with one
@@ -225,6 +229,84 @@ TEST_F(WithoutSurroundingText, KeysKeptBackCanCompleteTheNextAbbreviation)
     engine.edits.clear();
     engine.landed();
     EXPECT_EQ(engine.edits, (QStringList {QStringLiteral("commit Hello"), QStringLiteral("replay .")}));
+}
+
+// The commits a typewriter makes of `text`: one per step of the key tap's typewriter plan, then the rest.
+QStringList typedCommits(const QString& text, bool acrossLineBreaks)
+{
+    const TypewriterPlan plan = TypewriterPlan::make(text, Typewriter::mostCharacters, acrossLineBreaks,
+                                                     Typewriter::duration, Typewriter::framesPerSecond);
+    QStringList commits;
+    for (const TypewriterPlan::Step& step : plan.steps)
+        commits.append(QStringLiteral("commit ") + step.text);
+    if (!plan.rest.isEmpty())
+        commits.append(QStringLiteral("commit ") + plan.rest);
+    return commits;
+}
+
+// With the typewriter effect each step of the key tap's typewriter plan is a commit of its own, at the plan's time;
+// keys typed meanwhile follow the last step.
+TEST_F(InputMethodExpanderTest, TypewriterCommitsTheTextStepByStepAndTheKeysTypedMeanwhileAfterIt)
+{
+    typewriter = true;
+    engine.typeEach(QStringLiteral("a;hi"));
+    EXPECT_EQ(engine.edits, QStringList {QStringLiteral("delete 2")});
+    EXPECT_TRUE(engine.type(QStringLiteral("!")));
+    const TypewriterPlan plan = TypewriterPlan::make(QStringLiteral("Hello"), Typewriter::mostCharacters, true,
+                                                     Typewriter::duration, Typewriter::framesPerSecond);
+    double now = 0;
+    for (const TypewriterPlan::Step& step : plan.steps) {
+        const qsizetype before = engine.edits.size();
+        scheduler.advance(step.time - now - 0.001);
+        EXPECT_EQ(engine.edits.size(), before) << "a step before its time";
+        scheduler.advance(0.001);
+        now = step.time;
+        EXPECT_EQ(engine.edits.at(before), QStringLiteral("commit ") + step.text);
+    }
+    EXPECT_EQ(engine.edits,
+              QStringList {QStringLiteral("delete 2")} + typedCommits(QStringLiteral("Hello"), true) +
+                  QStringList {QStringLiteral("replay !")});
+    EXPECT_FALSE(expander.isHolding());
+    EXPECT_EQ(expansions, 1);
+}
+
+TEST_F(InputMethodExpanderTest, TypewriterStopsWhereItMustAndPutsTheRestInAtOnce)
+{
+    QStringList leftMidway {QStringLiteral("delete 2")};
+    const TypewriterPlan hello = TypewriterPlan::make(QStringLiteral("Hello"), Typewriter::mostCharacters, true,
+                                                      Typewriter::duration, Typewriter::framesPerSecond);
+    leftMidway << QStringLiteral("commit ") + hello.steps[0].text
+               << QStringLiteral("commit ") + QStringLiteral("Hello").mid(hello.steps[0].text.size());
+    const QStringList caretBack(4, QStringLiteral("key 123"));
+    const struct
+    {
+        const char* name;
+        bool acrossLineBreaks;
+        QString typed;
+        double leaveAfter; // seconds after the key; 0: the field is not left
+        QStringList edits;
+    } cases[] = {
+        {"the field is left after the first step", true, QStringLiteral(";hi"), hello.steps[0].time, leftMidway},
+        {"typing stops at the first line break", false, QStringLiteral(";sig"), 0,
+         QStringList {QStringLiteral("delete 3")} + typedCommits(QStringLiteral("Kind regards,\nAnna"), false)},
+        {"the caret goes back after the last step", true, QStringLiteral(";cur"), 0,
+         QStringList {QStringLiteral("delete 3")} + typedCommits(QStringLiteral("<b></b>"), true) + caretBack},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        typewriter = c.acrossLineBreaks;
+        engine.press(keys::Return);
+        engine.edits.clear();
+        engine.typeEach(c.typed);
+        if (c.leaveAfter > 0) {
+            scheduler.advance(c.leaveAfter);
+            engine.send({InputMethodEvent::Type::FocusOut, {}});
+        }
+        scheduler.advance(Typewriter::duration);
+        EXPECT_EQ(engine.edits, c.edits);
+        EXPECT_FALSE(expander.isHolding());
+    }
+    EXPECT_EQ(typedCommits(QStringLiteral("Kind regards,\nAnna"), false).back(), QStringLiteral("commit \nAnna"));
 }
 
 // GTK's text view resets its input method for each BackSpace it takes: the engine's own BackSpaces landing one by
