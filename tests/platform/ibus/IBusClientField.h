@@ -108,6 +108,11 @@ public:
         return reply;
     }
     void setPurpose(guint purpose) { ibus_input_context_set_content_type(m_context, purpose, 0); }
+    // Where the toolkit draws the caret, in screen coordinates, as it says after each change.
+    void setCaret(int x, int y, int width, int height)
+    {
+        ibus_input_context_set_cursor_location(m_context, x, y, width, height);
+    }
     void clickElsewhere() { ibus_input_context_reset(m_context); }
 
     // Keys typed in one burst reach the toolkit's queue before it works on the first; keys typed one by one each

@@ -158,6 +158,18 @@ TEST_F(IBusEngineTest, PasswordAndPinFieldsNeverExpand)
     }
 }
 
+// The toolkit tells the engine where its caret is, in screen coordinates; on Wayland nothing else tells where.
+TEST_F(IBusEngineTest, TheFieldsCaretRectangleReachesTheProgram)
+{
+    auto field = openField(fieldKinds[0]);
+    EXPECT_EQ(engine.field().caret, std::nullopt);
+    for (const QRect& caret : {QRect(120, 340, 1, 18), QRect(640, 80, 2, 24)}) {
+        field->setCaret(caret.x(), caret.y(), caret.width(), caret.height());
+        field->sync();
+        EXPECT_EQ(engine.field().caret, caret);
+    }
+}
+
 TEST_F(IBusEngineTest, ClickBetweenTheKeysOfAnAbbreviationKeepsItAsTyped)
 {
     auto field = openField(fieldKinds[0]);
