@@ -2877,6 +2877,7 @@ public:
         m_ready = m_app.running() && m_ibus.chooseEngine("lumeno-zivadari");
     }
     bool isReady() const { return m_ready; }
+    RunningApp& app() { return m_app; }
 
 private:
     SessionIBus m_ibus;
@@ -2938,6 +2939,29 @@ TEST(InputMethodE2E, AccentsAndComposeBeforeAndRightAfterAnAbbreviationStayAsTyp
     }
 }
 
+// "{cursor}": the caret goes back to the mark after the commit, and the keys typed right after go in there.
+TEST(InputMethodE2E, TheCaretGoesBackToTheCursorMarkBeforeTheKeysTypedNext)
+{
+    EngineRun run("wayland");
+    ASSERT_TRUE(run.isReady()) << "the engine did not become the input source";
+    run.app().addSnippet(";cur", "ab{cursor}cd");
+    OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    const TypingTarget& target = inputMethodTargets[0];
+    TypingWindow window(target);
+    ASSERT_TRUE(window.isReady()) << window.problem();
+    // The program reads the added snippet when its file watcher or poll sees the file.
+    const QDeadlineTimer poll(int(SnippetStore::pollInterval * 1000) + 2000);
+    bool read = false;
+    while (!read && !poll.hasExpired()) {
+        window.startRun();
+        typeStrokes(keyboard, strokesFor(";cur"), 20);
+        read = waitUntil([&] { return window.runText() == "abcd"; }, 1000);
+    }
+    ASSERT_TRUE(read) << window.runText().toStdString();
+    expectExactRuns(window, keyboard, strokesFor(";curyz"), "abyzcd", {10, 40}, 3, target.name);
+}
+
 // In an X11 session the key tap expands, as it always has; a user who also made the engine the input source gets
 // each snippet once.
 TEST(InputMethodE2E, AnX11SessionWithTheEngineAsInputSourceExpandsOnce)
@@ -2968,7 +2992,7 @@ TEST(InputMethodE2E, AWaylandSessionRunsNoKeyTapOnXWayland)
     typeText("x ;thx");
     ASSERT_TRUE(editor.becomes("x ;thx"));
     settle(1000);
-    EXPECT_EQ(editor.text(), "x ;thx");
+    EXPECT_EQ(editor.text().toStdString(), "x ;thx");
 }
 
 } // namespace
