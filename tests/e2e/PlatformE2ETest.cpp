@@ -99,9 +99,10 @@ TEST_F(PlatformE2E, TrustedOnAnX11ServerWithRecordAndXTest)
 // X11 windows alone, so watching keys is not offered there.
 TEST_F(PlatformE2E, NotTrustedInAWaylandSessionWhateverXWaylandOffers)
 {
-    X11Platform xwayland(platform->scheduler, {}, SessionType::Wayland);
-    ASSERT_TRUE(xwayland.display().hasRecord() && xwayland.display().hasXTest());
-    EXPECT_FALSE(xwayland.accessibility().isTrusted());
+    const X11Display& display = platform->services.display();
+    ASSERT_TRUE(display.hasRecord() && display.hasXTest());
+    EXPECT_FALSE(X11Accessibility(display, SessionType::Wayland, {}).isTrusted());
+    EXPECT_TRUE(X11Accessibility(display, SessionType::X11, {}).isTrusted());
 }
 
 namespace {

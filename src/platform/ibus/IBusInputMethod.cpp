@@ -222,11 +222,12 @@ bool IBusInputMethod::Private::handleKey(guint keyval, guint keycode, guint stat
     return forwardBehindEdits(keyval, keycode, state);
 }
 
-// A client may apply what the engine sends only after it has handed on keys that were already on their way: IBus's
-// XIM server and GTK in its sync mode wait for the answer to each key and deliver the engine's edits afterwards, so
-// a key handed back right after an edit could overtake it (the snippet landed after the space typed behind it, a
-// composed character after the keys typed behind it). Forwarded, the key takes its place behind the edits. Its
-// release follows it the same way.
+// IBus's XIM server waits for the engine's answer to each key and hands the engine's edits on only afterwards, so a
+// key handed back right after an edit could overtake it (the snippet landed after the space typed behind it, a
+// composed character after the keys typed behind it). Forwarded, the key takes its place behind the edits; its
+// release follows it the same way. Only there: GTK 4 turns a forwarded key into its text, so a forwarded BackSpace
+// or Ctrl+A would be lost, and a client that shows preedit text is a toolkit's input module, never XIM's over-the-
+// spot style that terminals use.
 bool IBusInputMethod::Private::forwardBehindEdits(guint keyval, guint keycode, guint state)
 {
     const guint id = keycode ? keycode : keyval;
@@ -236,7 +237,7 @@ bool IBusInputMethod::Private::forwardBehindEdits(guint keyval, guint keycode, g
         ibus_engine_forward_key_event(current, keyval, keycode, state | IBUS_FORWARD_MASK);
         return true;
     }
-    if (!current || !recentlyEdited())
+    if (!current || !recentlyEdited() || (current->client_capabilities & IBUS_CAP_PREEDIT_TEXT))
         return false;
     ibus_engine_forward_key_event(current, keyval, keycode, state | IBUS_FORWARD_MASK);
     forwardedDown.insert(id);
