@@ -101,8 +101,8 @@ TEST_F(PlatformE2E, NotTrustedInAWaylandSessionWhateverXWaylandOffers)
 {
     const X11Display& display = platform->services.display();
     ASSERT_TRUE(display.hasRecord() && display.hasXTest());
-    EXPECT_FALSE(X11Accessibility(display, SessionType::Wayland, {}).isTrusted());
-    EXPECT_TRUE(X11Accessibility(display, SessionType::X11, {}).isTrusted());
+    EXPECT_FALSE(X11Accessibility(display, SessionType::Wayland, {}, {}).isTrusted());
+    EXPECT_TRUE(X11Accessibility(display, SessionType::X11, {}, {}).isTrusted());
 }
 
 namespace {
