@@ -2985,6 +2985,10 @@ TEST(InputMethodE2E, AWaylandSessionRunsNoKeyTapOnXWayland)
     RunningApp app;
     app.setEnvironment("WAYLAND_DISPLAY", "wayland-zv-e2e");
     app.start();
+    // Until the engine is the input source, a Wayland session opens the welcome guide at every start; the user
+    // goes back to the editor from it.
+    ASSERT_TRUE(waitUntil([&] { return !windowNamed(app.pid(), "Welcome to Zivadari").isEmpty(); }))
+        << "no welcome guide at the start of a Wayland session without the input source";
     Editor editor;
     focusEditor();
     ASSERT_TRUE(editor.find());
