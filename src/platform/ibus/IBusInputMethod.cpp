@@ -18,6 +18,14 @@ IBusInputMethod* s_owner = nullptr; // the one started instance; IBus creates th
 // handed back (see Private::handleKey); each forwarded key counts as an edit, so a burst is forwarded whole.
 constexpr gint64 forwardingMicroseconds = 250'000;
 
+// A key that types its character as it stands: no Ctrl, Alt or Super turns it into a command.
+bool typesCharacter(guint keyval, guint state)
+{
+    const gunichar character = ibus_keyval_to_unicode(keyval);
+    return character >= 0x20 && character != 0x7f &&
+        !(state & (IBUS_CONTROL_MASK | IBUS_MOD1_MASK | IBUS_MOD4_MASK | IBUS_SUPER_MASK));
+}
+
 quint64 flagsOf(guint state)
 {
     quint64 flags = 0;
@@ -166,14 +174,24 @@ struct IBusInputMethod::Private
     IBusBus* watch = nullptr;
     gulong watchHandler = 0;
 
-    // When the engine last edited the field (g_get_monotonic_time), and the keys forwarded since whose release is
-    // still to come, by key code (keysym where the client gave none).
+    // When the engine last edited the field and last forwarded a key to it (g_get_monotonic_time), and the keys
+    // forwarded since whose release is still to come, by key code (keysym where the client gave none).
     gint64 lastEdit = 0;
+    gint64 lastForward = 0;
     QSet<guint> forwardedDown;
 
     bool deliver(const InputMethodEvent& event) const { return handler && handler(event); }
     void edited() { lastEdit = g_get_monotonic_time(); }
+    void forwarded()
+    {
+        edited();
+        lastForward = lastEdit;
+    }
     bool recentlyEdited() const { return lastEdit && g_get_monotonic_time() - lastEdit < forwardingMicroseconds; }
+    bool recentlyForwarded() const
+    {
+        return lastForward && g_get_monotonic_time() - lastForward < forwardingMicroseconds;
+    }
     bool forwardBehindEdits(guint keyval, guint keycode, guint state);
     void deliverSimple(InputMethodEvent::Type type) const { deliver({type, {}}); }
     bool handleKey(guint keyval, guint keycode, guint state);
@@ -227,7 +245,9 @@ bool IBusInputMethod::Private::handleKey(guint keyval, guint keycode, guint stat
 // composed character after the keys typed behind it). Forwarded, the key takes its place behind the edits; its
 // release follows it the same way. Only there: GTK 4 turns a forwarded key into its text, so a forwarded BackSpace
 // or Ctrl+A would be lost, and a client that shows preedit text is a toolkit's input module, never XIM's over-the-
-// spot style that terminals use.
+// spot style that terminals use. There, only a key that types a character follows the keys the engine forwarded
+// (the Left presses that take the caret back to a snippet's cursor mark): GTK 3 puts forwarded keys at the end of
+// its queue, where a key it already holds, handed back, would overtake them, and GTK 4 types the character.
 bool IBusInputMethod::Private::forwardBehindEdits(guint keyval, guint keycode, guint state)
 {
     const guint id = keycode ? keycode : keyval;
@@ -237,11 +257,14 @@ bool IBusInputMethod::Private::forwardBehindEdits(guint keyval, guint keycode, g
         ibus_engine_forward_key_event(current, keyval, keycode, state | IBUS_FORWARD_MASK);
         return true;
     }
-    if (!current || !recentlyEdited() || (current->client_capabilities & IBUS_CAP_PREEDIT_TEXT))
+    if (!current || !recentlyEdited())
+        return false;
+    if ((current->client_capabilities & IBUS_CAP_PREEDIT_TEXT) &&
+        !(recentlyForwarded() && typesCharacter(keyval, state)))
         return false;
     ibus_engine_forward_key_event(current, keyval, keycode, state | IBUS_FORWARD_MASK);
     forwardedDown.insert(id);
-    edited();
+    forwarded();
     return true;
 }
 
@@ -251,7 +274,7 @@ void IBusInputMethod::Private::forward(guint keyval, guint keycode, guint state)
         return;
     ibus_engine_forward_key_event(current, keyval, keycode, state);
     ibus_engine_forward_key_event(current, keyval, keycode, state | IBUS_RELEASE_MASK);
-    edited();
+    forwarded();
 }
 
 void IBusInputMethod::Private::closeConnection()
@@ -289,6 +312,7 @@ void IBusInputMethod::Engine::focusIn(IBusEngine* engine)
     // The edits went to another field, and its text is still to be reported.
     d.field.textBeforeCaret.reset();
     d.lastEdit = 0;
+    d.lastForward = 0;
     d.forwardedDown.clear();
     // Asking once makes the toolkit report the text before the caret with every key from now on.
     if (engine->client_capabilities & IBUS_CAP_SURROUNDING_TEXT)

@@ -366,6 +366,23 @@ TEST_F(WaylandE2E, TextTypedRightAfterAnAbbreviationFollowsTheSnippetAtAnySpeed)
     }
 }
 
+// The engine takes the caret back to {cursor} with forwarded keys; a key typed so fast that GTK already holds it
+// goes in behind them, at the mark.
+TEST_F(WaylandE2E, TheKeyTypedRightAfterASnippetWithACursorMarkGoesInThereAtAnySpeed)
+{
+    for (const auto& editor : editors()) {
+        SCOPED_TRACE(editor->name());
+        if (!editor->takesForwardedKeys())
+            continue;
+        for (const int ms : {0, 0, 0, 10}) {
+            SCOPED_TRACE(ms);
+            editor->clear(keyboard());
+            keyboard().type("x ;grtX", ms);
+            EXPECT_TRUE(editor->view().becomes("x Hello X, bye")) << editor->view().text().toStdString();
+        }
+    }
+}
+
 // Last: it ends the program. Its engine leaves IBus with it, and the fields get their keys untouched again.
 TEST_F(WaylandE2E, KeysPassUntouchedOnceTheProgramEnds)
 {
