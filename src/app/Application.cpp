@@ -545,8 +545,13 @@ void Application::launch(LibraryPreread* preread)
     m_clipboardHistory->start();
 
     m_expander->refresh();
-    if (m_inputMethod && !m_inputMethod->start())
-        qCDebug(log::app) << "no input method framework yet: expansion runs through the key tap until one starts";
+    if (m_inputMethod && !m_inputMethod->start()) {
+        // A Wayland session has no key tap to fall back on.
+        if (m_platform.waylandSession)
+            qCDebug(log::app) << "no input method framework yet: nothing expands until one starts";
+        else
+            qCDebug(log::app) << "no input method framework yet: expansion runs through the key tap until one starts";
+    }
     if (m_statusItem) {
         m_statusItem->updateIcon();
         // From here on the icon follows the expander's changes.

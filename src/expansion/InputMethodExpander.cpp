@@ -171,10 +171,12 @@ bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbrevia
 // A toolkit that hands keys the engine passes on back to its own queue (GTK's input module, unless in its sync
 // mode) may not have put the last ones into the field yet when the next key completes an abbreviation: a deletion
 // applied at once would take characters that precede them. Its text before the caret, reported with that key,
-// says so; BackSpaces then queue up behind those keys. Without any report there is nothing to go by.
+// says so; BackSpaces then queue up behind those keys. IBus's client library reports the text only when it differs
+// from what it sent last, so a field newly focused with the same text as before says nothing while the keys are
+// still on their way: until its first report the BackSpaces are the safe way, as in fields without the text.
 bool InputMethodExpander::showsTypedText(const InputField& field, const QString& typed)
 {
-    return !field.textBeforeCaret ||
+    return field.textBeforeCaret &&
         text::equal(lastGraphemes(*field.textBeforeCaret, text::graphemeCount(typed)), typed);
 }
 

@@ -161,7 +161,8 @@ TEST_F(InputMethodExpanderTest, FieldWhoseTextLacksTheLastKeysGetsBackSpacesQueu
         {"all typed keys shown", QStringLiteral("a;h"), deletion},
         {"the last key still on its way", QStringLiteral("a;"), backSpaces},
         {"two keys on their way", QStringLiteral("a"), backSpaces},
-        {"no report in this field", std::nullopt, deletion},
+        // A field newly focused with the text it had reports nothing until that text changes.
+        {"no report in this field yet", std::nullopt, backSpaces},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace zv::test {
@@ -29,16 +30,27 @@ public:
     bool isListed() const override { return isRunning() && listed; }
     InputField field() const override { return currentField; }
 
-    void deleteBeforeCaret(int characters) override { edits.append(QStringLiteral("delete %1").arg(characters)); }
-    void commit(const QString& text) override { edits.append(QStringLiteral("commit ") + text); }
+    void deleteBeforeCaret(int characters) override
+    {
+        edits.append(QStringLiteral("delete %1").arg(characters));
+        removeShown(characters);
+    }
+    void commit(const QString& text) override
+    {
+        edits.append(QStringLiteral("commit ") + text);
+        show(text);
+    }
     void postKey(int keyCode, quint64 flags) override
     {
         edits.append(flags ? QStringLiteral("key %1+%2").arg(keyCode).arg(flags)
                            : QStringLiteral("key %1").arg(keyCode));
+        if (keyCode == keys::Delete && !flags)
+            removeShown(1);
     }
     void replay(const InputMethodKey& key) override
     {
         edits.append(QStringLiteral("replay ") + (key.text.isEmpty() ? QString::number(key.keyCode) : key.text));
+        show(key.text);
     }
     void requestLanded() override { edits.append(QStringLiteral("landed?")); }
 
@@ -54,7 +66,10 @@ public:
         key.keyCode = keyCode;
         key.flags = flags;
         key.text = text;
-        return send({InputMethodEvent::Type::KeyDown, key});
+        const bool kept = send({InputMethodEvent::Type::KeyDown, key});
+        if (!kept && !(flags & keys::CtrlFlag))
+            keyCode == keys::Delete ? removeShown(1) : show(text);
+        return kept;
     }
     // Each character of `text` as its own key; true when any of them was kept back.
     bool typeEach(const QString& text)
@@ -75,10 +90,28 @@ public:
     {
         InputField f;
         f.surroundingText = true;
+        f.textBeforeCaret = QString();
         return f;
     }
     QStringList edits;
     Handler handler;
+
+private:
+    // A field that has reported its text shows every key and edit that reaches it at once, as GTK's do in their
+    // sync mode; one that has not (the text set to none) stays silent.
+    void show(const QString& text)
+    {
+        if (currentField.textBeforeCaret)
+            *currentField.textBeforeCaret += text;
+    }
+    void removeShown(int characters)
+    {
+        if (!currentField.textBeforeCaret)
+            return;
+        std::u32string shown = currentField.textBeforeCaret->toStdU32String();
+        shown.resize(shown.size() - std::min(shown.size(), size_t(characters)));
+        currentField.textBeforeCaret = QString::fromStdU32String(shown);
+    }
 };
 
 } // namespace zv::test

@@ -362,8 +362,13 @@ void IBusInputMethod::Engine::setCursorLocation(IBusEngine* engine, gint x, gint
 void IBusInputMethod::Engine::setCapabilities(IBusEngine* engine, guint caps)
 {
     parentClass()->set_capabilities(engine, caps);
-    if (s_owner)
-        s_owner->d->field.surroundingText = caps & IBUS_CAP_SURROUNDING_TEXT;
+    if (!s_owner)
+        return;
+    s_owner->d->field.surroundingText = caps & IBUS_CAP_SURROUNDING_TEXT;
+    // An engine chosen while the field has the focus is told the field's capabilities only after its focus-in, so
+    // that is where the field is asked; without a report every deletion would take the slower BackSpaces.
+    if (caps & IBUS_CAP_SURROUNDING_TEXT)
+        ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
 }
 
 void IBusInputMethod::Engine::setSurroundingText(IBusEngine* engine, IBusText* text, guint cursor, guint anchor)
