@@ -329,11 +329,17 @@ void IBusInputMethod::Engine::focusOut(IBusEngine* engine)
     parentClass()->focus_out(engine);
 }
 
+// GTK's text view resets its input method whenever its caret moves, the engine's own deletions and commits
+// included, and that reset reaches the engine behind the keys typed meanwhile: a dead key pressed right after an
+// expansion would be dropped before the letter it accents. While the engine's edits are still landing, a reset
+// keeps the sequence begun; any other reset ends it.
 void IBusInputMethod::Engine::reset(IBusEngine* engine)
 {
     if (s_owner && s_owner->d->current == engine) {
-        s_owner->d->compose.reset();
-        s_owner->d->deliverSimple(InputMethodEvent::Type::Reset);
+        Private& d = *s_owner->d;
+        if (!d.recentlyEdited())
+            d.compose.reset();
+        d.deliverSimple(InputMethodEvent::Type::Reset);
     }
     parentClass()->reset(engine);
 }

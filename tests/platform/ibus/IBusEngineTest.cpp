@@ -179,6 +179,20 @@ TEST_F(IBusEngineTest, ClickBetweenTheKeysOfAnAbbreviationKeepsItAsTyped)
     EXPECT_EQ(settled(*field), QStringLiteral(";hi|"));
 }
 
+// The toolkit resets its input method for the engine's own edits, and that reset can come after a dead key typed
+// right behind the abbreviation: the accent still goes on the next letter.
+TEST_F(IBusEngineTest, TheToolkitsResetForTheEnginesEditKeepsADeadKeyTypedBehindIt)
+{
+    for (const FieldKind& kind : fieldKinds) {
+        SCOPED_TRACE(kind.name);
+        auto field = openField(kind);
+        field->typeBurst(keysFor(QStringLiteral(";hi")) + QList {deadAcute});
+        field->clickElsewhere();
+        field->typeBurst(keysFor(QStringLiteral("a")));
+        EXPECT_EQ(settled(*field), QStringLiteral("Helloá|"));
+    }
+}
+
 // Once the program has stopped its engine, IBus has no engine for the field: every key goes in untouched.
 TEST_F(IBusEngineTest, AfterTheProgramStopsKeysPassUntouched)
 {
