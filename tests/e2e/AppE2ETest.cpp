@@ -2795,8 +2795,14 @@ TEST(TypingE2E, KeysStillDownWhenTheHoldEndsKeepTheirModifierAndLoseNothing)
         return it == all.end() ? std::vector<Press> {} : std::vector<Press>(it, all.end());
     };
 
-    typeOnKeyboard(keyboard, ";thx", 20);
-    ASSERT_TRUE(waitUntil([&] { return keyboard.isHeld(); }, 3000)) << "the user's keyboard was never held";
+    // The key tap starts a moment after the program has written its library, later on a busy machine, and keys
+    // typed before it starts are not seen: the abbreviation is typed again, after a space, until it expands.
+    bool held = false;
+    for (int attempt = 0; attempt < 5 && !held; ++attempt) {
+        typeOnKeyboard(keyboard, attempt ? " ;thx" : ";thx", 20);
+        held = waitUntil([&] { return keyboard.isHeld(); }, 2000);
+    }
+    ASSERT_TRUE(held) << "the user's keyboard was never held";
     keyboard.press(XK_Shift_L);
     keyboard.tap(XK_y);
     keyboard.press(XK_q);
