@@ -3061,6 +3061,25 @@ TEST(TypingE2E, WithIBusAsTheSessionsInputMethodTextTypedRightAfterEndsUpAfterTh
     }
 }
 
+// A Qt WebEngine page, whose Chromium takes its keys from Qt: the snippet goes in once, and the keys typed right
+// after follow it, in bursts and at a human pace.
+TEST(TypingE2E, QtWebEnginePageGetsTheSnippetOnceWithTheKeysTypedRightAfter)
+{
+    RunningApp app;
+    app.start();
+    OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    const TypingTarget page {"Qt WebEngine (textarea)",
+                             "/usr/bin/python3",
+                             {ZV_E2E_WEB_FIELD},
+                             ReadBack::Title,
+                             {"QTWEBENGINE_DISABLE_SANDBOX=1", "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"}};
+    TypingWindow window(page);
+    ASSERT_TRUE(window.isReady()) << window.problem();
+    expectExactRuns(window, keyboard, strokesFor("x ;thx yz"), "x " + thanks + " yz", {10, 40, 100, 150, 250}, 4,
+                    page.name);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
