@@ -15,8 +15,6 @@ TEST(PasteChordSpacing, QtWebEngineIsToldByTheLibraryItsProcessLoaded)
         {"Qt 6 WebEngine",
          "7f3a1c000000-7f3a1c200000 r-xp 00000000 08:01 1234 /usr/lib/x86_64-linux-gnu/libQt6WebEngineCore.so.6.4.2\n",
          true},
-        {"Qt 5 WebEngine", "7f3a1c000000-7f3a1c200000 r-xp 00000000 08:01 1234 /usr/lib/libQt5WebEngineCore.so.5\n",
-         true},
         {"Qt 6 widgets only",
          "7f3a1c000000-7f3a1c200000 r-xp 00000000 08:01 1234 /usr/lib/x86_64-linux-gnu/libQt6Widgets.so.6\n", false},
         {"its widgets library only",

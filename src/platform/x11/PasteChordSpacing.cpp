@@ -23,7 +23,7 @@ bool PasteChordSpacing::runsQtWebEngine(qint64 pid)
 
 bool PasteChordSpacing::mapsShowQtWebEngine(QByteArrayView maps)
 {
-    return maps.contains("/libQt6WebEngineCore.so") || maps.contains("/libQt5WebEngineCore.so");
+    return maps.contains("/libQt6WebEngineCore.so");
 }
 
 } // namespace zv

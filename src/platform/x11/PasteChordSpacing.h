@@ -28,7 +28,7 @@ public:
     // The XTEST delay for the chord's key press, the chord being posted at `now` to process `pid` (0: unknown).
     unsigned long delayBeforeChord(double now, qint64 pid);
 
-    // Whether a process whose /proc/PID/maps reads `maps` has Qt WebEngine loaded (Qt 5 or 6).
+    // Whether a process whose /proc/PID/maps reads `maps` has Qt 6 WebEngine loaded.
     static bool mapsShowQtWebEngine(QByteArrayView maps);
 
 private:
