@@ -4,10 +4,12 @@
 
 namespace zv {
 
-unsigned long PasteChordSpacing::delayBeforeChord(double now, qint64 pid)
+unsigned long PasteChordSpacing::delayBeforeChord(double now, const std::function<qint64()>& frontProcess)
 {
-    const bool recent = m_lastPress >= 0 && now - m_lastPress < Window;
-    return recent && pid > 0 && runsQtWebEngine(pid) ? Delay : 0;
+    if (m_lastPress < 0 || now - m_lastPress >= Window || !frontProcess)
+        return 0;
+    const qint64 pid = frontProcess();
+    return pid > 0 && runsQtWebEngine(pid) ? Delay : 0;
 }
 
 bool PasteChordSpacing::runsQtWebEngine(qint64 pid)

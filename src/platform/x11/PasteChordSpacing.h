@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QHash>
 
+#include <functional>
+
 namespace zv {
 
 // Qt 6 offers every key press it reads from the server to the shortcuts at once, and delivers the presses
@@ -25,8 +27,9 @@ public:
 
     void pressPosted(double now) { m_lastPress = now; }
 
-    // The XTEST delay for the chord's key press, the chord being posted at `now` to process `pid` (0: unknown).
-    unsigned long delayBeforeChord(double now, qint64 pid);
+    // The XTEST delay for the chord's key press, the chord being posted at `now` to the process `frontProcess`
+    // names (0: unknown), which is asked only when keys went out shortly before.
+    unsigned long delayBeforeChord(double now, const std::function<qint64()>& frontProcess);
 
     // Whether a process whose /proc/PID/maps reads `maps` has Qt 6 WebEngine loaded.
     static bool mapsShowQtWebEngine(QByteArrayView maps);

@@ -265,7 +265,7 @@ void X11KeyPoster::postPaste()
         return;
     const QList<HeldKey> held = releaseHeldModifiers();
     postChord(keys::InsertXKeyCode, modifierKeysForFlags(keys::ShiftFlag),
-              m_pasteSpacing.delayBeforeChord(m_scheduler.elapsed(), m_frontProcess ? m_frontProcess() : 0));
+              m_pasteSpacing.delayBeforeChord(m_scheduler.elapsed(), m_frontProcess));
     pressAgain(held);
     m_display.flush();
 }
