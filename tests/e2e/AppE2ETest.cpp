@@ -2369,8 +2369,9 @@ void typeOnKeyboard(OtherKeyboard& keyboard, const QString& text, int msPerKey)
 
 // What the user types right after an abbreviation comes after the snippet, at any typing speed: the keys that the
 // application reads while it fetches the pasted content must not go in before it.
-// Where a typing target's text is read back: its text view over AT-SPI, or what a terminal passed to `cat`.
-enum class ReadBack { Accessibility, Terminal };
+// Where a typing target's text is read back: its text view over AT-SPI, what a terminal passed to `cat`, or its
+// window's title after "field:" (the test's own web page, whose title follows its textarea).
+enum class ReadBack { Accessibility, Terminal, Title };
 
 struct TypingTarget
 {
@@ -2405,17 +2406,31 @@ public:
         // A browser starts slowly on a busy machine and shows its page on the accessibility bus later still.
         if (target.readBack == ReadBack::Terminal)
             m_ready = waitUntil([&] { return m_capture.isReady(); }, 30000);
+        else if (target.readBack == ReadBack::Title)
+            m_ready = waitUntil([&] { return windowName(m_window->window()).startsWith(titlePrefix); }, 30000);
         else
             m_ready = waitUntil([&] { return m_editor.find(m_window->pid()); }, 30000);
         if (!m_ready)
             m_problem = target.readBack == ReadBack::Terminal ? "the terminal runs no cat"
+                : target.readBack == ReadBack::Title          ? "the page's title never followed its textarea"
                                                               : "no text view of it on the accessibility bus";
     }
 
     bool isReady() const { return m_ready; }
     const char* problem() const { return m_problem; }
 
-    QString text() const { return m_target.readBack == ReadBack::Terminal ? m_capture.text() : m_editor.text(); }
+    QString text() const
+    {
+        switch (m_target.readBack) {
+        case ReadBack::Terminal:
+            return m_capture.text();
+        case ReadBack::Title:
+            return windowName(m_window->window()).mid(titlePrefix.size());
+        case ReadBack::Accessibility:
+            break;
+        }
+        return m_editor.text();
+    }
 
     // Empties an editor; a terminal's run starts where its output ends.
     void startRun()
@@ -2432,6 +2447,8 @@ public:
     QString runText() const { return text().mid(m_before); }
 
 private:
+    static inline const QString titlePrefix = QStringLiteral("field:");
+
     const TypingTarget& m_target;
     TerminalCapture m_capture;
     Editor m_editor;
@@ -3010,6 +3027,63 @@ TEST(InputMethodE2E, AWaylandSessionRunsNoKeyTapOnXWayland)
     ASSERT_TRUE(editor.becomes("x ;thx"));
     settle(1000);
     EXPECT_EQ(editor.text().toStdString(), "x ;thx");
+}
+
+// The X11 sessions of several distributions run IBus with the keyboard layout as its engine: GTK's and Qt's fields
+// get every key, the program's Delete and paste keys among them, after a round trip to the daemon. The key tap
+// expands there as anywhere, once, and the keys typed right after follow the snippet, in bursts and at a human pace.
+// This IBus's GTK 4 module, in its asynchronous mode, puts keys that come within some 40 ms of each other out of
+// order with nothing but xdotool typing (as upstream reports too); GNOME Text Editor runs in IBus's synchronous
+// mode here, where it keeps them in order.
+TEST(TypingE2E, WithIBusAsTheSessionsInputMethodTextTypedRightAfterEndsUpAfterTheSnippet)
+{
+    SessionIBus ibus(SessionIBus::Engines::Installed);
+    ASSERT_TRUE(ibus.isRunning()) << "no ibus-daemon";
+    ASSERT_TRUE(ibus.chooseEngine("xkb:us::eng")) << "the layout's engine did not become the input source";
+    RunningApp app;
+    app.start();
+    OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    const QStringList throughIBus {"GTK_IM_MODULE=ibus", "QT_IM_MODULE=ibus", "XMODIFIERS=@im=ibus"};
+    const TypingTarget targets[] = {
+        {"mousepad (GTK 3, IBus)", "mousepad", {"--disable-server"}, ReadBack::Accessibility, throughIBus},
+        {"gnome-text-editor (GTK 4, IBus)",
+         "gnome-text-editor",
+         {"--standalone"},
+         ReadBack::Accessibility,
+         throughIBus + QStringList {"IBUS_ENABLE_SYNC_MODE=1"}},
+        {"Qt 6 field (IBus)",
+         QCoreApplication::applicationDirPath() + "/e2e_qt_field",
+         {},
+         ReadBack::Accessibility,
+         throughIBus},
+    };
+    for (const TypingTarget& target : targets) {
+        SCOPED_TRACE(target.name);
+        TypingWindow window(target);
+        ASSERT_TRUE(window.isReady()) << window.problem();
+        expectExactRuns(window, keyboard, strokesFor("x ;thx yz"), "x " + thanks + " yz", {10, 40, 100, 150, 250}, 4,
+                        target.name);
+    }
+}
+
+// A Qt WebEngine page, whose Chromium takes its keys from Qt: the snippet goes in once, and the keys typed right
+// after follow it, in bursts and at a human pace.
+TEST(TypingE2E, QtWebEnginePageGetsTheSnippetOnceWithTheKeysTypedRightAfter)
+{
+    RunningApp app;
+    app.start();
+    OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    const TypingTarget page {"Qt WebEngine (textarea)",
+                             "/usr/bin/python3",
+                             {ZV_E2E_WEB_FIELD},
+                             ReadBack::Title,
+                             {"QTWEBENGINE_DISABLE_SANDBOX=1", "QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu"}};
+    TypingWindow window(page);
+    ASSERT_TRUE(window.isReady()) << window.problem();
+    expectExactRuns(window, keyboard, strokesFor("x ;thx yz"), "x " + thanks + " yz", {10, 40, 100, 150, 250}, 4,
+                    page.name);
 }
 
 } // namespace

@@ -16,13 +16,17 @@ namespace zv::e2e {
 class SessionIBus
 {
 public:
-    SessionIBus()
+    // Which engines the daemon offers: only those registered while it runs (the program's), or also the installed
+    // ones, the keyboard layouts among them, as a desktop's IBus offers them.
+    enum class Engines { Registered, Installed };
+
+    explicit SessionIBus(Engines engines = Engines::Registered)
     {
         m_address = QStringLiteral("unix:path=") + m_dir.path() + QStringLiteral("/bus");
         qputenv("IBUS_ADDRESS", m_address.toUtf8());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // No engines of its own: the program's, registered while it runs, is the only one.
-        env.insert(QStringLiteral("IBUS_COMPONENT_PATH"), m_dir.path());
+        if (engines == Engines::Registered)
+            env.insert(QStringLiteral("IBUS_COMPONENT_PATH"), m_dir.path());
         m_daemon.setProcessEnvironment(env);
         m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_daemon.setStandardOutputFile(QProcess::nullDevice());

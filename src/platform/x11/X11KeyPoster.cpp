@@ -5,6 +5,7 @@
 #include "platform/x11/X11KeyboardLayout.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -50,7 +51,10 @@ bool X11KeyPoster::isAvailable() const
 
 void X11KeyPoster::tap(int xKeyCode, bool down)
 {
-    XTestFakeKeyEvent(m_display.display(), xKeyCode, down ? True : False, m_spacing.delayBefore(xKeyCode, down));
+    if (down)
+        m_pasteSpacing.pressPosted(m_scheduler.elapsed());
+    XTestFakeKeyEvent(m_display.display(), xKeyCode, down ? True : False,
+                      m_spacing.delayBefore(xKeyCode, down) + std::exchange(m_pauseBeforeNext, 0));
 }
 
 void X11KeyPoster::tapOnDevice(int device, int xKeyCode, bool down)
@@ -216,11 +220,12 @@ void X11KeyPoster::pressAgain(const QList<HeldKey>& keys)
     }
 }
 
-void X11KeyPoster::postChord(int xKeyCode, const QList<int>& modifierKeys)
+void X11KeyPoster::postChord(int xKeyCode, const QList<int>& modifierKeys, unsigned long pauseBeforeKey)
 {
     for (const int key : modifierKeys)
         tap(key, true);
     letGoIfStranded(xKeyCode);
+    m_pauseBeforeNext = pauseBeforeKey;
     tap(xKeyCode, true);
     tap(xKeyCode, false);
     for (auto it = modifierKeys.rbegin(); it != modifierKeys.rend(); ++it)
@@ -259,7 +264,8 @@ void X11KeyPoster::postPaste()
     if (!isAvailable())
         return;
     const QList<HeldKey> held = releaseHeldModifiers();
-    postChord(keys::InsertXKeyCode, modifierKeysForFlags(keys::ShiftFlag));
+    postChord(keys::InsertXKeyCode, modifierKeysForFlags(keys::ShiftFlag),
+              m_pasteSpacing.delayBeforeChord(m_scheduler.elapsed(), m_frontProcess));
     pressAgain(held);
     m_display.flush();
 }

@@ -2,12 +2,14 @@
 
 #include "core/Scheduler.h"
 #include "platform/KeyPoster.h"
+#include "platform/x11/PasteChordSpacing.h"
 #include "platform/x11/RepeatedKeySpacing.h"
 
 #include <QHash>
 #include <QList>
 
 #include <array>
+#include <functional>
 
 namespace zv {
 
@@ -36,6 +38,9 @@ public:
 
     bool isAvailable() const;
 
+    // The process of the window in front, for what the paste chord needs there.
+    void setFrontProcess(std::function<qint64()> frontProcess) { m_frontProcess = std::move(frontProcess); }
+
     void postKey(int keyCode, quint64 flags) override;
     void postText(const QString& text) override;
     void postPaste() override;
@@ -48,7 +53,8 @@ private:
         int device = 0;
     };
 
-    void postChord(int xKeyCode, const QList<int>& modifierKeys);
+    // `pauseBeforeKey`: an XTEST delay in milliseconds before the key's press, after its modifiers'.
+    void postChord(int xKeyCode, const QList<int>& modifierKeys, unsigned long pauseBeforeKey = 0);
     void letGoIfStranded(int xKeyCode);
     void typeCharacter(char32_t character);
     void typeOnSpareKey(unsigned long keysym);
@@ -81,6 +87,9 @@ private:
     QHash<int, unsigned long> m_mappedSpares; // spare key code → the keysym it carries now
     Scheduler::TimerId m_restoreTimer = 0;
     RepeatedKeySpacing m_spacing; // a key pressed again right after its release comes a moment later
+    PasteChordSpacing m_pasteSpacing; // a paste chord right after other keys comes a moment later to Qt WebEngine
+    std::function<qint64()> m_frontProcess;
+    unsigned long m_pauseBeforeNext = 0; // an XTEST delay for the next event posted, in milliseconds
 };
 
 } // namespace zv

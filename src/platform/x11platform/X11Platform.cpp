@@ -30,6 +30,10 @@ X11Platform::X11Platform(Scheduler& scheduler, const QString& displayName, Sessi
     , m_inputMethod(inputMethodConfig(m_inputSources))
 {
     m_tap.skipPresses([this](int xKeyCode, unsigned state) { return m_hotKeys.isHotKeyPress(xKeyCode, state); });
+    m_poster.setFrontProcess([this] {
+        const std::optional<RunningApplication> front = m_workspace.frontApplication();
+        return front ? front->pid : 0;
+    });
 }
 
 bool X11Platform::enableToolkitAccessibility()
