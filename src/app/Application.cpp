@@ -120,10 +120,12 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
         std::move(pipelinePorts));
     Expander::Ports expanderPorts;
     expanderPorts.showAccessibilitySettings = m_appPorts.openAccessibilitySettings;
-    m_expander = std::make_unique<Expander>(Expander::Deps {platform.tap, platform.workspace, platform.accessibility,
-                                                            platform.sound, scheduler, platform.continuous, clock,
-                                                            *m_snippets, *m_preferences, *m_pipeline, deps.ownPid},
-                                            std::move(expanderPorts));
+    m_expansionLog = std::make_unique<ExpansionLog>(clock, platform.workspace);
+    m_expander =
+        std::make_unique<Expander>(Expander::Deps {platform.tap, platform.workspace, platform.accessibility,
+                                                   platform.sound, scheduler, platform.continuous, clock, *m_snippets,
+                                                   *m_preferences, *m_pipeline, deps.ownPid, m_expansionLog.get()},
+                                   std::move(expanderPorts));
     if (platform.inputMethod) {
         InputMethodExpander::Ports inputMethodPorts;
         // Where the key tap runs (X11) it expands already: an X11 session whose input source is this engine must
@@ -132,6 +134,11 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
             return m_preferences->expansionEnabled() && !m_expander->isPaused() && !m_expander->isRunning() &&
                 m_expander->frontApplicationAllows();
         };
+        inputMethodPorts.refusal = [this]() -> std::optional<ExpansionReason> {
+            if (m_expander->isRunning())
+                return std::nullopt;
+            return m_expander->refusal(m_expander->isPaused());
+        };
         inputMethodPorts.expanded = [this] { m_expander->playChime(); };
         inputMethodPorts.typewriter = [this]() -> std::optional<bool> {
             if (m_pipeline->effectiveEffect() != ExpansionEffect::Typewriter)
@@ -139,7 +146,8 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
             return m_preferences->typedLineBreak() == Preferences::TypedLineBreak::ShiftReturn;
         };
         m_inputMethod = std::make_unique<InputMethodExpander>(
-            InputMethodExpander::Deps {*platform.inputMethod, scheduler, *m_snippets, platform.pasteboard, expansion},
+            InputMethodExpander::Deps {*platform.inputMethod, scheduler, *m_snippets, platform.pasteboard, expansion,
+                                       m_expansionLog.get()},
             std::move(inputMethodPorts));
         if (platform.waylandSession)
             m_inputSource = std::make_unique<InputSourceSetup>(platform.inputMethod, platform.inputSources,
@@ -343,14 +351,16 @@ std::vector<SettingsPage> Application::settingsPages()
     pages.push_back({SettingsSection::Expansion, [this]() -> QWidget* {
                          if (!m_platform.applications)
                              return new UXPage;
-                         return new ExpansionSettings(
-                             {*m_preferences,
-                              *m_store,
-                              *m_dialogs,
-                              m_platform.accessibility,
-                              m_scheduler,
-                              *m_platform.applications,
-                              {[this] { m_welcome->show(); }, {}, [this] { return expansionStatus(); }}});
+                         return new ExpansionSettings({*m_preferences,
+                                                       *m_store,
+                                                       *m_dialogs,
+                                                       m_platform.accessibility,
+                                                       m_scheduler,
+                                                       *m_platform.applications,
+                                                       {[this] { m_welcome->show(); },
+                                                        {},
+                                                        [this] { return expansionStatus(); },
+                                                        [this] { return m_expansionLog->decisions(); }}});
                      }});
     pages.push_back({SettingsSection::Animation, [this] {
                          return new AnimationSettings(*m_preferences, m_scheduler, m_platform.desktop,

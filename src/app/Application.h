@@ -27,6 +27,7 @@ class AppWindows;
 class ClipboardHistory;
 class Dialogs;
 class Expander;
+class ExpansionLog;
 class InputMethodExpander;
 class InputSourceSetup;
 class LibraryModel;
@@ -161,6 +162,7 @@ private:
     std::unique_ptr<TextInserter> m_inserter;
     std::unique_ptr<Typewriter> m_typewriter;
     std::unique_ptr<ExpansionPipeline> m_pipeline;
+    std::unique_ptr<ExpansionLog> m_expansionLog;
     std::unique_ptr<Expander> m_expander;
     std::unique_ptr<InputMethodExpander> m_inputMethod;
     // In a Wayland session: the input source the user chooses, for the welcome guide and the settings.
