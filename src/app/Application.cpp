@@ -5,6 +5,7 @@
 #include "AppMenus.h"
 #include "AppWindows.h"
 #include "Appearance.h"
+#include "DesktopNotices.h"
 #include "HelpView.h"
 #include "InputSourceSetup.h"
 #include "Panels.h"
@@ -17,6 +18,7 @@
 
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardHistorySettings.h"
+#include "clipboard/ClipboardPanelModel.h"
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "editor/LibraryFiles.h"
@@ -166,11 +168,49 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
                 m_panels->start();
         };
     connectServicePorts();
+    connectNotices();
     m_panels = makePanels(expansion);
     makeShell();
     connectPanelPorts();
     connectLibraryPorts();
     wireSettingsWindow();
+}
+
+// What the user should learn while working elsewhere goes to the desktop's notifications, one per cause: the
+// history that stopped recording and the update that the automatic check found (the imports' results are told
+// by LibraryFiles, through tellImportOnDesktop).
+void Application::connectNotices()
+{
+    m_notices = std::make_unique<DesktopNotices>(m_platform.notifications);
+    m_services->setUpdateNotifier([this](const UpdateAlert& alert, std::function<void(bool)> told) {
+        const DesktopNotifications::Notice notice {alert.message, alert.informative,
+                                                   tr("Show", "Notification of an update: opens the update alert")};
+        m_notices->tell(DesktopNotices::Cause::UpdateAvailable, alert.message + alert.informative, notice,
+                        std::move(told), [this] { m_services->showAvailableUpdate(); });
+    });
+    ClipboardHistory* history = m_clipboardHistory.get();
+    connect(history, &ClipboardHistory::keyProblemChanged, this, [this, history] {
+        const Keychain::Problem problem = history->keyProblem();
+        // What the user can act on: a keyring to start, unlock or allow. One that is slow to answer, or failed
+        // otherwise, is asked again by the history itself.
+        const bool stopped = problem == Keychain::Problem::NoService || problem == Keychain::Problem::Locked ||
+            problem == Keychain::Problem::Refused;
+        if (!stopped) {
+            if (problem == Keychain::Problem::None)
+                m_notices->end(DesktopNotices::Cause::ClipboardHistoryStopped);
+            return;
+        }
+        m_notices->tell(DesktopNotices::Cause::ClipboardHistoryStopped, QString::number(int(problem)),
+                        {tr("Clipboard history stopped recording", "Notification title"),
+                         ClipboardPanelModel::keyProblemText(problem)});
+    });
+}
+
+void Application::tellImportOnDesktop(const ImportReport& report, std::function<void(bool shown)> told)
+{
+    // Every import is an occurrence of its own; its notification takes the place of the one before.
+    m_notices->tell(DesktopNotices::Cause::ImportDone, QString::number(++m_importsTold),
+                    {report.message, report.informativeText}, std::move(told));
 }
 
 // The shell's menus and About window reach the update check, the installation count and the review here.
@@ -263,7 +303,10 @@ QWidget* Application::makeWelcomeView(std::function<void()> close)
         peerNames << SnippetImportExport::peerName(source);
         peerFolders << source.path;
     }
-    actions.importPeerSnippets = [this, peerFolders] { LibraryFiles::importPaths(*m_store, *m_dialogs, peerFolders); };
+    actions.importPeerSnippets = [this, peerFolders] {
+        LibraryFiles::importPaths(*m_store, *m_dialogs, peerFolders, nullptr,
+                                  std::bind_front(&Application::tellImportOnDesktop, this));
+    };
     return new WelcomeView(WelcomeView::Deps {m_platform.accessibility, *m_preferences, &m_platform.layout,
                                               m_platform.loginItem, m_scheduler,
                                               m_panels ? &m_panels->hotKey() : nullptr, m_inputSource.get(), peerNames},
@@ -292,7 +335,10 @@ std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansio
 void Application::connectLibraryPorts()
 {
     m_dialogs = std::make_unique<QtDialogs>();
-    m_ports.importSnippets = [this] { LibraryFiles::importSnippets(*m_store, *m_dialogs); };
+    m_ports.importSnippets = [this] {
+        LibraryFiles::importSnippets(*m_store, *m_dialogs, nullptr,
+                                     std::bind_front(&Application::tellImportOnDesktop, this));
+    };
     m_ports.exportSnippets = [this] { LibraryFiles::exportSnippets(*m_store, *m_dialogs, std::nullopt); };
 }
 

@@ -25,6 +25,7 @@ namespace zv {
 class AppMenus;
 class AppWindows;
 class ClipboardHistory;
+class DesktopNotices;
 class Dialogs;
 class Expander;
 class ExpansionLog;
@@ -38,6 +39,7 @@ class Services;
 class PermissionWindow;
 class Panels;
 class SettingsNavigation;
+struct ImportReport;
 struct SettingsPage;
 class SettingsWindowController;
 class SyncSettingsSwitch;
@@ -148,6 +150,8 @@ private:
     void quit();
     ExpansionStatus expansionStatus() const;
     std::unique_ptr<Panels> makePanels(const SnippetExpansion& expansion);
+    void connectNotices();
+    void tellImportOnDesktop(const ImportReport& report, std::function<void(bool shown)> told);
 
     PlatformServices m_platform;
     Defaults& m_defaults;
@@ -170,6 +174,8 @@ private:
     std::unique_ptr<SettingsSync> m_sync;
     std::unique_ptr<ClipboardHistory> m_clipboardHistory;
     std::unique_ptr<Services> m_services;
+    std::unique_ptr<DesktopNotices> m_notices;
+    int m_importsTold = 0;
     ShellPorts m_ports;
     std::unique_ptr<WindowForeground> m_foreground;
     std::unique_ptr<AppWindows> m_windows;

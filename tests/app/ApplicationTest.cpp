@@ -16,6 +16,7 @@
 #include "services/Updates.h"
 #include "settings/SettingsNavigation.h"
 #include "settings/SettingsWindowController.h"
+#include "support/FakeDesktopNotifications.h"
 #include "support/FakeHotKeys.h"
 #include "support/FakeInputMethodEngine.h"
 #include "support/FakeWindowFocus.h"
@@ -255,6 +256,27 @@ TEST_F(ApplicationTest, ClipboardHistoryReachesTheTrayIconAndTheWelcomeGuide)
     app->clipboardHistory().paste(kept);
     EXPECT_NE(app->welcome().window(), nullptr);
     EXPECT_EQ(pasteboard.string(), QStringLiteral("kept")) << "left for a manual paste";
+}
+
+// A history that cannot record says so on the desktop once, not at every copy.
+TEST_F(ApplicationTest, ClipboardHistoryThatStopsRecordingIsToldOnTheDesktopOnce)
+{
+    FakeDesktopNotifications notifications;
+    PlatformServices services = platformServices();
+    services.notifications = &notifications;
+    make(services);
+    launch();
+    keychain.failing = true;
+    keychain.problem = Keychain::Problem::Locked;
+    app->preferences().setClipboardHistoryEnabled(true);
+    for (int copy = 0; copy < 4; ++copy) {
+        pasteboard.copyTextFromElsewhere(QStringLiteral("copy %1").arg(copy));
+        scheduler.advance(1);
+    }
+    ASSERT_EQ(notifications.shown.size(), 1);
+    EXPECT_EQ(notifications.shown.first().notice.summary, "Clipboard history stopped recording");
+    EXPECT_EQ(notifications.shown.first().notice.body, "Clipboard history is unavailable: the keyring is locked.");
+    EXPECT_FALSE(app->clipboardHistory().existingStore());
 }
 
 TEST_F(ApplicationTest, HotKeysToggleThePanelsFromTheStoredShortcuts)
