@@ -113,6 +113,7 @@ public:
     Preferences& preferences() { return *m_preferences; }
     SnippetStore& store() { return *m_store; }
     Expander& expander() { return *m_expander; }
+    const ExpansionLog& expansionLog() const { return *m_expansionLog; }
     // Null without an input method framework in the platform.
     InputMethodExpander* inputMethodExpander() { return m_inputMethod.get(); }
     ClipboardHistory& clipboardHistory() { return *m_clipboardHistory; }
