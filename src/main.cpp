@@ -15,6 +15,7 @@
 #include "platform/atspi/AccessibilityBus.h"
 #include "platform/gnome/GnomeInputSources.h"
 #include "platform/ibus/IBusEngineEntries.h"
+#include "platform/notifications/FreedesktopNotifications.h"
 #include "platform/tray/TrayStatusItem.h"
 #include "platform/x11platform/X11Platform.h"
 #include "platform/xdg/XdgApplicationCatalog.h"
@@ -130,6 +131,7 @@ int main(int argc, char** argv)
     zv::ExpansionOverlay overlay(platform.queries(), scheduler, platform.compositor(), &platform.desktop());
 
     zv::TrayStatusItem tray;
+    zv::FreedesktopNotifications notifications(QStringLiteral("Lumeno Zivadari"), QStringLiteral("lumeno-zivadari"));
     zv::XdgLoginItem loginItem(zv::XdgLoginItem::standardAutostartFolder(), QCoreApplication::applicationFilePath());
     // An installed copy takes "Open at login" over from a build tree or an earlier place, so that the entry starts
     // the program that stays; a build tree's program leaves the entry alone.
@@ -148,6 +150,7 @@ int main(int argc, char** argv)
     services.statusItem = &tray;
     services.loginItem = &loginItem;
     services.applications = &applications;
+    services.notifications = &notifications;
     // Made before the application, so that it outlives what the application gave it.
     zv::SequentialWorker background;
     services.background = &background;

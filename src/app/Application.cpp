@@ -5,6 +5,7 @@
 #include "AppMenus.h"
 #include "AppWindows.h"
 #include "Appearance.h"
+#include "DesktopNotices.h"
 #include "HelpView.h"
 #include "InputSourceSetup.h"
 #include "Panels.h"
@@ -17,6 +18,7 @@
 
 #include "clipboard/ClipboardHistory.h"
 #include "clipboard/ClipboardHistorySettings.h"
+#include "clipboard/ClipboardPanelModel.h"
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "editor/LibraryFiles.h"
@@ -120,10 +122,12 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
         std::move(pipelinePorts));
     Expander::Ports expanderPorts;
     expanderPorts.showAccessibilitySettings = m_appPorts.openAccessibilitySettings;
-    m_expander = std::make_unique<Expander>(Expander::Deps {platform.tap, platform.workspace, platform.accessibility,
-                                                            platform.sound, scheduler, platform.continuous, clock,
-                                                            *m_snippets, *m_preferences, *m_pipeline, deps.ownPid},
-                                            std::move(expanderPorts));
+    m_expansionLog = std::make_unique<ExpansionLog>(clock, platform.workspace);
+    m_expander =
+        std::make_unique<Expander>(Expander::Deps {platform.tap, platform.workspace, platform.accessibility,
+                                                   platform.sound, scheduler, platform.continuous, clock, *m_snippets,
+                                                   *m_preferences, *m_pipeline, deps.ownPid, m_expansionLog.get()},
+                                   std::move(expanderPorts));
     if (platform.inputMethod) {
         InputMethodExpander::Ports inputMethodPorts;
         // Where the key tap runs (X11) it expands already: an X11 session whose input source is this engine must
@@ -132,6 +136,11 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
             return m_preferences->expansionEnabled() && !m_expander->isPaused() && !m_expander->isRunning() &&
                 m_expander->frontApplicationAllows();
         };
+        inputMethodPorts.refusal = [this]() -> std::optional<ExpansionReason> {
+            if (m_expander->isRunning())
+                return std::nullopt;
+            return m_expander->refusal(m_expander->isPaused());
+        };
         inputMethodPorts.expanded = [this] { m_expander->playChime(); };
         inputMethodPorts.typewriter = [this]() -> std::optional<bool> {
             if (m_pipeline->effectiveEffect() != ExpansionEffect::Typewriter)
@@ -139,7 +148,8 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
             return m_preferences->typedLineBreak() == Preferences::TypedLineBreak::ShiftReturn;
         };
         m_inputMethod = std::make_unique<InputMethodExpander>(
-            InputMethodExpander::Deps {*platform.inputMethod, scheduler, *m_snippets, platform.pasteboard, expansion},
+            InputMethodExpander::Deps {*platform.inputMethod, scheduler, *m_snippets, platform.pasteboard, expansion,
+                                       m_expansionLog.get()},
             std::move(inputMethodPorts));
         if (platform.waylandSession)
             m_inputSource = std::make_unique<InputSourceSetup>(platform.inputMethod, platform.inputSources,
@@ -158,11 +168,49 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
                 m_panels->start();
         };
     connectServicePorts();
+    connectNotices();
     m_panels = makePanels(expansion);
     makeShell();
     connectPanelPorts();
     connectLibraryPorts();
     wireSettingsWindow();
+}
+
+// What the user should learn while working elsewhere goes to the desktop's notifications, one per cause: the
+// history that stopped recording and the update that the automatic check found (the imports' results are told
+// by LibraryFiles, through tellImportOnDesktop).
+void Application::connectNotices()
+{
+    m_notices = std::make_unique<DesktopNotices>(m_platform.notifications);
+    m_services->setUpdateNotifier([this](const UpdateAlert& alert, std::function<void(bool)> told) {
+        const DesktopNotifications::Notice notice {alert.message, alert.informative,
+                                                   tr("Show", "Notification of an update: opens the update alert")};
+        m_notices->tell(DesktopNotices::Cause::UpdateAvailable, alert.message + alert.informative, notice,
+                        std::move(told), [this] { m_services->showAvailableUpdate(); });
+    });
+    ClipboardHistory* history = m_clipboardHistory.get();
+    connect(history, &ClipboardHistory::keyProblemChanged, this, [this, history] {
+        const Keychain::Problem problem = history->keyProblem();
+        // What the user can act on: a keyring to start, unlock or allow. One that is slow to answer, or failed
+        // otherwise, is asked again by the history itself.
+        const bool stopped = problem == Keychain::Problem::NoService || problem == Keychain::Problem::Locked ||
+            problem == Keychain::Problem::Refused;
+        if (!stopped) {
+            if (problem == Keychain::Problem::None)
+                m_notices->end(DesktopNotices::Cause::ClipboardHistoryStopped);
+            return;
+        }
+        m_notices->tell(DesktopNotices::Cause::ClipboardHistoryStopped, QString::number(int(problem)),
+                        {tr("Clipboard history stopped recording", "Notification title"),
+                         ClipboardPanelModel::keyProblemText(problem)});
+    });
+}
+
+void Application::tellImportOnDesktop(const ImportReport& report, std::function<void(bool shown)> told)
+{
+    // Every import is an occurrence of its own; its notification takes the place of the one before.
+    m_notices->tell(DesktopNotices::Cause::ImportDone, QString::number(++m_importsTold),
+                    {report.message, report.informativeText}, std::move(told));
 }
 
 // The shell's menus and About window reach the update check, the installation count and the review here.
@@ -255,7 +303,10 @@ QWidget* Application::makeWelcomeView(std::function<void()> close)
         peerNames << SnippetImportExport::peerName(source);
         peerFolders << source.path;
     }
-    actions.importPeerSnippets = [this, peerFolders] { LibraryFiles::importPaths(*m_store, *m_dialogs, peerFolders); };
+    actions.importPeerSnippets = [this, peerFolders] {
+        LibraryFiles::importPaths(*m_store, *m_dialogs, peerFolders, nullptr,
+                                  std::bind_front(&Application::tellImportOnDesktop, this));
+    };
     return new WelcomeView(WelcomeView::Deps {m_platform.accessibility, *m_preferences, &m_platform.layout,
                                               m_platform.loginItem, m_scheduler,
                                               m_panels ? &m_panels->hotKey() : nullptr, m_inputSource.get(), peerNames},
@@ -284,7 +335,10 @@ std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansio
 void Application::connectLibraryPorts()
 {
     m_dialogs = std::make_unique<QtDialogs>();
-    m_ports.importSnippets = [this] { LibraryFiles::importSnippets(*m_store, *m_dialogs); };
+    m_ports.importSnippets = [this] {
+        LibraryFiles::importSnippets(*m_store, *m_dialogs, nullptr,
+                                     std::bind_front(&Application::tellImportOnDesktop, this));
+    };
     m_ports.exportSnippets = [this] { LibraryFiles::exportSnippets(*m_store, *m_dialogs, std::nullopt); };
 }
 
@@ -343,14 +397,16 @@ std::vector<SettingsPage> Application::settingsPages()
     pages.push_back({SettingsSection::Expansion, [this]() -> QWidget* {
                          if (!m_platform.applications)
                              return new UXPage;
-                         return new ExpansionSettings(
-                             {*m_preferences,
-                              *m_store,
-                              *m_dialogs,
-                              m_platform.accessibility,
-                              m_scheduler,
-                              *m_platform.applications,
-                              {[this] { m_welcome->show(); }, {}, [this] { return expansionStatus(); }}});
+                         return new ExpansionSettings({*m_preferences,
+                                                       *m_store,
+                                                       *m_dialogs,
+                                                       m_platform.accessibility,
+                                                       m_scheduler,
+                                                       *m_platform.applications,
+                                                       {[this] { m_welcome->show(); },
+                                                        {},
+                                                        [this] { return expansionStatus(); },
+                                                        [this] { return m_expansionLog->decisions(); }}});
                      }});
     pages.push_back({SettingsSection::Animation, [this] {
                          return new AnimationSettings(*m_preferences, m_scheduler, m_platform.desktop,

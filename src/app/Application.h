@@ -25,8 +25,10 @@ namespace zv {
 class AppMenus;
 class AppWindows;
 class ClipboardHistory;
+class DesktopNotices;
 class Dialogs;
 class Expander;
+class ExpansionLog;
 class InputMethodExpander;
 class InputSourceSetup;
 class LibraryModel;
@@ -37,6 +39,7 @@ class Services;
 class PermissionWindow;
 class Panels;
 class SettingsNavigation;
+struct ImportReport;
 struct SettingsPage;
 class SettingsWindowController;
 class SyncSettingsSwitch;
@@ -110,6 +113,7 @@ public:
     Preferences& preferences() { return *m_preferences; }
     SnippetStore& store() { return *m_store; }
     Expander& expander() { return *m_expander; }
+    const ExpansionLog& expansionLog() const { return *m_expansionLog; }
     // Null without an input method framework in the platform.
     InputMethodExpander* inputMethodExpander() { return m_inputMethod.get(); }
     ClipboardHistory& clipboardHistory() { return *m_clipboardHistory; }
@@ -147,6 +151,8 @@ private:
     void quit();
     ExpansionStatus expansionStatus() const;
     std::unique_ptr<Panels> makePanels(const SnippetExpansion& expansion);
+    void connectNotices();
+    void tellImportOnDesktop(const ImportReport& report, std::function<void(bool shown)> told);
 
     PlatformServices m_platform;
     Defaults& m_defaults;
@@ -161,6 +167,7 @@ private:
     std::unique_ptr<TextInserter> m_inserter;
     std::unique_ptr<Typewriter> m_typewriter;
     std::unique_ptr<ExpansionPipeline> m_pipeline;
+    std::unique_ptr<ExpansionLog> m_expansionLog;
     std::unique_ptr<Expander> m_expander;
     std::unique_ptr<InputMethodExpander> m_inputMethod;
     // In a Wayland session: the input source the user chooses, for the welcome guide and the settings.
@@ -168,6 +175,8 @@ private:
     std::unique_ptr<SettingsSync> m_sync;
     std::unique_ptr<ClipboardHistory> m_clipboardHistory;
     std::unique_ptr<Services> m_services;
+    std::unique_ptr<DesktopNotices> m_notices;
+    int m_importsTold = 0;
     ShellPorts m_ports;
     std::unique_ptr<WindowForeground> m_foreground;
     std::unique_ptr<AppWindows> m_windows;

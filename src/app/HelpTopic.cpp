@@ -165,7 +165,9 @@ QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix, const
         return {
             tr("Check that Expansion is on in Settings and that it isn't paused in the tray menu, and that the app "
                "you type in isn't excluded in Settings › Expansion. Settings › Expansion also says whether "
-               "abbreviations expand now, and if not, why."),
+               "abbreviations expand now, and if not, why; under Recent Expansions it lists what became of the last "
+               "abbreviations you typed, app by app: expanded, or not and why (paused, an excluded app, a password "
+               "field, a click that came first). It keeps only the app and the abbreviation, never what you type."),
             tr("In an X11 session Lumeno Zivadari reads the keys itself. The tray menu offers \"Allow Accessibility "
                "to Expand…\" where it cannot: in a Wayland session (see below), or on an X server without its "
                "RECORD and XTEST extensions, as some remote desktops and virtual displays run."),

@@ -86,7 +86,13 @@ Services::Services(Deps deps, Ports ports, ServiceEnvironment environment, SelfU
     m_updates = std::make_unique<Updates>(
         Updates::Deps {m_deps.transport, m_deps.continuous, m_deps.clock, m_deps.defaults, m_deps.alerts},
         Updates::Ports {[this](const UpdateManifest& manifest) { m_selfUpdate->start(manifest); },
-                        [this] { return m_selfUpdate->route(); }},
+                        [this] { return m_selfUpdate->route(); },
+                        [this](const UpdateAlert& alert, std::function<void(bool)> told) {
+                            if (m_notifyUpdate)
+                                m_notifyUpdate(alert, std::move(told));
+                            else
+                                told(false);
+                        }},
         m_env);
     const InstallCount::Deps countDeps {m_deps.transport, m_deps.continuous, m_deps.clock, m_deps.defaults,
                                         m_deps.machineId};

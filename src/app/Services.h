@@ -101,6 +101,13 @@ public:
     ReviewWindow& reviewWindow() { return *m_reviewWindow; }
     const ServiceEnvironment& environment() const { return m_env; }
 
+    // Where the automatic update check tells of a new version on the desktop instead of in the alert (see
+    // Updates::Ports::notify); unset: in the alert.
+    void setUpdateNotifier(std::function<void(const UpdateAlert&, std::function<void(bool shown)>)> notify)
+    {
+        m_notifyUpdate = std::move(notify);
+    }
+
     // The menu commands; the menus spell their own titles from the update's and the review's state, read each
     // time a menu opens.
     void showAvailableUpdate();
@@ -127,6 +134,7 @@ private:
     std::unique_ptr<InstallCount> m_installCount;
     std::unique_ptr<Review> m_review;
     std::unique_ptr<ReviewWindow> m_reviewWindow;
+    std::function<void(const UpdateAlert&, std::function<void(bool)>)> m_notifyUpdate;
 };
 
 } // namespace zv

@@ -4,13 +4,14 @@
 #include "library/SnippetStore.h"
 #include "uikit/Dialogs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QPointer>
 #include <QWidget>
 
 namespace zv {
 
-void LibraryFiles::importSnippets(SnippetStore& store, Dialogs& dialogs, QWidget* parent)
+void LibraryFiles::importSnippets(SnippetStore& store, Dialogs& dialogs, QWidget* parent,
+                                  ImportReportOnDesktop onDesktop)
 {
     FileRequest request;
     //: The import file chooser's window title
@@ -22,25 +23,37 @@ void LibraryFiles::importSnippets(SnippetStore& store, Dialogs& dialogs, QWidget
     const std::optional<QString> path = dialogs.chooseFileToOpen(parent, request);
     if (!path || path->isEmpty())
         return;
-    importPath(store, dialogs, *path, parent);
+    importPath(store, dialogs, *path, parent, std::move(onDesktop));
 }
 
-void LibraryFiles::importPath(SnippetStore& store, Dialogs& dialogs, const QString& path, QWidget* parent)
+void LibraryFiles::importPath(SnippetStore& store, Dialogs& dialogs, const QString& path, QWidget* parent,
+                              ImportReportOnDesktop onDesktop)
 {
-    importPaths(store, dialogs, {path}, parent);
+    importPaths(store, dialogs, {path}, parent, std::move(onDesktop));
 }
 
-void LibraryFiles::importPaths(SnippetStore& store, Dialogs& dialogs, const QStringList& paths, QWidget* parent)
+void LibraryFiles::importPaths(SnippetStore& store, Dialogs& dialogs, const QStringList& paths, QWidget* parent,
+                               ImportReportOnDesktop onDesktop)
 {
     if (paths.isEmpty())
         return;
     // The import runs beside the main thread; its report comes when it is done, maybe after the window is gone.
-    store.importFile(
-        paths.first(),
-        [&store, &dialogs, rest = paths.mid(1), window = QPointer<QWidget>(parent)](const ImportReport& report) {
-            dialogs.inform(window, report.message, report.informativeText);
-            importPaths(store, dialogs, rest, window);
-        });
+    store.importFile(paths.first(),
+                     [&store, &dialogs, rest = paths.mid(1), window = QPointer<QWidget>(parent),
+                      onDesktop](const ImportReport& report) {
+                         auto next = [&store, &dialogs, rest, window, onDesktop] {
+                             importPaths(store, dialogs, rest, window, onDesktop);
+                         };
+                         auto alert = [&dialogs, window, report, next] {
+                             dialogs.inform(window, report.message, report.informativeText);
+                             next();
+                         };
+                         if (!onDesktop || QApplication::activeWindow()) {
+                             alert();
+                             return;
+                         }
+                         onDesktop(report, [alert, next](bool shown) { shown ? next() : alert(); });
+                     });
 }
 
 void LibraryFiles::exportSnippets(SnippetStore& store, Dialogs& dialogs, const std::optional<QSet<QString>>& ids,

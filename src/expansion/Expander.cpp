@@ -27,6 +27,7 @@ Expander::Expander(Deps deps, Ports ports, QObject* parent)
     , m_preferences(deps.preferences)
     , m_pipeline(deps.pipeline)
     , m_ownPid(deps.ownPid)
+    , m_log(deps.log)
     , m_ports(std::move(ports))
 { }
 
@@ -121,7 +122,13 @@ void Expander::handleKeyDown(const TapEvent& event)
     if (event.own)
         return;
     noteTypedAfter(event);
-    if (!shouldExpand(isPaused()) || (event.flags & chordFlags) || isResetKey(event.keyCode)) {
+    if (const std::optional<ExpansionReason> reason = refusal(isPaused())) {
+        if (m_log)
+            m_log->noteRefused(*reason);
+        m_matcher.reset();
+        return;
+    }
+    if ((event.flags & chordFlags) || isResetKey(event.keyCode)) {
         m_matcher.reset();
         return;
     }
@@ -146,19 +153,28 @@ void Expander::expand(const QString& abbreviation, double arrival)
         if (text::equal(snippet.abbreviation, abbreviation)) {
             auto typedAfter = std::make_shared<TypedAfterSoFar>();
             m_typedAfter.append(typedAfter);
+            const QString application = m_log ? m_log->frontApplication() : QString();
             // Keys the tap has not delivered yet reached the application before the Delete presses too.
-            auto takeTypedAfter = [this, alive = std::weak_ptr(m_alive), typedAfter] {
+            auto takeTypedAfter = [this, alive = std::weak_ptr(m_alive), typedAfter, application, abbreviation] {
                 if (alive.expired())
                     return TypedAfter {{}, true, {}};
                 m_tap.deliverPending();
                 TypedAfter typed = *typedAfter;
                 // What the application shows of a sequence that Space would not finish cannot be told.
                 typed.interrupted = typed.interrupted || (typedAfter->openSequence && !typed.unfinished.isEmpty());
+                if (typed.interrupted && m_log)
+                    m_log->noteInterrupted(application, abbreviation);
                 return typed;
             };
-            m_pipeline.performExpansion(
-                snippet, abbreviation, [this] { playChime(); }, delay, std::move(takeTypedAfter),
-                ExpansionTiming::startIfLogging(m_scheduler, arrival, wait));
+            auto expanded = [this, alive = std::weak_ptr(m_alive), application, abbreviation] {
+                if (alive.expired())
+                    return;
+                if (m_log)
+                    m_log->noteExpanded(application, abbreviation);
+                playChime();
+            };
+            m_pipeline.performExpansion(snippet, abbreviation, std::move(expanded), delay, std::move(takeTypedAfter),
+                                        ExpansionTiming::startIfLogging(m_scheduler, arrival, wait));
             return;
         }
     }
@@ -217,12 +233,25 @@ void Expander::interruptTypedAfter()
 
 bool Expander::shouldExpand(bool paused) const
 {
-    if (paused || !m_preferences.expansionEnabled() || m_accessibility.isSecureInput())
-        return false;
+    return !refusal(paused);
+}
+
+std::optional<ExpansionReason> Expander::refusal(bool paused) const
+{
+    if (paused)
+        return ExpansionReason::Paused;
+    if (!m_preferences.expansionEnabled())
+        return ExpansionReason::TurnedOff;
+    if (m_accessibility.isSecureInput())
+        return ExpansionReason::PasswordField;
     const std::optional<RunningApplication> front = m_workspace.frontApplication();
-    if (!front || front->pid == m_ownPid)
-        return false;
-    return !front->isNamedIn(m_preferences.excludedApps());
+    if (!front)
+        return ExpansionReason::NoApplication;
+    if (front->pid == m_ownPid)
+        return ExpansionReason::OwnWindow;
+    if (front->isNamedIn(m_preferences.excludedApps()))
+        return ExpansionReason::Excluded;
+    return std::nullopt;
 }
 
 bool Expander::frontApplicationAllows() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AbbreviationMatcher.h"
+#include "ExpansionLog.h"
 #include "ExpansionPipeline.h"
 #include "SnippetSource.h"
 #include "core/Clock.h"
@@ -52,6 +53,8 @@ public:
         ExpansionPipeline& pipeline;
         // This process: nothing expands while one of its own windows is in front.
         qint64 ownPid;
+        // Where each decision is noted, without what was typed; none: nowhere.
+        ExpansionLog* log = nullptr;
     };
 
     struct Ports
@@ -74,6 +77,8 @@ public:
     void stop();
     void handle(const TapEvent& event);
     bool shouldExpand(bool paused) const;
+    // Why nothing may expand now, in the order that shouldExpand asks; none when it may.
+    std::optional<ExpansionReason> refusal(bool paused) const;
     // Whether the application in front may get expansions as far as the workspace knows it: not this program, not
     // one the user excluded. One it does not know may (a Wayland session's XWayland knows only X11 windows).
     bool frontApplicationAllows() const;
@@ -118,6 +123,7 @@ private:
     const Preferences& m_preferences;
     ExpansionPipeline& m_pipeline;
     const qint64 m_ownPid;
+    ExpansionLog* const m_log;
     const Ports m_ports;
 
     bool m_isRunning = false;

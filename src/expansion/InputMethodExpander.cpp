@@ -98,8 +98,12 @@ bool InputMethodExpander::considerKey(const InputMethodKey& key)
 {
     reloadIfChanged();
     const bool allowed = !m_ports.mayExpand || m_ports.mayExpand();
-    if (!allowed || m_deps.engine.field().secret || (key.flags & typed_keys::chordFlags) ||
-        typed_keys::isResetKey(key.keyCode)) {
+    if (!allowed || m_deps.engine.field().secret) {
+        noteRefusal(allowed);
+        resetTyped();
+        return false;
+    }
+    if ((key.flags & typed_keys::chordFlags) || typed_keys::isResetKey(key.keyCode)) {
         resetTyped();
         return false;
     }
@@ -132,6 +136,16 @@ bool InputMethodExpander::considerKey(const InputMethodKey& key)
     return expand(*snippet, *match, text);
 }
 
+void InputMethodExpander::noteRefusal(bool allowed)
+{
+    if (!m_deps.log)
+        return;
+    const std::optional<ExpansionReason> reason =
+        allowed ? ExpansionReason::PasswordField : (m_ports.refusal ? m_ports.refusal() : std::nullopt);
+    if (reason)
+        m_deps.log->noteRefused(*reason);
+}
+
 // The key that completed the abbreviation is kept from the field, so only the characters before it are removed.
 bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbreviation, const QString& keyText)
 {
@@ -142,6 +156,9 @@ bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbrevia
     const QString lead = text::firstGraphemes(keyText, std::max(0, keyLength - length));
     const QString before = removeCount > 0 ? lastGraphemes(m_typed, removeCount) : QString();
     m_typed.clear();
+    // The snippet goes in whatever comes next: leaving the field or the end of the wait put it in at once.
+    if (m_deps.log)
+        m_deps.log->noteExpanded(m_deps.log->frontApplication(), abbreviation);
     const InputField field = m_deps.engine.field();
     const ExpandedText content = contentFor(snippet);
     Hold hold;

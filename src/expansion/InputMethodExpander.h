@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AbbreviationMatcher.h"
+#include "ExpansionLog.h"
 #include "SnippetExpansion.h"
 #include "SnippetSource.h"
 #include "TypewriterPlan.h"
@@ -43,6 +44,8 @@ public:
         // What the user had copied, for "{clipboard}".
         const Pasteboard& pasteboard;
         SnippetExpansion expansion;
+        // Where each decision is noted, without what was typed; none: nowhere.
+        ExpansionLog* log = nullptr;
     };
     // All optional.
     struct Ports
@@ -55,6 +58,9 @@ public:
         // With the typewriter effect chosen: whether it types across line breaks (otherwise it stops at the first
         // one and the rest goes in at once). None, or empty: every snippet goes in at once.
         std::function<std::optional<bool>()> typewriter;
+        // Why not, asked when mayExpand says no: the reason to note, or none to note nothing (the X11 tap notes
+        // its own). Empty: nothing is noted.
+        std::function<std::optional<ExpansionReason>()> refusal;
     };
 
     InputMethodExpander(Deps deps, Ports ports = {}, QObject* parent = nullptr);
@@ -87,6 +93,7 @@ private:
     bool handle(const InputMethodEvent& event);
     // True when the key was used.
     bool considerKey(const InputMethodKey& key);
+    void noteRefusal(bool allowed);
     bool expand(const Snippet& snippet, const QString& abbreviation, const QString& keyText);
     ExpandedText contentFor(const Snippet& snippet) const;
     static bool showsTypedText(const InputField& field, const QString& typed);

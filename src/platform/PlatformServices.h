@@ -10,6 +10,7 @@ class AccessibilityQueries;
 class ApplicationCatalog;
 class Compositor;
 class Crypto;
+class DesktopNotifications;
 class DesktopSettings;
 class HttpTransport;
 class HotKeys;
@@ -78,6 +79,8 @@ struct PlatformServices
     bool waylandSession = false;
     // XDG_CURRENT_DESKTOP ("GNOME", "KDE", "sway" ...), for saying where the input source is chosen.
     QString currentDesktop = {};
+    // The desktop's notifications; without them what they would tell is told in an alert or not at all.
+    DesktopNotifications* notifications = nullptr;
     // The compositing manager, without which the insertion effects are drawn without translucency; without it
     // one counts as running.
     const Compositor* compositor = nullptr;

@@ -144,8 +144,25 @@ void Updates::announceFound(bool userInitiated, bool checkedBefore, const Update
     }
     if (skip)
         finish();
+    else if (!userInitiated && !manifest.critical && m_ports.notify)
+        announceOnDesktop(manifest, std::move(finish));
     else
         announce(manifest, std::move(finish));
+}
+
+void Updates::announceOnDesktop(const UpdateManifest& manifest, std::function<void()> done)
+{
+    UpdateAnnouncement a = UpdateAnnouncement::load(m_deps.defaults);
+    a.announcedBuild = manifest.build;
+    a.save(m_deps.defaults);
+    QPointer<Updates> self(this);
+    m_ports.notify(UpdateAlert::updateAvailable(manifest, m_env.shortVersion(), m_env.siteHost(), route()),
+                   [self, manifest, done = std::move(done)](bool shown) {
+                       if (shown || !self)
+                           call(done);
+                       else
+                           self->showUpdateAlert(manifest, done);
+                   });
 }
 
 void Updates::announce(const UpdateManifest& manifest, std::function<void()> done)

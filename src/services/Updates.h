@@ -41,6 +41,10 @@ public:
         std::function<void(const UpdateManifest&)> install;
         // How this build takes an update (SelfUpdate::route); in place when not given.
         std::function<UpdateRoute()> route;
+        // Tells of an update that the automatic check found on the desktop, where the user may be busy elsewhere,
+        // instead of in the alert (a click there opens the alert); `told` learns whether the desktop showed it, and
+        // the alert shows when it did not. A critical update still gets the alert. Empty: the alert.
+        std::function<void(const UpdateAlert& alert, std::function<void(bool shown)> told)> notify = {};
     };
 
     Updates(Deps deps, Ports ports, ServiceEnvironment environment, QObject* parent = nullptr);
@@ -89,6 +93,7 @@ Q_SIGNALS:
 private:
     void runLoopTick();
     void setAvailable(std::optional<UpdateManifest> manifest);
+    void announceOnDesktop(const UpdateManifest& manifest, std::function<void()> done);
     void setIsChecking(bool checking);
     void setLastChecked(std::optional<Date> date);
     void checkFetched(bool userInitiated, std::optional<UpdateManifest> manifest, std::function<void()> finish);

@@ -9,6 +9,7 @@
 #include "platform/ApplicationCatalog.h"
 #include "preferences/Preferences.h"
 #include "uikit/Dialogs.h"
+#include "uikit/UXBox.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXFreeRow.h"
 #include "uikit/UXGroup.h"
@@ -23,6 +24,9 @@
 #include <utility>
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QShowEvent>
 
 namespace zv {
@@ -43,6 +47,7 @@ ExpansionSettings::ExpansionSettings(Deps deps, QWidget* parent)
     addExpansionGroup();
     addPrefixGroup();
     addExcludedGroup();
+    addDecisionsGroup();
 }
 
 ExpansionSettings::~ExpansionSettings()
@@ -129,6 +134,20 @@ void ExpansionSettings::addExcludedGroup()
     showExcludedApps();
 }
 
+// Why an abbreviation did or did not expand, where the user looks for it first: beside the switch, the prefix and
+// the excluded apps that decide it. What the status row cannot tell (a password field, an excluded app) is here.
+void ExpansionSettings::addDecisionsGroup()
+{
+    if (!m_deps.ports.decisions)
+        return;
+    m_decisions = addGroup(tr("Recent Expansions", "Settings › Expansion: heading of the last expansion decisions"));
+    m_decisions->setObjectName(QStringLiteral("expansionDecisions"));
+    m_decisions->addFooterText(tr("Only the app and the abbreviation are kept, never what you type, and only until "
+                                  "Lumeno Zivadari quits.",
+                                  "Settings › Expansion: footer of the last expansion decisions"));
+    refreshDecisions();
+}
+
 void ExpansionSettings::showTrusted()
 {
     m_allowed->setVisible(m_trusted);
@@ -200,6 +219,43 @@ void ExpansionSettings::refreshStatus()
     m_statusRow->setProperty("active", status.active);
 }
 
+// Made again only when the decisions changed: naming their apps reads the installed applications.
+void ExpansionSettings::refreshDecisions()
+{
+    if (!m_decisions)
+        return;
+    const QList<ExpansionDecision> decisions = m_deps.ports.decisions();
+    if (decisions == m_shownDecisions)
+        return;
+    m_shownDecisions = decisions;
+    for (QWidget* row : m_decisions->box()->rows()) {
+        row->hide();
+        row->deleteLater();
+    }
+    if (decisions.isEmpty()) {
+        auto* none = new UXLabel(tr("Nothing typed in another app yet.", "Settings › Expansion: no decisions yet"), 13,
+                                 QFont::Normal, &UXColors::secondaryText);
+        m_decisions->add(new UXFreeRow(none))->setObjectName(QStringLiteral("noExpansionDecisions"));
+        return;
+    }
+    const std::vector<InstalledApplication> installed = m_deps.catalog.applications();
+    // The minute is enough to find the moment again; the seconds only make the lines longer.
+    QString timeFormat = QLocale().timeFormat(QLocale::ShortFormat);
+    timeFormat.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
+    for (const ExpansionDecision& decision : decisions) {
+        QString name = decision.application;
+        for (const InstalledApplication& application : installed) {
+            if (application.identifier.compare(decision.application, Qt::CaseInsensitive) == 0)
+                name = application.name;
+        }
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(decision.at.seconds * 1000));
+        auto* label = new UXLabel(ExpansionLog::sentence(decision, name, QLocale().toString(at.time(), timeFormat)));
+        auto* row = new UXFreeRow(label);
+        row->setObjectName(QStringLiteral("expansionDecision"));
+        m_decisions->add(row);
+    }
+}
+
 void ExpansionSettings::changePrefix(const QString& prefix)
 {
     // The new prefix holds whatever the answer to the question below.
@@ -250,8 +306,12 @@ void ExpansionSettings::showEvent(QShowEvent* event)
     UXPage::showEvent(event);
     refreshTrusted();
     refreshStatus();
-    if (m_statusRow && !m_statusWatch)
-        m_statusWatch = m_deps.scheduler.every(statusInterval, [this] { refreshStatus(); });
+    refreshDecisions();
+    if ((m_statusRow || m_decisions) && !m_statusWatch)
+        m_statusWatch = m_deps.scheduler.every(statusInterval, [this] {
+            refreshStatus();
+            refreshDecisions();
+        });
     if (!m_trustWatch)
         m_trustWatch =
             connect(&m_deps.accessibility, &Accessibility::trustChanged, this, &ExpansionSettings::refreshTrusted);

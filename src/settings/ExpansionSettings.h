@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Scheduler.h"
+#include "expansion/ExpansionLog.h"
 #include "expansion/ExpansionStatus.h"
 #include "platform/Accessibility.h"
 #include "uikit/UXPage.h"
@@ -26,7 +27,8 @@ class SnippetStore;
 
 // The Expansion section: expansion on or off with the state of the permission it needs, the abbreviation prefix
 // (offering to rewrite the abbreviations that start with the old one), the chime, and the applications in which
-// nothing expands. Every control reads and writes the preferences, so a change made elsewhere shows at once.
+// nothing expands, and the last expansion decisions in words. Every control reads and writes the preferences, so a
+// change made elsewhere shows at once.
 class ExpansionSettings : public UXPage
 {
     Q_OBJECT
@@ -41,6 +43,8 @@ public:
         std::function<std::optional<QStringList>(QWidget* parent)> chooseApplications = {};
         // Whether abbreviations expand now, and why not; empty: no status row.
         std::function<ExpansionStatus()> status = {};
+        // The last expansion decisions, newest first; empty: no list of them.
+        std::function<QList<ExpansionDecision>()> decisions = {};
     };
 
     // How often the status is read again while the page is shown: the user chooses the input source elsewhere.
@@ -63,6 +67,7 @@ public:
 
     void refreshTrusted();
     void refreshStatus();
+    void refreshDecisions();
     void changePrefix(const QString& prefix);
     void removeExcludedApp(const QString& identifier);
     void addExcludedApps();
@@ -81,6 +86,7 @@ private:
     void addExpansionGroup();
     void addPrefixGroup();
     void addExcludedGroup();
+    void addDecisionsGroup();
     void showTrusted();
     void showPrefix();
     void showExcludedApps();
@@ -98,6 +104,8 @@ private:
     QComboBox* m_prefix = nullptr;
     UXToggleRow* m_sound = nullptr;
     UXGroup* m_excluded = nullptr;
+    UXGroup* m_decisions = nullptr;
+    std::optional<QList<ExpansionDecision>> m_shownDecisions;
     QWidget* m_addAppRow = nullptr;
     UXButton* m_addApp = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "editor/LibraryModel.h"
 #include "expansion/Expander.h"
+#include "expansion/ExpansionLog.h"
 #include "expansion/TextInserter.h"
 #include "library/SnippetStore.h"
 #include "panels/SearchHotKey.h"
@@ -16,6 +17,7 @@
 #include "services/Updates.h"
 #include "settings/SettingsNavigation.h"
 #include "settings/SettingsWindowController.h"
+#include "support/FakeDesktopNotifications.h"
 #include "support/FakeHotKeys.h"
 #include "support/FakeInputMethodEngine.h"
 #include "support/FakeWindowFocus.h"
@@ -257,6 +259,27 @@ TEST_F(ApplicationTest, ClipboardHistoryReachesTheTrayIconAndTheWelcomeGuide)
     EXPECT_EQ(pasteboard.string(), QStringLiteral("kept")) << "left for a manual paste";
 }
 
+// A history that cannot record says so on the desktop once, not at every copy.
+TEST_F(ApplicationTest, ClipboardHistoryThatStopsRecordingIsToldOnTheDesktopOnce)
+{
+    FakeDesktopNotifications notifications;
+    PlatformServices services = platformServices();
+    services.notifications = &notifications;
+    make(services);
+    launch();
+    keychain.failing = true;
+    keychain.problem = Keychain::Problem::Locked;
+    app->preferences().setClipboardHistoryEnabled(true);
+    for (int copy = 0; copy < 4; ++copy) {
+        pasteboard.copyTextFromElsewhere(QStringLiteral("copy %1").arg(copy));
+        scheduler.advance(1);
+    }
+    ASSERT_EQ(notifications.shown.size(), 1);
+    EXPECT_EQ(notifications.shown.first().notice.summary, "Clipboard history stopped recording");
+    EXPECT_EQ(notifications.shown.first().notice.body, "Clipboard history is unavailable: the keyring is locked.");
+    EXPECT_FALSE(app->clipboardHistory().existingStore());
+}
+
 TEST_F(ApplicationTest, HotKeysToggleThePanelsFromTheStoredShortcuts)
 {
     FakeHotKeys hotKeys;
@@ -384,18 +407,28 @@ TEST_F(ApplicationTest, TheInputMethodExpandsOnlyWhereTheKeyTapDoesNot)
         std::function<void(Application&)> before;
         QStringList edits;
         QStringList chimes;
+        // What Settings › Expansion says of it: the key tap decides where it runs.
+        QStringList decisions;
     } cases[] = {
-        {"the key tap runs (X11)", true, [](Application&) {}, {}, {}},
+        {"the key tap runs (X11)", true, [](Application&) {}, {}, {}, {}},
         {"no key tap (Wayland)",
          false,
          [](Application&) {},
          {QStringLiteral("delete 3"), QStringLiteral("commit ") + snippet},
-         {Expander::chimeName}},
+         {Expander::chimeName},
+         {"Mousepad — ;thx expanded at 12:03"}},
+        {"the key tap runs, an excluded application in front",
+         true,
+         [](Application& a) { a.preferences().setExcludedApps({QStringLiteral("Mousepad")}); },
+         {},
+         {},
+         {}},
         {"an excluded application in front",
          false,
          [](Application& a) { a.preferences().setExcludedApps({QStringLiteral("Mousepad")}); },
          {},
-         {}},
+         {},
+         {"Mousepad — not expanded: Mousepad is excluded (12:03)"}},
         // A Wayland session's XWayland knows no front window while a Wayland application has the keyboard.
         {"no application known in front",
          false,
@@ -404,10 +437,21 @@ TEST_F(ApplicationTest, TheInputMethodExpandsOnlyWhereTheKeyTapDoesNot)
              workspace.front.reset();
          },
          {QStringLiteral("delete 3"), QStringLiteral("commit ") + snippet},
-         {Expander::chimeName}},
+         {Expander::chimeName},
+         {"An unknown app — ;thx expanded at 12:03"}},
         // Kept in the settings for the cases after it.
-        {"paused", false, [](Application& a) { a.expander().pause(60, false); }, {}, {}},
-        {"expansion off", false, [](Application& a) { a.preferences().setExpansionEnabled(false); }, {}, {}},
+        {"paused",
+         false,
+         [](Application& a) { a.expander().pause(60, false); },
+         {},
+         {},
+         {"Mousepad — not expanded: paused (12:03)"}},
+        {"expansion off",
+         false,
+         [](Application& a) { a.preferences().setExpansionEnabled(false); },
+         {},
+         {},
+         {"Mousepad — not expanded: expansion is turned off (12:03)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,6 +472,10 @@ TEST_F(ApplicationTest, TheInputMethodExpandsOnlyWhereTheKeyTapDoesNot)
         scheduler.advance(0.2);
         EXPECT_EQ(engine.edits, c.edits);
         EXPECT_EQ(sound.played, c.chimes);
+        QStringList decisions;
+        for (const ExpansionDecision& decision : app->expansionLog().decisions())
+            decisions.append(ExpansionLog::sentence(decision, decision.application, QStringLiteral("12:03")));
+        EXPECT_EQ(decisions, c.decisions);
         // The application refers to the engine until it ends.
         app.reset();
     }

@@ -15,6 +15,7 @@
 #include "support/ManualScheduler.h"
 #include "uikit/Dialogs.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -80,15 +81,28 @@ QWidget* animationPage(ExpansionEffect effect, bool reduceMotion, double at, boo
     return new ShownAt(new AnimationSettings(d.preferences, d.scheduler, &d.desktop, &d.compositor), d.scheduler, at);
 }
 
-QWidget* expansionPage(bool trusted, const QStringList& excluded, ExpansionFacts facts)
+QWidget* expansionPage(bool trusted, const QStringList& excluded, ExpansionFacts facts,
+                       const QList<ExpansionDecision>& decisions = {})
 {
     SettingsDemo& d = demo();
     d.accessibility.trusted = trusted;
     d.preferences.setExcludedApps(excluded);
+    ExpansionSettings::Ports ports;
+    ports.status = [facts] { return expansionStatus(facts); };
+    ports.decisions = [decisions] { return decisions; };
     return new ExpansionSettings(
-        {d.preferences, d.store, d.dialogs, d.accessibility, d.scheduler, d.catalog, {{}, {}, [facts] {
-                                                                                          return expansionStatus(facts);
-                                                                                      }}});
+        {d.preferences, d.store, d.dialogs, d.accessibility, d.scheduler, d.catalog, std::move(ports)});
+}
+
+// A few minutes of typing in four apps, at 12:03 local time at the latest.
+QList<ExpansionDecision> recentDecisions()
+{
+    const Date last = Date::fromSeconds(double(QDateTime(QDate(2026, 3, 2), QTime(12, 3)).toSecsSinceEpoch()));
+    return {{QStringLiteral("Mousepad"), QStringLiteral(";thx"), std::nullopt, last},
+            {QStringLiteral("XTerm"), {}, ExpansionReason::Excluded, last.plus(-50)},
+            {QStringLiteral("firefox-esr"), {}, ExpansionReason::PasswordField, last.plus(-110)},
+            {QStringLiteral("Mousepad"), QStringLiteral(";sig"), ExpansionReason::Interrupted, last.plus(-170)},
+            {QStringLiteral("Mousepad"), QStringLiteral(";date"), std::nullopt, last.plus(-230)}};
 }
 
 } // namespace
@@ -121,7 +135,7 @@ QWidget* makeExpansionSettings()
 {
     ExpansionFacts x11;
     x11.keyTapRunning = true;
-    return expansionPage(true, {QStringLiteral("Mousepad"), QStringLiteral("Gone.App")}, x11);
+    return expansionPage(true, {QStringLiteral("XTerm"), QStringLiteral("Gone.App")}, x11, recentDecisions());
 }
 
 QWidget* makeExpansionSettingsUntrusted()

@@ -37,10 +37,10 @@ protected:
     void relaunch()
     {
         updates.reset();
-        updates = std::make_unique<Updates>(
-            Updates::Deps {transport, clock, clock, defaults, alerts},
-            Updates::Ports {[this](const UpdateManifest& m) { installed.push_back(m); }, [this] { return route; }},
-            environment());
+        updates = std::make_unique<Updates>(Updates::Deps {transport, clock, clock, defaults, alerts},
+                                            Updates::Ports {[this](const UpdateManifest& m) { installed.push_back(m); },
+                                                            [this] { return route; }, notify},
+                                            environment());
     }
     void serveAnswer(int status, const QByteArray& body)
     {
@@ -75,6 +75,8 @@ protected:
     test::FakeUpdateAlerts alerts;
     std::vector<UpdateManifest> installed;
     UpdateRoute route = UpdateRoute::InPlace;
+    // The desktop's notification of an update; empty: none, as before.
+    std::function<void(const UpdateAlert&, std::function<void(bool)>)> notify;
     std::unique_ptr<Updates> updates;
 };
 
@@ -105,6 +107,50 @@ TEST_F(UpdatesTest, FirstCheckComesAMinuteAfterStartThenOnceADay)
     EXPECT_EQ(server.count(kManifestPath), 1);
     advance(3600);
     EXPECT_EQ(server.count(kManifestPath), 2);
+}
+
+// A version that the automatic check found is told on the desktop, where a modal alert would break into the
+// user's work; the alert comes where the desktop shows no notifications, when the user asked, and for a critical
+// update. Either way it is announced once.
+TEST_F(UpdatesTest, AutomaticCheckTellsOfANewVersionOnTheDesktop)
+{
+    const struct
+    {
+        const char* name;
+        bool userInitiated;
+        bool critical;
+        bool desktopShows;
+        bool notified;
+        bool alert;
+    } cases[] = {
+        {"found by the automatic check", false, false, true, true, false},
+        {"no notification server", false, false, false, true, true},
+        {"asked for by the user", true, false, true, false, true},
+        {"critical", false, true, true, false, true},
+    };
+    qint64 build = 101;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<UpdateAlert> notified;
+        notify = [&](const UpdateAlert& alert, std::function<void(bool)> told) {
+            notified.push_back(alert);
+            told(c.desktopShows);
+        };
+        relaunch();
+        serve(++build, c.critical);
+        const int alertsBefore = int(alerts.shown.size());
+        EXPECT_TRUE(check(c.userInitiated) || c.alert);
+        EXPECT_EQ(notified.size(), c.notified ? 1u : 0u);
+        EXPECT_EQ(int(alerts.shown.size()) - alertsBefore, c.alert ? 1 : 0);
+        if (c.alert) {
+            alerts.answer(Button::Later);
+            ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }));
+        }
+        if (!c.critical) {
+            check(false);
+            EXPECT_EQ(notified.size(), c.notified ? 1u : 0u) << "announced once";
+        }
+    }
 }
 
 TEST_F(UpdatesTest, FailedAutomaticCheckIsSilentAndRetriedNextHour)

@@ -15,7 +15,9 @@
 #include "uikit/UXToggleRow.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -45,7 +47,7 @@ protected:
                                                       accessibility,
                                                       scheduler,
                                                       catalog,
-                                                      {[this] { ++permissionWindows; }, choose, status}})));
+                                                      {[this] { ++permissionWindows; }, choose, status, decisions}})));
         }
         return *m_page;
     }
@@ -102,6 +104,8 @@ protected:
     int permissionWindows = 0;
     // Empty: the page has no status row.
     std::function<ExpansionStatus()> status;
+    // Empty: the page has no list of decisions.
+    std::function<QList<ExpansionDecision>()> decisions;
 
 private:
     std::unique_ptr<ExpansionSettings> m_page;
@@ -173,6 +177,37 @@ TEST_F(ExpansionSettingsTest, StatusRowSaysWhetherAbbreviationsExpandAndWhyNot)
     const int whileHidden = reads;
     scheduler.advance(10 * ExpansionSettings::statusInterval);
     EXPECT_EQ(reads, whileHidden) << "a hidden page reads nothing";
+}
+
+// The last decisions in words, the apps by the names the desktop's menus give them, newest first; read again with
+// the status while the page is shown.
+TEST_F(ExpansionSettingsTest, RecentExpansionsSayWhatHappenedInWords)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const Date noon = Date::fromSeconds(double(QDateTime(QDate(2026, 3, 2), QTime(12, 3)).toSecsSinceEpoch()));
+    QList<ExpansionDecision> now;
+    decisions = [&now] { return now; };
+    status = [] { return ExpansionStatus {true, {}}; };
+    auto rows = [this] {
+        settle();
+        QStringList texts;
+        for (QWidget* row : child<UXGroup>(page(), "expansionDecisions")->box()->rows())
+            texts.append(row->findChild<UXLabel*>()->text());
+        return texts;
+    };
+    EXPECT_EQ(rows(), QStringList {"Nothing typed in another app yet."});
+
+    now = {{QStringLiteral("Mousepad"), QStringLiteral(";thx"), std::nullopt, noon},
+           {QStringLiteral("firefox-esr"), {}, ExpansionReason::PasswordField, noon.plus(-60)},
+           {QStringLiteral("XTerm"), {}, ExpansionReason::Excluded, noon.plus(-120)},
+           {QStringLiteral("Gone.App"), {}, ExpansionReason::Paused, noon.plus(-180)}};
+    scheduler.advance(ExpansionSettings::statusInterval);
+    EXPECT_EQ(
+        rows(),
+        (QStringList {"Mousepad — ;thx expanded at 12:03", "Firefox ESR — not expanded: a password field (12:02)",
+                      "XTerm — not expanded: XTerm is excluded (12:01)", "Gone.App — not expanded: paused (12:00)"}));
+    QLocale::setDefault(before);
 }
 
 TEST_F(ExpansionSettingsTest, WithoutAStatusThereIsNoStatusRow)
