@@ -55,6 +55,10 @@ public:
         // With the typewriter effect chosen: whether it types across line breaks (otherwise it stops at the first
         // one and the rest goes in at once). None, or empty: every snippet goes in at once.
         std::function<std::optional<bool>()> typewriter;
+        // As an expansion starts, before the field changes: the plain text going in (placeholders filled, the
+        // cursor mark removed) and the abbreviation typed, for the effect drawn over them; not for a formatted
+        // snippet. Empty: nothing.
+        std::function<void(const QString& text, const QString& abbreviation)> expanding;
     };
 
     InputMethodExpander(Deps deps, Ports ports = {}, QObject* parent = nullptr);

@@ -65,6 +65,9 @@ public:
     void refreshStatus();
     void changePrefix(const QString& prefix);
     void removeExcludedApp(const QString& identifier);
+    // Says under the excluded apps that this desktop names the app in front for X11 windows only.
+    void showExclusionLimit();
+    UXLabel* exclusionLimitNote() const { return m_exclusionLimit; }
     void addExcludedApps();
 
     // The picker's title of a prefix: the character itself, "None" for no prefix.
@@ -100,6 +103,7 @@ private:
     UXGroup* m_excluded = nullptr;
     QWidget* m_addAppRow = nullptr;
     UXButton* m_addApp = nullptr;
+    UXLabel* m_exclusionLimit = nullptr;
 };
 
 } // namespace zv

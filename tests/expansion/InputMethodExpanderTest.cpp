@@ -34,7 +34,7 @@ protected:
     FakePasteboard pasteboard;
     InputMethodExpander expander {
         {engine, scheduler, snippets, pasteboard, fakeExpansion()},
-        {[this] { return mayExpand; }, [this] { ++expansions; }, [this] { return typewriter; }}};
+        {[this] { return mayExpand; }, [this] { ++expansions; }, [this] { return typewriter; }, {}}};
 };
 
 // In a field that reports its text, the key completing the abbreviation never reaches it; the rest goes with one
@@ -143,6 +143,30 @@ TEST_F(InputMethodExpanderTest, FormattedSnippetCommitsItsPlainText)
     ++snippets.changes;
     engine.typeEach(QStringLiteral(";r"));
     EXPECT_EQ(engine.edits, (QStringList {QStringLiteral("delete 1"), QStringLiteral("commit bold words")}));
+}
+
+// The effect is drawn over the field before it changes: it is told the text going in and the abbreviation typed.
+TEST_F(InputMethodExpanderTest, AnnouncesEachPlainExpansionForItsEffectBeforeTheFieldChanges)
+{
+    QStringList announced;
+    InputMethodExpander::Ports ports;
+    ports.expanding = [&](const QString& text, const QString& abbreviation) {
+        announced.append(abbreviation + QStringLiteral(" → ") + text + QStringLiteral(" after ") +
+                         QString::number(engine.edits.size()) + QStringLiteral(" edits"));
+    };
+    expander.stop();
+    InputMethodExpander announcing({engine, scheduler, snippets, pasteboard, fakeExpansion()}, ports);
+    ASSERT_TRUE(announcing.start());
+    engine.edits.clear();
+    engine.typeEach(QStringLiteral("x ;cur"));
+    engine.typeEach(QStringLiteral(" ;clip"));
+    snippets.list = {richSnippet(QStringLiteral(";r"), QStringLiteral("bold words"))};
+    ++snippets.changes;
+    engine.typeEach(QStringLiteral(" ;r"));
+    // The cursor mark is gone and the placeholders are filled in; a formatted snippet gets no effect.
+    EXPECT_EQ(announced,
+              (QStringList {QStringLiteral(";cur → <b></b> after 0 edits"),
+                            QStringLiteral(";clip → [copied] after 6 edits")}));
 }
 
 // GTK hands the keys the engine passes on back to its own queue, so in a burst the field may not show them yet when
