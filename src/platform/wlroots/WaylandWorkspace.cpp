@@ -13,7 +13,12 @@ WaylandWorkspace::WaylandWorkspace(ForeignToplevels& toplevels, Workspace& x11, 
     , m_classOf(std::move(classOf))
 {
     setParent(parent);
-    connect(&m_toplevels, &ForeignToplevels::activeChanged, this, &Workspace::frontApplicationChanged);
+    connect(&m_toplevels, &ForeignToplevels::activeChanged, this, [this] {
+        // Looked up as the window comes to the front rather than at its first key, which must be answered at once.
+        if (const std::optional<QString> appId = m_toplevels.activeAppId())
+            this->classOf(*appId);
+        Q_EMIT frontApplicationChanged();
+    });
     connect(&m_x11, &Workspace::frontApplicationChanged, this, [this] {
         if (!knowsWaylandWindows())
             Q_EMIT frontApplicationChanged();
