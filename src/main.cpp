@@ -144,6 +144,7 @@ int main(int argc, char** argv)
 
     zv::Application::Ports ports;
     ports.showOverlay = std::bind_front(&zv::ExpansionOverlay::show, &overlay);
+    ports.showOverlayAtCaret = std::bind_front(&zv::ExpansionOverlay::showAtCaret, &overlay);
     zv::addDesktopPorts(ports);
     ports.requestTrust = [] { zv::AccessibilityBus::enableToolkitAccessibility(); };
     zv::PlatformServices services = platform.services();

@@ -142,6 +142,9 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
             return m_expander->refusal(m_expander->isPaused());
         };
         inputMethodPorts.expanded = [this] { m_expander->playChime(); };
+        inputMethodPorts.expanding = [this](const QString& text, const QString& abbreviation) {
+            showInputMethodEffect(text, abbreviation);
+        };
         inputMethodPorts.typewriter = [this]() -> std::optional<bool> {
             if (m_pipeline->effectiveEffect() != ExpansionEffect::Typewriter)
                 return std::nullopt;
@@ -155,6 +158,9 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
             m_inputSource = std::make_unique<InputSourceSetup>(platform.inputMethod, platform.inputSources,
                                                                InputSourceSetup::desktopFrom(platform.currentDesktop));
     }
+    m_caretSource = CaretSource(
+        CaretSource::kindFor(platform.waylandSession, platform.placesWindows, platform.inputMethod != nullptr),
+        platform.queries, platform.inputMethod);
     m_sync = std::make_unique<SettingsSync>(scheduler, clock);
     m_clipboardHistory = makeClipboardHistory();
     m_services = Services::createForDesktop(platform, defaults, scheduler, clock, m_insideTest);
@@ -325,10 +331,21 @@ std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansio
 {
     if (!m_platform.hotKeys)
         return nullptr;
-    return std::make_unique<Panels>(Panels::Deps {*m_platform.hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory,
-                                                  *m_pipeline, m_platform.accessibility, m_platform.pasteboard,
-                                                  m_platform.sound, m_scheduler, m_clock, expansion, m_platform.queries,
-                                                  m_platform.windowFocus});
+    return std::make_unique<Panels>(Panels::Deps {
+        *m_platform.hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory, *m_pipeline, m_platform.accessibility,
+        m_platform.pasteboard, m_platform.sound, m_scheduler, m_clock, expansion, m_platform.queries,
+        m_platform.windowFocus, m_platform.waylandSession ? std::optional<CaretSource>(m_caretSource) : std::nullopt});
+}
+
+// The input method's expansions get their effect at the caret the field told it, where a window can be put there.
+void Application::showInputMethodEffect(const QString& text, const QString& abbreviation)
+{
+    if (m_caretSource.kind() != CaretSource::Kind::InputMethod || !m_appPorts.showOverlayAtCaret)
+        return;
+    const ExpansionEffect effect = m_pipeline->effectiveEffect();
+    const std::optional<QRectF> caret = m_caretSource.inputMethodCaret();
+    if (isOverlayEffect(effect) && caret)
+        m_appPorts.showOverlayAtCaret(effect, text, abbreviation, *caret);
 }
 
 // The menus' Import and Export ask for the file with the desktop's own dialogs.
@@ -397,20 +414,25 @@ std::vector<SettingsPage> Application::settingsPages()
     pages.push_back({SettingsSection::Expansion, [this]() -> QWidget* {
                          if (!m_platform.applications)
                              return new UXPage;
-                         return new ExpansionSettings({*m_preferences,
-                                                       *m_store,
-                                                       *m_dialogs,
-                                                       m_platform.accessibility,
-                                                       m_scheduler,
-                                                       *m_platform.applications,
-                                                       {[this] { m_welcome->show(); },
-                                                        {},
-                                                        [this] { return expansionStatus(); },
-                                                        [this] { return m_expansionLog->decisions(); }}});
+                         auto* page = new ExpansionSettings({*m_preferences,
+                                                             *m_store,
+                                                             *m_dialogs,
+                                                             m_platform.accessibility,
+                                                             m_scheduler,
+                                                             *m_platform.applications,
+                                                             {[this] { m_welcome->show(); },
+                                                              {},
+                                                              [this] { return expansionStatus(); },
+                                                              [this] { return m_expansionLog->decisions(); }}});
+                         if (m_platform.frontApplicationX11Only)
+                             page->showExclusionLimit();
+                         return page;
                      }});
     pages.push_back({SettingsSection::Animation, [this] {
-                         return new AnimationSettings(*m_preferences, m_scheduler, m_platform.desktop,
-                                                      m_platform.compositor);
+                         auto* page = new AnimationSettings(*m_preferences, m_scheduler, m_platform.desktop,
+                                                            m_platform.compositor);
+                         page->setEffectsUnplaceable(m_caretSource.kind() == CaretSource::Kind::Centred);
+                         return page;
                      }});
     pages.push_back({SettingsSection::Clipboard, [this]() -> QWidget* {
                          if (!m_panels)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ShellPorts.h"
+#include "expansion/CaretSource.h"
 
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -72,6 +73,10 @@ public:
     {
         // Draws the expansion's effect; empty: no effect is drawn.
         std::function<void(ExpansionEffect, const QString& text, const QString& abbreviation)> showOverlay;
+        // Draws the effect of an expansion by the input method at the caret it was told (window coordinates);
+        // empty: no effect is drawn there.
+        std::function<void(ExpansionEffect, const QString& text, const QString& abbreviation, const QRectF& caret)>
+            showOverlayAtCaret;
         // The welcome guide's "Continue": turns on what typing into other applications needs; empty: nothing.
         std::function<void()> requestTrust;
         // The welcome guide's "Open Settings": the desktop's accessibility settings, or why there are none;
@@ -153,6 +158,7 @@ private:
     std::unique_ptr<Panels> makePanels(const SnippetExpansion& expansion);
     void connectNotices();
     void tellImportOnDesktop(const ImportReport& report, std::function<void(bool shown)> told);
+    void showInputMethodEffect(const QString& text, const QString& abbreviation);
 
     PlatformServices m_platform;
     Defaults& m_defaults;
@@ -172,6 +178,8 @@ private:
     std::unique_ptr<InputMethodExpander> m_inputMethod;
     // In a Wayland session: the input source the user chooses, for the welcome guide and the settings.
     std::unique_ptr<InputSourceSetup> m_inputSource;
+    // Where the panels open and the effects are drawn.
+    CaretSource m_caretSource;
     std::unique_ptr<SettingsSync> m_sync;
     std::unique_ptr<ClipboardHistory> m_clipboardHistory;
     std::unique_ptr<Services> m_services;

@@ -184,6 +184,12 @@ QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix, const
                "\"exec ibus-daemon -drx\" in the configuration file), set GTK_IM_MODULE=ibus and QT_IM_MODULE=ibus "
                "for the applications, and choose the input source with \"ibus engine lumeno-zivadari:us\" (your "
                "layout after the colon)."),
+            tr("In a Wayland session the search and clipboard history panels open in the middle of the screen and "
+               "no effect is drawn over the text, because the desktop decides itself where windows go. Excluded "
+               "apps are recognised on sway and other wlroots compositors; GNOME and KDE Plasma do not tell other "
+               "programs which window has the keyboard, so there an exclusion holds only for apps that run as X11 "
+               "windows. Where no tray shows the icon, open Lumeno Zivadari from the application menu: it shows "
+               "its settings window."),
             tr("Nothing expands in password fields. Some apps ignore keys typed by other programs, and some keep "
                "what you type to themselves; use the search panel there instead."),
         };

@@ -32,8 +32,9 @@ void Panels::start()
 SearchPanel& Panels::searchPanel()
 {
     if (!m_searchPanel) {
-        m_searchPanel = std::make_unique<SearchPanel>(SearchPanel::Deps {
-            m_services.library, m_services.sound, m_services.scheduler, m_services.queries, m_services.focus});
+        m_searchPanel =
+            std::make_unique<SearchPanel>(SearchPanel::Deps {m_services.library, m_services.sound, m_services.scheduler,
+                                                             m_services.queries, m_services.focus, m_services.caret});
         connect(m_searchPanel.get(), &SearchPanel::snippetChosen, this,
                 [this](const Snippet& snippet) { m_insertion->insert(snippet); });
         connect(m_searchPanel.get(), &SearchPanel::libraryRequested, this, &Panels::libraryRequested);
@@ -44,8 +45,9 @@ SearchPanel& Panels::searchPanel()
 ClipboardHistoryPanel& Panels::clipboardPanel()
 {
     if (!m_clipboardPanel)
-        m_clipboardPanel = std::make_unique<ClipboardHistoryPanel>(ClipboardHistoryPanel::Deps {
-            m_services.history, m_services.scheduler, m_services.clock, m_services.queries, m_services.focus});
+        m_clipboardPanel = std::make_unique<ClipboardHistoryPanel>(
+            ClipboardHistoryPanel::Deps {m_services.history, m_services.scheduler, m_services.clock, m_services.queries,
+                                         m_services.focus, m_services.caret});
     return *m_clipboardPanel;
 }
 

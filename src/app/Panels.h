@@ -1,11 +1,13 @@
 #pragma once
 
+#include "expansion/CaretSource.h"
 #include "expansion/SnippetExpansion.h"
 
 #include <QObject>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zv {
 
@@ -47,6 +49,8 @@ public:
         SnippetExpansion expansion;
         AccessibilityQueries* queries = nullptr; // none: the panels open at the mouse
         WindowFocus* focus = nullptr; // none: the keyboard is not handed back on closing
+        // Where the panels open in a Wayland session; none: at the caret `queries` find.
+        std::optional<CaretSource> caret = std::nullopt;
     };
 
     explicit Panels(Deps services, QObject* parent = nullptr);

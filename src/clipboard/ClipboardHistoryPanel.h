@@ -1,7 +1,10 @@
 #pragma once
 
 #include "ClipboardPanelModel.h"
+#include "expansion/CaretSource.h"
 #include "uikit/FloatingPanel.h"
+
+#include <optional>
 
 namespace zv {
 
@@ -26,6 +29,8 @@ public:
         const Clock& clock;
         AccessibilityQueries* queries = nullptr; // none: always at the mouse
         WindowFocus* focus = nullptr;
+        // Where the caret comes from in a Wayland session; none: from `queries`.
+        std::optional<CaretSource> caret = std::nullopt;
     };
     // Between the panel closing and the paste: the keyboard must be back with the other application first.
     static constexpr double pasteDelay = 0.08;

@@ -5,6 +5,7 @@
 #include "OverlayPanel.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -45,14 +46,17 @@ OverlayPanel* ExpansionOverlay::current() const
     return m_current.data();
 }
 
-void ExpansionOverlay::show(ExpansionEffect effect, const QString& text, const QString& abbreviation)
+bool ExpansionOverlay::mayShow(ExpansionEffect effect, const QString& text, bool seeThrough) const
 {
-    if (!OverlayLayout::acceptsText(text))
-        return;
     // Without a compositing manager a see-through window would hide the other application's text behind a black
     // box: the window is shaped like what it draws, and the effects made of translucency are left out.
+    return OverlayLayout::acceptsText(text) && (seeThrough || !needsCompositor(effect));
+}
+
+void ExpansionOverlay::show(ExpansionEffect effect, const QString& text, const QString& abbreviation)
+{
     const bool seeThrough = m_compositor.isActive();
-    if (!seeThrough && needsCompositor(effect))
+    if (!mayShow(effect, text, seeThrough))
         return;
     const double requested = m_scheduler.elapsed();
     CaretLocator::locateAsync(
@@ -60,18 +64,38 @@ void ExpansionOverlay::show(ExpansionEffect effect, const QString& text, const Q
         [this, effect, text, abbreviation, requested, seeThrough](std::optional<CaretInfo> caret) {
             // A late caret would draw over text that has already changed.
             if (caret && m_scheduler.elapsed() - requested < OverlayLayout::caretDeadline)
-                present(effect, text, abbreviation, *caret, seeThrough);
+                present(effect, text, abbreviation, windowCaret(*caret, primaryDevicePixelRatio()), seeThrough);
         });
 }
 
+void ExpansionOverlay::showAtCaret(ExpansionEffect effect, const QString& text, const QString& abbreviation,
+                                   const QRectF& caret)
+{
+    const bool seeThrough = m_compositor.isActive();
+    if (!mayShow(effect, text, seeThrough))
+        return;
+    present(effect, text, abbreviation, caretAfterAbbreviation(caret, abbreviation, primaryDotsPerInch()), seeThrough,
+            false);
+}
+
+CaretInfo ExpansionOverlay::caretAfterAbbreviation(const QRectF& caret, const QString& abbreviation, double dotsPerInch)
+{
+    CaretInfo info;
+    info.start = QRectF(caret.left(), caret.top(), 0, caret.height());
+    const double width = QFontMetricsF(overlayFont(info, caret.height(), dotsPerInch)).horizontalAdvance(abbreviation);
+    info.start = QRectF(caret.left() - width, caret.top(), width, caret.height());
+    // Where the line begins is unknown: the effect starts at the abbreviation.
+    info.lineStartX = info.start.left();
+    return info;
+}
+
 void ExpansionOverlay::present(ExpansionEffect effect, const QString& text, const QString& abbreviation,
-                               const CaretInfo& found, bool seeThrough)
+                               const CaretInfo& caret, bool seeThrough, bool realign)
 {
     if (m_current)
         m_current->finish();
     const bool dark = m_desktop && m_desktop->prefersDark();
     const double ratio = primaryDevicePixelRatio();
-    const CaretInfo caret = windowCaret(found, ratio);
     const double lineHeight = caret.start.height();
     const QFont font = overlayFont(caret, lineHeight, primaryDotsPerInch());
     const ExpansionScene scene = makeScene(text, abbreviation, font, lineHeight, caret, dark);
@@ -87,7 +111,8 @@ void ExpansionOverlay::present(ExpansionEffect effect, const QString& text, cons
     });
     m_current = panel;
     panel->play();
-    panel->scheduleRealignment();
+    if (realign)
+        panel->scheduleRealignment();
 }
 
 ExpansionScene ExpansionOverlay::makeScene(const QString& text, const QString& abbreviation, const QFont& font,

@@ -34,6 +34,14 @@ public:
     // compositing manager (no see-through window), or when the caret is not found within the deadline.
     void show(ExpansionEffect effect, const QString& text, const QString& abbreviation);
 
+    // Starts the effect at a caret known already, `caret` in window coordinates: the input method's, which lies
+    // after the abbreviation still in the field. Nothing re-measures the lines afterwards, since only the
+    // accessibility queries could, and they do not give screen places there.
+    void showAtCaret(ExpansionEffect effect, const QString& text, const QString& abbreviation, const QRectF& caret);
+    // What showAtCaret draws from: the abbreviation's place, as wide as it is in the font for the caret's height,
+    // ending at the caret.
+    static CaretInfo caretAfterAbbreviation(const QRectF& caret, const QString& abbreviation, double dotsPerInch);
+
     // The effect playing now, if any.
     OverlayPanel* current() const;
 
@@ -48,7 +56,9 @@ public:
 
 private:
     void present(ExpansionEffect effect, const QString& text, const QString& abbreviation, const CaretInfo& caret,
-                 bool seeThrough);
+                 bool seeThrough, bool realign = true);
+    // The checks that allow an effect now: the text within the limits, and a see-through window where it needs one.
+    bool mayShow(ExpansionEffect effect, const QString& text, bool seeThrough) const;
 
     AccessibilityQueries& m_queries;
     Scheduler& m_scheduler;

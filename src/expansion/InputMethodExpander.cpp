@@ -165,6 +165,8 @@ bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbrevia
     hold.text = lead + content.text;
     hold.cursorOffset = content.cursorOffset;
     hold.typable = !snippet.rich;
+    if (m_ports.expanding && !snippet.rich)
+        m_ports.expanding(content.text, abbreviation);
     if (removeCount == 0 || (field.surroundingText && showsTypedText(field, before))) {
         if (!before.isEmpty())
             m_deps.engine.deleteBeforeCaret(int(before.toUcs4().size()));

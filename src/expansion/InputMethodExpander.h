@@ -61,6 +61,10 @@ public:
         // Why not, asked when mayExpand says no: the reason to note, or none to note nothing (the X11 tap notes
         // its own). Empty: nothing is noted.
         std::function<std::optional<ExpansionReason>()> refusal;
+        // As an expansion starts, before the field changes: the plain text going in (placeholders filled, the
+        // cursor mark removed) and the abbreviation typed, for the effect drawn over them; not for a formatted
+        // snippet. Empty: nothing.
+        std::function<void(const QString& text, const QString& abbreviation)> expanding;
     };
 
     InputMethodExpander(Deps deps, Ports ports = {}, QObject* parent = nullptr);

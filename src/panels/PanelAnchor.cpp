@@ -77,4 +77,17 @@ QPoint topLeftOnDesktop(QSize size, const std::optional<QRectF>& caret)
     return topLeft(screens, size, caret, QCursor::pos());
 }
 
+QPoint centred(const QRect& screen, QSize size)
+{
+    return {screen.x() + (screen.width() - size.width()) / 2, screen.y() + (screen.height() - size.height()) / 2};
+}
+
+QPoint centredOnDesktop(QSize size)
+{
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return centred(screen ? screen->availableGeometry() : SearchPanelPlacement::fallbackBounds.toRect(), size);
+}
+
 } // namespace zv::PanelAnchor

@@ -33,6 +33,11 @@ QPoint topLeft(const QList<SearchPanelPlacement::Screen>& screens, QSize size, c
 // The same for this desktop's screens and pointer.
 QPoint topLeftOnDesktop(QSize size, const std::optional<QRectF>& caret);
 
+// The top-left corner of a panel of `size` in the middle of `screen`'s available area.
+QPoint centred(const QRect& screen, QSize size);
+// The same on the screen in use: the one under the pointer, else the primary screen.
+QPoint centredOnDesktop(QSize size);
+
 } // namespace PanelAnchor
 
 } // namespace zv

@@ -15,10 +15,15 @@ Q_LOGGING_CATEGORY(lcPanels, "zv.search.panels", QtInfoMsg)
 namespace zv {
 
 PanelPresenter::PanelPresenter(FloatingPanel& panel, Scheduler& scheduler, AccessibilityQueries* queries)
+    : PanelPresenter(panel, scheduler, CaretSource(CaretSource::Kind::Accessibility, queries, nullptr))
+{ }
+
+PanelPresenter::PanelPresenter(FloatingPanel& panel, Scheduler& scheduler, CaretSource caret)
     : QObject(&panel)
     , m_panel(panel)
     , m_scheduler(scheduler)
-    , m_queries(queries)
+    , m_caret(caret)
+    , m_queries(caret.kind() == CaretSource::Kind::Accessibility ? caret.queries() : nullptr)
 { }
 
 PanelPresenter::~PanelPresenter()
@@ -31,6 +36,14 @@ void PanelPresenter::open()
 {
     const quint64 opening = ++m_opening;
     m_shownWhileAsking = false;
+    if (m_caret.kind() == CaretSource::Kind::Centred) {
+        presentCentred();
+        return;
+    }
+    if (m_caret.kind() == CaretSource::Kind::InputMethod) {
+        present(m_caret.inputMethodCaret());
+        return;
+    }
     if (!m_queries) {
         present(std::nullopt);
         return;
@@ -80,6 +93,13 @@ void PanelPresenter::present(const std::optional<QRectF>& caret)
         m_fallbackTimer = 0;
     }
     m_panel.present(PanelAnchor::topLeftOnDesktop(m_panel.size(), caret));
+    Q_EMIT presented();
+}
+
+void PanelPresenter::presentCentred()
+{
+    ++m_opening;
+    m_panel.present(PanelAnchor::centredOnDesktop(m_panel.size()));
     Q_EMIT presented();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "expansion/CaretSource.h"
+
 #include <QObject>
 #include <QRectF>
 
@@ -28,6 +30,9 @@ public:
 
     // `queries` may be null: the panel then always opens at the mouse.
     PanelPresenter(FloatingPanel& panel, Scheduler& scheduler, AccessibilityQueries* queries);
+    // The caret from `caret`: the accessibility queries as above, the input method's caret at once (the field
+    // told it before the panel was asked for), or none at all, the panel then in the middle of the screen.
+    PanelPresenter(FloatingPanel& panel, Scheduler& scheduler, CaretSource caret);
     ~PanelPresenter() override;
 
     void open();
@@ -40,11 +45,14 @@ private:
     // Asks for the caret; when the answer is none and `again`, asks once more while the wait lasts.
     void askForCaret(quint64 opening, std::shared_ptr<QElapsedTimer> asked, bool again);
     void present(const std::optional<QRectF>& caret);
+    // Nowhere to anchor it: in the middle of the screen, where a Wayland compositor puts a fixed-size window too.
+    void presentCentred();
     // The wait ran out: the panel opens at the mouse while the caret is still asked for.
     void presentWhileAsking();
 
     FloatingPanel& m_panel;
     Scheduler& m_scheduler;
+    CaretSource m_caret;
     AccessibilityQueries* m_queries;
     quint64 m_opening = 0; // which opening an answer belongs to
     quint64 m_fallbackTimer = 0;

@@ -77,6 +77,12 @@ struct PlatformServices
     // A Wayland session: no program may read or type keys into other applications there, and expansion reaches
     // the fields only through the input method, which the user chooses as the input source.
     bool waylandSession = false;
+    // The program's own windows appear where it puts them: X11 windows do (XWayland's too), a Wayland
+    // compositor places its clients' windows itself.
+    bool placesWindows = true;
+    // A Wayland session whose compositor tells no client which window has the keyboard (GNOME, KDE): the
+    // application in front is known only for X11 windows.
+    bool frontApplicationX11Only = false;
     // XDG_CURRENT_DESKTOP ("GNOME", "KDE", "sway" ...), for saying where the input source is chosen.
     QString currentDesktop = {};
     // The desktop's notifications; without them what they would tell is told in an alert or not at all.

@@ -12,7 +12,9 @@ SearchPanel::SearchPanel(Deps services, QWidget* parent)
     : FloatingPanel(SearchView::size, services.focus, parent)
     , m_model(services.library, services.sound)
     , m_view(new SearchView(m_model, services.library, this))
-    , m_presenter(new PanelPresenter(*this, services.scheduler, services.queries))
+    , m_presenter(new PanelPresenter(
+          *this, services.scheduler,
+          services.caret.value_or(CaretSource(CaretSource::Kind::Accessibility, services.queries, nullptr))))
 {
     setObjectName(QStringLiteral("searchPanel"));
     setWindowTitle(tr("Search Zivadari"));

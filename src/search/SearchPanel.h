@@ -1,9 +1,12 @@
 #pragma once
 
 #include "SearchModel.h"
+#include "expansion/CaretSource.h"
 #include "uikit/FloatingPanel.h"
 
 #include <functional>
+
+#include <optional>
 
 namespace zv {
 
@@ -28,6 +31,8 @@ public:
         Scheduler& scheduler;
         AccessibilityQueries* queries = nullptr; // none: always at the mouse
         WindowFocus* focus = nullptr;
+        // Where the caret comes from in a Wayland session; none: from `queries`.
+        std::optional<CaretSource> caret = std::nullopt;
     };
     explicit SearchPanel(Deps services, QWidget* parent = nullptr);
 

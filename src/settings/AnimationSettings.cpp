@@ -129,6 +129,17 @@ void AnimationSettings::addPreviewGroup()
            "Settings › Animation: under the preview when no compositing manager runs; %1, %2 = effect names")
             .arg(displayName(ExpansionEffect::Pop), displayName(ExpansionEffect::Focus)));
     m_compositorNote->setObjectName(QStringLiteral("compositorNote"));
+    m_placementNote = group->addFooterText(
+        tr("This Wayland desktop decides itself where every window goes, so no program can draw over the text you "
+           "type: snippets are inserted without the effect. Typewriter still types them out.",
+           "Settings › Animation: under the preview in a Wayland session where the effect cannot be drawn"));
+    m_placementNote->setObjectName(QStringLiteral("placementNote"));
+}
+
+void AnimationSettings::setEffectsUnplaceable(bool unplaceable)
+{
+    m_unplaceable = unplaceable;
+    showCompositorNote();
 }
 
 // Without a compositing manager the chosen effect shows differently from its preview, or not at all: said while it
@@ -136,7 +147,10 @@ void AnimationSettings::addPreviewGroup()
 void AnimationSettings::showCompositorNote()
 {
     const bool none = m_compositor && !m_compositor->isActive();
-    m_compositorNote->setVisible(none && isOverlayEffect(m_preferences.expansionAnimation()));
+    const bool overlay = isOverlayEffect(m_preferences.expansionAnimation());
+    // Where nothing is drawn at all, whether it would be translucent does not matter.
+    m_compositorNote->setVisible(none && overlay && !m_unplaceable);
+    m_placementNote->setVisible(overlay && m_unplaceable);
 }
 
 void AnimationSettings::showEffect()

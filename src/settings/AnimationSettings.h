@@ -44,6 +44,9 @@ public:
     UXButton* playButton() const { return m_play; }
     UXLabel* reduceMotionNote() const { return m_reduceMotionNote; }
     UXLabel* compositorNote() const { return m_compositorNote; }
+    // Says that no effect is drawn because the desktop places every window itself (a Wayland compositor).
+    void setEffectsUnplaceable(bool unplaceable);
+    UXLabel* placementNote() const { return m_placementNote; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -72,6 +75,8 @@ private:
     UXButton* m_play = nullptr;
     UXLabel* m_reduceMotionNote = nullptr;
     UXLabel* m_compositorNote = nullptr;
+    UXLabel* m_placementNote = nullptr;
+    bool m_unplaceable = false;
 };
 
 } // namespace zv

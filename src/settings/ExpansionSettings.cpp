@@ -148,6 +148,19 @@ void ExpansionSettings::addDecisionsGroup()
     refreshDecisions();
 }
 
+// GNOME and KDE tell no other program which Wayland window has the keyboard; only X11 windows can be told apart.
+void ExpansionSettings::showExclusionLimit()
+{
+    if (m_exclusionLimit)
+        return;
+    m_exclusionLimit = m_excluded->addFooterText(
+        tr("This desktop does not tell other programs which window has the keyboard, so an excluded app is "
+           "recognised only while it runs as an X11 window. Sway and other wlroots compositors tell it for every "
+           "window.",
+           "Settings › Expansion: under the excluded apps in a Wayland session of GNOME or KDE Plasma"));
+    m_exclusionLimit->setObjectName(QStringLiteral("exclusionLimitNote"));
+}
+
 void ExpansionSettings::showTrusted()
 {
     m_allowed->setVisible(m_trusted);

@@ -70,6 +70,9 @@ public:
     void refreshDecisions();
     void changePrefix(const QString& prefix);
     void removeExcludedApp(const QString& identifier);
+    // Says under the excluded apps that this desktop names the app in front for X11 windows only.
+    void showExclusionLimit();
+    UXLabel* exclusionLimitNote() const { return m_exclusionLimit; }
     void addExcludedApps();
 
     // The picker's title of a prefix: the character itself, "None" for no prefix.
@@ -108,6 +111,7 @@ private:
     std::optional<QList<ExpansionDecision>> m_shownDecisions;
     QWidget* m_addAppRow = nullptr;
     UXButton* m_addApp = nullptr;
+    UXLabel* m_exclusionLimit = nullptr;
 };
 
 } // namespace zv

@@ -240,7 +240,7 @@ TEST(HelpTopics, SevenTopicsByRawValueWithTheirParagraphCounts)
 {
     const std::vector<std::pair<const char*, int>> expected {{"start", 3},          {"search", 2},  {"placeholders", 3},
                                                              {"library", 2},        {"sharing", 2}, {"privacy", 3},
-                                                             {"troubleshooting", 7}};
+                                                             {"troubleshooting", 8}};
     ASSERT_EQ(HelpTopics::all.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(expected[i].first);

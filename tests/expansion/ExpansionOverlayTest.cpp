@@ -117,6 +117,31 @@ TEST_F(ExpansionOverlayTest, ShowsASeeThroughWindowAroundTheCaretLine)
     EXPECT_FALSE(view.isActiveWindow());
 }
 
+// The input method's caret lies after the abbreviation still in the field: the effect starts where it begins, and
+// nothing asks accessibility, whose places are not screen places there.
+TEST_F(ExpansionOverlayTest, PlaysAtTheInputMethodsCaretWithoutAskingAccessibility)
+{
+    const QRectF caret(300, 200, 2, 16);
+    overlay.showAtCaret(ExpansionEffect::Glide, snippet, abbreviation, caret);
+    settle();
+    ASSERT_TRUE(overlayVisible());
+    const CaretInfo& at = panel()->caret();
+    EXPECT_DOUBLE_EQ(at.start.right(), 300);
+    EXPECT_EQ(at.start.top(), 200);
+    EXPECT_EQ(at.start.height(), 16);
+    EXPECT_GT(at.start.width(), 0);
+    EXPECT_EQ(at.lineStartX, at.start.left());
+    EXPECT_EQ(panel()->view().scene().metrics.indent, 0);
+    advance(0.5);
+    EXPECT_TRUE(queries.boundsAsked.isEmpty());
+    EXPECT_TRUE(queries.stringsAsked.isEmpty());
+
+    // Without a compositing manager the translucent effects stay out here too.
+    compositor.active = false;
+    overlay.showAtCaret(ExpansionEffect::Focus, snippet, abbreviation, caret);
+    EXPECT_FALSE(panel() && panel()->effect() == ExpansionEffect::Focus);
+}
+
 TEST_F(ExpansionOverlayTest, PlaysForTheEffectsDurationThenGoesAway)
 {
     const std::pair<ExpansionEffect, double> cases[] = {

@@ -145,6 +145,30 @@ TEST_F(InputMethodExpanderTest, FormattedSnippetCommitsItsPlainText)
     EXPECT_EQ(engine.edits, (QStringList {QStringLiteral("delete 1"), QStringLiteral("commit bold words")}));
 }
 
+// The effect is drawn over the field before it changes: it is told the text going in and the abbreviation typed.
+TEST_F(InputMethodExpanderTest, AnnouncesEachPlainExpansionForItsEffectBeforeTheFieldChanges)
+{
+    QStringList announced;
+    InputMethodExpander::Ports ports;
+    ports.expanding = [&](const QString& text, const QString& abbreviation) {
+        announced.append(abbreviation + QStringLiteral(" → ") + text + QStringLiteral(" after ") +
+                         QString::number(engine.edits.size()) + QStringLiteral(" edits"));
+    };
+    expander.stop();
+    InputMethodExpander announcing({engine, scheduler, snippets, pasteboard, fakeExpansion()}, ports);
+    ASSERT_TRUE(announcing.start());
+    engine.edits.clear();
+    engine.typeEach(QStringLiteral("x ;cur"));
+    engine.typeEach(QStringLiteral(" ;clip"));
+    snippets.list = {richSnippet(QStringLiteral(";r"), QStringLiteral("bold words"))};
+    ++snippets.changes;
+    engine.typeEach(QStringLiteral(" ;r"));
+    // The cursor mark is gone and the placeholders are filled in; a formatted snippet gets no effect.
+    EXPECT_EQ(announced,
+              (QStringList {QStringLiteral(";cur → <b></b> after 0 edits"),
+                            QStringLiteral(";clip → [copied] after 6 edits")}));
+}
+
 // GTK hands the keys the engine passes on back to its own queue, so in a burst the field may not show them yet when
 // the key completing the abbreviation comes: the text it reports with that key decides whether one deletion is
 // exact, or whether BackSpaces must queue up behind the keys still on their way.

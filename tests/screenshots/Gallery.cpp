@@ -38,6 +38,7 @@ const std::vector<Entry>& entries()
             {QStringLiteral("animation-settings-typewriter"), {640, 720}, &makeAnimationSettingsTypewriter},
             {QStringLiteral("animation-settings-reduce-motion"), {640, 660}, &makeAnimationSettingsReduceMotion},
             {QStringLiteral("animation-settings-no-compositor"), {640, 680}, &makeAnimationSettingsNoCompositor},
+            {QStringLiteral("animation-settings-unplaceable"), {640, 680}, &makeAnimationSettingsUnplaceable},
             {QStringLiteral("expansion-settings"), {640, 900}, &makeExpansionSettings},
             {QStringLiteral("expansion-settings-untrusted"), {640, 700}, &makeExpansionSettingsUntrusted},
             {QStringLiteral("expansion-settings-wayland"), {640, 760}, &makeExpansionSettingsWayland},

@@ -86,6 +86,7 @@ QWidget* makeAnimationSettings();
 QWidget* makeAnimationSettingsTypewriter();
 QWidget* makeAnimationSettingsReduceMotion();
 QWidget* makeAnimationSettingsNoCompositor();
+QWidget* makeAnimationSettingsUnplaceable();
 QWidget* makeExpansionSettings();
 QWidget* makeExpansionSettingsUntrusted();
 // A Wayland session whose input source is another one.

@@ -72,13 +72,16 @@ SettingsDemo& demo()
     return *d;
 }
 
-QWidget* animationPage(ExpansionEffect effect, bool reduceMotion, double at, bool compositing = true)
+QWidget* animationPage(ExpansionEffect effect, bool reduceMotion, double at, bool compositing = true,
+                       bool placeable = true)
 {
     SettingsDemo& d = demo();
     d.preferences.setExpansionAnimation(effect);
     d.desktop.reducedMotion = reduceMotion;
     d.compositor.active = compositing;
-    return new ShownAt(new AnimationSettings(d.preferences, d.scheduler, &d.desktop, &d.compositor), d.scheduler, at);
+    auto* page = new AnimationSettings(d.preferences, d.scheduler, &d.desktop, &d.compositor);
+    page->setEffectsUnplaceable(!placeable);
+    return new ShownAt(page, d.scheduler, at);
 }
 
 QWidget* expansionPage(bool trusted, const QStringList& excluded, ExpansionFacts facts,
@@ -131,6 +134,12 @@ QWidget* makeAnimationSettingsNoCompositor()
     return animationPage(ExpansionEffect::Pill, false, 2.6, false);
 }
 
+// A Wayland client cannot put a window over the text: the note under the preview.
+QWidget* makeAnimationSettingsUnplaceable()
+{
+    return animationPage(ExpansionEffect::Glide, false, 2.6, true, false);
+}
+
 QWidget* makeExpansionSettings()
 {
     ExpansionFacts x11;
@@ -143,11 +152,14 @@ QWidget* makeExpansionSettingsUntrusted()
     return expansionPage(false, {}, {});
 }
 
+// A Wayland session of a desktop that names the window in front for X11 windows only (GNOME, KDE).
 QWidget* makeExpansionSettingsWayland()
 {
     ExpansionFacts wayland;
     wayland.waylandSession = wayland.inputMethodRunning = true;
-    return expansionPage(false, {}, wayland);
+    auto* page = static_cast<ExpansionSettings*>(expansionPage(false, {QStringLiteral("Mousepad")}, wayland));
+    page->showExclusionLimit();
+    return page;
 }
 
 // The list of installed applications behind "Add App…", two of them chosen.

@@ -73,6 +73,24 @@ TEST_F(AnimationSettingsTest, WithoutACompositorThePageSaysWhatShowsDifferently)
     EXPECT_FALSE(seen(page().compositorNote()));
 }
 
+// Where the desktop places every window itself (a Wayland client), no effect is drawn: the page says so for as long
+// as an effect drawn over the text is chosen, and the compositor's note, about how it would look, gives way.
+TEST_F(AnimationSettingsTest, WhereNoWindowCanBePlacedThePageSaysNoEffectIsDrawn)
+{
+    compositor.active = false;
+    page().setEffectsUnplaceable(true);
+    for (ExpansionEffect effect : allExpansionEffects()) {
+        SCOPED_TRACE(rawValue(effect).toStdString());
+        preferences.setExpansionAnimation(effect);
+        EXPECT_EQ(seen(page().placementNote()), isOverlayEffect(effect));
+        EXPECT_FALSE(seen(page().compositorNote()));
+    }
+    preferences.setExpansionAnimation(ExpansionEffect::Glide);
+    page().setEffectsUnplaceable(false);
+    EXPECT_FALSE(seen(page().placementNote()));
+    EXPECT_TRUE(seen(page().compositorNote()));
+}
+
 TEST_F(AnimationSettingsTest, TypewriterAloneShowsTheLineBreakRowAndItsFootnote)
 {
     for (ExpansionEffect effect : allExpansionEffects()) {

@@ -1,6 +1,9 @@
 #include "platform/x11platform/X11Platform.h"
 
 #include "platform/atspi/AccessibilityBus.h"
+#include "platform/xdg/XdgApplicationCatalog.h"
+
+#include <QCoreApplication>
 
 #include <QGuiApplication>
 
@@ -14,6 +17,17 @@ IBusInputMethod::Config inputMethodConfig(const InputSources& sources)
     config.entries = IBusEngineEntries::entries(IBusEngineEntries::baseName, IBusEngineEntries::displayName,
                                                 IBusEngineEntries::userLayouts(&sources), XkbLayoutCatalog::system());
     return config;
+}
+
+// The window class of the installed entry whose desktop id is `appId`, as the excluded applications name it.
+QString entryClassOf(const QString& appId)
+{
+    const XdgApplicationCatalog catalog(XdgApplicationCatalog::standardFolders(), QString());
+    for (const InstalledApplication& application : catalog.applications()) {
+        if (application.desktopId.compare(appId, Qt::CaseInsensitive) == 0)
+            return application.identifier;
+    }
+    return {};
 }
 
 } // namespace
@@ -34,6 +48,12 @@ X11Platform::X11Platform(Scheduler& scheduler, const QString& displayName, Sessi
         const std::optional<RunningApplication> front = m_workspace.frontApplication();
         return front ? front->pid : 0;
     });
+    if (session == SessionType::Wayland) {
+        m_toplevels = std::make_unique<ForeignToplevels>();
+        m_waylandWorkspace =
+            std::make_unique<WaylandWorkspace>(*m_toplevels, m_workspace, QGuiApplication::desktopFileName(),
+                                               QCoreApplication::applicationPid(), entryClassOf);
+    }
 }
 
 bool X11Platform::enableToolkitAccessibility()
@@ -43,7 +63,8 @@ bool X11Platform::enableToolkitAccessibility()
 
 PlatformServices X11Platform::services()
 {
-    PlatformServices services {m_tap,           m_poster, m_layout,    m_pasteboard, m_workspace,
+    Workspace& workspace = m_waylandWorkspace ? static_cast<Workspace&>(*m_waylandWorkspace) : m_workspace;
+    PlatformServices services {m_tap,           m_poster, m_layout,    m_pasteboard, workspace,
                                m_accessibility, m_sound,  m_transport, m_continuous};
     services.keychain = &m_keychain;
     services.crypto = &m_crypto;
@@ -58,6 +79,8 @@ PlatformServices X11Platform::services()
     services.inputMethod = &m_inputMethod;
     services.inputSources = &m_inputSources;
     services.waylandSession = m_session == SessionType::Wayland;
+    services.placesWindows = QGuiApplication::platformName() != QLatin1String("wayland");
+    services.frontApplicationX11Only = m_waylandWorkspace && !m_waylandWorkspace->knowsWaylandWindows();
     services.currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
     return services;
 }

@@ -13,6 +13,8 @@
 #include "platform/portal/PortalDesktopSettings.h"
 #include "platform/qclipboard/ClipboardPasteboard.h"
 #include "platform/secret/SecretKeychain.h"
+#include "platform/wlroots/ForeignToplevels.h"
+#include "platform/wlroots/WaylandWorkspace.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11Display.h"
@@ -27,6 +29,8 @@
 #include "platform/x11platform/X11DesktopSettings.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace zv {
 
@@ -54,6 +58,8 @@ public:
     X11KeyEventTap& tap() { return m_tap; }
     X11KeyPoster& poster() { return m_poster; }
     X11Workspace& workspace() { return m_workspace; }
+    // In a Wayland session: the application in front from the compositor's window list where it offers one.
+    WaylandWorkspace* waylandWorkspace() { return m_waylandWorkspace.get(); }
     X11HotKeys& hotKeys() { return m_hotKeys; }
     X11WindowFocus& windowFocus() { return m_windowFocus; }
     AtspiQueries& queries() { return m_queries; }
@@ -98,6 +104,8 @@ private:
     GnomeInputSources m_inputSources;
     // After the input sources: it offers one entry per layout the user has there.
     IBusInputMethod m_inputMethod;
+    std::unique_ptr<ForeignToplevels> m_toplevels;
+    std::unique_ptr<WaylandWorkspace> m_waylandWorkspace;
 };
 
 } // namespace zv

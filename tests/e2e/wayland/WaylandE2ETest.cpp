@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -249,7 +250,6 @@ public:
     RunningApp& program() { return m_program; }
     const std::vector<std::unique_ptr<NativeEditor>>& editors() const { return m_editors; }
 
-private:
     // The user chooses the engine as the input source; IBus knows it once the program has registered it. The
     // command's exit status says nothing here: it also applies the engine's layout with setxkbmap, which fails
     // where no X server runs.
@@ -263,6 +263,7 @@ private:
             30000);
     }
 
+private:
     static QString currentEngine()
     {
         QProcess ibus;
@@ -380,6 +381,37 @@ TEST_F(WaylandE2E, TheKeyTypedRightAfterASnippetWithACursorMarkGoesInThereAtAnyS
             keyboard().type("x ;grtX", ms);
             EXPECT_TRUE(editor->view().becomes("x Hello X, bye")) << editor->view().text().toStdString();
         }
+    }
+}
+
+// The program again, with gnome-text-editor excluded by the application id its window has on sway: sway's window
+// list names the focused window's application, and nothing expands there, while mousepad still expands.
+TEST_F(WaylandE2E, NothingExpandsInAnApplicationExcludedByItsWaylandId)
+{
+    RunningApp& program = WaylandDesktop::instance->program();
+    program.stop();
+    QFile file(program.settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject settings = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    settings.insert("excludedApps", QJsonArray {"org.gnome.TextEditor"});
+    program.writeSettings(settings);
+    program.restart();
+    ASSERT_TRUE(WaylandDesktop::chooseEngine()) << "IBus did not take the program's engine again";
+    for (const auto& editor : editors()) {
+        SCOPED_TRACE(editor->name());
+        const bool excluded = QString(editor->name()).startsWith("gnome-text-editor");
+        // The program may still be reading its library: mousepad is typed into until it expands.
+        const QDeadlineTimer deadline(excluded ? 0 : 20000);
+        do {
+            editor->clear(keyboard());
+            keyboard().type("x ;thx");
+        } while (!excluded && !editor->view().becomes("x " + thanks, 2000) && !deadline.hasExpired());
+        if (excluded) {
+            ASSERT_TRUE(editor->view().becomes("x ;thx")) << editor->view().text().toStdString();
+            settle(1000);
+        }
+        EXPECT_EQ(editor->view().text(), excluded ? "x ;thx" : "x " + thanks);
     }
 }
 
