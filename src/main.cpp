@@ -17,6 +17,7 @@
 #include "platform/atspi/AccessibilityBus.h"
 #include "platform/gnome/GnomeInputSources.h"
 #include "platform/ibus/IBusEngineEntries.h"
+#include "platform/portal/PortalGlobalShortcuts.h"
 #include "platform/tray/TrayStatusItem.h"
 #include "platform/x11platform/X11Platform.h"
 #include "platform/xdg/XdgApplicationCatalog.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QLocale>
 
 #include <cstdio>
@@ -165,6 +167,13 @@ int main(int argc, char** argv)
     services.statusItem = &tray;
     services.loginItem = &loginItem;
     services.applications = &applications;
+    // A Wayland desktop delivers no X11 key grab while a Wayland window has the keyboard: the panels' shortcuts
+    // are bound by the desktop's portal, where it has one (Settings says what to bind where it has none).
+    std::optional<zv::PortalGlobalShortcuts> portalShortcuts;
+    if (services.waylandSession) {
+        portalShortcuts.emplace(QDBusConnection::sessionBus(), &services.layout);
+        services.globalShortcuts = &*portalShortcuts;
+    }
     // Made before the application, so that it outlives what the application gave it.
     zv::SequentialWorker background;
     services.background = &background;

@@ -34,6 +34,7 @@
 #include "library/SnippetImportExport.h"
 #include "library/SnippetStore.h"
 #include "library/format/PasteboardWriter.h"
+#include "panels/GlobalShortcutHotKeys.h"
 #include "panels/SearchHotKey.h"
 #include "platform/Accessibility.h"
 #include "platform/DesktopSettings.h"
@@ -272,9 +273,12 @@ void Application::quit()
 
 std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansion)
 {
-    if (!m_platform.hotKeys)
+    if (m_platform.globalShortcuts)
+        m_desktopHotKeys = std::make_unique<GlobalShortcutHotKeys>(*m_platform.globalShortcuts, m_scheduler);
+    HotKeys* hotKeys = m_desktopHotKeys ? static_cast<HotKeys*>(m_desktopHotKeys.get()) : m_platform.hotKeys;
+    if (!hotKeys)
         return nullptr;
-    return std::make_unique<Panels>(Panels::Deps {*m_platform.hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory,
+    return std::make_unique<Panels>(Panels::Deps {*hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory,
                                                   *m_pipeline, m_platform.accessibility, m_platform.pasteboard,
                                                   m_platform.sound, m_scheduler, m_clock, expansion, m_platform.queries,
                                                   m_platform.windowFocus});

@@ -11,6 +11,7 @@ class ApplicationCatalog;
 class Compositor;
 class Crypto;
 class DesktopSettings;
+class GlobalShortcuts;
 class HttpTransport;
 class HotKeys;
 class InputMethodEngine;
@@ -57,6 +58,9 @@ struct PlatformServices
     LoginItem* loginItem = nullptr;
     // The global shortcuts and the floating panels; without hot keys there are no panels.
     HotKeys* hotKeys = nullptr;
+    // Shortcuts the desktop binds for the program (a Wayland desktop's portal); with them the panels' shortcuts
+    // go there instead of to the hot keys.
+    GlobalShortcuts* globalShortcuts = nullptr;
     WindowFocus* windowFocus = nullptr;
     AccessibilityQueries* queries = nullptr;
     // The installed applications, for the Expansion settings' list of excluded ones.
