@@ -5,6 +5,7 @@
 #include "AppMenus.h"
 #include "AppWindows.h"
 #include "Appearance.h"
+#include "CommandLine.h"
 #include "HelpView.h"
 #include "InputSourceSetup.h"
 #include "Panels.h"
@@ -381,7 +382,9 @@ GeneralPage* Application::makeGeneralPage()
     ports.makeInstallCountSection = [this] { return m_services->makeInstallCountSection(); };
     return new GeneralPage({*m_preferences, *m_store, *m_syncSwitch, *m_dialogs, m_platform.workspace, m_scheduler,
                             m_clock, m_platform.sound, m_platform.loginItem, m_panels ? &m_panels->hotKey() : nullptr,
-                            &m_platform.layout},
+                            &m_platform.layout, m_platform.globalShortcuts,
+                            CommandLine::commandToBind(QStringLiteral("--search")),
+                            CommandLine::commandToBind(QStringLiteral("--clipboard-history"))},
                            std::move(ports));
 }
 

@@ -95,6 +95,7 @@ QWidget* makeAppPicker();
 QWidget* makeSettingsSnippets();
 QWidget* makeSettingsGeneral();
 QWidget* makeSettingsGeneralSyncing();
+QWidget* makeSettingsGeneralWayland();
 QWidget* makeSettingsExpansion();
 QWidget* makeSettingsAnimation();
 QWidget* makeSettingsClipboard();
