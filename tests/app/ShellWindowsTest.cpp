@@ -243,7 +243,9 @@ TEST(HelpTopics, SearchGivesTheCommandsToBindForThisProgram)
     HelpView view([] { return QStringLiteral(";"); }, [] { return QStringLiteral("Alt+Space"); });
     view.findChild<QListWidget*>(QStringLiteral("helpTopics"))->setCurrentRow(1);
     const QString program = QCoreApplication::applicationFilePath();
-    const QString text = probe<UXLabel>(&view, "helpParagraph2")->text();
+    const auto* paragraph = probe<UXLabel>(&view, "helpParagraph2");
+    ASSERT_TRUE(paragraph) << "no paragraph with the commands";
+    const QString text = paragraph->text();
     EXPECT_TRUE(text.endsWith(QStringLiteral(":\n%1 --search\n%1 --clipboard-history").arg(program)))
         << text.toStdString();
 }
