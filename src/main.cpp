@@ -108,6 +108,15 @@ int main(int argc, char** argv)
     const zv::CommandLine command = zv::CommandLine::parse(argumentsOf(argc, argv));
     if (const std::optional<int> answered = answerOption(command, argc, argv))
         return *answered;
+    // A desktop's key bound to --search runs this at every press: the running copy is asked before the toolkit and
+    // the display are set up, which only a copy that starts needs.
+    if (command.action == zv::CommandLine::Action::Search ||
+        command.action == zv::CommandLine::Action::ClipboardHistory) {
+        const QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Lumeno Zivadari"));
+        if (zv::SingleInstance().handOver(instanceRequest(command.action)))
+            return 0;
+    }
     if (!hasDisplay()) {
         std::fprintf(stderr,
                      "Lumeno Zivadari needs a graphical desktop session (an X11 display); "

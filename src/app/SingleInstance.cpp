@@ -132,6 +132,11 @@ SingleInstance::Reach SingleInstance::askRunningCopy(Request request)
     return tellRunningCopy(reopenMessage, true);
 }
 
+bool SingleInstance::handOver(Request request)
+{
+    return !m_socketPath.isEmpty() && askRunningCopy(request) == Reach::Answered;
+}
+
 // The copy being replaced may be of a version that does not answer: having reached it is enough.
 bool SingleInstance::reportReady()
 {

@@ -35,6 +35,9 @@ public:
     // could not be made.
     bool claim(Request request = Request::Reopen);
     QString errorText() const { return m_error; }
+    // Asks the running copy for `request` without becoming the running copy when there is none; true when a copy
+    // answered.
+    bool handOver(Request request);
 
     // Called by a program that an update started, as soon as it runs: tells the running copy it replaces that
     // the new program starts on this system, so that the old one may end. False when no copy answered.

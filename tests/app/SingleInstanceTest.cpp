@@ -83,6 +83,8 @@ TEST(SingleInstance, LaterLaunchesReachTheRunningCopy)
         {"started by an update", [](SingleInstance& later) { return later.reportReady(); }, 0, 1},
         {"--search", asking(SingleInstance::Request::Search), 0, 0, 1, 0},
         {"--clipboard-history", asking(SingleInstance::Request::ClipboardHistory), 0, 0, 0, 1},
+        {"handed over before the toolkit starts",
+         [](SingleInstance& later) { return later.handOver(SingleInstance::Request::Search); }, 0, 0, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,9 +102,11 @@ TEST(SingleInstance, LaterLaunchesReachTheRunningCopy)
         EXPECT_EQ(running.history, c.history);
         EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
                   QFile::Permissions());
-        // With nobody to tell, the report says so.
+        // With nobody to tell, the report says so, and a hand-over leaves the socket to the copy that starts.
         SingleInstance alone(dir.file(QStringLiteral("other.socket")));
         EXPECT_FALSE(alone.reportReady());
+        EXPECT_FALSE(alone.handOver(SingleInstance::Request::Search));
+        EXPECT_TRUE(SingleInstance(dir.file(QStringLiteral("other.socket"))).claim());
     }
 }
 
