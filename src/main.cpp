@@ -1,6 +1,8 @@
 // Lumeno Zivadari: the text expander's process entry.
 #include "app/Application.h"
+#include "app/CommandLine.h"
 #include "app/DesktopPorts.h"
+#include "app/Panels.h"
 #include "app/Services.h"
 #include "app/SessionBus.h"
 #include "app/SingleInstance.h"
@@ -16,6 +18,7 @@
 #include "platform/gnome/GnomeInputSources.h"
 #include "platform/ibus/IBusEngineEntries.h"
 #include "platform/notifications/FreedesktopNotifications.h"
+#include "platform/portal/PortalGlobalShortcuts.h"
 #include "platform/tray/TrayStatusItem.h"
 #include "platform/x11platform/X11Platform.h"
 #include "platform/xdg/XdgApplicationCatalog.h"
@@ -24,41 +27,30 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QLocale>
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <optional>
 
 namespace {
 
-const char* const usage =
-    "Usage: lumeno-zivadari [option]\n"
-    "Lumeno Zivadari, a text expander: type an abbreviation in any application and it turns\n"
-    "into the snippet's text. Without an option it starts in the tray, or shows the copy that\n"
-    "runs already.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help               show this help and exit\n"
-    "  -v, --version            show the version and exit\n"
-    "      --update-login-item  point an existing \"Open at login\" entry at this program and exit\n";
-
 // The options that answer and end at once, without a desktop session: an installation asks for them too.
-std::optional<int> answerOption(int argc, char** argv)
+std::optional<int> answerOption(const zv::CommandLine& command, int argc, char** argv)
 {
-    if (argc != 2)
-        return std::nullopt;
-    const char* option = argv[1];
-    if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
-        std::fputs(usage, stdout);
+    switch (command.action) {
+    case zv::CommandLine::Action::Invalid:
+        std::fprintf(stderr, "lumeno-zivadari: %s\nTry \"lumeno-zivadari --help\" for the options.\n",
+                     qPrintable(command.error));
+        return 2;
+    case zv::CommandLine::Action::Help:
+        std::fputs(qPrintable(zv::CommandLine::usage()), stdout);
         return 0;
-    }
-    if (std::strcmp(option, "--version") == 0 || std::strcmp(option, "-v") == 0) {
+    case zv::CommandLine::Action::Version:
         std::printf("Lumeno Zivadari %s\n", ZV_VERSION);
         return 0;
-    }
-    if (std::strcmp(option, "--update-login-item") == 0) {
+    case zv::CommandLine::Action::UpdateLoginItem: {
         const QCoreApplication core(argc, argv);
         zv::XdgLoginItem item(zv::XdgLoginItem::standardAutostartFolder(), QCoreApplication::applicationFilePath());
         if (const zv::Result<void> followed = item.followProgram(); !followed) {
@@ -67,7 +59,40 @@ std::optional<int> answerOption(int argc, char** argv)
         }
         return 0;
     }
+    case zv::CommandLine::Action::IBusEngines: {
+        // IBus asks for the engine's input sources when it reads the installed component file, with no display.
+        const zv::GnomeInputSources sources;
+        const QByteArray xml = zv::IBusEngineEntries::userEnginesXml(&sources);
+        std::fwrite(xml.constData(), 1, size_t(xml.size()), stdout);
+        return 0;
+    }
+    case zv::CommandLine::Action::Start:
+    case zv::CommandLine::Action::Search:
+    case zv::CommandLine::Action::ClipboardHistory:
+        break;
+    }
     return std::nullopt;
+}
+
+// The arguments as the command line gave them, before Qt exists to decode them.
+QStringList argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+zv::SingleInstance::Request instanceRequest(zv::CommandLine::Action action)
+{
+    switch (action) {
+    case zv::CommandLine::Action::Search:
+        return zv::SingleInstance::Request::Search;
+    case zv::CommandLine::Action::ClipboardHistory:
+        return zv::SingleInstance::Request::ClipboardHistory;
+    default:
+        return zv::SingleInstance::Request::Reopen;
+    }
 }
 
 // Qt ends the process when it cannot reach a display; say why in words instead.
@@ -81,15 +106,18 @@ bool hasDisplay()
 
 int main(int argc, char** argv)
 {
-    // IBus asks for the engine's input sources when it reads the installed component file, with no display.
-    if (argc == 2 && std::strcmp(argv[1], "--ibus-engines") == 0) {
-        const zv::GnomeInputSources sources;
-        const QByteArray xml = zv::IBusEngineEntries::userEnginesXml(&sources);
-        std::fwrite(xml.constData(), 1, size_t(xml.size()), stdout);
-        return 0;
-    }
-    if (const std::optional<int> answered = answerOption(argc, argv))
+    const zv::CommandLine command = zv::CommandLine::parse(argumentsOf(argc, argv));
+    if (const std::optional<int> answered = answerOption(command, argc, argv))
         return *answered;
+    // A desktop's key bound to --search runs this at every press: the running copy is asked before the toolkit and
+    // the display are set up, which only a copy that starts needs.
+    if (command.action == zv::CommandLine::Action::Search ||
+        command.action == zv::CommandLine::Action::ClipboardHistory) {
+        const QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Lumeno Zivadari"));
+        if (zv::SingleInstance().handOver(instanceRequest(command.action)))
+            return 0;
+    }
     if (!hasDisplay()) {
         std::fprintf(stderr,
                      "Lumeno Zivadari needs a graphical desktop session (an X11 display); "
@@ -110,12 +138,12 @@ int main(int argc, char** argv)
 
     zv::SingleInstance instance;
     zv::Services::takeOver(instance, QCoreApplication::arguments());
-    if (!instance.claim()) {
+    if (!instance.claim(instanceRequest(command.action))) {
         if (!instance.errorText().isEmpty()) {
             std::fprintf(stderr, "Lumeno Zivadari could not start: %s\n", qPrintable(instance.errorText()));
             return 1;
         }
-        return 0; // the running copy was asked to show itself
+        return 0; // the running copy was asked to show itself, or the panel
     }
 
     zv::Defaults defaults(std::make_unique<zv::FileDefaultsBackend>(zv::Defaults::standardPath()));
@@ -152,6 +180,13 @@ int main(int argc, char** argv)
     services.loginItem = &loginItem;
     services.applications = &applications;
     services.notifications = &notifications;
+    // A Wayland desktop delivers no X11 key grab while a Wayland window has the keyboard: the panels' shortcuts
+    // are bound by the desktop's portal, where it has one (Settings says what to bind where it has none).
+    std::optional<zv::PortalGlobalShortcuts> portalShortcuts;
+    if (services.waylandSession) {
+        portalShortcuts.emplace(QDBusConnection::sessionBus(), &services.layout);
+        services.globalShortcuts = &*portalShortcuts;
+    }
     // Made before the application, so that it outlives what the application gave it.
     zv::SequentialWorker background;
     services.background = &background;
@@ -160,6 +195,21 @@ int main(int argc, char** argv)
     QObject::connect(&instance, &zv::SingleInstance::reopenRequested, &application, &zv::Application::reopen);
     QObject::connect(&instance, &zv::SingleInstance::replacementReady, &application,
                      [&application] { application.services().selfUpdate().newProgramReady(); });
+    // The panels open as on their hot keys: a desktop's own shortcut runs the command line (--search), which
+    // reaches this copy here.
+    QObject::connect(&instance, &zv::SingleInstance::searchRequested, &application, [&application] {
+        if (zv::Panels* panels = application.panels())
+            panels->toggleSearch();
+    });
+    QObject::connect(&instance, &zv::SingleInstance::clipboardHistoryRequested, &application, [&application] {
+        if (zv::Panels* panels = application.panels())
+            panels->toggleClipboardHistory();
+    });
     application.launch(&libraryPreread);
+    // Started for a panel: it opens once the program runs.
+    if (command.action == zv::CommandLine::Action::Search)
+        QMetaObject::invokeMethod(&instance, &zv::SingleInstance::searchRequested, Qt::QueuedConnection);
+    if (command.action == zv::CommandLine::Action::ClipboardHistory)
+        QMetaObject::invokeMethod(&instance, &zv::SingleInstance::clipboardHistoryRequested, Qt::QueuedConnection);
     return app.exec();
 }

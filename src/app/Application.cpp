@@ -5,6 +5,7 @@
 #include "AppMenus.h"
 #include "AppWindows.h"
 #include "Appearance.h"
+#include "CommandLine.h"
 #include "DesktopNotices.h"
 #include "HelpView.h"
 #include "InputSourceSetup.h"
@@ -36,6 +37,7 @@
 #include "library/SnippetImportExport.h"
 #include "library/SnippetStore.h"
 #include "library/format/PasteboardWriter.h"
+#include "panels/GlobalShortcutHotKeys.h"
 #include "panels/SearchHotKey.h"
 #include "platform/Accessibility.h"
 #include "platform/DesktopSettings.h"
@@ -329,10 +331,13 @@ void Application::quit()
 
 std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansion)
 {
-    if (!m_platform.hotKeys)
+    if (m_platform.globalShortcuts)
+        m_desktopHotKeys = std::make_unique<GlobalShortcutHotKeys>(*m_platform.globalShortcuts, m_scheduler);
+    HotKeys* hotKeys = m_desktopHotKeys ? static_cast<HotKeys*>(m_desktopHotKeys.get()) : m_platform.hotKeys;
+    if (!hotKeys)
         return nullptr;
     return std::make_unique<Panels>(Panels::Deps {
-        *m_platform.hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory, *m_pipeline, m_platform.accessibility,
+        *hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory, *m_pipeline, m_platform.accessibility,
         m_platform.pasteboard, m_platform.sound, m_scheduler, m_clock, expansion, m_platform.queries,
         m_platform.windowFocus, m_platform.waylandSession ? std::optional<CaretSource>(m_caretSource) : std::nullopt});
 }
@@ -455,7 +460,9 @@ GeneralPage* Application::makeGeneralPage()
     ports.makeInstallCountSection = [this] { return m_services->makeInstallCountSection(); };
     return new GeneralPage({*m_preferences, *m_store, *m_syncSwitch, *m_dialogs, m_platform.workspace, m_scheduler,
                             m_clock, m_platform.sound, m_platform.loginItem, m_panels ? &m_panels->hotKey() : nullptr,
-                            &m_platform.layout},
+                            &m_platform.layout, m_platform.globalShortcuts,
+                            CommandLine::commandToBind(QStringLiteral("--search")),
+                            CommandLine::commandToBind(QStringLiteral("--clipboard-history"))},
                            std::move(ports));
 }
 

@@ -36,6 +36,7 @@ class LibraryModel;
 class LibraryPreread;
 class ExpansionPipeline;
 class GeneralPage;
+class GlobalShortcutHotKeys;
 class Services;
 class PermissionWindow;
 class Panels;
@@ -191,6 +192,8 @@ private:
     std::unique_ptr<PermissionWindow> m_welcome;
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<AppMenus> m_menus;
+    // The panels' shortcuts bound by the desktop, where it binds them (PlatformServices::globalShortcuts).
+    std::unique_ptr<GlobalShortcutHotKeys> m_desktopHotKeys;
     std::unique_ptr<Panels> m_panels;
     std::unique_ptr<Dialogs> m_dialogs;
     std::unique_ptr<LibraryModel> m_library;

@@ -115,16 +115,26 @@ QString HelpTopics::searchParagraph(const QString& shortcut)
 }
 
 // The texts name this system's own places: the computer, Alt for the Option key, the system settings.
-QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix, const QString& searchShortcut)
+QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix, const QString& searchShortcut,
+                                   const QStringList& panelCommands)
 {
     switch (topic) {
     case HelpTopic::Start:
         return startParagraphs(prefix);
-    case HelpTopic::Search:
-        return {
+    case HelpTopic::Search: {
+        QStringList search {
             searchParagraph(searchShortcut),
             tr("The search panel also works where abbreviations don't expand, for example in excluded apps."),
         };
+        if (panelCommands.size() == 2)
+            //: Help › Search; the values are the commands that open the search and the clipboard history panels
+            search << tr("Where the shortcut does not reach Zivadari (a Wayland desktop that gives programs no "
+                         "shortcuts of their own, such as sway or GNOME before version 48, or a window manager that "
+                         "holds the combination), bind keys to these commands in the desktop's keyboard settings, the "
+                         "first for the search panel, the second for the clipboard history:\n%1\n%2")
+                          .arg(panelCommands[0], panelCommands[1]);
+        return search;
+    }
     case HelpTopic::Placeholders:
         return {
             tr("Placeholders are filled in when a snippet is inserted. Add them with the Insert menu above the text."),

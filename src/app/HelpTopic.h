@@ -27,8 +27,11 @@ public:
     static QString title(HelpTopic topic);
     static QString symbol(HelpTopic topic);
     // The topic's paragraphs; the first topic's examples start with the abbreviation prefix, which may be empty;
-    // the search topic names the search shortcut as the user set it (its text, empty when there is none).
-    static QStringList paragraphs(HelpTopic topic, const QString& prefix, const QString& searchShortcut = {});
+    // the search topic names the search shortcut as the user set it (its text, empty when there is none), and the
+    // commands that open the search and clipboard history panels, to bind where the shortcut does not reach the
+    // program (none: not said).
+    static QStringList paragraphs(HelpTopic topic, const QString& prefix, const QString& searchShortcut = {},
+                                  const QStringList& panelCommands = {});
 
 private:
     static QString searchParagraph(const QString& shortcut);

@@ -1,5 +1,7 @@
 #include "HelpView.h"
 
+#include "CommandLine.h"
+
 #include "WebPage.h"
 
 #include "uikit/UXKit.h"
@@ -105,8 +107,10 @@ QWidget* HelpView::makePage(HelpTopic topic)
     title->setObjectName(QStringLiteral("helpTitle"));
     column->addWidget(title);
     int index = 0;
-    const QStringList paragraphs = HelpTopics::paragraphs(topic, m_prefix ? m_prefix() : QString(),
-                                                          m_searchShortcut ? m_searchShortcut() : QString());
+    const QStringList paragraphs = HelpTopics::paragraphs(
+        topic, m_prefix ? m_prefix() : QString(), m_searchShortcut ? m_searchShortcut() : QString(),
+        {CommandLine::commandToBind(QStringLiteral("--search")),
+         CommandLine::commandToBind(QStringLiteral("--clipboard-history"))});
     for (const QString& text : paragraphs) {
         auto* paragraph = new UXLabel(text, 13);
         paragraph->setObjectName(QStringLiteral("helpParagraph%1").arg(index++));

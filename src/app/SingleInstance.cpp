@@ -19,6 +19,8 @@ namespace zv {
 namespace {
 const QByteArray reopenMessage = "reopen\n";
 const QByteArray readyMessage = "ready\n";
+const QByteArray searchMessage = "search\n";
+const QByteArray clipboardHistoryMessage = "clipboard-history\n";
 const QByteArray answerMessage = "ok\n";
 const QString socketName = QStringLiteral("lumeno-zivadari.socket");
 constexpr int connectTimeoutMs = 1000;
@@ -85,14 +87,14 @@ QString SingleInstance::socketPathIn(const QString& runtimeDir, const QString& t
     return {};
 }
 
-bool SingleInstance::claim()
+bool SingleInstance::claim(Request request)
 {
     if (m_socketPath.isEmpty()) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("no path for the single-instance socket");
         return false;
     }
-    switch (askRunningCopy()) {
+    switch (askRunningCopy(request)) {
     case Reach::Answered:
         return false;
     case Reach::Silent:
@@ -117,9 +119,22 @@ bool SingleInstance::claim()
     return true;
 }
 
-SingleInstance::Reach SingleInstance::askRunningCopy()
+SingleInstance::Reach SingleInstance::askRunningCopy(Request request)
 {
+    switch (request) {
+    case Request::Search:
+        return tellRunningCopy(searchMessage, true);
+    case Request::ClipboardHistory:
+        return tellRunningCopy(clipboardHistoryMessage, true);
+    case Request::Reopen:
+        break;
+    }
     return tellRunningCopy(reopenMessage, true);
+}
+
+bool SingleInstance::handOver(Request request)
+{
+    return !m_socketPath.isEmpty() && askRunningCopy(request) == Reach::Answered;
 }
 
 // The copy being replaced may be of a version that does not answer: having reached it is enough.
@@ -158,6 +173,10 @@ void SingleInstance::acceptConnections()
                 Q_EMIT reopenRequested();
             if (message.contains(readyMessage))
                 Q_EMIT replacementReady();
+            if (message.contains(searchMessage))
+                Q_EMIT searchRequested();
+            if (message.contains(clipboardHistoryMessage))
+                Q_EMIT clipboardHistoryRequested();
             socket->write(answerMessage);
         });
     }

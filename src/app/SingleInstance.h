@@ -27,11 +27,17 @@ public:
     static QString socketPathIn(const QString& runtimeDir, const QString& tempDir, const QString& homeFolder,
                                 QString* error = nullptr);
 
-    // True when this process is now the running copy; false when another copy answered (it was asked to
-    // reopen), or, with the reason in errorText(), when a copy holds the socket but does not answer or the socket
+    // What a later launch asks of the running copy.
+    enum class Request { Reopen, Search, ClipboardHistory };
+
+    // True when this process is now the running copy; false when another copy answered (it was asked for
+    // `request`), or, with the reason in errorText(), when a copy holds the socket but does not answer or the socket
     // could not be made.
-    bool claim();
+    bool claim(Request request = Request::Reopen);
     QString errorText() const { return m_error; }
+    // Asks the running copy for `request` without becoming the running copy when there is none; true when a copy
+    // answered.
+    bool handOver(Request request);
 
     // Called by a program that an update started, as soon as it runs: tells the running copy it replaces that
     // the new program starts on this system, so that the old one may end. False when no copy answered.
@@ -42,10 +48,14 @@ Q_SIGNALS:
     void reopenRequested();
     // The program that replaces this one has started.
     void replacementReady();
+    // Another launch asked for the search panel, or the clipboard history's (the command line's --search and
+    // --clipboard-history, which a desktop's own shortcut runs).
+    void searchRequested();
+    void clipboardHistoryRequested();
 
 private:
     enum class Reach { Nobody, Answered, Silent };
-    Reach askRunningCopy();
+    Reach askRunningCopy(Request request);
     Reach tellRunningCopy(const QByteArray& message, bool awaitAnswer);
     void acceptConnections();
 

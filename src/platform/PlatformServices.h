@@ -12,6 +12,7 @@ class Compositor;
 class Crypto;
 class DesktopNotifications;
 class DesktopSettings;
+class GlobalShortcuts;
 class HttpTransport;
 class HotKeys;
 class InputMethodEngine;
@@ -58,6 +59,9 @@ struct PlatformServices
     LoginItem* loginItem = nullptr;
     // The global shortcuts and the floating panels; without hot keys there are no panels.
     HotKeys* hotKeys = nullptr;
+    // Shortcuts the desktop binds for the program (a Wayland desktop's portal); with them the panels' shortcuts
+    // go there instead of to the hot keys.
+    GlobalShortcuts* globalShortcuts = nullptr;
     WindowFocus* windowFocus = nullptr;
     AccessibilityQueries* queries = nullptr;
     // The installed applications, for the Expansion settings' list of excluded ones.

@@ -23,6 +23,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+
 namespace zv {
 
 namespace {
@@ -108,9 +110,77 @@ void GeneralPage::addShortcutGroup()
     m_shortcutTaken->setObjectName(QStringLiteral("searchShortcutTaken"));
     //: Settings › General: under the search shortcut
     group->addFooterText(tr("Opens the search panel from any app. Return inserts the snippet, Esc closes."));
+    m_desktopShortcut = group->addFooterText(QString());
+    m_desktopShortcut->setObjectName(QStringLiteral("desktopShortcut"));
+    m_desktopShortcut->setTextInteractionFlags(Qt::TextSelectableByMouse);
     connect(hotKey, &SearchHotKey::hasConflictChanged, this, &GeneralPage::showShortcutConflict);
     connect(&m_deps.preferences, &Preferences::searchShortcutChanged, this, &GeneralPage::showShortcutConflict);
+    if (m_deps.globalShortcuts)
+        connect(m_deps.globalShortcuts, &GlobalShortcuts::stateChanged, this, &GeneralPage::showDesktopShortcut);
     showShortcutConflict();
+}
+
+void GeneralPage::showDesktopShortcut()
+{
+    DesktopShortcut facts;
+    if (m_deps.globalShortcuts) {
+        facts.portal = m_deps.globalShortcuts->state();
+        facts.bindings = m_deps.globalShortcuts->bindings();
+    }
+    facts.taken = m_deps.hotKey->hasConflict() && m_deps.preferences.searchShortcut();
+    facts.searchCommand = m_deps.searchCommand;
+    facts.clipboardCommand = m_deps.clipboardCommand;
+    const QString text = desktopShortcutText(facts);
+    m_desktopShortcut->setText(text);
+    m_desktopShortcut->setVisible(!text.isEmpty());
+}
+
+QString GeneralPage::desktopShortcutText(const DesktopShortcut& facts)
+{
+    if (facts.searchCommand.isEmpty())
+        return {};
+    if (!facts.portal) {
+        if (!facts.taken)
+            return {};
+        //: Settings › General: under a search shortcut that the window manager holds; the values are commands
+        return tr("To keep this combination, bind it in the window manager's keyboard settings instead, to the first "
+                  "of these commands; the second opens the clipboard history:\n%1\n%2")
+            .arg(facts.searchCommand, facts.clipboardCommand);
+    }
+    const auto search = std::find_if(facts.bindings.begin(), facts.bindings.end(),
+                                     [](const GlobalShortcuts::Binding& b) { return b.id == QLatin1String("search"); });
+    switch (*facts.portal) {
+    case GlobalShortcuts::State::Bound:
+        if (search != facts.bindings.end() && !search->triggerDescription.isEmpty())
+            //: Settings › General: the combination the desktop reports for the search panel, in its own words
+            return tr("The desktop opens the search panel with %1; change it in the desktop's keyboard settings.")
+                .arg(search->triggerDescription);
+        if (search != facts.bindings.end())
+            //: Settings › General: the desktop bound the search shortcut but did not say to which keys
+            return tr("The desktop opens the search panel with the shortcut set in its keyboard settings.");
+        //: Settings › General: the desktop's dialog left the search shortcut out; the value is a command
+        return tr("The desktop did not bind the search shortcut. To open the search panel with a key, bind it to this "
+                  "command in the desktop's keyboard settings:\n%1")
+            .arg(facts.searchCommand);
+    case GlobalShortcuts::State::Binding:
+        //: Settings › General: while the desktop's shortcut dialog is open
+        return tr("Waiting for the desktop to bind the shortcuts…");
+    case GlobalShortcuts::State::Refused:
+        //: Settings › General: the desktop's shortcut dialog was cancelled or failed; the values are commands
+        return tr("The desktop did not bind the shortcuts. To open the panels with keys, bind them to these commands "
+                  "in the desktop's keyboard settings, the first for the search panel, the second for the clipboard "
+                  "history:\n%1\n%2")
+            .arg(facts.searchCommand, facts.clipboardCommand);
+    case GlobalShortcuts::State::Missing:
+    case GlobalShortcuts::State::Idle:
+        break;
+    }
+    //: Settings › General: on a desktop without global shortcuts for programs (sway, GNOME before 48); the values
+    //: are commands
+    return tr("This desktop does not let programs have shortcuts of their own. To open the panels with keys, bind "
+              "them to these commands in the desktop's keyboard settings, the first for the search panel, the second "
+              "for the clipboard history:\n%1\n%2")
+        .arg(facts.searchCommand, facts.clipboardCommand);
 }
 
 void GeneralPage::showShortcutConflict()
@@ -124,6 +194,7 @@ void GeneralPage::showShortcutConflict()
         m_shortcutTaken->setText(tr("%1 is taken by another program, often the window manager. Record another "
                                     "shortcut.")
                                      .arg(shortcut->text(m_deps.layout)));
+    showDesktopShortcut();
 }
 
 void GeneralPage::addFolderGroup()

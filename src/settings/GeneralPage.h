@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/GlobalShortcuts.h"
 #include "uikit/UXPage.h"
 
 #include <functional>
+#include <optional>
 
 namespace zv {
 
@@ -48,7 +50,23 @@ public:
         // Without hot keys there is no shortcut to record.
         SearchHotKey* hotKey = nullptr;
         const KeyboardLayout* layout = nullptr;
+        // Where the desktop binds the panels' shortcuts (a Wayland desktop's portal); none: X11 hot keys.
+        GlobalShortcuts* globalShortcuts = nullptr;
+        // The commands to bind in the desktop's own keyboard settings ("lumeno-zivadari --search").
+        QString searchCommand = {};
+        QString clipboardCommand = {};
     };
+    // What the page says about the desktop and the panels' shortcuts, under the search shortcut; empty: nothing.
+    struct DesktopShortcut
+    {
+        // None: X11 hot keys, where only a combination another program holds needs the command.
+        std::optional<GlobalShortcuts::State> portal;
+        QList<GlobalShortcuts::Binding> bindings;
+        bool taken = false; // the X11 hot key is held by another program
+        QString searchCommand;
+        QString clipboardCommand;
+    };
+    static QString desktopShortcutText(const DesktopShortcut& facts);
     // The shell's windows and the groups of the services above the settings.
     struct Ports
     {
@@ -80,6 +98,7 @@ private:
     void addAppearanceGroup();
     void addShortcutGroup();
     void showShortcutConflict();
+    void showDesktopShortcut();
     void addFolderGroup();
     void addLearningGroup();
     void addServiceGroup(const std::function<QWidget*()>& make);
@@ -92,6 +111,7 @@ private:
     SwitchBinding* m_loginBinding = nullptr;
     ShortcutRecorder* m_recorder = nullptr;
     UXLabel* m_shortcutTaken = nullptr;
+    UXLabel* m_desktopShortcut = nullptr;
     UXToggleRow* m_customFolder = nullptr;
     SwitchBinding* m_customFolderBinding = nullptr;
     UXRow* m_folderRow = nullptr;

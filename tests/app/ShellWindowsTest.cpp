@@ -236,6 +236,20 @@ TEST(HelpTopics, SearchNamesTheShortcutAsSet)
     EXPECT_TRUE(firstParagraph().startsWith(QStringLiteral("Press Ctrl+Alt+K in any app.")));
 }
 
+// The search topic gives the exact commands to bind where the shortcut does not reach the program: the running
+// program's own path, since a test program is on no PATH.
+TEST(HelpTopics, SearchGivesTheCommandsToBindForThisProgram)
+{
+    HelpView view([] { return QStringLiteral(";"); }, [] { return QStringLiteral("Alt+Space"); });
+    view.findChild<QListWidget*>(QStringLiteral("helpTopics"))->setCurrentRow(1);
+    const QString program = QCoreApplication::applicationFilePath();
+    const auto* paragraph = probe<UXLabel>(&view, "helpParagraph2");
+    ASSERT_TRUE(paragraph) << "no paragraph with the commands";
+    const QString text = paragraph->text();
+    EXPECT_TRUE(text.endsWith(QStringLiteral(":\n%1 --search\n%1 --clipboard-history").arg(program)))
+        << text.toStdString();
+}
+
 TEST(HelpTopics, SevenTopicsByRawValueWithTheirParagraphCounts)
 {
     const std::vector<std::pair<const char*, int>> expected {{"start", 3},          {"search", 2},  {"placeholders", 3},

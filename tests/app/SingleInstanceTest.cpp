@@ -37,6 +37,8 @@ public:
         claimed = m_instance->claim();
         QObject::connect(m_instance, &SingleInstance::reopenRequested, m_instance, [this] { ++reopened; });
         QObject::connect(m_instance, &SingleInstance::replacementReady, m_instance, [this] { ++ready; });
+        QObject::connect(m_instance, &SingleInstance::searchRequested, m_instance, [this] { ++search; });
+        QObject::connect(m_instance, &SingleInstance::clipboardHistoryRequested, m_instance, [this] { ++history; });
         m_instance->moveToThread(&m_thread);
         m_thread.start();
     }
@@ -51,6 +53,8 @@ public:
     bool claimed = false;
     std::atomic<int> reopened = 0;
     std::atomic<int> ready = 0;
+    std::atomic<int> search = 0;
+    std::atomic<int> history = 0;
 
 private:
     QThread m_thread;
@@ -59,19 +63,28 @@ private:
 
 } // namespace
 
-// A second launch asks the running copy to reopen and hears its answer; a program started by an update tells the
-// copy it replaces that it runs.
+// A second launch asks the running copy to reopen, or to open one of the panels, and hears its answer; a program
+// started by an update tells the copy it replaces that it runs.
 TEST(SingleInstance, LaterLaunchesReachTheRunningCopy)
 {
+    const auto asking = [](SingleInstance::Request request) {
+        return [request](SingleInstance& later) { return !later.claim(request) && later.errorText().isEmpty(); };
+    };
     const struct
     {
         const char* name;
         std::function<bool(SingleInstance&)> reach;
         int reopened;
         int ready;
+        int search = 0;
+        int history = 0;
     } cases[] = {
-        {"second launch", [](SingleInstance& later) { return !later.claim() && later.errorText().isEmpty(); }, 1, 0},
+        {"second launch", asking(SingleInstance::Request::Reopen), 1, 0},
         {"started by an update", [](SingleInstance& later) { return later.reportReady(); }, 0, 1},
+        {"--search", asking(SingleInstance::Request::Search), 0, 0, 1, 0},
+        {"--clipboard-history", asking(SingleInstance::Request::ClipboardHistory), 0, 0, 0, 1},
+        {"handed over before the toolkit starts",
+         [](SingleInstance& later) { return later.handOver(SingleInstance::Request::Search); }, 0, 0, 1, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,14 +95,18 @@ TEST(SingleInstance, LaterLaunchesReachTheRunningCopy)
 
         SingleInstance later(path);
         EXPECT_TRUE(c.reach(later)) << later.errorText().toStdString();
-        deliverUntil([&] { return running.reopened + running.ready > 0; });
+        deliverUntil([&] { return running.reopened + running.ready + running.search + running.history > 0; });
         EXPECT_EQ(running.reopened, c.reopened);
         EXPECT_EQ(running.ready, c.ready);
+        EXPECT_EQ(running.search, c.search);
+        EXPECT_EQ(running.history, c.history);
         EXPECT_EQ(QFile::permissions(path) & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
                   QFile::Permissions());
-        // With nobody to tell, the report says so.
+        // With nobody to tell, the report says so, and a hand-over leaves the socket to the copy that starts.
         SingleInstance alone(dir.file(QStringLiteral("other.socket")));
         EXPECT_FALSE(alone.reportReady());
+        EXPECT_FALSE(alone.handOver(SingleInstance::Request::Search));
+        EXPECT_TRUE(SingleInstance(dir.file(QStringLiteral("other.socket"))).claim());
     }
 }
 

@@ -614,6 +614,40 @@ private:
     QProcess m_process;
 };
 
+// The options that answer without starting anything, and a bad command line: a clear message and status 2, with
+// nothing started (the program would stay running).
+TEST(CommandLineE2E, AnswersAtOnceAndRefusesABadOptionWithStatusTwo)
+{
+    const struct
+    {
+        QStringList arguments;
+        int status;
+        const char* out;
+        const char* err;
+    } cases[] = {
+        {{"--help"}, 0, "--clipboard-history", ""},
+        {{"--version"}, 0, "Lumeno Zivadari ", ""},
+        {{"--serach"}, 2, "", "unknown option \"--serach\""},
+        {{"--search", "--clipboard-history"}, 2, "", "--clipboard-history"},
+        {{"notes.txt"}, 2, "", "\"notes.txt\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QProcess program;
+        program.start(ProgramRun::path(), c.arguments);
+        ASSERT_TRUE(program.waitForFinished(10000)) << "still running";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.status);
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_TRUE(out.contains(QString::fromUtf8(c.out))) << out.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.err))) << err.toStdString();
+        if (c.status == 2) {
+            EXPECT_TRUE(err.contains("--help")) << "the message points at the help";
+        }
+    }
+}
+
 TEST(ForeignAppsE2E, SnippetIsPastedInTerminalsAndAQtEditorWhateverTheSelectionHolds)
 {
     RunningApp app;
@@ -1076,6 +1110,84 @@ TEST_F(DesktopE2E, DefaultShortcutsOpenTheirPanels)
         EXPECT_TRUE(openPanel(x, panel.keys, panel.title)) << "the default shortcut opened no panel";
         xdotool({"key", "Escape"});
         EXPECT_TRUE(panelGone(x, panel.title));
+    }
+}
+
+// Waits until the panel `title` is mapped and has the keyboard.
+bool panelHasTheKeyboard(const XConnection& x, const QString& title)
+{
+    return waitUntil(
+        [&] {
+            const std::optional<Window> panel = mappedWindow(title);
+            return panel && x.isMapped(*panel) && x.hasFocus(*panel);
+        },
+        10000);
+}
+
+const struct
+{
+    const char* option;
+    QString title;
+} commandPanels[] = {{"--search", searchTitle}, {"--clipboard-history", historyTitle}};
+
+// What a desktop's own shortcut runs where no hot key reaches the program: the running copy opens the panel as
+// on its hot key, the launch ends at once, and Escape gives the keyboard back to the editor; Return in the search
+// panel inserts the snippet there.
+TEST_F(DesktopE2E, CommandLineOpensEachPanelInTheRunningCopy)
+{
+    RunningApp app;
+    app.writeSettings({{"clipboardHistoryEnabled", true}});
+    app.start();
+    app.addSnippet(";pcl", "Inserted by the command line");
+    XConnection x;
+    ASSERT_TRUE(x.display);
+    focusEditor();
+    ASSERT_TRUE(expandsOnceRead(";pcl", "Inserted by the command line")) << editor->text().toStdString();
+    settle(450);
+    editor->clear();
+    typeText("Start ");
+    ASSERT_TRUE(editor->becomes("Start "));
+    for (const auto& panel : commandPanels) {
+        SCOPED_TRACE(panel.option);
+        EXPECT_EQ(app.launchAgain(10000, {QString::fromUtf8(panel.option)}), 0) << "the launch did not hand over";
+        ASSERT_TRUE(panelHasTheKeyboard(x, panel.title)) << "no panel with the keyboard";
+        xdotool({"key", "Escape"});
+        EXPECT_TRUE(panelGone(x, panel.title));
+        typeText("!");
+        EXPECT_TRUE(editor->becomes("Start !")) << editor->text().toStdString();
+        xdotool({"key", "BackSpace"});
+        ASSERT_TRUE(editor->becomes("Start "));
+    }
+    ASSERT_EQ(app.launchAgain(10000, {"--search"}), 0);
+    ASSERT_TRUE(panelHasTheKeyboard(x, searchTitle));
+    typeText("Inserted by");
+    settle(300);
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(panelGone(x, searchTitle));
+    EXPECT_TRUE(editor->becomes("Start Inserted by the command line")) << editor->text().toStdString();
+    EXPECT_TRUE(app.running());
+}
+
+// With no copy running the command starts the program, which stays, and opens the panel.
+TEST_F(DesktopE2E, CommandLineStartsTheProgramAndOpensThePanel)
+{
+    for (const auto& panel : commandPanels) {
+        SCOPED_TRACE(panel.option);
+        RunningApp app;
+        app.writeSettings({{"clipboardHistoryEnabled", true}});
+        focusEditor();
+        typeText("x");
+        ASSERT_TRUE(editor->becomes("x"));
+        app.start({QString::fromUtf8(panel.option)});
+        ASSERT_FALSE(HasFatalFailure());
+        XConnection x;
+        ASSERT_TRUE(panelHasTheKeyboard(x, panel.title)) << "no panel with the keyboard";
+        xdotool({"key", "Escape"});
+        EXPECT_TRUE(panelGone(x, panel.title));
+        typeText("y");
+        EXPECT_TRUE(editor->becomes("xy")) << editor->text().toStdString();
+        EXPECT_TRUE(app.running());
+        editor->clear();
     }
 }
 

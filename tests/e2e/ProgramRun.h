@@ -94,15 +94,16 @@ public:
         return list;
     }
 
-    // Starts the program and waits until it has added the starters to its library: that happens right before
-    // the key tap starts, in the same launch step, so a short moment later the program sees every key.
-    void start()
+    // Starts the program (with `arguments`) and waits until it has added the starters to its library: that
+    // happens right before the key tap starts, in the same launch step, so a short moment later the program sees
+    // every key.
+    void start(const QStringList& arguments = {})
     {
         if (seenWelcome)
             markWelcomeSeen();
         m_process.setProcessEnvironment(m_env);
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        m_process.start(path(), {});
+        m_process.start(path(), arguments);
         ASSERT_TRUE(m_process.waitForStarted(5000)) << m_process.errorString().toStdString();
         ASSERT_TRUE(waitUntil([&] { return abbreviations().contains(";thx"); }, 10000))
             << "the program wrote no starter snippets to " << libraryPath().toStdString();
@@ -122,14 +123,15 @@ public:
 
     qint64 pid() const { return m_process.processId(); }
 
-    // Starts the program once more with the same home while this run goes on, as a user starting it again does: the
-    // new copy hands over to the running one and ends. Its exit status within `ms`; nothing while it still runs.
-    std::optional<int> launchAgain(int ms) const
+    // Starts the program once more with the same home (and `arguments`) while this run goes on, as a user starting
+    // it again does: the new copy hands over to the running one and ends. Its exit status within `ms`; nothing while
+    // it still runs.
+    std::optional<int> launchAgain(int ms, const QStringList& arguments = {}) const
     {
         QProcess again;
         again.setProcessEnvironment(m_env);
         again.setProcessChannelMode(QProcess::ForwardedChannels);
-        again.start(path(), {});
+        again.start(path(), arguments);
         if (!again.waitForStarted(5000))
             return std::nullopt;
         if (!waitUntil([&] { return again.state() == QProcess::NotRunning; }, ms)) {

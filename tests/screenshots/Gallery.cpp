@@ -58,6 +58,7 @@ const std::vector<Entry>& entries()
             {QStringLiteral("settings-zivadari"), {1120, 640}, &makeSettingsSnippets},
             {QStringLiteral("settings-general"), {1120, 640}, &makeSettingsGeneral},
             {QStringLiteral("settings-general-syncing"), {1120, 640}, &makeSettingsGeneralSyncing},
+            {QStringLiteral("settings-general-wayland"), {1120, 640}, &makeSettingsGeneralWayland},
             {QStringLiteral("settings-expansion"), {1120, 640}, &makeSettingsExpansion},
             {QStringLiteral("settings-animation"), {1120, 640}, &makeSettingsAnimation},
             {QStringLiteral("settings-clipboard"), {1120, 640}, &makeSettingsClipboard},

@@ -96,6 +96,7 @@ QWidget* makeAppPicker();
 QWidget* makeSettingsSnippets();
 QWidget* makeSettingsGeneral();
 QWidget* makeSettingsGeneralSyncing();
+QWidget* makeSettingsGeneralWayland();
 QWidget* makeSettingsExpansion();
 QWidget* makeSettingsAnimation();
 QWidget* makeSettingsClipboard();

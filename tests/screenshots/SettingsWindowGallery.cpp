@@ -5,6 +5,7 @@
 #include "app/AppInfo.h"
 #include "settings/SettingsNavigation.h"
 #include "settings/SettingsRoot.h"
+#include "support/FakeGlobalShortcuts.h"
 #include "uikit/UXWindow.h"
 
 #include <QVBoxLayout>
@@ -84,6 +85,15 @@ QWidget* makeSettingsGeneral()
 QWidget* makeSettingsGeneralSyncing()
 {
     demo().syncWith(QStringLiteral("Dropbox/Settings"));
+    return settingsWindow(SettingsSection::General);
+}
+
+// On a Wayland desktop whose portal offers no global shortcuts: the page gives the command to bind.
+QWidget* makeSettingsGeneralWayland()
+{
+    static auto* desktop = new FakeGlobalShortcuts;
+    desktop->answer(GlobalShortcuts::State::Missing);
+    demo().rig.globalShortcuts = desktop;
     return settingsWindow(SettingsSection::General);
 }
 

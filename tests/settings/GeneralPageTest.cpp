@@ -6,6 +6,7 @@
 #include "settings/GeneralPage.h"
 #include "settings/SegmentedPicker.h"
 #include "support/Child.h"
+#include "support/FakeGlobalShortcuts.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXRow.h"
@@ -257,4 +258,78 @@ TEST_F(GeneralPageTest, FolderFooterNamesNoOtherSystem)
         EXPECT_FALSE(label->text().contains(QStringLiteral("Mac"))) << label->text().toStdString();
         EXPECT_FALSE(label->text().contains(QStringLiteral("Windows"))) << label->text().toStdString();
     }
+}
+
+// On a Wayland desktop the page says what the desktop reported, in its own words, and where it binds nothing, the
+// exact command to bind in its keyboard settings; it follows the desktop's answers as they come.
+TEST_F(GeneralPageTest, DesktopShortcutsSayWhatTheDesktopBoundOrTheCommandToBind)
+{
+    FakeGlobalShortcuts desktop;
+    GeneralPage::Deps deps = rig.generalDeps();
+    deps.globalShortcuts = &desktop;
+    deps.searchCommand = QStringLiteral("lumeno-zivadari --search");
+    deps.clipboardCommand = QStringLiteral("lumeno-zivadari --clipboard-history");
+    GeneralPage page(deps, rig.general);
+    page.resize(700, 900);
+    page.show();
+    auto* label = child<UXLabel>(page, "desktopShortcut");
+    using State = GlobalShortcuts::State;
+    const struct
+    {
+        const char* name;
+        State state;
+        QList<GlobalShortcuts::Binding> bindings;
+        const char* text;
+    } cases[] = {
+        {"asking", State::Binding, {}, "Waiting for the desktop to bind the shortcuts…"},
+        {"bound as the desktop says",
+         State::Bound,
+         {{"clipboard-history", "Meta+V"}, {"search", "Meta+Shift+S"}},
+         "The desktop opens the search panel with Meta+Shift+S; change it in the desktop's keyboard settings."},
+        {"left out by the user",
+         State::Bound,
+         {{"clipboard-history", "Meta+V"}},
+         "The desktop did not bind the search shortcut. To open the search panel with a key, bind it to this command "
+         "in the desktop's keyboard settings:\nlumeno-zivadari --search"},
+        {"dialog cancelled",
+         State::Refused,
+         {},
+         "The desktop did not bind the shortcuts. To open the panels with keys, bind them to these commands in the "
+         "desktop's keyboard settings, the first for the search panel, the second for the clipboard history:\n"
+         "lumeno-zivadari --search\nlumeno-zivadari --clipboard-history"},
+        {"no portal",
+         State::Missing,
+         {},
+         "This desktop does not let programs have shortcuts of their own. To open the panels with keys, bind them to "
+         "these commands in the desktop's keyboard settings, the first for the search panel, the second for the "
+         "clipboard history:\nlumeno-zivadari --search\nlumeno-zivadari --clipboard-history"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.answer(c.state, c.bindings);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.text));
+    }
+}
+
+// On X11 the command is offered only for a combination another program holds, to keep it there.
+TEST_F(GeneralPageTest, TakenX11ShortcutOffersTheCommandToBindInTheWindowManager)
+{
+    const KeyShortcut altSpace {keys::Space, KeyShortcut::alt};
+    GeneralPage::Deps deps = rig.generalDeps();
+    deps.searchCommand = QStringLiteral("/opt/z/lumeno-zivadari --search");
+    deps.clipboardCommand = QStringLiteral("/opt/z/lumeno-zivadari --clipboard-history");
+    GeneralPage page(deps, rig.general);
+    page.resize(700, 900);
+    page.show();
+    auto* label = child<UXLabel>(page, "desktopShortcut");
+    EXPECT_FALSE(label->isVisible());
+    rig.hotKeys.taken.insert({int(altSpace.keyCode), altSpace.modifiers});
+    rig.preferences.setSearchShortcut(altSpace);
+    rig.hotKey.registerShortcut(altSpace);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(),
+              "To keep this combination, bind it in the window manager's keyboard settings instead, to the first of "
+              "these commands; the second opens the clipboard history:\n/opt/z/lumeno-zivadari --search\n"
+              "/opt/z/lumeno-zivadari --clipboard-history");
 }

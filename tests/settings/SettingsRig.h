@@ -75,9 +75,23 @@ public:
 
     GeneralPage::Deps generalDeps()
     {
-        return {preferences, *store, *syncSwitch, dialogs, workspace, scheduler,
-                scheduler,   sound,  &loginItem,  &hotKey, nullptr};
+        return {preferences,
+                *store,
+                *syncSwitch,
+                dialogs,
+                workspace,
+                scheduler,
+                scheduler,
+                sound,
+                &loginItem,
+                &hotKey,
+                nullptr,
+                globalShortcuts,
+                QStringLiteral("lumeno-zivadari --search"),
+                QStringLiteral("lumeno-zivadari --clipboard-history")};
     }
+    // A Wayland desktop's shortcuts for the General page; none: X11's hot keys.
+    GlobalShortcuts* globalShortcuts = nullptr;
 
     // The six pages, each made from only its own dependencies.
     std::vector<SettingsPage> pages()

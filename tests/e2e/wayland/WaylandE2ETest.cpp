@@ -415,6 +415,42 @@ TEST_F(WaylandE2E, NothingExpandsInAnApplicationExcludedByItsWaylandId)
     }
 }
 
+// Whether a window titled `title` is in the tree; with `focused`, whether it has the keyboard.
+bool hasTitledWindow(const QJsonObject& node, const QString& title, bool focused)
+{
+    if (node.value("name").toString() == title && (!focused || node.value("focused").toBool()))
+        return true;
+    for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(children).toArray())
+            if (hasTitledWindow(child.toObject(), title, focused))
+                return true;
+    return false;
+}
+
+// sway gives programs no shortcuts of their own: the user binds the command line in sway's configuration. Its key
+// opens the search panel with the keyboard, as the program's own hot key does elsewhere, and Escape gives the
+// keyboard back to the editor.
+TEST_F(WaylandE2E, KeyBoundToTheCommandInSwaysConfigurationOpensTheSearchPanel)
+{
+    NativeEditor& editor = *editors().front();
+    editor.clear(keyboard());
+    const QString searchTitle = QStringLiteral("Search Zivadari");
+    const QString binding = QStringLiteral("bindsym ctrl+shift+f9 exec '%1' --search").arg(ProgramRun::path());
+    ASSERT_EQ(QProcess::execute("swaymsg", {"-q", binding}), 0) << binding.toStdString();
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing == 0 ? "first showing" : "second showing");
+        keyboard().key("ctrl+shift+F9");
+        ASSERT_TRUE(waitUntil([&] { return hasTitledWindow(swayTree(), searchTitle, true); }, 15000))
+            << "no search panel with the keyboard";
+        keyboard().key("Escape");
+        EXPECT_TRUE(waitUntil([&] { return !hasTitledWindow(swayTree(), searchTitle, false); }, 10000));
+        keyboard().type("x");
+        EXPECT_TRUE(editor.view().becomes("x")) << editor.view().text().toStdString();
+        keyboard().key("BackSpace");
+        ASSERT_TRUE(editor.view().becomes({}));
+    }
+}
+
 // Last: it ends the program. Its engine leaves IBus with it, and the fields get their keys untouched again.
 TEST_F(WaylandE2E, KeysPassUntouchedOnceTheProgramEnds)
 {
