@@ -13,6 +13,7 @@
 #include "platform/portal/PortalDesktopSettings.h"
 #include "platform/qclipboard/ClipboardPasteboard.h"
 #include "platform/secret/SecretKeychain.h"
+#include "platform/waylandim/WaylandInputMethod.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11Display.h"
@@ -24,6 +25,7 @@
 #include "platform/x11/X11WindowFocus.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/x11/X11XSettings.h"
+#include "platform/x11platform/InputMethodChoice.h"
 #include "platform/x11platform/X11DesktopSettings.h"
 
 #include <QString>
@@ -98,6 +100,9 @@ private:
     GnomeInputSources m_inputSources;
     // After the input sources: it offers one entry per layout the user has there.
     IBusInputMethod m_inputMethod;
+    // A Wayland session without IBus: the compositor's own input method protocol, where it offers one.
+    WaylandInputMethod m_compositorInputMethod;
+    InputMethodChoice m_inputMethodChoice;
 };
 
 } // namespace zv
