@@ -80,6 +80,21 @@ void GrabbedKeyboard::key(quint32 time, quint32 key, bool pressed, const InputMe
     m_ports.passKey(time, key, true);
 }
 
+bool GrabbedKeyboard::movesCaretOrText(quint32 key) const
+{
+    if (!m_state)
+        return false;
+    const xkb_keysym_t keysym = xkb_state_key_get_one_sym(m_state, key + keys::evdevToX);
+    const bool modifierKey = (keysym >= XKB_KEY_Shift_L && keysym <= XKB_KEY_Hyper_R) ||
+        (keysym >= XKB_KEY_ISO_Lock && keysym <= XKB_KEY_ISO_Last_Group_Lock);
+    if (modifierKey)
+        return false;
+    const bool command = xkb_state_mod_name_is_active(m_state, XKB_MOD_NAME_CTRL, XKB_STATE_MODS_EFFECTIVE) > 0 ||
+        xkb_state_mod_name_is_active(m_state, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0 ||
+        xkb_state_mod_name_is_active(m_state, XKB_MOD_NAME_LOGO, XKB_STATE_MODS_EFFECTIVE) > 0;
+    return command || plainText(keysym).isEmpty();
+}
+
 // True when the key stays here: the handler used it, it begins or continues a sequence, or it completed one whose
 // text went in as a commit (the key itself would type the sequence's last character).
 bool GrabbedKeyboard::handleKey(quint32, quint32 key, const InputMethodEngine::Handler& handler)

@@ -58,6 +58,10 @@ public:
     // Ends a dead key or Compose sequence begun (the field changed, or its text was reset by the user).
     void resetCompose();
 
+    // Whether the key, with the modifiers now held, does more than type a character or change the modifiers: a
+    // field's toolkit treats it as a change of its own (BackSpace, arrows, Ctrl+A).
+    bool movesCaretOrText(quint32 key) const;
+
     // A key from the compositor. `handler` answers keys in a field; a key it uses, and its release, stay here.
     void key(quint32 time, quint32 key, bool pressed, const InputMethodEngine::Handler& handler);
 

@@ -6,10 +6,12 @@
 #include "input-method-unstable-v2-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
 #include <cstring>
+#include <deque>
 #include <optional>
 
 #include <sys/mman.h>
@@ -20,7 +22,7 @@ namespace zv {
 
 namespace {
 
-Q_LOGGING_CATEGORY(logInputMethod, "zv.platform.waylandim")
+Q_LOGGING_CATEGORY(logInputMethod, "zv.platform.waylandim", QtInfoMsg)
 
 // The protocol's limit for one string: a longer snippet goes in as several commits.
 constexpr qsizetype longestCommitBytes = 4000;
@@ -28,6 +30,11 @@ constexpr qsizetype longestCommitBytes = 4000;
 // zwp_text_input_v3's content purposes and change causes, which the input method protocol refers to.
 constexpr quint32 purposePassword = 8;
 constexpr quint32 purposePin = 9;
+constexpr quint32 causeOther = 1;
+
+// How long after the engine's own edit, or a key passed to the field, a change of the field's text may still be
+// its echo.
+constexpr qint64 echoMilliseconds = 250;
 
 // The text in pieces of at most `bytes` UTF-8 bytes, never splitting a code point.
 QList<QByteArray> piecesOf(const QString& text, qsizetype bytes)
@@ -63,7 +70,9 @@ struct WaylandInputMethod::Private
 {
     explicit Private(QString name)
         : displayName(std::move(name))
-    { }
+    {
+        clock.start();
+    }
 
     QString displayName;
     QString failure;
@@ -79,6 +88,12 @@ struct WaylandInputMethod::Private
     bool keyboardHasKeymap = false;
     std::unique_ptr<QSocketNotifier> notifier;
     bool unavailable = false;
+    // Since the engine last edited the field.
+    QElapsedTimer sinceEdit;
+    // When each key passed to the field that makes its toolkit report a change of its own (BackSpace, the arrows,
+    // Ctrl+A) went out, until the report comes (on `clock`).
+    std::deque<qint64> caretKeysAwaitingReport;
+    QElapsedTimer clock;
     // The done events so far: every commit names the state it answers.
     quint32 serial = 0;
 
@@ -108,6 +123,8 @@ struct WaylandInputMethod::Private
     void passKey(quint32 time, quint32 key, bool pressed);
     void passModifiers(const GrabbedKeyboard::Modifiers& modifiers);
     void commitText(const QString& text);
+    void edited() { sinceEdit.start(); }
+    bool recentlyEdited() const { return sinceEdit.isValid() && sinceEdit.elapsed() < echoMilliseconds; }
     void flush() const
     {
         if (display)
@@ -115,6 +132,8 @@ struct WaylandInputMethod::Private
     }
     void readEvents();
     void applyDone();
+    void resetByField();
+    bool reportsCaretKey();
     bool connect();
     bool takeSeat();
     void disconnect();
@@ -194,6 +213,8 @@ void WaylandInputMethod::Private::passKey(quint32 time, quint32 key, bool presse
         return;
     zwp_virtual_keyboard_v1_key(keyboard, time, key,
                                 pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+    if (pressed && keys.movesCaretOrText(key))
+        caretKeysAwaitingReport.push_back(clock.elapsed());
     flush();
 }
 
@@ -214,6 +235,7 @@ void WaylandInputMethod::Private::commitText(const QString& text)
         zwp_input_method_v2_commit_string(inputMethod, piece.constData());
         zwp_input_method_v2_commit(inputMethod, serial);
     }
+    edited();
     flush();
 }
 
@@ -244,8 +266,37 @@ void WaylandInputMethod::Private::applyDone()
     if (entered) {
         active = true;
         keys.setActive(true);
+        caretKeysAwaitingReport.clear();
         deliver(InputMethodEvent::Type::FocusIn);
+        return;
     }
+    if (state.cause == causeOther && !reportsCaretKey())
+        resetByField();
+}
+
+// Whether a change the field reports as its own answers a key passed to it, which the handler has seen already:
+// GTK resets its input method for each BackSpace, arrow or selection, and the report of it reaches the engine
+// after the next keys the user typed, which it would forget. A key whose report never came (a BackSpace at the
+// start of the field) is given up on after a while.
+bool WaylandInputMethod::Private::reportsCaretKey()
+{
+    const qint64 now = clock.elapsed();
+    while (!caretKeysAwaitingReport.empty() && now - caretKeysAwaitingReport.front() > echoMilliseconds)
+        caretKeysAwaitingReport.pop_front();
+    if (caretKeysAwaitingReport.empty())
+        return false;
+    caretKeysAwaitingReport.pop_front();
+    return true;
+}
+
+// The field's text or caret changed other than by typing (a click, a text change of the application's own): what
+// was typed before may no longer precede the caret. A dead key typed right after the engine's edit stays begun,
+// as the change may be that edit's echo arriving behind it.
+void WaylandInputMethod::Private::resetByField()
+{
+    if (!recentlyEdited())
+        keys.resetCompose();
+    deliver(InputMethodEvent::Type::Reset);
 }
 
 void WaylandInputMethod::Private::readEvents()
@@ -391,6 +442,7 @@ void WaylandInputMethod::deleteBeforeCaret(int characters)
     const QByteArray removed = QString::fromStdU32String(before.substr(before.size() - count)).toUtf8();
     zwp_input_method_v2_delete_surrounding_text(d->inputMethod, quint32(removed.size()), 0);
     zwp_input_method_v2_commit(d->inputMethod, d->serial);
+    d->edited();
     d->flush();
 }
 
@@ -402,8 +454,11 @@ void WaylandInputMethod::commit(const QString& text)
 void WaylandInputMethod::postKey(int keyCode, quint64 flags)
 {
     const std::optional<int> xKeyCode = keys::xKeyCode(keyCode);
-    if (xKeyCode)
-        d->keys.post(quint32(*xKeyCode - keys::evdevToX), flags);
+    if (!xKeyCode)
+        return;
+    // The key itself awaits the field's report, like a key typed.
+    d->keys.post(quint32(*xKeyCode - keys::evdevToX), flags);
+    d->sinceEdit.start();
 }
 
 void WaylandInputMethod::replay(const InputMethodKey& key)

@@ -302,6 +302,22 @@ TEST_F(CompositorE2E, TextTypedRightAfterAnAbbreviationFollowsTheSnippetAtAnySpe
     }
 }
 
+// The caret moved away from a half-typed abbreviation (a click, here over the accessibility bus): what was typed
+// before no longer precedes it, and the rest of the abbreviation typed there expands nothing.
+TEST_F(CompositorE2E, AnAbbreviationBrokenByAMovedCaretDoesNotExpand)
+{
+    for (const auto& editor : editors()) {
+        SCOPED_TRACE(editor->name());
+        editor->clear(keyboard());
+        keyboard().type("ab ;th");
+        ASSERT_TRUE(editor->view().becomes("ab ;th")) << editor->view().text().toStdString();
+        ASSERT_TRUE(editor->view().setCaret(1));
+        ASSERT_TRUE(waitUntil([&] { return editor->view().caret() == 1; }, 5000));
+        keyboard().type("x");
+        EXPECT_TRUE(editor->view().becomes("axb ;th")) << editor->view().text().toStdString();
+    }
+}
+
 // sway serves one input method per seat: a second one, here the same engine in this test, is told that another
 // holds the seat and takes no keys, while the program's keeps expanding.
 TEST_F(CompositorE2E, ASecondInputMethodLearnsThatTheSeatIsTaken)

@@ -204,6 +204,32 @@ TEST(GrabbedKeyboardTest, KeysKeptBackAndPostedGoOutWithTheirOwnModifiers)
                             "mods 0"}));
 }
 
+// The keys after which a field reports a change of its own: everything but typing a character and the modifiers.
+TEST(GrabbedKeyboardTest, TellsTheKeysThatMoveTheCaretOrChangeTheTextBeyondTyping)
+{
+    constexpr quint32 keyLeftShift = 42, keyLeft = 105;
+    const struct
+    {
+        const char* name;
+        quint32 key;
+        quint32 depressed;
+        bool moves;
+    } cases[] = {
+        {"a letter", keyA, 0, false},
+        {"a capital", keyA, shiftMask, false},
+        {"Shift itself", keyLeftShift, 0, false},
+        {"BackSpace", keyBackSpace, 0, true},
+        {"an arrow", keyLeft, 0, true},
+        {"Ctrl+A", keyA, 1u << 2, true}, // Control is the third modifier of every XKB keymap
+    };
+    Rig rig;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.keyboard->setModifiers({c.depressed, 0, 0, 0});
+        EXPECT_EQ(rig.keyboard->movesCaretOrText(c.key), c.moves);
+    }
+}
+
 // A kept-back composed character goes in as text: no key of the keymap types it.
 TEST(GrabbedKeyboardTest, AKeptBackComposedCharacterIsReplayedAsText)
 {
