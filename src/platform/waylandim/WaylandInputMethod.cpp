@@ -90,6 +90,8 @@ struct WaylandInputMethod::Private
     bool unavailable = false;
     // Since the engine last edited the field.
     QElapsedTimer sinceEdit;
+    // Since the latest key press came, until the first edit after it: the debug log's key-to-edit time.
+    QElapsedTimer sinceKey;
     // When each key passed to the field that makes its toolkit report a change of its own (BackSpace, the arrows,
     // Ctrl+A) went out, until the report comes (on `clock`).
     std::deque<qint64> caretKeysAwaitingReport;
@@ -123,7 +125,13 @@ struct WaylandInputMethod::Private
     void passKey(quint32 time, quint32 key, bool pressed);
     void passModifiers(const GrabbedKeyboard::Modifiers& modifiers);
     void commitText(const QString& text);
-    void edited() { sinceEdit.start(); }
+    void edited()
+    {
+        sinceEdit.start();
+        if (sinceKey.isValid())
+            qCDebug(logInputMethod) << "key to edit" << double(sinceKey.nsecsElapsed()) / 1e6 << "ms";
+        sinceKey.invalidate();
+    }
     bool recentlyEdited() const { return sinceEdit.isValid() && sinceEdit.elapsed() < echoMilliseconds; }
     void flush() const
     {
@@ -197,6 +205,8 @@ const zwp_input_method_keyboard_grab_v2_listener WaylandInputMethod::Private::gr
     .key =
         [](void* data, zwp_input_method_keyboard_grab_v2*, uint32_t, uint32_t time, uint32_t key, uint32_t state) {
             auto* d = static_cast<Private*>(data);
+            if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
+                d->sinceKey.start();
             d->keys.key(time, key, state == WL_KEYBOARD_KEY_STATE_PRESSED, d->handler);
         },
     .modifiers =
@@ -235,8 +245,8 @@ void WaylandInputMethod::Private::commitText(const QString& text)
         zwp_input_method_v2_commit_string(inputMethod, piece.constData());
         zwp_input_method_v2_commit(inputMethod, serial);
     }
-    edited();
     flush();
+    edited();
 }
 
 // The field's state changes all at once: a field that gains the input method, with its text and purpose, is a
@@ -270,8 +280,10 @@ void WaylandInputMethod::Private::applyDone()
         deliver(InputMethodEvent::Type::FocusIn);
         return;
     }
-    if (state.cause == causeOther && !reportsCaretKey())
+    if (state.cause == causeOther && !reportsCaretKey()) {
+        qCDebug(logInputMethod) << "reset by the field";
         resetByField();
+    }
 }
 
 // Whether a change the field reports as its own answers a key passed to it, which the handler has seen already:
@@ -442,8 +454,8 @@ void WaylandInputMethod::deleteBeforeCaret(int characters)
     const QByteArray removed = QString::fromStdU32String(before.substr(before.size() - count)).toUtf8();
     zwp_input_method_v2_delete_surrounding_text(d->inputMethod, quint32(removed.size()), 0);
     zwp_input_method_v2_commit(d->inputMethod, d->serial);
-    d->edited();
     d->flush();
+    d->edited();
 }
 
 void WaylandInputMethod::commit(const QString& text)
