@@ -32,9 +32,12 @@ constexpr quint32 purposePassword = 8;
 constexpr quint32 purposePin = 9;
 constexpr quint32 causeOther = 1;
 
-// How long after the engine's own edit, or a key passed to the field, a change of the field's text may still be
-// its echo.
+// How long after the engine's own edit a change of the field's text may still be its echo.
 constexpr qint64 echoMilliseconds = 250;
+// How long the report of a key passed to the field is waited for: a field reports within milliseconds, but one
+// that has nothing to report (a BackSpace at the start of the field) or folds two keys into one report never does,
+// and a click after that must not be taken for the key's report.
+constexpr qint64 caretKeyReportMilliseconds = 100;
 
 // The text in pieces of at most `bytes` UTF-8 bytes, never splitting a code point.
 QList<QByteArray> piecesOf(const QString& text, qsizetype bytes)
@@ -288,12 +291,11 @@ void WaylandInputMethod::Private::applyDone()
 
 // Whether a change the field reports as its own answers a key passed to it, which the handler has seen already:
 // GTK resets its input method for each BackSpace, arrow or selection, and the report of it reaches the engine
-// after the next keys the user typed, which it would forget. A key whose report never came (a BackSpace at the
-// start of the field) is given up on after a while.
+// after the next keys the user typed, which it would forget.
 bool WaylandInputMethod::Private::reportsCaretKey()
 {
     const qint64 now = clock.elapsed();
-    while (!caretKeysAwaitingReport.empty() && now - caretKeysAwaitingReport.front() > echoMilliseconds)
+    while (!caretKeysAwaitingReport.empty() && now - caretKeysAwaitingReport.front() > caretKeyReportMilliseconds)
         caretKeysAwaitingReport.pop_front();
     if (caretKeysAwaitingReport.empty())
         return false;

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "platform/waylandim/WaylandInputMethod.h"
@@ -313,6 +314,10 @@ TEST_F(CompositorE2E, AnAbbreviationBrokenByAMovedCaretDoesNotExpand)
         ASSERT_TRUE(editor->view().becomes("ab ;th")) << editor->view().text().toStdString();
         ASSERT_TRUE(editor->view().setCaret(1));
         ASSERT_TRUE(waitUntil([&] { return editor->view().caret() == 1; }, 5000));
+        // A hand goes from the mouse to the keys: GTK 3 tells the compositor about the moved caret with its next
+        // frame, up to some 30 ms after the accessibility bus has it, and a key typed sooner than that is taken as
+        // typed where the caret was.
+        QThread::msleep(150);
         keyboard().type("x");
         EXPECT_TRUE(editor->view().becomes("axb ;th")) << editor->view().text().toStdString();
     }
