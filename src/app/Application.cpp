@@ -683,6 +683,9 @@ ExpansionStatus Application::expansionStatus() const
     facts.inputMethodRunning = m_inputMethod && m_inputMethod->isRunning();
     facts.inputMethodChosen = m_platform.inputMethod && m_platform.inputMethod->isChosen();
     facts.inputMethodListed = !m_platform.inputMethod || m_platform.inputMethod->isListed();
+    facts.inputMethodOnCompositor =
+        m_platform.inputMethod && m_platform.inputMethod->framework() == InputMethodFramework::Compositor;
+    facts.otherInputMethodHoldsSeat = m_platform.inputMethod && m_platform.inputMethod->anotherHoldsTheSeat();
     return zv::expansionStatus(facts);
 }
 

@@ -190,10 +190,14 @@ QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix, const
                "top bar, or press Super+Space."),
             tr("KDE Plasma: in System Settings › Keyboard › Virtual Keyboard, choose \"IBus Wayland\". Then choose "
                "Lumeno Zivadari in the IBus menu of the system tray."),
-            tr("Sway, Hyprland, labwc and other wlroots compositors: start IBus with the session (for example "
-               "\"exec ibus-daemon -drx\" in the configuration file), set GTK_IM_MODULE=ibus and QT_IM_MODULE=ibus "
-               "for the applications, and choose the input source with \"ibus engine lumeno-zivadari:us\" (your "
-               "layout after the colon)."),
+            tr("Sway and other wlroots compositors: where IBus does not run, Lumeno Zivadari becomes the "
+               "compositor's input method by itself, for the applications that use it: GTK 3 applications do, GTK 4 "
+               "applications when started with GTK_IM_MODULE=wayland (IBus's GTK 4 module takes them otherwise), and "
+               "Qt 6.4 applications (Debian 12's) do not. Only one input method runs at a time: quit another one "
+               "(Fcitx, a virtual keyboard) and restart Lumeno Zivadari. To use IBus instead, start it with the "
+               "session (for example \"exec ibus-daemon -drx\" in the configuration file), set GTK_IM_MODULE=ibus "
+               "and QT_IM_MODULE=ibus for the applications, and choose the input source with \"ibus engine "
+               "lumeno-zivadari:us\" (your layout after the colon)."),
             tr("In a Wayland session the search and clipboard history panels open in the middle of the screen and "
                "no effect is drawn over the text, because the desktop decides itself where windows go. Excluded "
                "apps are recognised on sway and other wlroots compositors; GNOME and KDE Plasma do not tell other "

@@ -14,8 +14,17 @@ ExpansionStatus expansionStatus(const ExpansionFacts& facts)
         return {false, QCoreApplication::translate("ExpansionStatus", "Paused from the tray menu.")};
     if (facts.keyTapRunning)
         return {true, QCoreApplication::translate("ExpansionStatus", "Typing is read in this X11 session.")};
+    if (facts.inputMethodChosen && facts.inputMethodOnCompositor)
+        return {true,
+                QCoreApplication::translate("ExpansionStatus", "Lumeno Zivadari is the compositor's input method.")};
     if (facts.inputMethodChosen)
         return {true, QCoreApplication::translate("ExpansionStatus", "Lumeno Zivadari is the input source of IBus.")};
+    if (facts.otherInputMethodHoldsSeat)
+        return {false,
+                QCoreApplication::translate(
+                    "ExpansionStatus",
+                    "Another input method already runs on this desktop, and the compositor allows only one. "
+                    "Quit it, or start IBus, then restart Lumeno Zivadari.")};
     if (!facts.waylandSession)
         return {false, QCoreApplication::translate("ExpansionStatus", "Typing into other apps is not allowed yet.")};
     if (!facts.inputMethodRunning)

@@ -23,6 +23,8 @@ struct ExpansionFacts
     bool inputMethodRunning = false; // the engine is registered on IBus
     bool inputMethodChosen = false; // and is the desktop's input source
     bool inputMethodListed = true; // IBus offers it (its component file is installed)
+    bool inputMethodOnCompositor = false; // the engine is the compositor's own input method, IBus not running
+    bool otherInputMethodHoldsSeat = false; // the compositor gives the keys to another input method
 };
 
 ExpansionStatus expansionStatus(const ExpansionFacts& facts);

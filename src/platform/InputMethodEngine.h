@@ -58,6 +58,12 @@ struct InputMethodEvent
     InputMethodKey key; // for KeyDown
 };
 
+// What hands the engine its keys, for the words the user reads about it.
+enum class InputMethodFramework {
+    IBus, // an input source of IBus, which the user chooses
+    Compositor, // the compositor's own input method protocol (wlroots compositors)
+};
+
 // This program as the desktop's input method engine: it sees every key typed into a text field before the field
 // does, may keep a key from the field, and edits the field itself. Events are delivered on the main thread; the
 // handler answers a key at once, because the field waits for the answer before it goes on.
@@ -79,6 +85,9 @@ public:
     // Whether the framework lists the engine among the input sources the desktop offers: IBus lists only the
     // engines of its installed component files, whatever registers while it runs. False while not running.
     virtual bool isListed() const = 0;
+    virtual InputMethodFramework framework() const { return InputMethodFramework::IBus; }
+    // Another input method serves the seat, and the compositor gives the keys to it alone.
+    virtual bool anotherHoldsTheSeat() const { return false; }
     virtual InputField field() const = 0;
 
     // Edits of the focused field, applied in the order they are called.

@@ -273,7 +273,7 @@ TEST(HelpTopics, WhenNothingExpandsSaysHowToChooseTheInputSourceOnEachWaylandDes
 {
     const QString text = HelpTopics::paragraphs(HelpTopic::Troubleshooting, QStringLiteral(";")).join(u'\n');
     for (const char* step : {"Add Input Source…", "Super+Space", "Virtual Keyboard", "IBus Wayland", "ibus-daemon -drx",
-                             "GTK_IM_MODULE=ibus", "ibus engine lumeno-zivadari:us"})
+                             "GTK_IM_MODULE=ibus", "ibus engine lumeno-zivadari:us", "GTK_IM_MODULE=wayland"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(step))) << step;
 }
 

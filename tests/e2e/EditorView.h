@@ -72,6 +72,8 @@ public:
     }
 
     int caret() const { return atspi_text_get_caret_offset(m_text, nullptr); }
+    // Moves the caret as a click there does.
+    bool setCaret(int offset) const { return atspi_text_set_caret_offset(m_text, offset, nullptr); }
 
     // The caret at the end of the text, on the screen: the right edge of the last character.
     QRect caretRect() const

@@ -27,6 +27,18 @@ TEST(ExpansionStatusTest, SaysWhetherAbbreviationsExpandAndTheFirstReasonWhyNot)
              f.inputMethodRunning = f.inputMethodChosen = true;
          }),
          true, "Lumeno Zivadari is the input source of IBus."},
+        {"the compositor's input method", facts([](ExpansionFacts& f) {
+             f.waylandSession = f.inputMethodOnCompositor = true;
+             f.inputMethodRunning = f.inputMethodChosen = true;
+         }),
+         true, "Lumeno Zivadari is the compositor's input method."},
+        {"another input method holds the seat", facts([](ExpansionFacts& f) {
+             f.waylandSession = f.inputMethodOnCompositor = f.inputMethodRunning = true;
+             f.otherInputMethodHoldsSeat = true;
+         }),
+         false,
+         "Another input method already runs on this desktop, and the compositor allows only one. Quit it, or start "
+         "IBus, then restart Lumeno Zivadari."},
         {"switched off before anything else", facts([](ExpansionFacts& f) {
              f.enabled = false;
              f.keyTapRunning = true;

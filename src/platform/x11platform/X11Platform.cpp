@@ -42,6 +42,7 @@ X11Platform::X11Platform(Scheduler& scheduler, const QString& displayName, Sessi
           [this] { m_queries.checkPasswordFieldAgain(); })
     , m_pasteboard(QGuiApplication::clipboard())
     , m_inputMethod(inputMethodConfig(m_inputSources))
+    , m_inputMethodChoice(m_inputMethod, session == SessionType::Wayland ? &m_compositorInputMethod : nullptr)
 {
     m_tap.skipPresses([this](int xKeyCode, unsigned state) { return m_hotKeys.isHotKeyPress(xKeyCode, state); });
     m_poster.setFrontProcess([this] {
@@ -76,7 +77,7 @@ PlatformServices X11Platform::services()
     services.machineId = &m_machineId;
     if (m_keyboardHold.isAvailable())
         services.keyboardHold = &m_keyboardHold;
-    services.inputMethod = &m_inputMethod;
+    services.inputMethod = &m_inputMethodChoice;
     services.inputSources = &m_inputSources;
     services.waylandSession = m_session == SessionType::Wayland;
     services.placesWindows = QGuiApplication::platformName() != QLatin1String("wayland");

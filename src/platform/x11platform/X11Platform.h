@@ -13,6 +13,7 @@
 #include "platform/portal/PortalDesktopSettings.h"
 #include "platform/qclipboard/ClipboardPasteboard.h"
 #include "platform/secret/SecretKeychain.h"
+#include "platform/waylandim/WaylandInputMethod.h"
 #include "platform/wlroots/ForeignToplevels.h"
 #include "platform/wlroots/WaylandWorkspace.h"
 #include "platform/x11/X11Accessibility.h"
@@ -26,6 +27,7 @@
 #include "platform/x11/X11WindowFocus.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/x11/X11XSettings.h"
+#include "platform/x11platform/InputMethodChoice.h"
 #include "platform/x11platform/X11DesktopSettings.h"
 
 #include <QString>
@@ -106,6 +108,9 @@ private:
     IBusInputMethod m_inputMethod;
     std::unique_ptr<ForeignToplevels> m_toplevels;
     std::unique_ptr<WaylandWorkspace> m_waylandWorkspace;
+    // A Wayland session without IBus: the compositor's own input method protocol, where it offers one.
+    WaylandInputMethod m_compositorInputMethod;
+    InputMethodChoice m_inputMethodChoice;
 };
 
 } // namespace zv

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/InputMethodEngine.h"
+
+namespace zv {
+
+// One engine of two: IBus where its daemon serves the session, the compositor's own input method protocol where
+// none does (sway and other wlroots compositors run no IBus unless the user set it up). The choice is made at
+// start(): the engine that started serves until stop(); every call goes to it.
+class InputMethodChoice final : public InputMethodEngine
+{
+public:
+    // `fallback` may be null (an X11 session, or a compositor not to be asked).
+    InputMethodChoice(InputMethodEngine& preferred, InputMethodEngine* fallback)
+        : m_preferred(preferred)
+        , m_fallback(fallback)
+    { }
+
+    // The preferred engine keeps watching for its framework when neither starts.
+    bool start(Handler handler) override
+    {
+        if (m_preferred.start(handler)) {
+            m_active = &m_preferred;
+            return true;
+        }
+        if (m_fallback && m_fallback->start(handler)) {
+            // Only one engine sees the keys: IBus starting later must not add a second.
+            m_preferred.stop();
+            m_active = m_fallback;
+            return true;
+        }
+        m_active = &m_preferred;
+        return false;
+    }
+    void stop() override
+    {
+        m_active->stop();
+        m_active = &m_preferred;
+    }
+    bool isRunning() const override { return m_active->isRunning(); }
+    bool isChosen() const override { return m_active->isChosen(); }
+    bool isListed() const override { return m_active->isListed(); }
+    InputMethodFramework framework() const override { return m_active->framework(); }
+    bool anotherHoldsTheSeat() const override { return m_active->anotherHoldsTheSeat(); }
+    InputField field() const override { return m_active->field(); }
+
+    void deleteBeforeCaret(int characters) override { m_active->deleteBeforeCaret(characters); }
+    void commit(const QString& text) override { m_active->commit(text); }
+    void postKey(int keyCode, quint64 flags) override { m_active->postKey(keyCode, flags); }
+    void replay(const InputMethodKey& key) override { m_active->replay(key); }
+    void requestLanded() override { m_active->requestLanded(); }
+
+private:
+    InputMethodEngine& m_preferred;
+    InputMethodEngine* m_fallback;
+    InputMethodEngine* m_active = &m_preferred;
+};
+
+} // namespace zv
