@@ -277,7 +277,7 @@ std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansio
     return std::make_unique<Panels>(Panels::Deps {*m_platform.hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory,
                                                   *m_pipeline, m_platform.accessibility, m_platform.pasteboard,
                                                   m_platform.sound, m_scheduler, m_clock, expansion, m_platform.queries,
-                                                  m_platform.windowFocus});
+                                                  m_platform.windowFocus, m_platform.background});
 }
 
 // The menus' Import and Export ask for the file with the desktop's own dialogs.

@@ -11,6 +11,7 @@ namespace zv {
 
 class Accessibility;
 class AccessibilityQueries;
+class BackgroundQueue;
 class ClipboardHistory;
 class ClipboardHistoryPanel;
 class Clock;
@@ -47,6 +48,7 @@ public:
         SnippetExpansion expansion;
         AccessibilityQueries* queries = nullptr; // none: the panels open at the mouse
         WindowFocus* focus = nullptr; // none: the keyboard is not handed back on closing
+        BackgroundQueue* background = nullptr; // where the search panel indexes a large library
     };
 
     explicit Panels(Deps services, QObject* parent = nullptr);

@@ -14,6 +14,7 @@ SearchPanel::SearchPanel(Deps services, QWidget* parent)
     , m_view(new SearchView(m_model, services.library, this))
     , m_presenter(new PanelPresenter(*this, services.scheduler, services.queries))
 {
+    m_model.setBackground(&services.scheduler, services.background);
     setObjectName(QStringLiteral("searchPanel"));
     setWindowTitle(tr("Search Zivadari"));
     auto* layout = new QVBoxLayout(this);

@@ -8,6 +8,7 @@
 namespace zv {
 
 class AccessibilityQueries;
+class BackgroundQueue;
 class PanelPresenter;
 class Scheduler;
 class SearchView;
@@ -28,6 +29,7 @@ public:
         Scheduler& scheduler;
         AccessibilityQueries* queries = nullptr; // none: always at the mouse
         WindowFocus* focus = nullptr;
+        BackgroundQueue* background = nullptr; // where a large library's index is made; none: on the main thread
     };
     explicit SearchPanel(Deps services, QWidget* parent = nullptr);
 
