@@ -21,7 +21,7 @@ SearchModel::SearchModel(const SnippetSource& library, Sound& sound, QObject* pa
 
 namespace {
 // The snippets' fields copied out per turn of the event loop: a few milliseconds.
-constexpr size_t copiedPerStep = 20'000;
+constexpr size_t copiedPerStep = 5'000;
 } // namespace
 
 // An index made away from the main thread and the fields it points into.
@@ -155,7 +155,9 @@ void SearchModel::indexingDone(const std::shared_ptr<Indexing>& indexing)
     if (indexing != m_indexing)
         return;
     m_indexing.reset();
-    m_prepared = indexing->prepared;
+    // The last index lets go of a million texts: that is done beside the main thread too.
+    if (std::shared_ptr<Prepared> last = std::exchange(m_prepared, indexing->prepared))
+        m_background->run([last = std::move(last)]() mutable { last.reset(); }, {});
     libraryChanged();
 }
 
