@@ -4,6 +4,7 @@
 #include "BenchStall.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
+#include "core/Files.h"
 #include "core/QtScheduler.h"
 #include "library/SnippetStore.h"
 #include "library/format/CsvReader.h"
@@ -171,8 +172,46 @@ void csvImport(benchmark::State& state)
     }
 }
 
+// What the main thread waits for when the file changes under a running program: one snippet edited on another
+// computer (second argument 0) or a damaged file of 500 MB dropped into the folder (1). The read and, for the edit,
+// the merge run on the main thread: the time of the reload is the stall.
+void outsideChange(benchmark::State& state)
+{
+    StoreSetup setup(int(state.range(0)));
+    setup.store->load(false);
+    const QString path = setup.store->libraryPath();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(1) == 0) {
+            SnippetLibrary outside = setup.store->library();
+            Snippet& edited = outside.snippets[outside.snippets.size() / 2];
+            edited.text = QStringLiteral("edited elsewhere %1").arg(++n);
+            edited.modified = setup.store->now().plus(60 * n);
+            files::writeAtomically(path, SnippetFileWriter::jsonData(outside, true));
+        } else {
+            QByteArray damaged(500 * 1024 * 1024, 'x');
+            damaged.prepend("{\"zivadari\": [");
+            files::writeAtomically(path, damaged);
+        }
+        state.ResumeTiming();
+        setup.store->reloadIfChanged();
+        state.PauseTiming();
+        state.counters["damaged"] = setup.store->problem() ? 1 : 0;
+        state.counters["residentMiB"] = double(residentFigure("VmRSS")) / (1024 * 1024);
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
+BENCHMARK(outsideChange)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({10000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(load)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(edit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // Second argument: 0 writes every keystroke at once (as before), 1 when the typing pauses.
