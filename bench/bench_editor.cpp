@@ -1,6 +1,6 @@
 // The snippet library page on a library of 10,000 snippets: one character typed into the search field (the list
-// filters and redraws its rows), and one typed into the form's name field (the form saves the snippet, the store
-// writes the file, the list and sidebar follow). A frame is 16 ms.
+// filters and redraws its rows), and one typed into the form's name field, also at 100,000 (the form saves the
+// snippet, the store writes the file once the typing pauses, the list and sidebar follow). A frame is 16 ms.
 #include "BenchLibrary.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -102,14 +103,21 @@ void typeIntoForm(benchmark::State& state)
     QApplication::processEvents();
     QLineEdit* name = page.view->editor()->nameField();
     int i = 0;
+    qint64 longest = 0;
+    QElapsedTimer keystroke;
     for (auto _ : state) {
+        keystroke.start();
         if (++i % 20 == 0)
             name->clear();
         QTest::keyClick(name, 'x');
         page.frame();
+        longest = std::max(longest, keystroke.nsecsElapsed());
     }
+    // The file is written when the typing pauses, in one write for the keystrokes before: the keystroke that
+    // takes the write's result (putting the file in place) is the longest.
+    state.counters["longestMs"] = double(longest) / 1e6;
 }
-BENCHMARK(typeIntoForm)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(typeIntoForm)->Arg(10'000)->Arg(100'000)->MinTime(3.0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

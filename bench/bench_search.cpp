@@ -1,9 +1,17 @@
 // The search panel ranks the library on every keystroke; this is the cost of one ranking, and of what it prepares
 // once per change of the library.
+#include "BenchStall.h"
+#include "core/QtScheduler.h"
+#include "core/SequentialWorker.h"
+#include "expansion/SnippetSource.h"
+#include "platform/Sound.h"
 #include "search/SearchIndex.h"
+#include "search/SearchModel.h"
 #include "search/SearchRanking.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 using namespace zv;
@@ -90,8 +98,52 @@ void rankQuery(benchmark::State& state, const char* query)
     }
 }
 
+struct Library final : SnippetSource
+{
+    const std::vector<Snippet>& snippets() const override { return list; }
+    quint64 generation() const override { return changes; }
+    std::vector<Snippet> list;
+    quint64 changes = 1;
+};
+
+struct Silent final : Sound
+{
+    bool play(const QString&) override { return true; }
+};
+
+// The panel opened after a change of the library, until its index of the library is ready: the main thread's longest
+// stall. Second argument: 0 makes the index on the main thread (as before), 1 on the background queue.
+void indexStall(benchmark::State& state)
+{
+    Library library;
+    library.list = makeLibrary(int(state.range(0)));
+    Silent sound;
+    QtScheduler scheduler;
+    SequentialWorker background;
+    SearchModel model(library, sound);
+    if (state.range(1))
+        model.setBackground(&scheduler, &background);
+    for (auto _ : state) {
+        ++library.changes;
+        const bench::StallWatch stalls;
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            model.reset();
+            opened = true;
+        });
+        while (!opened || model.isIndexing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.counters["mainStallMs"] = stalls.longestMs();
+        state.counters["results"] = double(model.results().size());
+    }
+}
+
 } // namespace
 
+BENCHMARK(indexStall)
+    ->ArgsProduct({{10'000, 100'000, 1'000'000}, {0, 1}})
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(rankPerKeystroke)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(rankKey)->ArgsProduct({{100'000, 1'000'000}, {1, 2, 3, 8}})->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(nameOrder)->Arg(10'000)->Unit(benchmark::kMillisecond);

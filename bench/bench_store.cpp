@@ -1,8 +1,10 @@
 // The store's costs per user action on a large library: the load at start, one edit (merge check, encode,
 // atomic write), reading a large CSV file and importing one of a million rows.
 #include "BenchLibrary.h"
+#include "BenchStall.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
+#include "core/Files.h"
 #include "core/QtScheduler.h"
 #include "library/SnippetStore.h"
 #include "library/format/CsvReader.h"
@@ -12,12 +14,12 @@
 
 #include <malloc.h>
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace zv;
 
@@ -103,34 +105,33 @@ void resetResidentPeak()
         clear.write("5");
 }
 
-// The longest time this thread's event loop was busy between two waits for events: what the expansion waits at
-// worst.
-class StallWatch
-{
-public:
-    StallWatch()
-    {
-        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
-        m_awake = QObject::connect(loop, &QAbstractEventDispatcher::awake, [this] { m_since.start(); });
-        m_asleep = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [this] {
-            if (m_since.isValid())
-                m_longest = std::max(m_longest, m_since.elapsed());
-        });
-        m_since.start();
-    }
-    ~StallWatch()
-    {
-        QObject::disconnect(m_awake);
-        QObject::disconnect(m_asleep);
-    }
-    qint64 longestMs() const { return m_longest; }
+using bench::StallWatch;
 
-private:
-    QMetaObject::Connection m_awake;
-    QMetaObject::Connection m_asleep;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
+// The form's keystrokes as they come at typing speed (one every 60 ms, forty of them, then the pause), the file written
+// when the typing pauses: the main thread's longest stall from the first keystroke until the file is written, the
+// keystroke itself, the event loop's turns and putting the written file in place included.
+void typedEdits(benchmark::State& state)
+{
+    StoreSetup setup(int(state.range(0)));
+    setup.store->load(true);
+    Snippet snippet = setup.store->library().snippets[setup.store->library().snippets.size() / 2];
+    int n = 0;
+    for (auto _ : state) {
+        const StallWatch stalls;
+        for (int key = 0; key < 40; ++key) {
+            snippet.text = QStringLiteral("edit %1").arg(++n);
+            setup.store->update(snippet,
+                                state.range(1) ? SnippetStore::Save::WhenTypingPauses : SnippetStore::Save::AtOnce);
+            bool nextKey = false;
+            QTimer::singleShot(60, [&nextKey] { nextKey = true; });
+            while (!nextKey)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        while (setup.store->hasUnsavedEdits())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.counters["mainStallMs"] = stalls.longestMs();
+    }
+}
 
 // The File menu's import of a large CSV file into a library of 10,000 snippets, as the worker and then the main
 // thread run it: reading, the abbreviation rule for each row, the library saved. Reports the growth of the resident
@@ -158,21 +159,62 @@ void csvImport(benchmark::State& state)
         setup.store->importFile(path, [&](const ImportReport& r) { report = r; });
         while (!report)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double longestStall = stalls.longestMs();
         state.PauseTiming();
         state.counters["imported"] = report->result.imported;
         state.counters["fileMiB"] = double(bytes.size()) / (1024 * 1024);
         state.counters["peakOverFile"] = double(residentPeak() - before) / double(bytes.size());
         ::malloc_trim(0); // what was freed is no longer kept: what stays is what the store holds
         state.counters["keptOverFile"] = double(residentFigure("VmRSS") - before) / double(bytes.size());
-        state.counters["mainStallMs"] = double(stalls.longestMs());
+        state.counters["mainStallMs"] = longestStall;
         state.counters["savedOverFile"] = double(QFileInfo(setup.store->libraryPath()).size()) / double(bytes.size());
+        state.ResumeTiming();
+    }
+}
+
+// What the main thread waits for when the file changes under a running program: one snippet edited on another
+// computer (second argument 0) or a damaged file of 500 MB dropped into the folder (1). The read and, for the edit,
+// the merge run on the main thread: the time of the reload is the stall.
+void outsideChange(benchmark::State& state)
+{
+    StoreSetup setup(int(state.range(0)));
+    setup.store->load(false);
+    const QString path = setup.store->libraryPath();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (state.range(1) == 0) {
+            SnippetLibrary outside = setup.store->library();
+            Snippet& edited = outside.snippets[outside.snippets.size() / 2];
+            edited.text = QStringLiteral("edited elsewhere %1").arg(++n);
+            edited.modified = setup.store->now().plus(60 * n);
+            files::writeAtomically(path, SnippetFileWriter::jsonData(outside, true));
+        } else {
+            QByteArray damaged(500 * 1024 * 1024, 'x');
+            damaged.prepend("{\"zivadari\": [");
+            files::writeAtomically(path, damaged);
+        }
+        state.ResumeTiming();
+        setup.store->reloadIfChanged();
+        state.PauseTiming();
+        state.counters["damaged"] = setup.store->problem() ? 1 : 0;
+        state.counters["residentMiB"] = double(residentFigure("VmRSS")) / (1024 * 1024);
         state.ResumeTiming();
     }
 }
 
 } // namespace
 
+BENCHMARK(outsideChange)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({10000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(load)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(edit)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(edit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Second argument: 0 writes every keystroke at once (as before), 1 when the typing pauses.
+BENCHMARK(typedEdits)->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(csvRows)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(csvImport)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -339,7 +339,8 @@ std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansio
     return std::make_unique<Panels>(Panels::Deps {
         *hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory, *m_pipeline, m_platform.accessibility,
         m_platform.pasteboard, m_platform.sound, m_scheduler, m_clock, expansion, m_platform.queries,
-        m_platform.windowFocus, m_platform.waylandSession ? std::optional<CaretSource>(m_caretSource) : std::nullopt});
+        m_platform.windowFocus, m_platform.waylandSession ? std::optional<CaretSource>(m_caretSource) : std::nullopt,
+        m_platform.background});
 }
 
 // The input method's expansions get their effect at the caret the field told it, where a window can be put there.

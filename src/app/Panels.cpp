@@ -32,9 +32,9 @@ void Panels::start()
 SearchPanel& Panels::searchPanel()
 {
     if (!m_searchPanel) {
-        m_searchPanel =
-            std::make_unique<SearchPanel>(SearchPanel::Deps {m_services.library, m_services.sound, m_services.scheduler,
-                                                             m_services.queries, m_services.focus, m_services.caret});
+        m_searchPanel = std::make_unique<SearchPanel>(
+            SearchPanel::Deps {m_services.library, m_services.sound, m_services.scheduler, m_services.queries,
+                               m_services.focus, m_services.caret, m_services.background});
         connect(m_searchPanel.get(), &SearchPanel::snippetChosen, this,
                 [this](const Snippet& snippet) { m_insertion->insert(snippet); });
         connect(m_searchPanel.get(), &SearchPanel::libraryRequested, this, &Panels::libraryRequested);
@@ -66,9 +66,11 @@ void Panels::toggleSearch()
     searchPanel().toggle();
 }
 
+// A hidden search panel ranks nothing: it starts from the library of the moment when it opens. Ranking again on
+// every change made the form's keystrokes wait for the whole library to be indexed once the panel had been used.
 void Panels::libraryChanged()
 {
-    if (m_searchPanel)
+    if (m_searchPanel && m_searchPanel->isVisible())
         m_searchPanel->model().libraryChanged();
 }
 

@@ -13,6 +13,7 @@ namespace zv {
 
 class Accessibility;
 class AccessibilityQueries;
+class BackgroundQueue;
 class ClipboardHistory;
 class ClipboardHistoryPanel;
 class Clock;
@@ -51,6 +52,7 @@ public:
         WindowFocus* focus = nullptr; // none: the keyboard is not handed back on closing
         // Where the panels open in a Wayland session; none: at the caret `queries` find.
         std::optional<CaretSource> caret = std::nullopt;
+        BackgroundQueue* background = nullptr; // where the search panel indexes a large library
     };
 
     explicit Panels(Deps services, QObject* parent = nullptr);

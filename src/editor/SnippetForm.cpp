@@ -141,7 +141,7 @@ void SnippetForm::save(Field field)
         break;
     }
     m_saving = true;
-    m_store.update(next);
+    m_store.update(next, SnippetStore::Save::WhenTypingPauses);
     m_saving = false;
     if (const std::optional<Snippet> saved = m_store.snippet(m_draft.id))
         m_draft = *saved;

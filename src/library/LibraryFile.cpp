@@ -88,6 +88,7 @@ QString LibraryFile::path() const
 
 void LibraryFile::moveTo(const QString& folder)
 {
+    ++m_state;
     m_folder = folder;
     m_lastSeen.reset();
     m_lastSeenBytes.clear();
@@ -134,6 +135,7 @@ std::optional<LibraryDecoding> LibraryFile::read(LibraryFileReading* early)
 
 void LibraryFile::remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes)
 {
+    ++m_state;
     m_lastSeen = stamp;
     // The bytes themselves, shared with the caller's buffer: comparing them is far cheaper than hashing the
     // file twice per save, and stronger.
@@ -166,7 +168,8 @@ bool LibraryFile::changedSinceSeen()
 
 void LibraryFile::takeAsMergeBase(SnippetLibrary library)
 {
-    m_base = std::move(library);
+    ++m_state;
+    m_base = std::make_shared<SnippetLibrary>(std::move(library));
     m_written = {};
 }
 
@@ -176,6 +179,7 @@ void LibraryFile::takeAsMergeBase(SnippetLibrary library)
 // once when it is not the one we saw.
 Result<files::WriteOutcome> LibraryFile::write(const SnippetLibrary& library, std::optional<size_t> changedOnly)
 {
+    ++m_state;
     const QByteArray bytes = encode(library, changedOnly);
     // It describes the library in memory now, which changes in place: it serves again only once written.
     m_written.snippets = nullptr;
@@ -235,8 +239,56 @@ Result<files::WriteOutcome> LibraryFile::write(const SnippetLibrary& library, Pr
         return outcome;
     remember(written, prepared.encoding.bytes);
     m_encodedAfresh.reset();
-    m_base = std::move(prepared.base);
+    m_base = std::make_shared<SnippetLibrary>(std::move(prepared.base));
     m_written = std::move(prepared.encoding);
+    m_written.snippets = &m_base->snippets;
+    return outcome;
+}
+
+std::optional<LibraryFile::SpliceWrite> LibraryFile::spliceWrite(const SnippetLibrary& library,
+                                                                 const std::vector<size_t>& changed) const
+{
+    if (!m_base || m_written.snippets != &m_base->snippets || m_base->snippets.size() != library.snippets.size() ||
+        m_written.spans.size() != library.snippets.size())
+        return std::nullopt;
+    SpliceWrite write;
+    write.made = m_state;
+    write.path = path();
+    write.encoding.bytes = m_written.bytes;
+    write.encoding.spans = m_written.spans;
+    write.changes.reserve(changed.size());
+    for (const size_t i : changed)
+        write.changes.emplace_back(i, library.snippets.at(i));
+    return write;
+}
+
+void LibraryFile::SpliceWrite::run()
+{
+    for (const auto& [index, snippet] : changes)
+        encoding.replacing(index, snippet);
+    Result<files::PendingWrite> written = files::PendingWrite::write(path, encoding.bytes);
+    if (written)
+        file = std::move(written).value();
+    else
+        error = written.error();
+}
+
+std::optional<Result<files::WriteOutcome>> LibraryFile::finish(SpliceWrite& write)
+{
+    if (write.made != m_state || write.path != path())
+        return std::nullopt;
+    if (!write.file)
+        return Result<files::WriteOutcome>(Failure {write.error});
+    std::optional<FileStamp> written;
+    Result<files::WriteOutcome> outcome = takePlace(*write.file, written);
+    if (!outcome || *outcome != files::WriteOutcome::Written)
+        return outcome;
+    remember(written, write.encoding.bytes);
+    m_encodedAfresh.reset();
+    SnippetLibrary& base = baseToChange();
+    for (auto& [index, snippet] : write.changes)
+        base.snippets[index] = std::move(snippet);
+    m_written = std::move(write.encoding);
     m_written.snippets = &m_base->snippets;
     return outcome;
 }
@@ -290,7 +342,7 @@ void LibraryFile::didWrite(const SnippetLibrary& library, const QByteArray& byte
     remember(stamp, bytes);
     // The file's library was the last write's, and differs from this one in that snippet only.
     if (m_encodedAfresh)
-        m_base->snippets[*m_encodedAfresh] = library.snippets[*m_encodedAfresh];
+        baseToChange().snippets[*m_encodedAfresh] = library.snippets[*m_encodedAfresh];
     else
         takeWrittenAsBase(library);
     m_written.snippets = &m_base->snippets;
@@ -301,19 +353,54 @@ void LibraryFile::didWrite(const SnippetLibrary& library, const QByteArray& byte
 void LibraryFile::takeWrittenAsBase(const SnippetLibrary& library)
 {
     if (!m_base || m_base->snippets.size() != library.snippets.size()) {
-        m_base = library;
+        m_base = std::make_shared<SnippetLibrary>(library);
         return;
     }
-    std::vector<Snippet>& base = m_base->snippets;
+    SnippetLibrary& written = baseToChange();
+    std::vector<Snippet>& base = written.snippets;
     for (size_t i = 0; i < base.size(); ++i) {
         if (!sharesAll(base[i], library.snippets[i]))
             base[i] = library.snippets[i];
     }
-    m_base->groups = library.groups;
-    m_base->deleted = library.deleted;
-    m_base->extra = library.extra;
-    m_base->unreadGroups = library.unreadGroups;
-    m_base->unreadSnippets = library.unreadSnippets;
+    written.groups = library.groups;
+    written.deleted = library.deleted;
+    written.extra = library.extra;
+    written.unreadGroups = library.unreadGroups;
+    written.unreadSnippets = library.unreadSnippets;
+}
+
+// An encoding under way reads the base on its thread: it is copied rather than changed under it.
+SnippetLibrary& LibraryFile::baseToChange()
+{
+    if (m_base.use_count() > 1)
+        m_base = std::make_shared<SnippetLibrary>(*m_base);
+    return *m_base;
+}
+
+std::optional<LibraryFile::Encoding> LibraryFile::encodingToMake() const
+{
+    if (!m_base || m_written.snippets)
+        return std::nullopt;
+    return Encoding {m_state, m_base, m_lastSeenBytes, {}};
+}
+
+void LibraryFile::Encoding::run()
+{
+    encoding = {};
+    SnippetFileWriter::jsonData(*base, true, &encoding);
+    if (encoding.bytes == seen)
+        encoding.bytes = seen; // one buffer for both
+}
+
+void LibraryFile::takeEncoding(Encoding& encoding)
+{
+    const bool current = encoding.made == m_state && encoding.base == m_base && !encoding.encoding.bytes.isEmpty();
+    encoding.base.reset();
+    if (!current)
+        return;
+    m_written = std::move(encoding.encoding);
+    m_written.snippets = &m_base->snippets;
+    m_encodedAfresh.reset();
 }
 
 // Watching -------------------------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QFileSystemWatcher;
 struct stat;
@@ -83,7 +85,7 @@ public:
     // Whether someone else wrote the file since it was last read or written here.
     bool changedSinceSeen();
     // The library the file held when the library in memory last took it in; nothing before the first read.
-    const SnippetLibrary* mergeBase() const { return m_base ? &*m_base : nullptr; }
+    const SnippetLibrary* mergeBase() const { return m_base.get(); }
     // `library`, read from the file, is now taken in by the library in memory.
     void takeAsMergeBase(SnippetLibrary library);
 
@@ -107,6 +109,45 @@ public:
     // dropped and the library encoded afresh.
     Result<files::WriteOutcome> write(const SnippetLibrary& library, PreparedWrite prepared);
 
+    // A write of the snippets changed in place since the last write, made ready away from the main thread: the last
+    // write's encoding with those snippets written afresh into it, and the file written out beside zivadari.json.
+    // Made on the main thread, where it costs a copy of the snippets' places in the encoding (its bytes are shared);
+    // run() on any thread; put in place by finish() on the main thread.
+    struct SpliceWrite
+    {
+        quint64 made = 0; // what the file was known as when it was made
+        QString path;
+        SnippetEncoding encoding;
+        std::vector<std::pair<size_t, Snippet>> changes; // each snippet's place and version
+        std::optional<files::PendingWrite> file;
+        QString error;
+
+        void run();
+    };
+    // The write of `changed` (places in `library`, which otherwise holds the snippets last written); nothing when
+    // the last write cannot be spliced (none since the file was read, or another number of snippets).
+    std::optional<SpliceWrite> spliceWrite(const SnippetLibrary& library, const std::vector<size_t>& changed) const;
+    // Puts it in place as write() does. Nothing when the file was read, written or moved here since it was made:
+    // it is dropped then, and the caller writes afresh.
+    std::optional<Result<files::WriteOutcome>> finish(SpliceWrite& write);
+
+    // The encoding of the library last read, made on another thread, so that the edits typed after a start are
+    // spliced into it as into a write of our own: the merge base, shared while it is encoded (a change here copies
+    // it first), and the bytes last seen, whose buffer the encoding shares when it is the same.
+    struct Encoding
+    {
+        quint64 made = 0;
+        std::shared_ptr<const SnippetLibrary> base;
+        QByteArray seen;
+        SnippetEncoding encoding;
+
+        void run();
+    };
+    // Nothing when there is no library read or a write's encoding serves already.
+    std::optional<Encoding> encodingToMake() const;
+    // Takes it as the last write's encoding unless the file was read, written or moved since it was made.
+    void takeEncoding(Encoding& encoding);
+
     // Watches the folder and the file (where it can), each change calling checkForChange(); polls only while the
     // watch cannot tell of every change.
     void watch();
@@ -127,6 +168,7 @@ private:
     Result<files::WriteOutcome> takePlace(files::PendingWrite& file, std::optional<FileStamp>& stamp);
     void didWrite(const SnippetLibrary& library, const QByteArray& bytes, const std::optional<FileStamp>& stamp);
     void takeWrittenAsBase(const SnippetLibrary& library);
+    SnippetLibrary& baseToChange();
     void watchedPathChanged();
     void watchFile();
     // Runs the slow check while the watch cannot tell of every change, and stops it when it can again.
@@ -140,12 +182,13 @@ private:
     std::optional<FileStamp> m_lastSeen;
     QByteArray m_lastSeenBytes; // compared while the stamp is racy, and with what a save replaced
     bool m_lastSeenRacy = false; // the stamp is too fresh to prove that the content is the one we saw
-    std::optional<SnippetLibrary> m_base;
+    std::shared_ptr<SnippetLibrary> m_base; // shared only with an Encoding under way
     // Our last write of the file, by snippet, while m_base is what it was written from: a write copies the text of
     // every snippet that is unchanged since.
     SnippetEncoding m_written;
     std::optional<size_t> m_encodedAfresh; // the one snippet the last encoding wrote afresh, when it copied the rest
     mutable QString m_lastReadError; // the last failure to read the file that was logged
+    quint64 m_state = 0; // rises with every read, write and move, so that a splice made before one is dropped
 };
 
 } // namespace zv

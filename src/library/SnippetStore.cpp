@@ -9,6 +9,8 @@
 #include "core/Defaults.h"
 #include "core/Files.h"
 #include "core/Log.h"
+#include "core/Scheduler.h"
+#include "core/SequentialWorker.h"
 #include "core/Settings.h"
 #include "core/Text.h"
 #include "library/format/SnippetFileReader.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
+#include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
 
@@ -54,7 +57,11 @@ SnippetStore::SnippetStore(Defaults& defaults, Scheduler& scheduler, Clock& cloc
     connect(&m_file, &LibraryFile::changed, this, &SnippetStore::reload);
 }
 
-SnippetStore::~SnippetStore() = default;
+// What waits to be written goes to the file before the store does (the program's quit).
+SnippetStore::~SnippetStore()
+{
+    flush();
+}
 
 std::unique_ptr<SnippetStore> SnippetStore::create(Defaults& defaults, Scheduler& scheduler, Clock& clock,
                                                    PrefixReader prefix)
@@ -120,6 +127,7 @@ void SnippetStore::setLibrary(SnippetLibrary library)
     }
     SnippetLibrary previous = std::exchange(m_library, std::move(library));
     ++m_generation;
+    m_onlyTypedEdits = false; // the typed edits' places may have moved: the next write is a whole one
     Q_EMIT libraryChanged();
     didSetLibrary(previous);
 }
@@ -225,6 +233,32 @@ void SnippetStore::readFile(LibraryFileReading* early)
     setProblem(ProblemKind::None);
     if (!fileIsCurrent)
         save(false);
+    else if (settled)
+        encodeInBackground();
+}
+
+// The library taken as the file holds it: the edits typed from now on are spliced into its encoding, made on the
+// background queue, rather than the whole library encoded here at the first of them.
+void SnippetStore::encodeInBackground()
+{
+    // A small library is encoded at the first typed edit in less time than a hand-over to another thread takes.
+    if (m_library.snippets.size() < encodedInBackgroundFrom)
+        return;
+    std::optional<LibraryFile::Encoding> encoding = m_file.encodingToMake();
+    if (!encoding)
+        return;
+    m_onlyTypedEdits = true;
+    auto made = std::make_shared<LibraryFile::Encoding>(std::move(*encoding));
+    m_encoding = made;
+    background().run([made] { made->run(); },
+                     [store = QPointer(this), made] {
+                         if (!store || store->m_encoding != made)
+                             return;
+                         store->m_encoding.reset();
+                         store->m_file.takeEncoding(*made);
+                         if (!store->m_typedEdits.empty() && !store->m_typedSaveTimer)
+                             store->scheduleTypedSave(0);
+                     });
 }
 
 // Takes in what someone else wrote to the file since we last saw it. False when the file cannot be taken in;
@@ -295,6 +329,11 @@ Result<files::WriteOutcome> SnippetStore::writeFile(std::optional<LibraryFile::P
 void SnippetStore::didWrite()
 {
     m_writtenGeneration = m_generation;
+    // The whole library of now is in the file: the typed edits too.
+    m_typedEdits.clear();
+    m_onlyTypedEdits = true;
+    if (m_typedSaveTimer)
+        m_scheduler.cancel(std::exchange(m_typedSaveTimer, 0));
     if (m_problemKind == ProblemKind::SaveFailure)
         setProblem(ProblemKind::None);
 }
@@ -373,7 +412,7 @@ SnippetGroup SnippetStore::addGroup(const QString& name)
     return group;
 }
 
-void SnippetStore::update(Snippet snippet)
+void SnippetStore::update(Snippet snippet, Save when)
 {
     const auto index = indexOf(snippet.id);
     if (!index)
@@ -393,7 +432,123 @@ void SnippetStore::update(Snippet snippet)
     m_lastUpdate.generation = ++m_generation;
     Q_EMIT libraryChanged();
     Q_EMIT contentChanged();
+    if (when == Save::WhenTypingPauses) {
+        saveWhenTypingPauses(*index);
+        return;
+    }
+    m_onlyTypedEdits = false; // written whole, with any typed edits still waiting
     save(true);
+}
+
+// Typed edits --------------------------------------------------------------------------------------------------
+
+// A keystroke's write used to be the whole file, copied, written and synced on the main thread: a quarter of a
+// second per key at 100,000 snippets. Now a burst of typing makes one write, and the file is spliced and written on
+// the background queue; only putting it in place stays here.
+void SnippetStore::saveWhenTypingPauses(size_t index)
+{
+    if (std::find(m_typedEdits.begin(), m_typedEdits.end(), index) == m_typedEdits.end())
+        m_typedEdits.push_back(index);
+    const double now = m_scheduler.elapsed();
+    if (m_typedSaveTimer)
+        m_scheduler.cancel(std::exchange(m_typedSaveTimer, 0));
+    else
+        m_firstTypedEdit = now;
+    scheduleTypedSave(std::clamp(m_firstTypedEdit + longestTypingSaveDelay - now, 0.0, typingSaveDelay));
+}
+
+void SnippetStore::scheduleTypedSave(double delay)
+{
+    m_typedSaveTimer = m_scheduler.after(delay, [this] {
+        m_typedSaveTimer = 0;
+        startTypedSave();
+    });
+}
+
+// A write of the typed edits under way: what it writes and the library's generation it writes.
+struct SnippetStore::TypedSave
+{
+    LibraryFile::SpliceWrite write;
+    quint64 generation = 0;
+    std::vector<size_t> edits;
+};
+
+BackgroundQueue& SnippetStore::background()
+{
+    if (!m_background) {
+        m_ownBackground = std::make_unique<SequentialWorker>();
+        m_background = m_ownBackground.get();
+    }
+    return *m_background;
+}
+
+// Anything but a plain splice (another change since the last write, an outside edit to merge, a damaged or
+// unwritable file) is saved at once as every other change is.
+void SnippetStore::startTypedSave()
+{
+    if (m_typedSave || m_encoding || m_typedEdits.empty())
+        return; // the write or the encoding under way starts the next one
+    std::optional<LibraryFile::SpliceWrite> splice;
+    if (m_onlyTypedEdits && m_problemKind == ProblemKind::None && !m_file.changedSinceSeen())
+        splice = m_file.spliceWrite(m_library, m_typedEdits);
+    if (!splice) {
+        save(true);
+        return;
+    }
+    auto typed =
+        std::make_shared<TypedSave>(TypedSave {std::move(*splice), m_generation, std::exchange(m_typedEdits, {})});
+    m_typedSave = typed;
+    background().run([typed] { typed->write.run(); },
+                     [store = QPointer(this), typed] {
+                         if (store)
+                             store->finishTypedSave(typed);
+                     });
+}
+
+void SnippetStore::finishTypedSave(const std::shared_ptr<TypedSave>& typed)
+{
+    if (typed != m_typedSave)
+        return; // finished by flush()
+    m_typedSave.reset();
+    const std::optional<Result<files::WriteOutcome>> outcome = m_file.finish(typed->write);
+    if (outcome && *outcome && **outcome == files::WriteOutcome::Written) {
+        m_writtenGeneration = typed->generation;
+    } else if (outcome || m_writtenGeneration < typed->generation) {
+        // Failed, superseded by an outside edit, or made stale by a read before a whole write took the edits in:
+        // saved at once, with the merge and the failure's report of every save.
+        for (const size_t i : typed->edits) {
+            if (std::find(m_typedEdits.begin(), m_typedEdits.end(), i) == m_typedEdits.end())
+                m_typedEdits.push_back(i);
+        }
+        m_onlyTypedEdits = false;
+        save(true);
+    }
+    if (!m_typedEdits.empty() && !m_typedSaveTimer)
+        scheduleTypedSave(0);
+}
+
+void SnippetStore::flush()
+{
+    if (m_typedSaveTimer)
+        m_scheduler.cancel(std::exchange(m_typedSaveTimer, 0));
+    if (const std::shared_ptr<TypedSave> typed = m_typedSave) {
+        background().waitForAll();
+        finishTypedSave(typed);
+        if (m_typedSaveTimer)
+            m_scheduler.cancel(std::exchange(m_typedSaveTimer, 0));
+    }
+    if (!m_typedEdits.empty())
+        save(true);
+}
+
+bool SnippetStore::hasUnsavedEdits() const
+{
+    return !m_typedEdits.empty() || m_typedSave;
+}
+
+bool SnippetStore::isEncoding() const
+{
+    return bool(m_encoding);
 }
 
 std::vector<QString> SnippetStore::duplicate(const QSet<QString>& ids)

@@ -19,6 +19,7 @@
 
 namespace zv {
 
+class BackgroundQueue;
 class Clock;
 class LibraryPreread;
 class Scheduler;
@@ -40,6 +41,12 @@ public:
     using PrefixReader = std::function<QString()>;
 
     static constexpr double pollInterval = LibraryFile::pollInterval;
+    // A typed edit is written once the typing pauses this long, and never later than the second figure after the
+    // first edit not yet written, however fast the typing goes on.
+    static constexpr double typingSaveDelay = 0.5;
+    static constexpr double longestTypingSaveDelay = 2.0;
+    // From this many snippets on, the file read at the start is encoded on the background queue for the typed edits.
+    static constexpr size_t encodedInBackgroundFrom = 1000;
 
     // `folder`: the snippets folder; `cleanupStatePath`: the picture clean-up's state file. `prefix` gives the
     // abbreviation prefix for starters and new snippets; without one the store reads "abbreviationPrefix" from
@@ -94,10 +101,21 @@ public:
     // Whether the 5-second check runs (the watch cannot tell of every change).
     bool isPolling() const { return m_file.isPolling(); }
 
-    // Editing operations: each assigns the new library and saves at once.
+    // Editing operations: each assigns the new library and saves at once, but for update() as the form makes it on
+    // every keystroke (`Save::WhenTypingPauses`): the edits of a burst of typing go to the file in one write, made
+    // on the background queue (see typingSaveDelay). flush() writes what waits at once, as at quit.
+    enum class Save { AtOnce, WhenTypingPauses };
     Snippet addSnippet(const std::optional<QString>& group);
     SnippetGroup addGroup(const QString& name);
-    void update(Snippet snippet);
+    void update(Snippet snippet, Save save = Save::AtOnce);
+    void flush();
+    // Whether an edit waits for its write.
+    bool hasUnsavedEdits() const;
+    // Whether the encoding of the file read at the start, which the typed edits are spliced into, is being made.
+    bool isEncoding() const;
+    // Where the typed edits are written; without one the store makes a thread of its own. Not changed while a
+    // write runs.
+    void setBackground(BackgroundQueue* background) { m_background = background; }
     std::vector<QString> duplicate(const QSet<QString>& ids);
     void deleteSnippets(const QSet<QString>& ids);
     void deleteGroup(const QString& id);
@@ -155,6 +173,13 @@ private:
     SnippetLibrary mergedWithFile(const SnippetLibrary& file) const;
     bool mergeChangedFile();
     void didWrite();
+    void saveWhenTypingPauses(size_t index);
+    void startTypedSave();
+    struct TypedSave;
+    void finishTypedSave(const std::shared_ptr<TypedSave>& save);
+    void encodeInBackground();
+    void scheduleTypedSave(double delay);
+    BackgroundQueue& background();
 
     Defaults& m_defaults;
     Scheduler& m_scheduler;
@@ -170,6 +195,16 @@ private:
     quint64 m_writtenGeneration = 0; // the library's generation at the last write
     SnippetPictures m_pictures;
     bool m_readTookNoLibrary = false;
+    // The typed edits not yet written: the snippets' places, while every change since the last write (or the one
+    // under way) is such an edit; the time of the first; the timer of their write; the write under way.
+    std::vector<size_t> m_typedEdits;
+    bool m_onlyTypedEdits = true;
+    double m_firstTypedEdit = 0;
+    quint64 m_typedSaveTimer = 0;
+    std::shared_ptr<TypedSave> m_typedSave;
+    std::shared_ptr<LibraryFile::Encoding> m_encoding; // of the library read at the start, under way
+    BackgroundQueue* m_background = nullptr;
+    std::unique_ptr<BackgroundQueue> m_ownBackground;
 };
 
 } // namespace zv

@@ -144,7 +144,7 @@ bool mayJoin(char32_t c)
     }
 }
 
-const QString& fieldOf(const Snippet& s, int field)
+template <typename Item> const QString& fieldOf(const Item& s, int field)
 {
     return field == 0 ? s.abbreviation : field == 1 ? s.name : s.text;
 }
@@ -152,9 +152,9 @@ const QString& fieldOf(const Snippet& s, int field)
 } // namespace
 
 // The query as the fields are kept: composed, folded, as UTF-8, with the mask of its characters.
-struct SearchIndex::Query
+struct SearchQuery
 {
-    explicit Query(const QString& trimmed)
+    explicit SearchQuery(const QString& trimmed)
         : composed(SearchRanking::composedForm(trimmed))
         , matcher(trimmed)
     {
@@ -178,24 +178,25 @@ struct SearchIndex::Query
     bool maskDecides = false;
 };
 
-SearchIndex::SearchIndex(std::vector<const Snippet*> byName)
+template <typename Item>
+SearchIndexOf<Item>::SearchIndexOf(std::vector<const Item*> byName)
     : m_snippets(std::move(byName))
 {
     size_t bytes = 0;
-    for (const Snippet* s : m_snippets)
+    for (const Item* s : m_snippets)
         bytes += size_t(s->abbreviation.size() + s->name.size() + s->text.size()) + 3;
     m_bytes.reserve(bytes + bytes / 8 + padding);
     m_starts.reserve(3 * m_snippets.size() + 1);
     m_masks.reserve(3 * m_snippets.size());
     m_flags.reserve(m_snippets.size());
-    for (const Snippet* s : m_snippets)
+    for (const Item* s : m_snippets)
         add(*s);
     m_starts.push_back(quint32(m_bytes.size()));
     m_bytes.append(padding, fieldEnd); // what the search reads past the last field
     m_bytes.shrink_to_fit();
 }
 
-void SearchIndex::add(const Snippet& snippet)
+template <typename Item> void SearchIndexOf<Item>::add(const Item& snippet)
 {
     quint8 flags = 0;
     for (int field = 0; field < 3; ++field) {
@@ -211,7 +212,7 @@ void SearchIndex::add(const Snippet& snippet)
     m_flags.push_back(flags);
 }
 
-bool SearchIndex::appendField(const QString& text, quint64& mask, bool& complex)
+template <typename Item> bool SearchIndexOf<Item>::appendField(const QString& text, quint64& mask, bool& complex)
 {
     if (appendAscii(text, mask)) {
         m_bytes.push_back(fieldEnd);
@@ -229,7 +230,7 @@ bool SearchIndex::appendField(const QString& text, quint64& mask, bool& complex)
 }
 
 // Most fields are ASCII: folded a unit at a time, with nothing to compose and no character of more than one unit.
-bool SearchIndex::appendAscii(const QString& text, quint64& mask)
+template <typename Item> bool SearchIndexOf<Item>::appendAscii(const QString& text, quint64& mask)
 {
     const QChar* units = text.constData();
     const qsizetype size = text.size();
@@ -249,7 +250,7 @@ bool SearchIndex::appendAscii(const QString& text, quint64& mask)
     return true;
 }
 
-const std::vector<const Snippet*>& SearchIndex::results(const QString& query)
+template <typename Item> const std::vector<const Item*>& SearchIndexOf<Item>::results(const QString& query)
 {
     const QString trimmed = SearchRanking::trimmedQuery(query);
     if (trimmed.isEmpty()) {
@@ -263,7 +264,7 @@ const std::vector<const Snippet*>& SearchIndex::results(const QString& query)
 
     const bool narrowing = narrows(q.composed);
     std::vector<quint32> matches;
-    std::vector<const Snippet*> ranks[3];
+    std::vector<const Item*> ranks[3];
     const auto visit = [&](size_t entry) {
         const int rank = rankOf(entry, q);
         if (rank < 0)
@@ -292,17 +293,17 @@ const std::vector<const Snippet*>& SearchIndex::results(const QString& query)
 // A query that is the last one with more at its end finds only snippets that the last one found: where the longer
 // query matches, the shorter one matches at the same place, and it ends there between two characters because the
 // next one is below U+0300, which never joins what goes before it.
-bool SearchIndex::narrows(const QString& composed) const
+template <typename Item> bool SearchIndexOf<Item>::narrows(const QString& composed) const
 {
     return m_hasLast && composed.size() > m_lastQuery.size() && composed.startsWith(m_lastQuery) &&
         composed.at(m_lastQuery.size()).unicode() < 0x300;
 }
 
 // 0 for the abbreviation, 1 for the name, 2 for the text; -1 when the snippet does not match.
-int SearchIndex::rankOf(size_t entry, const Query& query) const
+template <typename Item> int SearchIndexOf<Item>::rankOf(size_t entry, const Query& query) const
 {
     if (!query.encodable || (m_flags[entry] & Unencodable)) {
-        const Snippet& s = *m_snippets[entry];
+        const Item& s = *m_snippets[entry];
         for (int field = 0; field < 3; ++field) {
             if (query.matcher.isIn(SearchRanking::PreparedText(fieldOf(s, field))))
                 return field;
@@ -316,7 +317,7 @@ int SearchIndex::rankOf(size_t entry, const Query& query) const
     return -1;
 }
 
-bool SearchIndex::matchesField(size_t entry, int field, const Query& query) const
+template <typename Item> bool SearchIndexOf<Item>::matchesField(size_t entry, int field, const Query& query) const
 {
     const size_t k = 3 * entry + size_t(field);
     const char* begin = m_bytes.data() + m_starts[k];
@@ -332,7 +333,8 @@ bool SearchIndex::matchesField(size_t entry, int field, const Query& query) cons
 }
 
 // Whether the match at `byteOffset` of a field begins and ends between characters of its composed text.
-bool SearchIndex::isWholeCharacters(size_t entry, int field, qsizetype byteOffset, const Query& query) const
+template <typename Item>
+bool SearchIndexOf<Item>::isWholeCharacters(size_t entry, int field, qsizetype byteOffset, const Query& query) const
 {
     const QString text = SearchRanking::composedForm(fieldOf(*m_snippets[entry], field));
     const char* begin = m_bytes.data() + m_starts[3 * entry + size_t(field)];
@@ -340,5 +342,8 @@ bool SearchIndex::isWholeCharacters(size_t entry, int field, qsizetype byteOffse
     return SearchRanking::isCharacterBoundary(text, at) &&
         SearchRanking::isCharacterBoundary(text, at + query.composed.size());
 }
+
+template class SearchIndexOf<Snippet>;
+template class SearchIndexOf<SearchEntry>;
 
 } // namespace zv

@@ -17,20 +17,34 @@ namespace zv {
 //
 // It ranks as SearchRanking::results does (the tests hold the two to the same answers): abbreviation matches, then
 // name matches, then text matches, each in name order; every snippet in name order for an empty query.
-class SearchIndex
+// A snippet's searched fields copied out of the library (the texts shared with it), so that an index of them can be
+// made on a worker while the library goes on changing; `place` is where the snippet stood in the library.
+struct SearchEntry
+{
+    QString id;
+    QString abbreviation;
+    QString name;
+    QString text;
+    quint32 place = 0;
+};
+
+struct SearchQuery;
+
+// `Item`: a Snippet, or a SearchEntry.
+template <typename Item> class SearchIndexOf
 {
 public:
-    SearchIndex() = default;
-    // `byName`: the snippets in name order (SearchRanking::nameOrder); they must stay as they are while the index
-    // is used.
-    explicit SearchIndex(std::vector<const Snippet*> byName);
+    SearchIndexOf() = default;
+    // `byName`: the items in name order (SearchRanking::nameOrder); they must stay as they are while the index is
+    // used.
+    explicit SearchIndexOf(std::vector<const Item*> byName);
 
     // Valid until the next call.
-    const std::vector<const Snippet*>& results(const QString& query);
+    const std::vector<const Item*>& results(const QString& query);
     size_t size() const { return m_snippets.size(); }
 
 private:
-    struct Query;
+    using Query = SearchQuery;
     enum Flag : quint8 {
         // A field holding a character that may join its neighbour: a match in it may start or end inside a character.
         ComplexAbbreviation = 1,
@@ -40,7 +54,7 @@ private:
         Unencodable = 8,
     };
 
-    void add(const Snippet& snippet);
+    void add(const Item& snippet);
     bool appendField(const QString& text, quint64& mask, bool& complex);
     bool appendAscii(const QString& text, quint64& mask);
     int rankOf(size_t entry, const Query& query) const;
@@ -48,7 +62,7 @@ private:
     bool isWholeCharacters(size_t entry, int field, qsizetype byteOffset, const Query& query) const;
     bool narrows(const QString& composed) const;
 
-    std::vector<const Snippet*> m_snippets;
+    std::vector<const Item*> m_snippets;
     std::string m_bytes; // each field's folded UTF-8 followed by 0xFF, which no UTF-8 text holds
     std::vector<quint32> m_starts; // where field 3 × entry + field begins; one more for the end
     std::vector<quint64> m_masks; // per field
@@ -58,7 +72,11 @@ private:
     bool m_hasLast = false;
     QString m_lastQuery; // trimmed and composed
     std::vector<quint32> m_lastMatches;
-    std::vector<const Snippet*> m_lastResults;
+    std::vector<const Item*> m_lastResults;
 };
+
+using SearchIndex = SearchIndexOf<Snippet>;
+extern template class SearchIndexOf<Snippet>;
+extern template class SearchIndexOf<SearchEntry>;
 
 } // namespace zv

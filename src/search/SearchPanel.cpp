@@ -16,6 +16,7 @@ SearchPanel::SearchPanel(Deps services, QWidget* parent)
           *this, services.scheduler,
           services.caret.value_or(CaretSource(CaretSource::Kind::Accessibility, services.queries, nullptr))))
 {
+    m_model.setBackground(&services.scheduler, services.background);
     setObjectName(QStringLiteral("searchPanel"));
     setWindowTitle(tr("Search Zivadari"));
     auto* layout = new QVBoxLayout(this);

@@ -11,6 +11,7 @@
 namespace zv {
 
 class AccessibilityQueries;
+class BackgroundQueue;
 class PanelPresenter;
 class Scheduler;
 class SearchView;
@@ -33,6 +34,7 @@ public:
         WindowFocus* focus = nullptr;
         // Where the caret comes from in a Wayland session; none: from `queries`.
         std::optional<CaretSource> caret = std::nullopt;
+        BackgroundQueue* background = nullptr; // where a large library's index is made; none: on the main thread
     };
     explicit SearchPanel(Deps services, QWidget* parent = nullptr);
 

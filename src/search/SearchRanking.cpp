@@ -168,6 +168,18 @@ std::vector<const Snippet*> nameOrder(const std::vector<Snippet>& library)
     return out;
 }
 
+std::vector<const SearchEntry*> nameOrder(const std::vector<SearchEntry>& entries)
+{
+    std::vector<const SearchEntry*> out;
+    out.reserve(entries.size());
+    for (const SearchEntry& e : entries)
+        out.push_back(&e);
+    sortWithKeys<const SearchEntry*>(
+        out, [](const SearchEntry* const& e) -> const QString& { return e->name; },
+        [](const auto& a, const auto& b) { return a.key < b.key; });
+    return out;
+}
+
 std::vector<const Snippet*> results(const std::vector<Snippet>& library, const QString& query)
 {
     return SearchIndex(nameOrder(library)).results(query);

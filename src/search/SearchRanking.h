@@ -8,6 +8,8 @@
 
 namespace zv {
 
+struct SearchEntry;
+
 // How the search panel orders snippets for a query: abbreviation matches first, then name matches, then text
 // matches, each by name; all snippets by name for an empty query. Pure functions over the library.
 namespace SearchRanking {
@@ -31,6 +33,8 @@ struct PreparedText
 std::vector<const Snippet*> results(const std::vector<Snippet>& library, const QString& query);
 // Every snippet of `library` in name order.
 std::vector<const Snippet*> nameOrder(const std::vector<Snippet>& library);
+// The same for the fields copied out of a library; any thread.
+std::vector<const SearchEntry*> nameOrder(const std::vector<SearchEntry>& entries);
 
 // The query without spaces and tabs at either end; line breaks stay.
 QString trimmedQuery(const QString& query);

@@ -4,6 +4,7 @@
 #include "library/StarterSnippets.h"
 #include "library/format/SnippetFileReader.h"
 #include "library/format/SnippetFileWriter.h"
+#include "support/ManualBackground.h"
 #include "support/SmallDisk.h"
 
 #include <QFile>
@@ -510,4 +511,163 @@ TEST_F(Store, FullDiskKeepsTheFileAndTheEdits)
     store->addSnippet(std::nullopt);
     EXPECT_FALSE(store->problem());
     EXPECT_TRUE(decoded(fileBytes(path)).snippet(pending.id));
+}
+
+// The form's keystrokes: each changes the library at once, and the file once the typing pauses, written on the
+// background queue.
+class TypedEdits : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        store = makeStore();
+        store->setBackground(&background);
+        store->load(false);
+        first = store->addSnippet(std::nullopt).id;
+        second = store->addSnippet(std::nullopt).id;
+    }
+
+    void type(const QString& id, const QString& name)
+    {
+        Snippet s = *store->snippet(id);
+        s.name = name;
+        store->update(s, SnippetStore::Save::WhenTypingPauses);
+    }
+
+    QByteArray wholeEncoding() const { return SnippetFileWriter::jsonData(store->library(), true); }
+
+    ManualBackground background;
+    std::unique_ptr<SnippetStore> store;
+    QString first;
+    QString second;
+};
+
+TEST_F(TypedEdits, ABurstOfTypingMakesOneWriteOnceItPausesAndNoLaterThanTheLongestDelay)
+{
+    const QByteArray before = fileBytes(libraryPath());
+    for (int i = 1; i <= 4; ++i) {
+        type(i % 2 ? first : second, QStringLiteral("typed %1").arg(i));
+        scheduler.advance(0.25);
+    }
+    EXPECT_EQ(store->snippet(first)->name, QStringLiteral("typed 3"));
+    EXPECT_EQ(background.pending(), 0u);
+    EXPECT_EQ(fileBytes(libraryPath()), before);
+    EXPECT_TRUE(store->hasUnsavedEdits());
+
+    // The pause: one write of both snippets, made away from the main thread and put in place when it is done.
+    scheduler.advance(SnippetStore::typingSaveDelay);
+    ASSERT_EQ(background.pending(), 1u);
+    EXPECT_EQ(fileBytes(libraryPath()), before);
+    background.runAll();
+    EXPECT_EQ(fileBytes(libraryPath()), wholeEncoding());
+    EXPECT_FALSE(store->hasUnsavedEdits());
+
+    // Typing without a pause is written at the longest delay after its first key, and goes on from there.
+    for (int i = 0; i < 12; ++i) {
+        type(first, QStringLiteral("fast %1").arg(i));
+        scheduler.advance(0.25);
+        if (background.pending())
+            break;
+    }
+    EXPECT_EQ(background.pending(), 1u);
+    EXPECT_DOUBLE_EQ(scheduler.elapsed(), 1.0 + SnippetStore::typingSaveDelay + SnippetStore::longestTypingSaveDelay);
+    background.runAll();
+    EXPECT_EQ(fileBytes(libraryPath()), wholeEncoding());
+}
+
+// What waits for the pause or for its write at quit is written before the store goes.
+TEST_F(TypedEdits, WhatWaitsIsWrittenAtQuit)
+{
+    for (const bool writing : {false, true}) {
+        SCOPED_TRACE(writing ? "being written" : "waiting for the pause");
+        type(first, writing ? QStringLiteral("being written") : QStringLiteral("waiting"));
+        if (writing)
+            scheduler.advance(SnippetStore::typingSaveDelay);
+        const QByteArray expected = wholeEncoding();
+        store.reset();
+        EXPECT_EQ(fileBytes(libraryPath()), expected);
+        background.runAll();
+        EXPECT_EQ(fileBytes(libraryPath()), expected);
+        SetUp();
+    }
+}
+
+// A typed write made before another change takes its place never puts the older library back, and an outside edit
+// that comes while it is written is merged, not replaced.
+TEST_F(TypedEdits, AWriteOvertakenByAnotherChangeOrAnOutsideEditLosesNothing)
+{
+    const std::pair<const char*, std::function<void()>> meanwhile[] = {
+        {"a snippet added", [&] { store->addSnippet(std::nullopt); }},
+        {"another snippet typed into and saved at once",
+         [&] {
+             Snippet s = *store->snippet(second);
+             s.text = QStringLiteral("saved at once");
+             store->update(s);
+         }},
+        {"an outside edit",
+         [&] {
+             SnippetLibrary outside = decoded(fileBytes(libraryPath()));
+             outside.snippets.push_back(makeSnippet("OUTSIDE", ";out", scheduler.now().wholeSeconds()));
+             writeFile(libraryPath(), SnippetFileWriter::jsonData(outside, true));
+         }},
+        {"an outside edit, read before the write is done",
+         [&] {
+             SnippetLibrary outside = decoded(fileBytes(libraryPath()));
+             outside.snippets.push_back(makeSnippet("READ", ";read", scheduler.now().wholeSeconds()));
+             writeFile(libraryPath(), SnippetFileWriter::jsonData(outside, true));
+             store->reloadIfChanged();
+         }},
+    };
+    int round = 0;
+    for (const auto& [name, change] : meanwhile) {
+        SCOPED_TRACE(name);
+        const QString typed = QStringLiteral("typed %1").arg(++round);
+        type(first, typed);
+        scheduler.advance(SnippetStore::typingSaveDelay);
+        ASSERT_EQ(background.pending(), 1u);
+        change();
+        background.runAll();
+        scheduler.runDue();
+        background.runAll();
+        const SnippetLibrary file = decoded(fileBytes(libraryPath()));
+        EXPECT_EQ(file.snippet(first)->name, typed);
+        EXPECT_EQ(file, store->library());
+        EXPECT_FALSE(store->hasUnsavedEdits());
+    }
+    EXPECT_TRUE(store->snippet("OUTSIDE"));
+    EXPECT_TRUE(store->snippet("READ"));
+}
+
+// A large library taken as the file holds it at the start: its encoding is made on the background queue, and the
+// first typed edit waits for it and is spliced in there, rather than the whole library encoded on the main thread.
+TEST_F(Store, TheFirstTypedEditAfterAStartIsSplicedIntoAnEncodingMadeInTheBackground)
+{
+    SnippetLibrary large;
+    for (size_t i = 0; i < SnippetStore::encodedInBackgroundFrom; ++i)
+        large.snippets.push_back(
+            makeSnippet(QStringLiteral("ID-%1").arg(i), QStringLiteral(";s%1").arg(i), scheduler.now().wholeSeconds()));
+    QDir().mkpath(folder());
+    writeFile(libraryPath(), SnippetFileWriter::jsonData(large, true));
+    const QByteArray before = fileBytes(libraryPath());
+
+    ManualBackground background;
+    auto store = makeStore();
+    store->setBackground(&background);
+    store->load(false);
+    EXPECT_TRUE(store->isEncoding());
+    ASSERT_EQ(background.pending(), 1u);
+
+    Snippet typed = large.snippets[500];
+    typed.text = QStringLiteral("typed");
+    store->update(typed, SnippetStore::Save::WhenTypingPauses);
+    scheduler.advance(SnippetStore::longestTypingSaveDelay);
+    EXPECT_EQ(fileBytes(libraryPath()), before) << "nothing written on the main thread";
+
+    background.runAll();
+    scheduler.runDue();
+    background.runAll();
+    EXPECT_FALSE(store->isEncoding());
+    EXPECT_FALSE(store->hasUnsavedEdits());
+    EXPECT_EQ(fileBytes(libraryPath()), SnippetFileWriter::jsonData(store->library(), true));
+    EXPECT_EQ(decoded(fileBytes(libraryPath())).snippets[500].text, QStringLiteral("typed"));
 }

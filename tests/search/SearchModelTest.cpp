@@ -3,6 +3,8 @@
 #include "expansion/EngineDoubles.h"
 #include "panels/AlertSound.h"
 #include "support/FakeSound.h"
+#include "support/ManualBackground.h"
+#include "support/ManualScheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -137,4 +139,48 @@ TEST(SearchModel, KeystrokesReuseTheNameOrderUntilTheLibraryChanges)
     ++rig.library.changes;
     rig.model.setQuery("ZEBRA");
     EXPECT_EQ(rig.model.selection(), std::optional<QString>("C"));
+}
+
+// A library from the size on where its index is made on the background queue: nothing is ranked on the main thread
+// meanwhile; the last index answers until the next is ready, without the snippets that are no longer where it saw
+// them, and the view hears when the new one is.
+TEST(SearchModel, ALargeLibraryIsIndexedOnTheBackgroundQueue)
+{
+    ModelRig rig;
+    test::ManualScheduler scheduler;
+    test::ManualBackground background;
+    rig.model.setBackground(&scheduler, &background, 3);
+    int resultsChanged = 0;
+    QObject::connect(&rig.model, &SearchModel::resultsChanged, [&] { ++resultsChanged; });
+    const auto names = [&] {
+        QStringList out;
+        for (const Snippet* s : rig.model.results())
+            out << s->name;
+        return out;
+    };
+
+    rig.model.reset();
+    EXPECT_EQ(names(), QStringList());
+    EXPECT_TRUE(rig.model.isIndexing());
+    background.runAll();
+    scheduler.runDue();
+    EXPECT_FALSE(rig.model.isIndexing());
+    EXPECT_EQ(resultsChanged, 1);
+    EXPECT_EQ(names(), (QStringList {"Alpha", "Bravo", "Charlie"}));
+    EXPECT_EQ(rig.model.selection(), "A");
+
+    // Changed: one snippet added, the last one ("Bravo") gone, another's text edited in place.
+    rig.library.list.pop_back();
+    rig.library.list.push_back(named("D", "Delta", ";d"));
+    rig.library.list[0].text = QStringLiteral("Zebra");
+    ++rig.library.changes;
+    rig.model.setQuery("a");
+    EXPECT_EQ(names(), (QStringList {"Alpha", "Charlie"})) << "the last index, where it still holds";
+    rig.model.setQuery("zebra");
+    EXPECT_EQ(names(), QStringList());
+    background.runAll();
+    scheduler.runDue();
+    EXPECT_EQ(names(), (QStringList {"Charlie"}));
+    rig.model.setQuery("");
+    EXPECT_EQ(names(), (QStringList {"Alpha", "Charlie", "Delta"}));
 }
