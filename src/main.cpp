@@ -127,7 +127,8 @@ int main(int argc, char** argv)
         qWarning("Lumeno Zivadari: typing into other applications is not available: %s",
                  qPrintable(platform.display().failure()));
     // Effects follow the desktop's dark setting, like the other applications the text is inserted into.
-    zv::ExpansionOverlay overlay(platform.queries(), scheduler, platform.compositor(), &platform.desktop());
+    zv::ExpansionOverlay overlay(platform.queries(), scheduler, platform.compositor(), &platform.desktop(),
+                                 &platform.windowFocus());
 
     zv::TrayStatusItem tray;
     zv::XdgLoginItem loginItem(zv::XdgLoginItem::standardAutostartFolder(), QCoreApplication::applicationFilePath());

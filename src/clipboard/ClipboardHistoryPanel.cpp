@@ -15,7 +15,7 @@ ClipboardHistoryPanel::ClipboardHistoryPanel(Deps services, QWidget* parent)
     , m_services(services)
     , m_model(services.history)
     , m_view(new ClipboardHistoryView(m_model, services.clock, this))
-    , m_presenter(new PanelPresenter(*this, services.scheduler, services.queries))
+    , m_presenter(new PanelPresenter(*this, services.scheduler, services.queries, services.focus))
 {
     setObjectName(QStringLiteral("clipboardHistoryPanel"));
     setWindowTitle(tr("Clipboard History"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "expansion/CaretSpace.h"
+
 #include <QObject>
 #include <QRectF>
 
@@ -12,6 +14,7 @@ class QElapsedTimer;
 namespace zv {
 
 class AccessibilityQueries;
+class WindowFocus;
 class FloatingPanel;
 class Scheduler;
 
@@ -26,8 +29,10 @@ public:
     // messaging time-out; a slow but answering application still gets its caret.
     static constexpr double caretWait = 0.75;
 
-    // `queries` may be null: the panel then always opens at the mouse.
-    PanelPresenter(FloatingPanel& panel, Scheduler& scheduler, AccessibilityQueries* queries);
+    // `queries` may be null: the panel then always opens at the mouse. `focus` tells where the window typed into
+    // lies, against which the caret is scaled and checked; without it the caret is taken as it comes.
+    PanelPresenter(FloatingPanel& panel, Scheduler& scheduler, AccessibilityQueries* queries,
+                   const WindowFocus* focus = nullptr);
     ~PanelPresenter() override;
 
     void open();
@@ -38,7 +43,7 @@ Q_SIGNALS:
 
 private:
     // Asks for the caret; when the answer is none and `again`, asks once more while the wait lasts.
-    void askForCaret(quint64 opening, std::shared_ptr<QElapsedTimer> asked, bool again);
+    void askForCaret(quint64 opening, const CaretSpace& space, std::shared_ptr<QElapsedTimer> asked, bool again);
     void present(const std::optional<QRectF>& caret);
     // The wait ran out: the panel opens at the mouse while the caret is still asked for.
     void presentWhileAsking();
@@ -46,6 +51,7 @@ private:
     FloatingPanel& m_panel;
     Scheduler& m_scheduler;
     AccessibilityQueries* m_queries;
+    const WindowFocus* m_focus;
     quint64 m_opening = 0; // which opening an answer belongs to
     quint64 m_fallbackTimer = 0;
     bool m_shownWhileAsking = false; // the current opening is up at the mouse, its caret still awaited

@@ -12,7 +12,7 @@ SearchPanel::SearchPanel(Deps services, QWidget* parent)
     : FloatingPanel(SearchView::size, services.focus, parent)
     , m_model(services.library, services.sound)
     , m_view(new SearchView(m_model, services.library, this))
-    , m_presenter(new PanelPresenter(*this, services.scheduler, services.queries))
+    , m_presenter(new PanelPresenter(*this, services.scheduler, services.queries, services.focus))
 {
     setObjectName(QStringLiteral("searchPanel"));
     setWindowTitle(tr("Search Zivadari"));

@@ -80,7 +80,7 @@ private:
     X11KeyboardHold m_keyboardHold {m_display};
     X11Workspace m_workspace {m_display};
     X11HotKeys m_hotKeys;
-    X11WindowFocus m_windowFocus {m_display};
+    X11WindowFocus m_windowFocus {m_display, m_session};
     bool m_toolkitAccessibility = enableToolkitAccessibility();
     AtspiQueries m_queries;
     X11Accessibility m_accessibility;
