@@ -20,6 +20,7 @@
 #include "platform/xdg/XdgApplicationCatalog.h"
 #include "platform/xdg/XdgLoginItem.h"
 #include "uikit/ScrollAreaAccessible.h"
+#include "uikit/WindowAccessible.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -106,6 +107,7 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("lumeno-zivadari"));
     zv::installTranslations(app);
     zv::ScrollAreaAccessible::install();
+    zv::WindowAccessible::install();
 
     zv::SingleInstance instance;
     zv::Services::takeOver(instance, QCoreApplication::arguments());
