@@ -19,6 +19,7 @@
 #include "platform/x11platform/X11Platform.h"
 #include "platform/xdg/XdgApplicationCatalog.h"
 #include "platform/xdg/XdgLoginItem.h"
+#include "settings/SegmentedPickerAccessible.h"
 #include "uikit/ScrollAreaAccessible.h"
 #include "uikit/WindowAccessible.h"
 
@@ -108,6 +109,7 @@ int main(int argc, char** argv)
     zv::installTranslations(app);
     zv::ScrollAreaAccessible::install();
     zv::WindowAccessible::install();
+    zv::SegmentedPickerAccessible::install();
 
     zv::SingleInstance instance;
     zv::Services::takeOver(instance, QCoreApplication::arguments());
