@@ -283,7 +283,7 @@ std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansio
 // The menus' Import and Export ask for the file with the desktop's own dialogs.
 void Application::connectLibraryPorts()
 {
-    m_dialogs = std::make_unique<QtDialogs>();
+    m_dialogs = std::make_unique<QtDialogs>(m_platform.fileChooser);
     m_ports.importSnippets = [this] { LibraryFiles::importSnippets(*m_store, *m_dialogs); };
     m_ports.exportSnippets = [this] { LibraryFiles::exportSnippets(*m_store, *m_dialogs, std::nullopt); };
 }

@@ -11,6 +11,7 @@ class ApplicationCatalog;
 class Compositor;
 class Crypto;
 class DesktopSettings;
+class FileChooser;
 class HttpTransport;
 class HotKeys;
 class InputMethodEngine;
@@ -58,6 +59,8 @@ struct PlatformServices
     // The global shortcuts and the floating panels; without hot keys there are no panels.
     HotKeys* hotKeys = nullptr;
     WindowFocus* windowFocus = nullptr;
+    // The desktop's file chooser; without it, and where it does not answer, the program shows its own.
+    FileChooser* fileChooser = nullptr;
     AccessibilityQueries* queries = nullptr;
     // The installed applications, for the Expansion settings' list of excluded ones.
     const ApplicationCatalog* applications = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/network/QtHttpTransport.h"
 #include "platform/openssl/OpenSslCrypto.h"
 #include "platform/portal/PortalDesktopSettings.h"
+#include "platform/portal/PortalFileChooser.h"
 #include "platform/qclipboard/ClipboardPasteboard.h"
 #include "platform/secret/SecretKeychain.h"
 #include "platform/x11/X11Accessibility.h"
@@ -89,6 +90,7 @@ private:
     SecretKeychain m_keychain;
     OpenSslCrypto m_crypto;
     PortalDesktopSettings m_portal;
+    PortalFileChooser m_fileChooser;
     X11XSettings m_xsettings {m_display};
     X11DesktopSettings m_desktop {m_portal, m_xsettings};
     X11Compositor m_compositor;
