@@ -23,7 +23,9 @@
 #include "platform/x11platform/X11Platform.h"
 #include "platform/xdg/XdgApplicationCatalog.h"
 #include "platform/xdg/XdgLoginItem.h"
+#include "settings/SegmentedPickerAccessible.h"
 #include "uikit/ScrollAreaAccessible.h"
+#include "uikit/WindowAccessible.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -135,6 +137,8 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("lumeno-zivadari"));
     zv::installTranslations(app);
     zv::ScrollAreaAccessible::install();
+    zv::WindowAccessible::install();
+    zv::SegmentedPickerAccessible::install();
 
     zv::SingleInstance instance;
     zv::Services::takeOver(instance, QCoreApplication::arguments());
@@ -156,7 +160,8 @@ int main(int argc, char** argv)
         qWarning("Lumeno Zivadari: typing into other applications is not available: %s",
                  qPrintable(platform.display().failure()));
     // Effects follow the desktop's dark setting, like the other applications the text is inserted into.
-    zv::ExpansionOverlay overlay(platform.queries(), scheduler, platform.compositor(), &platform.desktop());
+    zv::ExpansionOverlay overlay(platform.queries(), scheduler, platform.compositor(), &platform.desktop(),
+                                 &platform.windowFocus());
 
     zv::TrayStatusItem tray;
     zv::FreedesktopNotifications notifications(QStringLiteral("Lumeno Zivadari"), QStringLiteral("lumeno-zivadari"));

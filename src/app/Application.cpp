@@ -357,7 +357,7 @@ void Application::showInputMethodEffect(const QString& text, const QString& abbr
 // The menus' Import and Export ask for the file with the desktop's own dialogs.
 void Application::connectLibraryPorts()
 {
-    m_dialogs = std::make_unique<QtDialogs>();
+    m_dialogs = std::make_unique<QtDialogs>(m_platform.fileChooser);
     m_ports.importSnippets = [this] {
         LibraryFiles::importSnippets(*m_store, *m_dialogs, nullptr,
                                      std::bind_front(&Application::tellImportOnDesktop, this));

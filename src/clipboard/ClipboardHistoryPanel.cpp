@@ -17,7 +17,8 @@ ClipboardHistoryPanel::ClipboardHistoryPanel(Deps services, QWidget* parent)
     , m_view(new ClipboardHistoryView(m_model, services.clock, this))
     , m_presenter(new PanelPresenter(
           *this, services.scheduler,
-          services.caret.value_or(CaretSource(CaretSource::Kind::Accessibility, services.queries, nullptr))))
+          services.caret.value_or(CaretSource(CaretSource::Kind::Accessibility, services.queries, nullptr)),
+          services.focus))
 {
     setObjectName(QStringLiteral("clipboardHistoryPanel"));
     setWindowTitle(tr("Clipboard History"));

@@ -79,7 +79,10 @@ void SnippetEditor::showEvent(QShowEvent* event)
 
 void SnippetEditor::showAbbreviationExample()
 {
-    m_abbreviation->setPlaceholderText(m_store.prefix() + QStringLiteral("sig"));
+    // The example shows only in an empty field anyway; kept off a filled one, where a screen reader would read it
+    // as the field's description beside another abbreviation.
+    const bool empty = m_abbreviation->text().isEmpty();
+    m_abbreviation->setPlaceholderText(empty ? m_store.prefix() + QStringLiteral("sig") : QString());
 }
 
 QWidget* SnippetEditor::makeFieldsGroup()
@@ -113,6 +116,7 @@ QWidget* SnippetEditor::makeFieldsGroup()
         showAbbreviationError();
     });
     connect(m_abbreviation, &QLineEdit::editingFinished, &m_form, &SnippetForm::finishAbbreviation);
+    connect(m_abbreviation, &QLineEdit::textChanged, this, &SnippetEditor::showAbbreviationExample);
     group->add(new UXRow(tr("Abbreviation"), std::nullopt, abbreviation));
     showAbbreviationError();
 

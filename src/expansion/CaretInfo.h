@@ -17,6 +17,7 @@ struct CaretInfo
     std::optional<double> fontSize; // 6 to 96 points
     std::optional<QString> fontName;
     int startIndex = 0; // UTF-16 index in the element's text where `start` begins
+    std::optional<QRectF> window; // the element's top-level window as its application reports it
 
     bool operator==(const CaretInfo&) const = default;
 

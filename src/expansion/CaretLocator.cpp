@@ -76,12 +76,6 @@ std::optional<QRectF> CaretLocator::boundsForRange(AccessibilityQueries& queries
     return rect;
 }
 
-QRectF CaretLocator::screenRect(const QRectF& rect, double devicePixelRatio)
-{
-    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
-    return {rect.x() / ratio, rect.y() / ratio, rect.width() / ratio, rect.height() / ratio};
-}
-
 std::optional<FontAttributes> CaretLocator::fontAtIndex(AccessibilityQueries& queries,
                                                         const AccessibleElementRef& element, int index)
 {
@@ -119,6 +113,7 @@ std::optional<CaretInfo> CaretInfo::locate(AccessibilityQueries& queries, const 
     info.start = *rect;
     info.startIndex = range.location;
     info.lineStartX = findLineStartX(queries, element, range.location, *rect);
+    info.window = queries.windowBounds(element);
     const int fontIndex = abbreviation.isEmpty() ? std::max(0, range.location - 1) : range.location;
     if (const auto font = CaretLocator::fontAtIndex(queries, element, fontIndex)) {
         info.fontSize = font->size;

@@ -38,8 +38,6 @@ public:
     // or more, an origin at exactly (0, 0), no height). A zero-length range gives the caret.
     static std::optional<QRectF> boundsForRange(AccessibilityQueries& queries, const AccessibleElementRef& element,
                                                 int location, int length);
-    // Accessibility coordinates (device pixels) → the window system's logical coordinates for placing windows.
-    static QRectF screenRect(const QRectF& rect, double devicePixelRatio);
     static std::optional<FontAttributes> fontAtIndex(AccessibilityQueries& queries, const AccessibleElementRef& element,
                                                      int index);
     static QList<LineAnchor> lineAnchors(const QString& text);

@@ -16,12 +16,6 @@ namespace zv {
 
 namespace {
 
-double primaryDevicePixelRatio()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1;
-}
-
 double primaryDotsPerInch()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -31,12 +25,13 @@ double primaryDotsPerInch()
 } // namespace
 
 ExpansionOverlay::ExpansionOverlay(AccessibilityQueries& queries, Scheduler& scheduler, const Compositor& compositor,
-                                   const DesktopSettings* desktop, QObject* parent)
+                                   const DesktopSettings* desktop, const WindowFocus* focus, QObject* parent)
     : QObject(parent)
     , m_queries(queries)
     , m_scheduler(scheduler)
     , m_compositor(compositor)
     , m_desktop(desktop)
+    , m_focus(focus)
 { }
 
 ExpansionOverlay::~ExpansionOverlay() = default;
@@ -59,12 +54,14 @@ void ExpansionOverlay::show(ExpansionEffect effect, const QString& text, const Q
     if (!mayShow(effect, text, seeThrough))
         return;
     const double requested = m_scheduler.elapsed();
+    // The window typed into has the keyboard now; by the answer it may not.
+    const CaretSpace space = CaretSpace::ofDesktop(m_focus);
     CaretLocator::locateAsync(
         m_queries, abbreviation, this,
-        [this, effect, text, abbreviation, requested, seeThrough](std::optional<CaretInfo> caret) {
+        [this, effect, text, abbreviation, requested, seeThrough, space](std::optional<CaretInfo> caret) {
             // A late caret would draw over text that has already changed.
             if (caret && m_scheduler.elapsed() - requested < OverlayLayout::caretDeadline)
-                present(effect, text, abbreviation, windowCaret(*caret, primaryDevicePixelRatio()), seeThrough);
+                present(effect, text, abbreviation, *caret, seeThrough, space);
         });
 }
 
@@ -74,8 +71,9 @@ void ExpansionOverlay::showAtCaret(ExpansionEffect effect, const QString& text, 
     const bool seeThrough = m_compositor.isActive();
     if (!mayShow(effect, text, seeThrough))
         return;
+    // The input method's caret is already where this program places its windows.
     present(effect, text, abbreviation, caretAfterAbbreviation(caret, abbreviation, primaryDotsPerInch()), seeThrough,
-            false);
+            CaretSpace(), false);
 }
 
 CaretInfo ExpansionOverlay::caretAfterAbbreviation(const QRectF& caret, const QString& abbreviation, double dotsPerInch)
@@ -90,19 +88,23 @@ CaretInfo ExpansionOverlay::caretAfterAbbreviation(const QRectF& caret, const QS
 }
 
 void ExpansionOverlay::present(ExpansionEffect effect, const QString& text, const QString& abbreviation,
-                               const CaretInfo& caret, bool seeThrough, bool realign)
+                               const CaretInfo& found, bool seeThrough, const CaretSpace& space, bool realign)
 {
+    const double sourceScale = space.sourceScale(found.window);
+    const std::optional<CaretInfo> placed = windowCaret(found, space, sourceScale);
+    if (!placed)
+        return;
     if (m_current)
         m_current->finish();
     const bool dark = m_desktop && m_desktop->prefersDark();
-    const double ratio = primaryDevicePixelRatio();
+    const CaretInfo& caret = *placed;
     const double lineHeight = caret.start.height();
     const QFont font = overlayFont(caret, lineHeight, primaryDotsPerInch());
     const ExpansionScene scene = makeScene(text, abbreviation, font, lineHeight, caret, dark);
     const auto geometry = OverlayLayout::panelGeometry(lineHeight, caret.lineStartX, caret.start.top(), scene.metrics);
 
-    auto* panel =
-        new OverlayPanel(m_scheduler, m_queries, effect, text, caret, ratio, scene, geometry, seeThrough, this);
+    auto* panel = new OverlayPanel(m_scheduler, m_queries, effect, text, caret, {space, sourceScale}, scene, geometry,
+                                   seeThrough, this);
     connect(panel, &OverlayPanel::finished, this, [this](OverlayPanel* done) {
         if (m_current == done)
             m_current = nullptr;
@@ -134,11 +136,13 @@ QFont ExpansionOverlay::overlayFont(const CaretInfo& caret, double lineHeight, d
     return font;
 }
 
-CaretInfo ExpansionOverlay::windowCaret(CaretInfo caret, double devicePixelRatio)
+std::optional<CaretInfo> ExpansionOverlay::windowCaret(CaretInfo caret, const CaretSpace& space, double sourceScale)
 {
-    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
-    caret.start = CaretLocator::screenRect(caret.start, ratio);
-    caret.lineStartX /= ratio;
+    const std::optional<QRectF> start = space.toDesktop(caret.start, sourceScale);
+    if (!start)
+        return std::nullopt;
+    caret.lineStartX = space.pointToDesktop(QPointF(caret.lineStartX, caret.start.top()), sourceScale).x();
+    caret.start = *start;
     return caret;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaretInfo.h"
+#include "CaretSpace.h"
 #include "ExpansionScene.h"
 #include "core/Scheduler.h"
 #include "platform/AccessibilityQueries.h"
@@ -24,9 +25,10 @@ class ExpansionOverlay final : public QObject
 {
     Q_OBJECT
 public:
-    // `desktop` says whether the desktop is dark now (none: light).
+    // `desktop` says whether the desktop is dark now (none: light); `focus` which window has the keyboard, whose
+    // geometry tells the pixels its application reports in (none: device pixels, unchecked).
     ExpansionOverlay(AccessibilityQueries& queries, Scheduler& scheduler, const Compositor& compositor,
-                     const DesktopSettings* desktop, QObject* parent = nullptr);
+                     const DesktopSettings* desktop, const WindowFocus* focus = nullptr, QObject* parent = nullptr);
     ~ExpansionOverlay() override;
 
     // Starts the effect for `text` (the expanded plain text being inserted) at the typed `abbreviation` (empty
@@ -51,12 +53,13 @@ public:
     // The caret's own font when it is installed, else the desktop's; sized in pixels from the caret's point size
     // at `dotsPerInch`, or from the line height when the size is unknown.
     static QFont overlayFont(const CaretInfo& caret, double lineHeight, double dotsPerInch);
-    // Accessibility coordinates (device pixels) → window coordinates.
-    static CaretInfo windowCaret(CaretInfo caret, double devicePixelRatio);
+    // The application's accessibility coordinates → window coordinates; nothing when the caret does not lie in the
+    // focused window. `sourceScale` is that application's (CaretSpace::sourceScale).
+    static std::optional<CaretInfo> windowCaret(CaretInfo caret, const CaretSpace& space, double sourceScale);
 
 private:
     void present(ExpansionEffect effect, const QString& text, const QString& abbreviation, const CaretInfo& caret,
-                 bool seeThrough, bool realign = true);
+                 bool seeThrough, const CaretSpace& space, bool realign = true);
     // The checks that allow an effect now: the text within the limits, and a see-through window where it needs one.
     bool mayShow(ExpansionEffect effect, const QString& text, bool seeThrough) const;
 
@@ -64,6 +67,7 @@ private:
     Scheduler& m_scheduler;
     const Compositor& m_compositor;
     const DesktopSettings* m_desktop;
+    const WindowFocus* m_focus;
     QPointer<OverlayPanel> m_current;
 };
 

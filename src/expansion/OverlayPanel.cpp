@@ -25,7 +25,7 @@ QRect windowRect(const QRectF& frame, QPointF& origin)
 } // namespace
 
 OverlayPanel::OverlayPanel(Scheduler& scheduler, AccessibilityQueries& queries, ExpansionEffect effect, QString text,
-                           CaretInfo caret, double devicePixelRatio, const ExpansionScene& scene,
+                           CaretInfo caret, OverlayMapping mapping, const ExpansionScene& scene,
                            const OverlayLayout::PanelGeometry& geometry, bool seeThrough, QObject* parent)
     : QObject(parent)
     , m_scheduler(scheduler)
@@ -34,7 +34,7 @@ OverlayPanel::OverlayPanel(Scheduler& scheduler, AccessibilityQueries& queries, 
     , m_effect(effect)
     , m_text(std::move(text))
     , m_caret(std::move(caret))
-    , m_devicePixelRatio(devicePixelRatio)
+    , m_mapping(std::move(mapping))
 {
     QPointF origin = geometry.origin;
     const QRect rect = windowRect(geometry.frame, origin);
@@ -111,7 +111,7 @@ void OverlayPanel::align(const std::optional<QList<std::optional<QRectF>>>& rect
         return;
     std::vector<std::optional<QRectF>> measured;
     for (const auto& rect : *rects)
-        measured.push_back(rect ? std::optional(CaretLocator::screenRect(*rect, m_devicePixelRatio)) : std::nullopt);
+        measured.push_back(rect ? m_mapping.space.toDesktop(*rect, m_mapping.sourceScale) : std::nullopt);
     const auto alignment = OverlayLayout::solveAlignment(measured, m_scene.lineTops, m_scene.lineLefts,
                                                          m_caret.lineStartX, m_caret.start.top(), m_scene.lineHeight);
     if (!alignment)

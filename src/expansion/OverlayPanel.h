@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CaretInfo.h"
+#include "CaretSpace.h"
 #include "ExpansionScene.h"
 #include "OverlayLayout.h"
 #include "core/Scheduler.h"
@@ -19,6 +20,13 @@ namespace zv {
 
 class OverlayView;
 
+// Where the lines the application reports go in window coordinates: the desktop's space and the application's scale.
+struct OverlayMapping
+{
+    CaretSpace space;
+    double sourceScale = 1;
+};
+
 // One played insertion effect: its window, its frame clock and the checks that move the drawn lines onto the lines
 // the other application really laid out. Made and owned by ExpansionOverlay; `caret` is in window coordinates.
 class OverlayPanel final : public QObject
@@ -28,7 +36,7 @@ public:
     static constexpr double frameInterval = 1.0 / 60;
 
     OverlayPanel(Scheduler& scheduler, AccessibilityQueries& queries, ExpansionEffect effect, QString text,
-                 CaretInfo caret, double devicePixelRatio, const ExpansionScene& scene,
+                 CaretInfo caret, OverlayMapping mapping, const ExpansionScene& scene,
                  const OverlayLayout::PanelGeometry& geometry, bool seeThrough = true, QObject* parent = nullptr);
     ~OverlayPanel() override;
 
@@ -63,7 +71,7 @@ private:
     ExpansionEffect m_effect;
     QString m_text;
     CaretInfo m_caret;
-    double m_devicePixelRatio;
+    OverlayMapping m_mapping;
     double m_start = 0;
     Scheduler::TimerId m_timer = 0;
     std::vector<Scheduler::TimerId> m_checks;

@@ -13,7 +13,7 @@ namespace zv::PanelAnchor {
 
 namespace {
 
-std::optional<QRectF> caretRect(AccessibilityQueries& queries, double devicePixelRatio)
+std::optional<QRectF> caretRect(AccessibilityQueries& queries, const CaretSpace& space)
 {
     const AccessibleElementRef element = CaretLocator::focusedElement(queries);
     if (!element)
@@ -24,18 +24,17 @@ std::optional<QRectF> caretRect(AccessibilityQueries& queries, double devicePixe
     const std::optional<QRectF> bounds = CaretLocator::boundsForRange(queries, element, range->location, range->length);
     if (!bounds)
         return std::nullopt;
-    return CaretLocator::screenRect(*bounds, devicePixelRatio);
+    return space.toDesktop(*bounds, space.sourceScale(queries.windowBounds(element)));
 }
 
 } // namespace
 
-void locateCaret(AccessibilityQueries& queries, QObject* receiver, std::function<void(std::optional<QRectF>)> done)
+void locateCaret(AccessibilityQueries& queries, const CaretSpace& space, QObject* receiver,
+                 std::function<void(std::optional<QRectF>)> done)
 {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    const double ratio = primary ? primary->devicePixelRatio() : 1.0;
     QPointer<QObject> target(receiver);
-    queries.perform([&queries, ratio, target, done = std::move(done)]() mutable {
-        const std::optional<QRectF> caret = caretRect(queries, ratio);
+    queries.perform([&queries, space, target, done = std::move(done)]() mutable {
+        const std::optional<QRectF> caret = caretRect(queries, space);
         // The receiver is checked on the main thread, where it may be deleted; the application outlives the worker.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SearchPanelPlacement.h"
+#include "expansion/CaretSpace.h"
 
 #include <QObject>
 #include <QPoint>
@@ -20,9 +21,11 @@ class AccessibilityQueries;
 namespace PanelAnchor {
 
 // The caret (or selection) rectangle of the focused text element in logical desktop coordinates: the focused
-// element, its selected range unchanged, the bounds of that range. `done` runs on the main thread, not once
-// `receiver` is gone, with nothing when any step fails.
-void locateCaret(AccessibilityQueries& queries, QObject* receiver, std::function<void(std::optional<QRectF>)> done);
+// element, its selected range unchanged, the bounds of that range, taken through `space` (noted when the asking
+// began, while the window typed into still had the keyboard). `done` runs on the main thread, not once `receiver`
+// is gone, with nothing when any step fails or the rectangle lies outside the focused window.
+void locateCaret(AccessibilityQueries& queries, const CaretSpace& space, QObject* receiver,
+                 std::function<void(std::optional<QRectF>)> done);
 
 // The top-left corner (desktop coordinates) of a panel of `size`: the placement rules over `screens` (their
 // frames and available areas in desktop coordinates, in the desktop's order), anchored at `caret` or, without

@@ -14,16 +14,18 @@ Q_LOGGING_CATEGORY(lcPanels, "zv.search.panels", QtInfoMsg)
 
 namespace zv {
 
-PanelPresenter::PanelPresenter(FloatingPanel& panel, Scheduler& scheduler, AccessibilityQueries* queries)
-    : PanelPresenter(panel, scheduler, CaretSource(CaretSource::Kind::Accessibility, queries, nullptr))
+PanelPresenter::PanelPresenter(FloatingPanel& panel, Scheduler& scheduler, AccessibilityQueries* queries,
+                               const WindowFocus* focus)
+    : PanelPresenter(panel, scheduler, CaretSource(CaretSource::Kind::Accessibility, queries, nullptr), focus)
 { }
 
-PanelPresenter::PanelPresenter(FloatingPanel& panel, Scheduler& scheduler, CaretSource caret)
+PanelPresenter::PanelPresenter(FloatingPanel& panel, Scheduler& scheduler, CaretSource caret, const WindowFocus* focus)
     : QObject(&panel)
     , m_panel(panel)
     , m_scheduler(scheduler)
     , m_caret(caret)
     , m_queries(caret.kind() == CaretSource::Kind::Accessibility ? caret.queries() : nullptr)
+    , m_focus(focus)
 { }
 
 PanelPresenter::~PanelPresenter()
@@ -60,29 +62,31 @@ void PanelPresenter::open()
         qCDebug(lcPanels) << "no caret within" << caretWait << "s: the panel opens at the mouse";
         presentWhileAsking();
     });
-    askForCaret(opening, asked, true);
+    askForCaret(opening, CaretSpace::ofDesktop(m_focus), asked, true);
 }
 
-void PanelPresenter::askForCaret(quint64 opening, std::shared_ptr<QElapsedTimer> asked, bool again)
+void PanelPresenter::askForCaret(quint64 opening, const CaretSpace& space, std::shared_ptr<QElapsedTimer> asked,
+                                 bool again)
 {
-    PanelAnchor::locateCaret(*m_queries, this, [this, opening, asked, again](std::optional<QRectF> caret) {
-        qCDebug(lcPanels) << (caret ? "caret" : "no caret") << "after" << asked->elapsed() << "ms"
-                          << (opening == m_opening ? "" : "(too late for its showing)");
-        if (opening != m_opening)
-            return;
-        // An application busy for a moment lets one call time out and answers the next; the wait bounds both asks.
-        if (!caret && again) {
-            askForCaret(opening, asked, false);
-            return;
-        }
-        if (!m_shownWhileAsking) {
-            present(caret);
-            return;
-        }
-        ++m_opening; // the last answer of this opening
-        if (caret && m_panel.isVisible())
-            m_panel.move(PanelAnchor::topLeftOnDesktop(m_panel.size(), caret));
-    });
+    PanelAnchor::locateCaret(
+        *m_queries, space, this, [this, opening, space, asked, again](std::optional<QRectF> caret) {
+            qCDebug(lcPanels) << (caret ? "caret" : "no caret") << "after" << asked->elapsed() << "ms"
+                              << (opening == m_opening ? "" : "(too late for its showing)");
+            if (opening != m_opening)
+                return;
+            // An application busy for a moment lets one call time out and answers the next; the wait bounds both asks.
+            if (!caret && again) {
+                askForCaret(opening, space, asked, false);
+                return;
+            }
+            if (!m_shownWhileAsking) {
+                present(caret);
+                return;
+            }
+            ++m_opening; // the last answer of this opening
+            if (caret && m_panel.isVisible())
+                m_panel.move(PanelAnchor::topLeftOnDesktop(m_panel.size(), caret));
+        });
 }
 
 void PanelPresenter::present(const std::optional<QRectF>& caret)

@@ -36,7 +36,8 @@ public:
 using AccessibleElementRef = std::shared_ptr<AccessibleElement>;
 
 // Raw questions to other applications through the desktop's accessibility interface. Rectangles are in the
-// accessibility coordinates: device pixels of the whole desktop, origin at its top-left, y downwards. The answers
+// accessibility coordinates of the application asked: the whole desktop, origin at its top-left, y downwards, in
+// device pixels or, for a toolkit that scales itself, in its own logical pixels (CaretSpace tells which). The answers
 // are passed on unfiltered; CaretLocator decides what is plausible. Every query may fail (nothing focused, no text,
 // an application that does not answer in time) and then gives nothing.
 class AccessibilityQueries
@@ -52,6 +53,10 @@ public:
     virtual std::optional<TextRange> lineRangeForIndex(const AccessibleElementRef& element, int index) = 0;
     // The font of the character at `index`.
     virtual std::optional<FontAttributes> fontAtIndex(const AccessibleElementRef& element, int index) = 0;
+    // The rectangle of the top-level window that holds `element`, as its application reports it. Set beside the
+    // window's place on the window system, it tells in which pixels that application answers: a GTK application
+    // scaled 2× reports logical pixels, half the device pixels.
+    virtual std::optional<QRectF> windowBounds(const AccessibleElementRef& element) = 0;
 
     // Runs `job` on the thread where queries are cheapest (the implementation's own worker), never on the caller's
     // stack when that would block the main thread. Doubles run it at once.

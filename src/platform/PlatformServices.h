@@ -12,6 +12,7 @@ class Compositor;
 class Crypto;
 class DesktopNotifications;
 class DesktopSettings;
+class FileChooser;
 class GlobalShortcuts;
 class HttpTransport;
 class HotKeys;
@@ -63,6 +64,8 @@ struct PlatformServices
     // go there instead of to the hot keys.
     GlobalShortcuts* globalShortcuts = nullptr;
     WindowFocus* windowFocus = nullptr;
+    // The desktop's file chooser; without it, and where it does not answer, the program shows its own.
+    FileChooser* fileChooser = nullptr;
     AccessibilityQueries* queries = nullptr;
     // The installed applications, for the Expansion settings' list of excluded ones.
     const ApplicationCatalog* applications = nullptr;

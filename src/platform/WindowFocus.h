@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QtGlobal>
 
 #include <optional>
@@ -18,6 +19,9 @@ public:
 
     // The window that has the keyboard now; nothing when none does or there is no desktop.
     virtual std::optional<WindowId> activeWindow() const = 0;
+    // Where `window` lies on the desktop in device pixels, its inside without the window manager's frame; nothing
+    // when it no longer exists.
+    virtual std::optional<QRect> windowGeometry(WindowId window) const = 0;
     // Gives the keyboard back to `window`; nothing happens when it no longer exists.
     virtual void activate(WindowId window) = 0;
     // Asks the window manager to keep `window` (one of ours, just shown) on every desktop. A window manager places a

@@ -14,7 +14,8 @@ SearchPanel::SearchPanel(Deps services, QWidget* parent)
     , m_view(new SearchView(m_model, services.library, this))
     , m_presenter(new PanelPresenter(
           *this, services.scheduler,
-          services.caret.value_or(CaretSource(CaretSource::Kind::Accessibility, services.queries, nullptr))))
+          services.caret.value_or(CaretSource(CaretSource::Kind::Accessibility, services.queries, nullptr)),
+          services.focus))
 {
     m_model.setBackground(&services.scheduler, services.background);
     setObjectName(QStringLiteral("searchPanel"));

@@ -81,7 +81,9 @@ void GeneralPage::addAppearanceGroup()
     connect(&preferences, &Preferences::appearanceChanged, m_appearance,
             [this, &preferences] { m_appearance->setSelectedIndex(appearanceIndex(preferences.appearance())); });
     //: Settings › General: the row of the light, dark or automatic look
-    group->add(new UXRow(tr("Appearance"), std::nullopt, m_appearance));
+    const QString title = tr("Appearance");
+    m_appearance->setAccessibleName(title);
+    group->add(new UXRow(title, std::nullopt, m_appearance));
 
     //: Settings › General: the switch that starts the application when the user logs in
     m_login = group->add(new UXToggleRow(tr("Open at login")));

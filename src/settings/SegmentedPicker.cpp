@@ -4,6 +4,7 @@
 #include "uikit/UXFont.h"
 #include "uikit/UXTheme.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -20,7 +21,6 @@ SegmentedPicker::SegmentedPicker(const QStringList& titles, QWidget* parent)
     setFont(UXFont::system(13));
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(titles.join(QLatin1Char('/')));
     connect(&UXTheme::shared(), &UXTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -28,8 +28,43 @@ void SegmentedPicker::setSelectedIndex(int index)
 {
     if (index == m_selected)
         return;
-    m_selected = index;
+    const int previous = std::exchange(m_selected, index);
     update();
+    announceSelection(previous);
+}
+
+void SegmentedPicker::announceSelection(int previous)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(this);
+    if (!picker)
+        return;
+    QAccessible::State checked;
+    checked.checked = true;
+    for (const int index : {previous, m_selected}) {
+        if (QAccessibleInterface* segment = picker->child(index)) {
+            QAccessibleStateChangeEvent event(segment, checked);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    if (hasFocus())
+        if (QAccessibleInterface* segment = picker->child(m_selected)) {
+            QAccessibleEvent event(segment, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+}
+
+void SegmentedPicker::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    // The chosen segment has the keyboard, as a radio button in a group has it.
+    if (QAccessible::isActive())
+        if (QAccessibleInterface* picker = QAccessible::queryAccessibleInterface(this))
+            if (QAccessibleInterface* segment = picker->child(m_selected)) {
+                QAccessibleEvent focused(segment, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focused);
+            }
 }
 
 int SegmentedPicker::segmentWidth(int index) const

@@ -19,6 +19,8 @@ public:
     int selectedIndex() const { return m_selected; }
     // Shows a choice; sends nothing.
     void setSelectedIndex(int index);
+    // The user chose `index`: by a click, a key, or through an assistive technology.
+    void choose(int index);
     const QStringList& titles() const { return m_titles; }
     // The segment's rectangle, for clicks in tests.
     QRect segmentRect(int index) const;
@@ -34,9 +36,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
-    void choose(int index);
+    // Tells assistive technologies which segment is checked now, and that it has the keyboard.
+    void announceSelection(int previous);
     int segmentWidth(int index) const;
 
     QStringList m_titles;

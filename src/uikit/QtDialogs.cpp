@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +37,38 @@ void addMessage(QFileDialog& dialog, const QString& message)
     grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
 }
 
+// How the portal names the window a chooser belongs to.
+QString portalWindowName(QWidget* parent)
+{
+    QWidget* window = windowOf(parent);
+    if (!window || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return {};
+    return QStringLiteral("x11:") + QString::number(window->winId(), 16);
+}
+
 } // namespace
+
+QtDialogs::QtDialogs(FileChooser* desktopChooser)
+    : m_desktopChooser(desktopChooser)
+{ }
+
+std::optional<std::optional<QString>> QtDialogs::chooseOnDesktop(QWidget* parent, FileChoice choice)
+{
+    if (!m_desktopChooser || !m_desktopChooser->isAvailable())
+        return std::nullopt;
+    choice.currentFolder = startFolder();
+    const FileChooserAnswer answer = m_desktopChooser->choose(choice, portalWindowName(parent));
+    switch (answer.outcome) {
+    case FileChooserAnswer::Outcome::Chosen:
+        m_lastFolder = QFileInfo(answer.path).absolutePath();
+        return std::optional<QString>(answer.path);
+    case FileChooserAnswer::Outcome::Cancelled:
+        return std::optional<QString>();
+    case FileChooserAnswer::Outcome::Failed:
+        break;
+    }
+    return std::nullopt;
+}
 
 bool QtDialogs::confirm(QWidget* parent, const Confirmation& confirmation)
 {
@@ -98,6 +130,9 @@ std::optional<QString> QtDialogs::choose(QFileDialog& dialog, const QString& mes
 
 std::optional<QString> QtDialogs::chooseFileToOpen(QWidget* parent, const FileRequest& request)
 {
+    // The desktop's chooser shows no message: the title is all it has to say what to choose.
+    if (auto chosen = chooseOnDesktop(parent, {FileChoice::Kind::Open, request.title, {}, request.nameFilters, {}, {}}))
+        return *chosen;
     QFileDialog dialog(windowOf(parent), request.title, startFolder());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -107,6 +142,9 @@ std::optional<QString> QtDialogs::chooseFileToOpen(QWidget* parent, const FileRe
 
 std::optional<QString> QtDialogs::chooseFileToSave(QWidget* parent, const FileRequest& request)
 {
+    if (auto chosen = chooseOnDesktop(
+            parent, {FileChoice::Kind::Save, request.title, {}, request.nameFilters, {}, request.proposedName}))
+        return *chosen;
     QFileDialog dialog(windowOf(parent), request.title, startFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -1059,6 +1059,57 @@ TEST_F(DesktopE2E, SearchHotKeyOpensThePanelAtTheCaretAndReturnInsertsTheSnippet
     EXPECT_TRUE(panelGone(x, searchTitle));
 }
 
+// A desktop at 2× (tests/e2e/run with E2E_SCALE=2 under xfwm4): mousepad scaled by GDK_SCALE reports its caret in
+// its logical pixels, half the device pixels, and the program scaled by Xft.dpi places its windows in its own.
+class ScaledE2E : public AppE2E
+{
+};
+
+TEST_F(ScaledE2E, SearchPanelOpensAtTheCaretOfMousepadAwayFromTheTopLeftCorner)
+{
+    ASSERT_EQ(qEnvironmentVariable("GDK_SCALE"), QStringLiteral("2")) << "run by tests/e2e/run with E2E_SCALE=2";
+    RunningApp app;
+    app.start();
+    XConnection x;
+    ASSERT_TRUE(x.display);
+    const QString window = qEnvironmentVariable("E2E_EDITOR_WINDOW");
+    const Window editorWindow = window.toULong();
+    xdotool({"windowsize", "--sync", window, "1000", "700"});
+    xdotool({"windowmove", "--sync", window, "1224", "676"});
+    QRect placed;
+    ASSERT_TRUE(waitUntil([&] {
+        placed = x.geometry(editorWindow);
+        return placed.left() >= 1200 && placed.top() >= 650;
+    })) << placed.x()
+        << "," << placed.y();
+
+    focusEditor();
+    typeText("Start ");
+    ASSERT_TRUE(editor->becomes("Start "));
+    const QRect reported = editor->caretRect();
+    ASSERT_GT(reported.height(), 0) << "mousepad reports no caret";
+    const QRect caret(reported.topLeft() * 2, reported.size() * 2);
+    ASSERT_TRUE(placed.contains(caret.center())) << "mousepad reports its caret in device pixels";
+
+    xdotool({"mousemove", "100", "100"});
+    ASSERT_TRUE(openPanel(x, searchKeys(), searchTitle)) << "the search hot key opened no panel";
+    const std::optional<Window> panel = mappedWindow(searchTitle);
+    ASSERT_TRUE(panel);
+    // The panel opens below the caret, or above it where the screen has no room below; on a busy machine the caret
+    // can come after the panel opened at the mouse, and it then moves the panel.
+    const auto nearTheCaret = [&](const QRect& at) {
+        const int gap = std::min(std::abs(at.top() - (caret.bottom() + 1)), std::abs(caret.top() - (at.bottom() + 1)));
+        return std::abs(at.left() - caret.left()) <= 40 && gap <= 40;
+    };
+    QRect frame;
+    EXPECT_TRUE(waitUntil([&] { return nearTheCaret(frame = x.geometry(*panel)); }))
+        << "panel at " << frame.x() << "," << frame.y() << " to " << frame.right() << "," << frame.bottom()
+        << ", the caret at " << caret.x() << "," << caret.y() << " to " << caret.right() << "," << caret.bottom();
+    EXPECT_EQ(frame.size(), QSize(2 * 520, 2 * 360)) << "the program at 2×";
+    xdotool({"key", "Escape"});
+    EXPECT_TRUE(panelGone(x, searchTitle));
+}
+
 TEST_F(DesktopE2E, ClipboardHotKeyOpensTheHistoryAndPastesAnEarlierCopy)
 {
     RunningApp app;

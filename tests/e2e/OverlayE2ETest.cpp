@@ -123,14 +123,24 @@ TEST(OverlayE2E, GlideShowsAWindowAtTheCaretAndRemovesItWhenPlayed)
     X11Platform platform(scheduler);
     const X11Compositor& compositor = platform.compositor();
     ASSERT_TRUE(waitUntil([&] { return compositor.isActive(); }));
+    // mousepad away from the top left corner, where a caret at half its place would still lie in its window.
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {"windowmove", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW"), "300", "200"});
     Field field {platform.queries()};
     ASSERT_TRUE(field.typeAbbreviation());
     const auto found = CaretInfo::locate(field.queries, abbreviation);
     ASSERT_TRUE(found);
-    const CaretInfo caret = ExpansionOverlay::windowCaret(*found, qGuiApp->primaryScreen()->devicePixelRatio());
+    // mousepad has the keyboard: its window tells the pixels it reports in (GTK's own at GDK_SCALE=2).
+    const CaretSpace space = CaretSpace::ofDesktop(&platform.windowFocus());
+    ASSERT_TRUE(space.focusedWindow());
+    const auto placed = ExpansionOverlay::windowCaret(*found, space, space.sourceScale(found->window));
+    ASSERT_TRUE(placed) << "the caret lies outside mousepad's window";
+    const CaretInfo caret = *placed;
+    // The window system's geometry is in device pixels, this program's in its own logical ones.
+    const double ratio = qGuiApp->primaryScreen()->devicePixelRatio();
 
     const QImage before = qGuiApp->primaryScreen()->grabWindow(0).toImage();
-    ExpansionOverlay overlay(field.queries, scheduler, compositor, nullptr);
+    ExpansionOverlay overlay(field.queries, scheduler, compositor, nullptr, &platform.windowFocus());
     // The overlay gives up when the caret answer takes 0.3 s or more, which a loaded machine (CI, parallel
     // builds) can cause now and then; that is the overlay working as meant, so try again a few times.
     QElapsedTimer clock;
@@ -161,10 +171,17 @@ TEST(OverlayE2E, GlideShowsAWindowAtTheCaretAndRemovesItWhenPlayed)
                      .arg(lineHeight)
                      .arg(caret.lineStartX)
                      .toStdString());
-    EXPECT_EQ(shown.geometry.topLeft(), QPoint(int(std::floor(frame.x())), int(std::floor(frame.y()))));
-    EXPECT_NEAR(shown.geometry.width(), frame.width(), 1.01);
-    EXPECT_NEAR(shown.geometry.height(), frame.height(), 1.01);
-    EXPECT_EQ(panel->view().origin(), frame.topLeft() - QPointF(shown.geometry.topLeft()) + QPointF(margin, margin));
+    const QPoint topLeft(int(std::floor(frame.x())), int(std::floor(frame.y())));
+    EXPECT_EQ(shown.geometry.topLeft(), topLeft * ratio);
+    EXPECT_NEAR(shown.geometry.width(), frame.width() * ratio, 1.01 * ratio);
+    EXPECT_NEAR(shown.geometry.height(), frame.height() * ratio, 1.01 * ratio);
+    EXPECT_EQ(panel->view().origin(), frame.topLeft() - QPointF(topLeft) + QPointF(margin, margin));
+    // The drawn line starts where mousepad's does on the screen: GTK reports it in its own pixels, GDK_SCALE of them
+    // to a device pixel.
+    const double toolkitScale = std::max(1, qEnvironmentVariableIntValue("GDK_SCALE"));
+    const QPointF drawnLine = QPointF(shown.geometry.topLeft()) + panel->view().origin() * ratio;
+    EXPECT_NEAR(drawnLine.x(), found->lineStartX * toolkitScale, ratio);
+    EXPECT_NEAR(drawnLine.y(), found->start.top() * toolkitScale, ratio);
     EXPECT_EQ(shown.depth, 32) << "a see-through window needs an alpha channel";
     EXPECT_TRUE(shown.overrideRedirect) << "no window manager may move or focus it";
     EXPECT_EQ(shown.inputRectangles, 0) << "clicks must pass through";

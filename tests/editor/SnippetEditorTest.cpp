@@ -8,6 +8,7 @@
 #include "support/RichTextBuilders.h"
 #include "uikit/UXLabel.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -157,16 +158,32 @@ TEST_F(SnippetEditorTest, AnInvalidAbbreviationFromTheFileShowsAtOnceAndTravelsU
 
 TEST_F(SnippetEditorTest, PlaceholderIsThePrefixAndSig)
 {
+    typeAbbreviation({});
     EXPECT_EQ(abbreviationField()->placeholderText(), QStringLiteral(";sig"));
     prefix = QString();
     open();
     EXPECT_EQ(abbreviationField()->placeholderText(), QStringLiteral("sig"));
 }
 
+// The example is what a screen reader reads as the field's description: only while the field is empty, never
+// beside another abbreviation.
+TEST_F(SnippetEditorTest, ExampleDescribesTheAbbreviationFieldOnlyWhileItIsEmpty)
+{
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(abbreviationField());
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(QAccessible::Value), QStringLiteral(";mine"));
+    EXPECT_NE(field->text(QAccessible::Description), QStringLiteral(";sig"));
+    typeAbbreviation({});
+    EXPECT_EQ(field->text(QAccessible::Description), QStringLiteral(";sig"));
+    typeAbbreviation(QStringLiteral(";again"));
+    EXPECT_NE(field->text(QAccessible::Description), QStringLiteral(";sig"));
+}
+
 // The prefix changes on the Expansion page while the form stays: the example follows when the form shows again,
 // and at once when the change renames the abbreviations.
 TEST_F(SnippetEditorTest, PlaceholderFollowsAPrefixChange)
 {
+    typeAbbreviation({});
     form->show();
     form->hide();
     prefix = QStringLiteral("!");

@@ -218,13 +218,6 @@ TEST(CaretLocator, LineRectsFindTheInsertedLines)
     EXPECT_FALSE(CaretLocator::lineRects(changed, "\nhello", 2));
 }
 
-TEST(CaretLocator, ScreenRectConvertsDevicePixelsToLogicalOnes)
-{
-    EXPECT_EQ(CaretLocator::screenRect(QRectF(100, 50, 10, 20), 1), QRectF(100, 50, 10, 20));
-    EXPECT_EQ(CaretLocator::screenRect(QRectF(100, 50, 10, 20), 2), QRectF(50, 25, 5, 10));
-    EXPECT_EQ(CaretLocator::screenRect(QRectF(100, 50, 10, 20), 0), QRectF(100, 50, 10, 20));
-}
-
 TEST(CaretLocator, LocateAsyncAnswersOnTheMainThreadWhileTheReceiverLives)
 {
     Field field("hello sig", 9);

@@ -9,6 +9,7 @@
 #include "support/FakeCompositor.h"
 #include "support/FakeDesktopSettings.h"
 #include "support/FakeKeyPoster.h"
+#include "support/FakeWindowFocus.h"
 #include "support/ManualScheduler.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,7 @@ using namespace zv;
 using zv::test::FakeAccessibilityQueries;
 using zv::test::FakeCompositor;
 using zv::test::FakeDesktopSettings;
+using zv::test::FakeWindowFocus;
 using zv::test::ManualScheduler;
 
 namespace {
@@ -82,7 +84,8 @@ struct Desk
     SlowQueries queries;
     FakeCompositor compositor;
     FakeDesktopSettings desktop;
-    ExpansionOverlay overlay {queries, scheduler, compositor, &desktop};
+    FakeWindowFocus focus;
+    ExpansionOverlay overlay {queries, scheduler, compositor, &desktop, &focus};
 };
 
 struct ExpansionOverlayTest : ::testing::Test, Desk
@@ -366,13 +369,49 @@ TEST(ExpansionOverlay, FontFromTheCaret)
 
 TEST(ExpansionOverlay, CaretInWindowCoordinates)
 {
-    const CaretInfo caret {QRectF(200, 100, 20, 30), 150, 12.0, QStringLiteral("Sans"), 7};
-    const CaretInfo scaled = ExpansionOverlay::windowCaret(caret, 2);
-    EXPECT_EQ(scaled.start, QRectF(100, 50, 10, 15));
-    EXPECT_EQ(scaled.lineStartX, 75);
-    EXPECT_EQ(scaled.fontSize, 12.0);
-    EXPECT_EQ(scaled.startIndex, 7);
-    EXPECT_EQ(ExpansionOverlay::windowCaret(caret, 1), caret);
+    const CaretInfo caret {QRectF(200, 100, 20, 30), 150, 12.0, QStringLiteral("Sans"), 7, QRectF(0, 0, 400, 300)};
+    const QList<ScreenScale> at2 {{{0, 0, 1600, 1200}, 2}};
+    struct Case
+    {
+        const char* name;
+        CaretSpace space;
+        std::optional<QRectF> start;
+        double lineStartX;
+    };
+    const Case cases[] = {
+        {"as it comes", {}, caret.start, 150},
+        {"device pixels, this program at 2×", {QRectF(0, 0, 400, 300), at2}, QRectF(100, 50, 10, 15), 75},
+        {"an application scaled 2× itself, this program at 2×", {QRectF(0, 0, 800, 600), at2}, caret.start, 150},
+        {"outside the focused window", {QRectF(500, 500, 300, 200), at2}, std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto placed = ExpansionOverlay::windowCaret(caret, c.space, c.space.sourceScale(caret.window));
+        ASSERT_EQ(placed.has_value(), c.start.has_value());
+        if (!placed)
+            continue;
+        EXPECT_EQ(placed->start, *c.start);
+        EXPECT_EQ(placed->lineStartX, c.lineStartX);
+        EXPECT_EQ(placed->fontSize, 12.0);
+        EXPECT_EQ(placed->startIndex, 7);
+    }
+}
+
+// An application that scales itself 2× (GTK at GDK_SCALE=2) reports its caret in half the device pixels: the effect
+// plays at the caret all the same, and not at all for a caret outside the window typed into.
+TEST_F(ExpansionOverlayTest, PlaysAtTheCaretOfAnApplicationThatScalesItself)
+{
+    queries.window = QRectF(0, 0, 500, 400);
+    focus.activeGeometry = QRect(0, 0, 1000, 800);
+    show();
+    ASSERT_TRUE(overlayVisible());
+    EXPECT_EQ(panel()->caret().start, QRectF(2 * 148, 2 * 200, 2 * 24, 2 * 16));
+    EXPECT_EQ(panel()->caret().lineStartX, 2 * 100);
+    panel()->finish();
+
+    focus.activeGeometry = QRect(1200, 0, 1000, 800);
+    show();
+    EXPECT_FALSE(overlayVisible());
 }
 
 TEST_F(ExpansionOverlayTest, FadesTheWindowAsAWhole)

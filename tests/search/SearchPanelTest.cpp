@@ -315,6 +315,35 @@ TEST(SearchPanel, OpensBelowTheCaretOrAtTheMouseWhenTheCaretTakesTooLong)
     }
 }
 
+// A GTK application scaled 2× reports its window and caret in half the device pixels: the panel opens below the
+// caret all the same; a caret that lies outside the window typed into is no caret, and the panel opens at the mouse.
+TEST(SearchPanel, OpensBelowTheCaretOfAnApplicationThatScalesItself)
+{
+    SearchPanelRig rig;
+    FakeAccessibilityQueries queries;
+    queries.text = QStringLiteral("hello");
+    queries.selection = TextRange {2, 0};
+    queries.left = 20;
+    queries.top = 40;
+    queries.window = QRectF(10, 20, 400, 300);
+    SearchPanel panel {{rig.library, rig.sound, rig.scheduler, &queries, &rig.focus}};
+    const QPoint belowTheCaret(2 * (20 + 2 * 8), 2 * (40 + 16) + 8);
+
+    rig.focus.activeGeometry = QRect(20, 40, 800, 600);
+    panel.showPanel();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.pos(), belowTheCaret);
+
+    panel.dismiss();
+    rig.focus.activeGeometry = QRect(900, 180, 800, 600);
+    panel.showPanel();
+    QCoreApplication::processEvents(); // no caret: asked once more
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.pos(), PanelAnchor::topLeftOnDesktop(panel.size(), std::nullopt));
+}
+
 // An application busy for a moment lets a call time out: the caret is asked for once more before the panel settles
 // for the mouse.
 TEST(SearchPanel, AsksForTheCaretOnceMoreBeforeOpeningAtTheMouse)

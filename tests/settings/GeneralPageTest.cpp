@@ -5,6 +5,7 @@
 #include "settings/FolderPathLabel.h"
 #include "settings/GeneralPage.h"
 #include "settings/SegmentedPicker.h"
+#include "settings/SegmentedPickerAccessible.h"
 #include "support/Child.h"
 #include "support/FakeGlobalShortcuts.h"
 #include "uikit/UXButton.h"
@@ -13,6 +14,8 @@
 #include "uikit/UXToggleRow.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -210,6 +213,48 @@ TEST_F(GeneralPageTest, AppearancePickerWritesAndFollowsThePreference)
     EXPECT_EQ(rig.preferences.appearance(), Preferences::Appearance::Dark);
     rig.preferences.setAppearance(Preferences::Appearance::Light);
     EXPECT_EQ(picker->selectedIndex(), 1);
+}
+
+// A screen reader meets the picker as a choice: a group named as its row holding a radio button per look, the chosen
+// one checked and, while the picker has the keyboard, focused; pressing a button chooses its look.
+TEST_F(GeneralPageTest, AppearancePickerIsAGroupOfRadioButtonsForAScreenReader)
+{
+    SegmentedPickerAccessible::install();
+    auto page = makePage(nullptr);
+    SegmentedPicker* picker = child<SegmentedPicker>(*page, "appearancePicker");
+    QAccessibleInterface* group = QAccessible::queryAccessibleInterface(picker);
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->role(), QAccessible::Grouping);
+    EXPECT_EQ(group->text(QAccessible::Name), QStringLiteral("Appearance"));
+    ASSERT_EQ(group->childCount(), 3);
+    const auto checkedNames = [&] {
+        QStringList names;
+        for (int i = 0; i < group->childCount(); ++i) {
+            QAccessibleInterface* button = group->child(i);
+            EXPECT_EQ(button->role(), QAccessible::RadioButton);
+            EXPECT_EQ(button->parent(), group);
+            if (button->state().checked)
+                names << button->text(QAccessible::Name);
+        }
+        return names;
+    };
+    EXPECT_EQ(checkedNames(), QStringList {QStringLiteral("Automatic")});
+
+    QAccessibleInterface* dark = group->child(2);
+    ASSERT_TRUE(dark->actionInterface());
+    dark->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(rig.preferences.appearance(), Preferences::Appearance::Dark);
+    EXPECT_EQ(checkedNames(), QStringList {QStringLiteral("Dark")});
+
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    picker->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(picker->hasFocus());
+    QTest::keyClick(picker, Qt::Key_Left);
+    EXPECT_EQ(rig.preferences.appearance(), Preferences::Appearance::Light);
+    EXPECT_EQ(group->focusChild(), group->child(1));
+    EXPECT_TRUE(group->child(1)->state().focused);
+    EXPECT_FALSE(group->child(2)->state().focused);
 }
 
 TEST_F(GeneralPageTest, ShortcutConflictAndLearningButtons)

@@ -59,6 +59,10 @@ public:
         fontsAsked.append(index);
         return font;
     }
+    std::optional<QRectF> windowBounds(const AccessibleElementRef& element) override
+    {
+        return known(element) ? window : std::nullopt;
+    }
     void perform(std::function<void()> job) override
     {
         if (deferJobs)
@@ -85,6 +89,7 @@ public:
     std::optional<FontAttributes> font = FontAttributes {13.0, QStringLiteral("Monospace")};
     double left = 100, top = 200, charWidth = 8, lineHeight = 16;
     std::function<std::optional<QRectF>(TextRange)> boundsOverride;
+    std::optional<QRectF> window; // the extents the application reports for its top-level window
     std::function<std::optional<TextRange>(int)> lineOverride;
 
     QList<TextRange> boundsAsked, stringsAsked;

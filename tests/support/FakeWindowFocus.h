@@ -12,6 +12,10 @@ class FakeWindowFocus final : public WindowFocus
 {
 public:
     std::optional<WindowId> activeWindow() const override { return active; }
+    std::optional<QRect> windowGeometry(WindowId window) const override
+    {
+        return window == active ? activeGeometry : std::nullopt;
+    }
     void activate(WindowId window) override
     {
         activated.push_back(window);
@@ -25,6 +29,7 @@ public:
     }
 
     std::optional<WindowId> active = WindowId(0x2a00005);
+    std::optional<QRect> activeGeometry; // where the active window lies, in device pixels
     std::vector<WindowId> activated;
     std::vector<WindowId> onAllDesktops;
     std::function<void(WindowId)> askedForAllDesktops; // sees the window's state at the request

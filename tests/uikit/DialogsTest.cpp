@@ -131,6 +131,90 @@ TEST_F(DialogsTest, AlertButtonsReadOKAndStandAffirmativeOnTheRight)
     }
 }
 
+namespace {
+
+// The desktop's chooser answering from a script.
+struct ScriptedChooser final : FileChooser
+{
+    bool isAvailable() override { return available; }
+    FileChooserAnswer choose(const FileChoice& choice, const QString&) override
+    {
+        asked.push_back(choice);
+        return answer;
+    }
+
+    bool available = true;
+    FileChooserAnswer answer;
+    std::vector<FileChoice> asked;
+};
+
+} // namespace
+
+// Where the desktop's chooser answers, the file is chosen there, in the folder of the last choice; a cancel there is
+// the user's answer. Where it does not answer (none, or it failed), Qt's own chooser asks instead.
+TEST_F(DialogsTest, FilesAreChosenWithTheDesktopsChooserWhereOneAnswers)
+{
+    ScriptedChooser desktop;
+    QtDialogs dialogs(&desktop);
+    const FileRequest exportRequest {QStringLiteral("Export Zivadari"),
+                                     QStringLiteral("Choose where to save."),
+                                     {QStringLiteral("JSON (*.json)")},
+                                     QStringLiteral("zivadari.json")};
+    struct Case
+    {
+        const char* name;
+        bool available;
+        FileChooserAnswer answer;
+        std::optional<QString> chosen;
+        bool qtChooserShown;
+    };
+    using Outcome = FileChooserAnswer::Outcome;
+    const Case cases[] = {
+        {"chosen",
+         true,
+         {Outcome::Chosen, QStringLiteral("/srv/backup/zivadari.json")},
+         QStringLiteral("/srv/backup/zivadari.json"),
+         false},
+        {"cancelled", true, {Outcome::Cancelled, {}}, std::nullopt, false},
+        {"the portal failed", true, {Outcome::Failed, {}}, std::nullopt, true},
+        {"no portal", false, {}, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        desktop.available = c.available;
+        desktop.answer = c.answer;
+        desktop.asked.clear();
+        bool qtShown = false;
+        // Qt's chooser, should it open, is cancelled.
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                qtShown = true;
+                dialog->reject();
+            }
+        });
+        EXPECT_EQ(dialogs.chooseFileToSave(nullptr, exportRequest), c.chosen);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(qtShown, c.qtChooserShown);
+        if (!c.available)
+            continue;
+        ASSERT_EQ(desktop.asked.size(), 1u);
+        const FileChoice& asked = desktop.asked.front();
+        EXPECT_EQ(asked.kind, FileChoice::Kind::Save);
+        EXPECT_EQ(asked.title, QStringLiteral("Export Zivadari"));
+        EXPECT_EQ(asked.nameFilters, QStringList {QStringLiteral("JSON (*.json)")});
+        EXPECT_EQ(asked.currentName, QStringLiteral("zivadari.json"));
+    }
+
+    // The next chooser opens in the folder of the file chosen there.
+    desktop.available = true;
+    desktop.answer = {Outcome::Cancelled, {}};
+    desktop.asked.clear();
+    dialogs.chooseFileToOpen(nullptr, {QStringLiteral("Import Zivadari"), {}, {}, {}});
+    ASSERT_EQ(desktop.asked.size(), 1u);
+    EXPECT_EQ(desktop.asked.front().kind, FileChoice::Kind::Open);
+    EXPECT_EQ(desktop.asked.front().currentFolder, QStringLiteral("/srv/backup"));
+}
+
 TEST_F(DialogsTest, ChoosersHaveShortTitlesAndStartAtHomeThenWhereTheLastChoiceWas)
 {
     TempDir dir;

@@ -99,6 +99,26 @@ TEST_F(Widgets, SearchFieldReportsEachEditAndLeavesAnEqualTextAlone)
     EXPECT_EQ(field.accessibleName(), QStringLiteral("Search"));
 }
 
+// The search field is rounded as the kit's fields beside it: its corners show what lies behind it, its edges are
+// drawn.
+TEST_F(Widgets, SearchFieldHasRoundedCorners)
+{
+    QWidget behind;
+    behind.setAutoFillBackground(true);
+    QPalette palette = behind.palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    behind.setPalette(palette);
+    auto* field = new UXSearchField(QStringLiteral("Search"), &behind);
+    field->setGeometry(10, 10, 180, 28);
+    behind.resize(200, 50);
+    const QImage image = behind.grab(field->geometry()).toImage();
+    const QColor red(Qt::red);
+    for (const QPoint corner : {QPoint(1, 1), QPoint(178, 1), QPoint(1, 26), QPoint(178, 26)})
+        EXPECT_EQ(image.pixelColor(corner), red) << corner.x() << "," << corner.y();
+    for (const QPoint edge : {QPoint(90, 0), QPoint(0, 14)})
+        EXPECT_NE(image.pixelColor(edge), red) << edge.x() << "," << edge.y();
+}
+
 TEST_F(Widgets, LinkRowUnderlinesUnderThePointerAndRunsOnAClickInItsPadding)
 {
     UXLinkRow row(QStringLiteral("Website"), QStringLiteral("arrow.up.right"));

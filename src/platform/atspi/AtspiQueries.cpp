@@ -156,6 +156,33 @@ std::optional<QRectF> characterExtents(AtspiText* text, int offset)
     return rect;
 }
 
+// The ancestor whose parent is the application: the top-level window. The walk is bounded, since the parents come
+// from another process that may answer in a loop.
+AtspiAccessible* topLevelOf(AtspiAccessible* accessible)
+{
+    constexpr int MaxDepth = 64;
+    AtspiAccessible* current = ATSPI_ACCESSIBLE(g_object_ref(accessible));
+    for (int depth = 0; depth < MaxDepth; ++depth) {
+        Error error;
+        AtspiAccessible* parent = atspi_accessible_get_parent(current, &error);
+        if (error || !parent) {
+            if (parent)
+                g_object_unref(parent);
+            break;
+        }
+        Error roleError;
+        const bool parentIsApplication = atspi_accessible_get_role(parent, &roleError) == ATSPI_ROLE_APPLICATION;
+        if (parentIsApplication) {
+            g_object_unref(parent);
+            return current;
+        }
+        g_object_unref(current);
+        current = parent;
+    }
+    g_object_unref(current);
+    return nullptr;
+}
+
 bool hasState(AtspiAccessible* accessible, AtspiStateType state)
 {
     AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
@@ -573,6 +600,30 @@ std::optional<FontAttributes> AtspiQueries::fontAtIndex(const AccessibleElementR
                 font.name = QString::fromUtf8(family);
             g_hash_table_unref(attributes);
             return font;
+        },
+        std::nullopt);
+}
+
+std::optional<QRectF> AtspiQueries::windowBounds(const AccessibleElementRef& ref)
+{
+    return onWorker<std::optional<QRectF>>(
+        [ref]() -> std::optional<QRectF> {
+            auto* element = dynamic_cast<AtspiElement*>(ref.get());
+            if (!element || !element->accessible)
+                return std::nullopt;
+            AtspiAccessible* window = topLevelOf(element->accessible);
+            if (!window)
+                return std::nullopt;
+            std::optional<QRectF> bounds;
+            if (AtspiComponent* component = atspi_accessible_get_component_iface(window)) {
+                Error error;
+                bounds = rectOf(atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, &error));
+                if (error || (bounds && bounds->isEmpty()))
+                    bounds.reset();
+                g_object_unref(component);
+            }
+            g_object_unref(window);
+            return bounds;
         },
         std::nullopt);
 }

@@ -39,6 +39,7 @@ public:
     std::optional<QString> stringForRange(const AccessibleElementRef& element, TextRange range) override;
     std::optional<TextRange> lineRangeForIndex(const AccessibleElementRef& element, int index) override;
     std::optional<FontAttributes> fontAtIndex(const AccessibleElementRef& element, int index) override;
+    std::optional<QRectF> windowBounds(const AccessibleElementRef& element) override;
     void perform(std::function<void()> job) override;
 
     struct Worker; // the thread, its main context and what only it touches

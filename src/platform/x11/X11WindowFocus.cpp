@@ -24,8 +24,9 @@ constexpr long userRequest = 2;
 
 } // namespace
 
-X11WindowFocus::X11WindowFocus(X11Display& display)
+X11WindowFocus::X11WindowFocus(X11Display& display, SessionType session)
     : m_display(display)
+    , m_session(session)
 {
     if (!display.isOpen())
         return;
@@ -56,6 +57,22 @@ std::optional<WindowFocus::WindowId> X11WindowFocus::activeWindow() const
     if (focus == None || focus == PointerRoot)
         return std::nullopt;
     return WindowId(focus);
+}
+
+std::optional<QRect> X11WindowFocus::windowGeometry(WindowId window) const
+{
+    if (!m_display.isOpen() || window == None || m_session == SessionType::Wayland)
+        return std::nullopt;
+    // A window that is gone fails both calls; the display's error handler ignores the error.
+    Display* dpy = m_display.display();
+    XWindowAttributes attributes {};
+    if (!XGetWindowAttributes(dpy, Window(window), &attributes))
+        return std::nullopt;
+    Window child = None;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(dpy, Window(window), DefaultRootWindow(dpy), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return QRect(x, y, attributes.width, attributes.height);
 }
 
 void X11WindowFocus::activate(WindowId window)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/SessionType.h"
 #include "platform/WindowFocus.h"
 
 namespace zv {
@@ -12,9 +13,12 @@ class X11Display;
 class X11WindowFocus final : public WindowFocus
 {
 public:
-    explicit X11WindowFocus(X11Display& display);
+    // In a Wayland session the X server is XWayland, which does not see the Wayland windows: it tells no window's
+    // geometry there, since the window with the keyboard may be one it does not know.
+    explicit X11WindowFocus(X11Display& display, SessionType session = SessionType::X11);
 
     std::optional<WindowId> activeWindow() const override;
+    std::optional<QRect> windowGeometry(WindowId window) const override;
     void activate(WindowId window) override;
     void showOnAllDesktops(WindowId window) override;
 
@@ -22,6 +26,7 @@ private:
     bool hasWindowManager() const;
 
     X11Display& m_display;
+    SessionType m_session;
     unsigned long m_activeAtom = 0;
     unsigned long m_checkAtom = 0;
     unsigned long m_desktopAtom = 0;

@@ -73,6 +73,7 @@ PlatformServices X11Platform::services()
     services.compositor = &m_compositor;
     services.hotKeys = &m_hotKeys;
     services.windowFocus = &m_windowFocus;
+    services.fileChooser = &m_fileChooser;
     services.queries = &m_queries;
     services.machineId = &m_machineId;
     if (m_keyboardHold.isAvailable())

@@ -11,6 +11,7 @@
 #include "platform/network/QtHttpTransport.h"
 #include "platform/openssl/OpenSslCrypto.h"
 #include "platform/portal/PortalDesktopSettings.h"
+#include "platform/portal/PortalFileChooser.h"
 #include "platform/qclipboard/ClipboardPasteboard.h"
 #include "platform/secret/SecretKeychain.h"
 #include "platform/waylandim/WaylandInputMethod.h"
@@ -88,7 +89,7 @@ private:
     X11KeyboardHold m_keyboardHold {m_display};
     X11Workspace m_workspace {m_display};
     X11HotKeys m_hotKeys;
-    X11WindowFocus m_windowFocus {m_display};
+    X11WindowFocus m_windowFocus {m_display, m_session};
     bool m_toolkitAccessibility = enableToolkitAccessibility();
     AtspiQueries m_queries;
     X11Accessibility m_accessibility;
@@ -97,6 +98,7 @@ private:
     SecretKeychain m_keychain;
     OpenSslCrypto m_crypto;
     PortalDesktopSettings m_portal;
+    PortalFileChooser m_fileChooser;
     X11XSettings m_xsettings {m_display};
     X11DesktopSettings m_desktop {m_portal, m_xsettings};
     X11Compositor m_compositor;
