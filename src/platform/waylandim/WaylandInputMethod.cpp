@@ -34,10 +34,9 @@ constexpr quint32 causeOther = 1;
 
 // How long after the engine's own edit a change of the field's text may still be its echo.
 constexpr qint64 echoMilliseconds = 250;
-// How long the report of a key passed to the field is waited for: a field reports within milliseconds, but one
-// that has nothing to report (a BackSpace at the start of the field) or folds two keys into one report never does,
-// and a click after that must not be taken for the key's report.
-constexpr qint64 caretKeyReportMilliseconds = 100;
+// How long the report of a key passed to the field is waited for at most: GTK reports with its next frame, later
+// on a busy machine. A report of a typed character ends the wait sooner (see applyDone).
+constexpr qint64 caretKeyReportMilliseconds = 1000;
 
 // The text in pieces of at most `bytes` UTF-8 bytes, never splitting a code point.
 QList<QByteArray> piecesOf(const QString& text, qsizetype bytes)
@@ -96,7 +95,7 @@ struct WaylandInputMethod::Private
     // Since the latest key press came, until the first edit after it: the debug log's key-to-edit time.
     QElapsedTimer sinceKey;
     // When each key passed to the field that makes its toolkit report a change of its own (BackSpace, the arrows,
-    // Ctrl+A) went out, until the report comes (on `clock`).
+    // Ctrl+A), and each edit of the engine's, went out, until the report comes (on `clock`).
     std::deque<qint64> caretKeysAwaitingReport;
     QElapsedTimer clock;
     // The done events so far: every commit names the state it answers.
@@ -131,6 +130,8 @@ struct WaylandInputMethod::Private
     void edited()
     {
         sinceEdit.start();
+        // GTK 3 reports the engine's own deletion or commit as a change of its own too.
+        caretKeysAwaitingReport.push_back(clock.elapsed());
         if (sinceKey.isValid())
             qCDebug(logInputMethod) << "key to edit" << double(sinceKey.nsecsElapsed()) / 1e6 << "ms";
         sinceKey.invalidate();
@@ -283,7 +284,12 @@ void WaylandInputMethod::Private::applyDone()
         deliver(InputMethodEvent::Type::FocusIn);
         return;
     }
-    if (state.cause == causeOther && !reportsCaretKey()) {
+    // The field reports its changes in order: once a change of its text by typing (or by the engine) is reported,
+    // a key passed before it whose report has not come never gets one of its own (it changed nothing, or the field
+    // folded it into this one), and a later report of the field's own is a click's.
+    if (state.cause != causeOther) {
+        caretKeysAwaitingReport.clear();
+    } else if (!reportsCaretKey()) {
         qCDebug(logInputMethod) << "reset by the field";
         resetByField();
     }
