@@ -360,7 +360,8 @@ std::vector<SettingsPage> Application::settingsPages()
                          if (!m_panels)
                              return new UXPage;
                          return new ClipboardHistorySettings({*m_preferences, m_panels->hotKey(), *m_clipboardHistory,
-                                                              m_platform.sound, &m_platform.layout});
+                                                              m_platform.sound, &m_platform.layout,
+                                                              m_platform.clipboardNeedsFocus});
                      }});
     pages.push_back({SettingsSection::About, [this] { return new SettingsAboutPage(appIdentity(), aboutPorts()); }});
     return pages;

@@ -70,6 +70,9 @@ struct PlatformServices
     // The desktop's input method framework, through which expansion also reaches fields the key tap cannot see
     // (Wayland); without it expansion runs through the tap alone.
     InputMethodEngine* inputMethod = nullptr;
+    // The clipboard shows other applications' copies only while a window of this program is active (a Wayland
+    // desktop without data control, to a program on the toolkit's Wayland platform).
+    bool clipboardNeedsFocus = false;
     // The desktop's list of input sources, where the welcome guide adds the engine (GNOME); without it the guide
     // says what to do.
     InputSources* inputSources = nullptr;

@@ -27,9 +27,12 @@ X11Platform::X11Platform(Scheduler& scheduler, const QString& displayName, Sessi
           m_display, session, [this] { return m_queries.isPasswordFocused(); },
           [this] { m_queries.checkPasswordFieldAgain(); })
     , m_pasteboard(QGuiApplication::clipboard())
+    , m_dataControl(session == SessionType::Wayland ? DataControlPasteboard::connect(&m_dataControlProblem) : nullptr)
     , m_inputMethod(inputMethodConfig(m_inputSources))
 {
     m_tap.skipPresses([this](int xKeyCode, unsigned state) { return m_hotKeys.isHotKeyPress(xKeyCode, state); });
+    if (session == SessionType::Wayland && !m_dataControl)
+        qInfo("Lumeno Zivadari: the clipboard is followed through the toolkit's: %s", qPrintable(m_dataControlProblem));
 }
 
 bool X11Platform::enableToolkitAccessibility()
@@ -37,9 +40,16 @@ bool X11Platform::enableToolkitAccessibility()
     return AccessibilityBus::enableToolkitAccessibility();
 }
 
+Pasteboard& X11Platform::generalPasteboard()
+{
+    if (m_dataControl)
+        return *m_dataControl;
+    return m_pasteboard;
+}
+
 PlatformServices X11Platform::services()
 {
-    PlatformServices services {m_tap,           m_poster, m_layout,    m_pasteboard, m_workspace,
+    PlatformServices services {m_tap,           m_poster, m_layout,    generalPasteboard(), m_workspace,
                                m_accessibility, m_sound,  m_transport, m_continuous};
     services.keychain = &m_keychain;
     services.crypto = &m_crypto;
@@ -54,6 +64,9 @@ PlatformServices X11Platform::services()
     services.inputMethod = &m_inputMethod;
     services.inputSources = &m_inputSources;
     services.waylandSession = m_session == SessionType::Wayland;
+    // Under the X11 platform plugin the toolkit's clipboard is XWayland's, which sees every copy.
+    services.clipboardNeedsFocus =
+        services.waylandSession && !m_dataControl && QGuiApplication::platformName() == QLatin1String("wayland");
     services.currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
     return services;
 }

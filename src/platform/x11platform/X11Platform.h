@@ -13,6 +13,7 @@
 #include "platform/portal/PortalDesktopSettings.h"
 #include "platform/qclipboard/ClipboardPasteboard.h"
 #include "platform/secret/SecretKeychain.h"
+#include "platform/wayland/DataControlPasteboard.h"
 #include "platform/x11/X11Accessibility.h"
 #include "platform/x11/X11Compositor.h"
 #include "platform/x11/X11Display.h"
@@ -27,6 +28,8 @@
 #include "platform/x11platform/X11DesktopSettings.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace zv {
 
@@ -59,6 +62,11 @@ public:
     AtspiQueries& queries() { return m_queries; }
     X11Accessibility& accessibility() { return m_accessibility; }
     ClipboardPasteboard& pasteboard() { return m_pasteboard; }
+    // The clipboard the services hand out: in a Wayland session whose compositor offers data control, that one,
+    // which sees every copy without the focus; else the toolkit's (XWayland's under an X11 platform plugin).
+    Pasteboard& generalPasteboard();
+    // Why a Wayland session goes without data control; empty in an X11 session or with it.
+    const QString& dataControlProblem() const { return m_dataControlProblem; }
     CanberraSound& sound() { return m_sound; }
     SecretKeychain& keychain() { return m_keychain; }
     OpenSslCrypto& crypto() { return m_crypto; }
@@ -85,6 +93,8 @@ private:
     AtspiQueries m_queries;
     X11Accessibility m_accessibility;
     ClipboardPasteboard m_pasteboard;
+    QString m_dataControlProblem;
+    std::unique_ptr<DataControlPasteboard> m_dataControl;
     CanberraSound m_sound;
     SecretKeychain m_keychain;
     OpenSslCrypto m_crypto;
