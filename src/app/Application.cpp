@@ -27,6 +27,7 @@
 #include "expansion/Expander.h"
 #include "expansion/ExpansionPipeline.h"
 #include "expansion/InputMethodExpander.h"
+#include "expansion/InputMethodInsertion.h"
 #include "expansion/TextInserter.h"
 #include "expansion/Typewriter.h"
 #include "library/Placeholders.h"
@@ -39,6 +40,7 @@
 #include "platform/DesktopSettings.h"
 #include "platform/InputMethodEngine.h"
 #include "platform/Pasteboard.h"
+#include "platform/RemoteKeyboard.h"
 #include "platform/Sound.h"
 #include "preferences/SettingsSync.h"
 #include "preferences/SyncedSettings.h"
@@ -144,6 +146,8 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
         if (platform.waylandSession)
             m_inputSource = std::make_unique<InputSourceSetup>(platform.inputMethod, platform.inputSources,
                                                                InputSourceSetup::desktopFrom(platform.currentDesktop));
+        if (platform.waylandSession)
+            m_inputMethodInsertion = makeInputMethodInsertion(expansion);
     }
     m_sync = std::make_unique<SettingsSync>(scheduler, clock);
     m_clipboardHistory = makeClipboardHistory();
@@ -274,10 +278,40 @@ std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansio
 {
     if (!m_platform.hotKeys)
         return nullptr;
-    return std::make_unique<Panels>(Panels::Deps {*m_platform.hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory,
-                                                  *m_pipeline, m_platform.accessibility, m_platform.pasteboard,
-                                                  m_platform.sound, m_scheduler, m_clock, expansion, m_platform.queries,
-                                                  m_platform.windowFocus});
+    Panels::Deps deps {*m_platform.hotKeys,
+                       *m_preferences,
+                       *m_snippets,
+                       *m_clipboardHistory,
+                       *m_pipeline,
+                       m_platform.accessibility,
+                       m_platform.pasteboard,
+                       m_platform.sound,
+                       m_scheduler,
+                       m_clock,
+                       expansion,
+                       m_platform.queries,
+                       m_platform.windowFocus};
+    deps.inputMethod = m_inputMethodInsertion.get();
+    return std::make_unique<Panels>(deps);
+}
+
+// In a Wayland session the panels insert through the input method, and paste formatting with the keyboard the
+// desktop lends; the token of the user's consent is kept for the next start.
+std::unique_ptr<InputMethodInsertion> Application::makeInputMethodInsertion(const SnippetExpansion& expansion)
+{
+    RemoteKeyboard* keyboard = m_platform.remoteKeyboard;
+    if (keyboard)
+        connect(keyboard, &RemoteKeyboard::restoreTokenReceived, this,
+                [this](const QString& token) { m_defaults.set(remoteKeyboardTokenKey, token); });
+    InputMethodInsertion::Ports ports;
+    ports.restoreToken = [this] { return m_defaults.textValue(remoteKeyboardTokenKey).value_or(QString()); };
+    ports.tell = [this](const QString& why) {
+        if (m_appPorts.showError)
+            m_appPorts.showError(why);
+    };
+    return std::make_unique<InputMethodInsertion>(
+        InputMethodInsertion::Deps {*m_inputMethod, *m_inserter, m_platform.pasteboard, expansion, keyboard},
+        std::move(ports));
 }
 
 // The menus' Import and Export ask for the file with the desktop's own dialogs.
@@ -441,8 +475,17 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
     ports.isEnabled = [this] { return m_preferences->clipboardHistoryEnabled(); };
     ports.keepRule = [this] { return m_preferences->clipboardKeep(); };
     ports.beep = [this] { m_platform.sound.play(QStringLiteral("bell")); };
-    ports.isTrusted = [this] { return m_platform.accessibility.isTrusted(); };
-    ports.pasteItems = [this](const ClipboardPayload& items) { m_inserter->pasteItems(items); };
+    // Where no key may be posted but the input method runs (Wayland), a paste goes in through it.
+    ports.isTrusted = [this] {
+        return m_platform.accessibility.isTrusted() ||
+            (m_inputMethodInsertion && m_inputMethodInsertion->isAvailable());
+    };
+    ports.pasteItems = [this](const ClipboardPayload& items) {
+        if (m_platform.accessibility.isTrusted() || !m_inputMethodInsertion)
+            m_inserter->pasteItems(items);
+        else
+            m_inputMethodInsertion->insertItems(items);
+    };
     // "Make Snippet…" is the library's New Snippet: the library opens and the snippet is made there.
     ports.newSnippet = [this]() -> std::optional<QString> {
         settingsWindow().showLibrary();
@@ -553,6 +596,8 @@ void Application::launch(LibraryPreread* preread)
         else
             qCDebug(log::app) << "no input method framework yet: expansion runs through the key tap until one starts";
     }
+    if (m_inputMethodInsertion)
+        m_inputMethodInsertion->connectIfConsented();
     if (m_statusItem) {
         m_statusItem->updateIcon();
         // From here on the icon follows the expander's changes.

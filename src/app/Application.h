@@ -28,6 +28,7 @@ class ClipboardHistory;
 class Dialogs;
 class Expander;
 class InputMethodExpander;
+class InputMethodInsertion;
 class InputSourceSetup;
 class LibraryModel;
 class LibraryPreread;
@@ -88,6 +89,10 @@ public:
         SettingsSync::AskAboutExistingSettings askAboutExistingSettings;
     };
 
+    // The desktop's token for lending its keyboard again without asking (Wayland's remote-desktop consent): this
+    // computer's alone, never shared through the settings folder.
+    static inline const QString remoteKeyboardTokenKey = QStringLiteral("remoteKeyboardRestoreToken");
+
     explicit Application(Deps deps, Ports ports = {}, QObject* parent = nullptr);
     ~Application() override;
 
@@ -147,6 +152,7 @@ private:
     void quit();
     ExpansionStatus expansionStatus() const;
     std::unique_ptr<Panels> makePanels(const SnippetExpansion& expansion);
+    std::unique_ptr<InputMethodInsertion> makeInputMethodInsertion(const SnippetExpansion& expansion);
 
     PlatformServices m_platform;
     Defaults& m_defaults;
@@ -163,6 +169,7 @@ private:
     std::unique_ptr<ExpansionPipeline> m_pipeline;
     std::unique_ptr<Expander> m_expander;
     std::unique_ptr<InputMethodExpander> m_inputMethod;
+    std::unique_ptr<InputMethodInsertion> m_inputMethodInsertion;
     // In a Wayland session: the input source the user chooses, for the welcome guide and the settings.
     std::unique_ptr<InputSourceSetup> m_inputSource;
     std::unique_ptr<SettingsSync> m_sync;

@@ -16,6 +16,7 @@ class ClipboardHistoryPanel;
 class Clock;
 class ExpansionPipeline;
 class HotKeys;
+class InputMethodInsertion;
 class Pasteboard;
 class Preferences;
 class Scheduler;
@@ -47,6 +48,7 @@ public:
         SnippetExpansion expansion;
         AccessibilityQueries* queries = nullptr; // none: the panels open at the mouse
         WindowFocus* focus = nullptr; // none: the keyboard is not handed back on closing
+        InputMethodInsertion* inputMethod = nullptr; // none: without the permission, the snippet is left to paste
     };
 
     explicit Panels(Deps services, QObject* parent = nullptr);

@@ -43,6 +43,7 @@ InputMethodExpander::~InputMethodExpander()
 {
     if (m_hold)
         m_deps.scheduler.cancel(m_hold->timer);
+    m_deps.scheduler.cancel(m_focusTimer);
     // The engine's handler refers to this object.
     if (isRunning())
         m_deps.engine.stop();
@@ -89,6 +90,8 @@ bool InputMethodExpander::handle(const InputMethodEvent& event)
         if (m_hold)
             finishHold();
         resetTyped();
+        if (event.type == InputMethodEvent::Type::FocusIn && m_focusAction)
+            runFocusAction();
         return false;
     }
     return false;
@@ -264,6 +267,33 @@ void InputMethodExpander::finishHold()
         else if (!considerKey(key))
             m_deps.engine.replay(key);
     }
+}
+
+void InputMethodExpander::whenFieldFocused(std::function<void()> action)
+{
+    if (m_focusAction)
+        runFocusAction();
+    m_focusAction = std::move(action);
+    m_focusTimer = m_deps.scheduler.after(longestFocusWait, [this] {
+        m_focusTimer = 0;
+        runFocusAction();
+    });
+}
+
+void InputMethodExpander::runFocusAction()
+{
+    m_deps.scheduler.cancel(std::exchange(m_focusTimer, 0));
+    if (auto action = std::exchange(m_focusAction, nullptr))
+        action();
+}
+
+void InputMethodExpander::commitAtCaret(const QString& text, int cursorOffset)
+{
+    if (m_hold)
+        finishHold();
+    if (!text.isEmpty())
+        m_deps.engine.commit(text);
+    moveCaretBack(cursorOffset);
 }
 
 void InputMethodExpander::moveCaretBack(int count)

@@ -34,6 +34,9 @@ class InputMethodExpander : public QObject
 public:
     // How long a field that never says it has taken the BackSpaces is given before the commit.
     static constexpr double longestLandingWait = 0.1;
+    // How long an insertion from a panel waits for the keyboard to come back to the field; a field that never
+    // lost it (or never says it got it back) gets the insertion then.
+    static constexpr double longestFocusWait = 1.0;
 
     struct Deps
     {
@@ -66,6 +69,12 @@ public:
     bool isRunning() const { return m_deps.engine.isRunning(); }
 
     const AbbreviationMatcher& matcher() const { return m_matcher; }
+
+    // Runs `action` once the focus has come back to a text field (a panel of this program had it), or after
+    // `longestFocusWait`; an action still waiting runs at once, before the new one waits.
+    void whenFieldFocused(std::function<void()> action);
+    // Puts `text` in at the caret of the focused field, the caret then moved back by `cursorOffset` characters.
+    void commitAtCaret(const QString& text, int cursorOffset);
     // Whether keys are being kept back until the field has taken an expansion's BackSpaces, or its text is typed.
     bool isHolding() const { return m_hold.has_value(); }
 
@@ -99,6 +108,7 @@ private:
     void moveCaretBack(int count);
     void resetTyped();
     void reloadIfChanged();
+    void runFocusAction();
 
     Deps m_deps;
     Ports m_ports;
@@ -107,6 +117,8 @@ private:
     // What the keys fed to the matcher typed, as typed (the matcher keeps its canonical form): the text to remove.
     QString m_typed;
     std::optional<Hold> m_hold;
+    std::function<void()> m_focusAction;
+    Scheduler::TimerId m_focusTimer = 0;
 };
 
 } // namespace zv

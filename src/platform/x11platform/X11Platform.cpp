@@ -64,6 +64,8 @@ PlatformServices X11Platform::services()
     services.inputMethod = &m_inputMethod;
     services.inputSources = &m_inputSources;
     services.waylandSession = m_session == SessionType::Wayland;
+    if (services.waylandSession)
+        services.remoteKeyboard = &m_remoteKeyboard;
     // Under the X11 platform plugin the toolkit's clipboard is XWayland's, which sees every copy.
     services.clipboardNeedsFocus =
         services.waylandSession && !m_dataControl && QGuiApplication::platformName() == QLatin1String("wayland");

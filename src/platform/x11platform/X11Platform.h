@@ -11,6 +11,7 @@
 #include "platform/network/QtHttpTransport.h"
 #include "platform/openssl/OpenSslCrypto.h"
 #include "platform/portal/PortalDesktopSettings.h"
+#include "platform/portal/PortalRemoteKeyboard.h"
 #include "platform/qclipboard/ClipboardPasteboard.h"
 #include "platform/secret/SecretKeychain.h"
 #include "platform/wayland/DataControlPasteboard.h"
@@ -108,6 +109,7 @@ private:
     GnomeInputSources m_inputSources;
     // After the input sources: it offers one entry per layout the user has there.
     IBusInputMethod m_inputMethod;
+    PortalRemoteKeyboard m_remoteKeyboard;
 };
 
 } // namespace zv

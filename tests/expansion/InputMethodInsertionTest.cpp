@@ -1,0 +1,148 @@
+#include "expansion/InputMethodInsertion.h"
+#include "EngineDoubles.h"
+#include "support/FakeInputMethodEngine.h"
+#include "support/FakeKeyPoster.h"
+#include "support/FakePasteboard.h"
+#include "support/FakeRemoteKeyboard.h"
+#include "support/ManualScheduler.h"
+
+#include <gtest/gtest.h>
+
+namespace zv::test {
+namespace {
+
+using State = RemoteKeyboard::State;
+
+// What the panels insert on a Wayland desktop: the engine's field, the clipboard and the desktop's remote keyboard
+// as the test decides.
+class InputMethodInsertionTest : public ::testing::Test
+{
+protected:
+    InputMethodInsertionTest()
+    {
+        pasteboard.copyTextFromElsewhere(QStringLiteral("copied"));
+        EXPECT_TRUE(expander.start());
+    }
+
+    // The panel is gone and the keyboard is back in the field.
+    void fieldFocused() { engine.send({InputMethodEvent::Type::FocusIn, {}}); }
+    bool pastedWithTheRemoteKeyboard() const
+    {
+        return keyboard.pastes == 1 && !pasteboard.writes.isEmpty() &&
+            pasteboard.writes.last().value(0).contains(pasteboard_type::Html) &&
+            pasteboard.writes.last().value(0).contains(pasteboard_type::Transient);
+    }
+
+    FakeInputMethodEngine engine;
+    ManualScheduler scheduler;
+    FakeSnippetSource snippets;
+    FakePasteboard pasteboard;
+    FakeKeyPoster poster;
+    FakeRemoteKeyboard keyboard;
+    QString storedToken = QStringLiteral("token-of-an-earlier-start");
+    QStringList told;
+    InputMethodExpander expander {{engine, scheduler, snippets, pasteboard, fakeExpansion()}};
+    TextInserter inserter {{pasteboard, poster, scheduler, fakeExpansion()}};
+    InputMethodInsertion insertion {{expander, inserter, pasteboard, fakeExpansion(), &keyboard},
+                                    {[this] { return storedToken; }, [this](const QString& why) { told.append(why); }}};
+};
+
+TEST_F(InputMethodInsertionTest, PlainTextGoesInThroughTheCommitOnceTheFieldHasTheKeyboard)
+{
+    insertion.insertSnippet(plainSnippet(";a", "Hello {clipboard}{cursor}!"));
+    insertion.insertItems({{{pasteboard_type::PlainText, "from the history"}}});
+    // The first insertion goes in when the second one comes; the second waits for the field.
+    EXPECT_EQ(engine.edits, QStringList({"commit Hello copied!", "key 123"}));
+    fieldFocused();
+    EXPECT_EQ(engine.edits.last(), "commit from the history");
+
+    // A field that never says it has the keyboard back gets it after the longest wait.
+    engine.edits.clear();
+    insertion.insertSnippet(plainSnippet(";b", "late"));
+    scheduler.advance(InputMethodExpander::longestFocusWait - 0.01);
+    EXPECT_TRUE(engine.edits.isEmpty());
+    scheduler.advance(0.01);
+    EXPECT_EQ(engine.edits, QStringList {"commit late"});
+    EXPECT_EQ(keyboard.pastes, 0);
+    EXPECT_TRUE(told.isEmpty());
+}
+
+TEST_F(InputMethodInsertionTest, FormattingIsPastedWithTheRemoteKeyboardOnceConsented)
+{
+    // The consent of an earlier start: the keyboard is asked for at the start with its token, without a dialog.
+    insertion.connectIfConsented();
+    EXPECT_EQ(keyboard.tokensHanded, QStringList {storedToken});
+    keyboard.answer(State::Ready);
+
+    insertion.insertSnippet(richSnippet(";r", "Bold"));
+    EXPECT_EQ(keyboard.pastes, 0); // not into the panel
+    fieldFocused();
+    EXPECT_TRUE(pastedWithTheRemoteKeyboard());
+    EXPECT_TRUE(engine.edits.isEmpty());
+    EXPECT_TRUE(told.isEmpty());
+}
+
+TEST_F(InputMethodInsertionTest, AFirstPasteWaitsForTheUsersConsent)
+{
+    storedToken.clear();
+    const QList<PasteboardItem> picture {{{pasteboard_type::Png, "png"}, {pasteboard_type::Html, "<img>"}}};
+    insertion.insertItems(picture);
+    EXPECT_EQ(keyboard.state(), State::Connecting);
+    fieldFocused(); // the desktop's dialog comes and goes
+    EXPECT_EQ(keyboard.pastes, 0);
+    keyboard.answer(State::Ready);
+    fieldFocused();
+    EXPECT_TRUE(pastedWithTheRemoteKeyboard());
+}
+
+// Without the keyboard the plain text goes in instead, and the user learns why, once for each reason.
+TEST_F(InputMethodInsertionTest, WithoutTheKeyboardThePlainTextGoesInAndTheUserIsToldOnce)
+{
+    const struct
+    {
+        const char* name;
+        State answer;
+        QString why;
+    } cases[] = {
+        {"the user refused", State::Refused, InputMethodInsertion::refusedText()},
+        {"no portal", State::Unavailable, InputMethodInsertion::unavailableText()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        keyboard.current = State::Idle;
+        told.clear();
+        for (int i = 0; i < 2; ++i) {
+            engine.edits.clear();
+            insertion.insertSnippet(richSnippet(";r", "Bold"));
+            if (keyboard.state() == State::Connecting)
+                keyboard.answer(c.answer);
+            fieldFocused();
+            EXPECT_EQ(engine.edits, QStringList {"commit Bold"});
+        }
+        EXPECT_EQ(told, QStringList {c.why});
+        EXPECT_EQ(keyboard.pastes, 0);
+    }
+}
+
+TEST(InputMethodInsertion, ADesktopWithoutARemoteKeyboardInsertsThePlainText)
+{
+    FakeInputMethodEngine engine;
+    ManualScheduler scheduler;
+    FakeSnippetSource snippets;
+    FakePasteboard pasteboard;
+    FakeKeyPoster poster;
+    QStringList told;
+    InputMethodExpander expander {{engine, scheduler, snippets, pasteboard, fakeExpansion()}};
+    TextInserter inserter {{pasteboard, poster, scheduler, fakeExpansion()}};
+    InputMethodInsertion insertion {{expander, inserter, pasteboard, fakeExpansion(), nullptr},
+                                    {{}, [&](const QString& why) { told.append(why); }}};
+    ASSERT_TRUE(expander.start());
+    insertion.insertSnippet(richSnippet(";r", "Bold"));
+    engine.send({InputMethodEvent::Type::FocusIn, {}});
+    EXPECT_EQ(engine.edits, QStringList {"commit Bold"});
+    EXPECT_EQ(told, QStringList {InputMethodInsertion::unavailableText()});
+    EXPECT_TRUE(pasteboard.writes.isEmpty());
+}
+
+} // namespace
+} // namespace zv::test
