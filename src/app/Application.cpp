@@ -140,6 +140,9 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
                 return std::nullopt;
             return m_preferences->typedLineBreak() == Preferences::TypedLineBreak::ShiftReturn;
         };
+        inputMethodPorts.pasteRich = [this](const PasteboardItem& item) {
+            return m_inputMethodInsertion && m_inputMethodInsertion->pasteTyped(item);
+        };
         m_inputMethod = std::make_unique<InputMethodExpander>(
             InputMethodExpander::Deps {*platform.inputMethod, scheduler, *m_snippets, platform.pasteboard, expansion},
             std::move(inputMethodPorts));

@@ -74,7 +74,7 @@ bool InputMethodExpander::handle(const InputMethodEvent& event)
         }
         return considerKey(event.key);
     case InputMethodEvent::Type::Landed:
-        if (m_hold && m_hold->steps.empty())
+        if (m_hold && m_hold->steps.empty() && !m_hold->pasting)
             landed();
         return false;
     case InputMethodEvent::Type::Reset:
@@ -146,8 +146,8 @@ bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbrevia
     const QString before = removeCount > 0 ? lastGraphemes(m_typed, removeCount) : QString();
     m_typed.clear();
     const InputField field = m_deps.engine.field();
-    const ExpandedText content = contentFor(snippet);
     Hold hold;
+    const ExpandedText content = contentFor(snippet, &hold.rich);
     hold.text = lead + content.text;
     hold.cursorOffset = content.cursorOffset;
     hold.typable = !snippet.rich;
@@ -184,13 +184,15 @@ bool InputMethodExpander::showsTypedText(const InputField& field, const QString&
 }
 
 // The placeholders filled in; a formatted snippet gives its plain text, which is all a commit carries.
-ExpandedText InputMethodExpander::contentFor(const Snippet& snippet) const
+ExpandedText InputMethodExpander::contentFor(const Snippet& snippet, std::optional<PasteboardItem>* rich) const
 {
     const std::optional<QString> clipboard =
         usesClipboard(snippet) ? m_deps.pasteboard.string() : std::optional<QString>();
     if (snippet.rich) {
-        const ExpandedRichItem rich = m_deps.expansion.expandRich(*snippet.rich, clipboard);
-        return {QString::fromUtf8(rich.item.value(pasteboard_type::PlainText)), rich.plainCursorOffset};
+        const ExpandedRichItem expanded = m_deps.expansion.expandRich(*snippet.rich, clipboard);
+        if (rich)
+            *rich = expanded.item;
+        return {QString::fromUtf8(expanded.item.value(pasteboard_type::PlainText)), expanded.plainCursorOffset};
     }
     return m_deps.expansion.expandText(snippet.text, clipboard);
 }
@@ -212,8 +214,27 @@ void InputMethodExpander::landed()
         m_deps.scheduler.cancel(m_hold->timer);
         m_hold->timer = 0;
     }
+    if (pasteRich())
+        return;
     if (!startTyping())
         finishHold();
+}
+
+// A formatted snippet goes in through the clipboard where the desktop lets the paste keys be pressed; the keys typed
+// meanwhile wait a moment longer, until the field has fetched the content.
+bool InputMethodExpander::pasteRich()
+{
+    if (!m_hold->rich || !m_ports.pasteRich || !m_ports.pasteRich(*m_hold->rich))
+        return false;
+    m_hold->pasting = true;
+    m_hold->rich.reset();
+    m_hold->text.clear();
+    m_hold->cursorOffset = 0;
+    m_hold->timer = m_deps.scheduler.after(pasteSettle, [this] {
+        m_hold->timer = 0;
+        finishHold();
+    });
+    return true;
 }
 
 // Each step is a commit of its own on the scheduler, at the times the key tap's typewriter types them; the keys

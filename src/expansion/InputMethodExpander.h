@@ -37,6 +37,9 @@ public:
     // How long an insertion from a panel waits for the keyboard to come back to the field; a field that never
     // lost it (or never says it got it back) gets the insertion then.
     static constexpr double longestFocusWait = 1.0;
+    // How long the keys typed after a pasted snippet are held after the paste keys went out: the field fetches the
+    // content from the clipboard before it takes them.
+    static constexpr double pasteSettle = 0.3;
 
     struct Deps
     {
@@ -58,6 +61,10 @@ public:
         // With the typewriter effect chosen: whether it types across line breaks (otherwise it stops at the first
         // one and the rest goes in at once). None, or empty: every snippet goes in at once.
         std::function<std::optional<bool>()> typewriter;
+        // Pastes a formatted snippet's content (its rich forms and plain text) into the focused field in place of
+        // its plain text; false when it cannot (the desktop lends no keyboard to press the paste keys), and the
+        // plain text goes in. Empty: the plain text.
+        std::function<bool(const PasteboardItem& item)> pasteRich;
     };
 
     InputMethodExpander(Deps deps, Ports ports = {}, QObject* parent = nullptr);
@@ -85,6 +92,8 @@ private:
         QString text; // what goes in at the end: the whole text, or what the typewriter leaves
         int cursorOffset = 0;
         bool typable = true; // a formatted snippet's plain text goes in at once
+        std::optional<PasteboardItem> rich; // a formatted snippet's content, for a paste
+        bool pasting = false; // pasted: the keys typed meanwhile wait for the field to fetch it
         QList<InputMethodKey> keys;
         Scheduler::TimerId timer = 0;
         // Typing out: the steps, the next one to commit and the time of the last one scheduled.
@@ -97,10 +106,12 @@ private:
     // True when the key was used.
     bool considerKey(const InputMethodKey& key);
     bool expand(const Snippet& snippet, const QString& abbreviation, const QString& keyText);
-    ExpandedText contentFor(const Snippet& snippet) const;
+    // The plain text; for a formatted snippet also its content for a paste, into `rich`.
+    ExpandedText contentFor(const Snippet& snippet, std::optional<PasteboardItem>* rich = nullptr) const;
     static bool showsTypedText(const InputField& field, const QString& typed);
     void insertNow(const QString& text, int cursorOffset);
     void landed();
+    bool pasteRich();
     bool startTyping();
     void scheduleStep();
     void typeStep();

@@ -120,10 +120,35 @@ void InputMethodInsertion::pasteNow(const Paste& paste)
     m_deps.inserter.pasteItems(paste.items, [keyboard] { keyboard->postPaste(); });
 }
 
+bool InputMethodInsertion::pasteTyped(const PasteboardItem& item)
+{
+    const RemoteKeyboard::State state = m_deps.keyboard ? m_deps.keyboard->state() : RemoteKeyboard::State::Unavailable;
+    switch (state) {
+    case RemoteKeyboard::State::Ready:
+        pasteNow({{item}, {}, 0});
+        return true;
+    case RemoteKeyboard::State::Idle:
+        m_deps.keyboard->connectKeyboard(m_ports.restoreToken ? m_ports.restoreToken() : QString());
+        return false;
+    case RemoteKeyboard::State::Connecting:
+        return false;
+    case RemoteKeyboard::State::Refused:
+    case RemoteKeyboard::State::Unavailable:
+        tellOnce(state);
+        return false;
+    }
+    return false;
+}
+
 void InputMethodInsertion::insertPlainInstead(const Paste& paste, RemoteKeyboard::State why)
 {
     m_deps.expander.whenFieldFocused(
         [this, paste] { m_deps.expander.commitAtCaret(paste.plain, paste.plainCursorOffset); });
+    tellOnce(why);
+}
+
+void InputMethodInsertion::tellOnce(RemoteKeyboard::State why)
+{
     bool& told = why == RemoteKeyboard::State::Refused ? m_toldRefused : m_toldUnavailable;
     if (told || !m_ports.tell)
         return;

@@ -52,6 +52,10 @@ public:
     void insertSnippet(const Snippet& snippet);
     // A clipboard history item's content.
     void insertItems(const QList<PasteboardItem>& items);
+    // A formatted snippet typed by its abbreviation, into the field that has the keyboard: pasted when the desktop
+    // lends its keyboard (true); else false, and its plain text is to go in. The first one asks the desktop for the
+    // keyboard, for the ones after it.
+    bool pasteTyped(const PasteboardItem& item);
 
     static QString unavailableText();
     static QString refusedText();
@@ -67,6 +71,7 @@ private:
     void keyboardStateChanged();
     void pasteNow(const Paste& paste);
     void insertPlainInstead(const Paste& paste, RemoteKeyboard::State why);
+    void tellOnce(RemoteKeyboard::State why);
 
     Deps m_deps;
     Ports m_ports;

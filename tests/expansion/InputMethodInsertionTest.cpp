@@ -41,11 +41,44 @@ protected:
     FakeRemoteKeyboard keyboard;
     QString storedToken = QStringLiteral("token-of-an-earlier-start");
     QStringList told;
-    InputMethodExpander expander {{engine, scheduler, snippets, pasteboard, fakeExpansion()}};
+    InputMethodExpander expander {
+        {engine, scheduler, snippets, pasteboard, fakeExpansion()},
+        {{}, {}, {}, [this](const PasteboardItem& item) { return insertion.pasteTyped(item); }}};
     TextInserter inserter {{pasteboard, poster, scheduler, fakeExpansion()}};
     InputMethodInsertion insertion {{expander, inserter, pasteboard, fakeExpansion(), &keyboard},
                                     {[this] { return storedToken; }, [this](const QString& why) { told.append(why); }}};
 };
+
+// A formatted snippet typed by its abbreviation: the abbreviation goes, the content is pasted with the desktop's
+// keyboard, and the key typed right after waits until the field has fetched it.
+TEST_F(InputMethodInsertionTest, ATypedFormattedSnippetIsPastedWhereTheDesktopLendsItsKeyboard)
+{
+    snippets.list = {richSnippet(";r", "Bold")};
+    ++snippets.changes;
+    keyboard.current = State::Ready;
+    EXPECT_TRUE(engine.typeEach(";r"));
+    EXPECT_TRUE(pastedWithTheRemoteKeyboard());
+    EXPECT_TRUE(engine.type("x"));
+    EXPECT_EQ(engine.edits, QStringList {"delete 1"});
+    scheduler.advance(InputMethodExpander::pasteSettle);
+    EXPECT_EQ(engine.edits, QStringList({"delete 1", "replay x"}));
+    EXPECT_TRUE(told.isEmpty());
+}
+
+TEST_F(InputMethodInsertionTest, ATypedFormattedSnippetGoesInAsPlainTextWithoutTheKeyboard)
+{
+    snippets.list = {richSnippet(";r", "Bold")};
+    ++snippets.changes;
+    // The first asks the desktop for its keyboard, for the ones after it; the user refuses.
+    EXPECT_TRUE(engine.typeEach(";r"));
+    EXPECT_EQ(keyboard.tokensHanded, QStringList {storedToken});
+    keyboard.answer(State::Refused);
+    EXPECT_TRUE(engine.typeEach(" ;r"));
+    EXPECT_EQ(engine.edits, QStringList({"delete 1", "commit Bold", "delete 1", "commit Bold"}));
+    EXPECT_EQ(told, QStringList {InputMethodInsertion::refusedText()});
+    EXPECT_EQ(keyboard.pastes, 0);
+    EXPECT_TRUE(pasteboard.writes.isEmpty());
+}
 
 TEST_F(InputMethodInsertionTest, PlainTextGoesInThroughTheCommitOnceTheFieldHasTheKeyboard)
 {

@@ -216,7 +216,8 @@ public:
             m_problem = QStringLiteral("the program did not start");
             return;
         }
-        m_program.addSnippets({{";wdt", "Today is {date}."}, {";grt", "Hello {cursor}, bye"}});
+        m_program.addSnippets(
+            {{";wdt", "Today is {date}."}, {";grt", "Hello {cursor}, bye"}, {";wcb", "Copied: {clipboard}."}});
         if (!chooseEngine()) {
             m_problem = QStringLiteral("IBus never listed the program's engine (ibus engine lumeno-zivadari)");
             return;
@@ -380,6 +381,19 @@ TEST_F(WaylandE2E, TheKeyTypedRightAfterASnippetWithACursorMarkGoesInThereAtAnyS
             keyboard().type("x ;grtX", ms);
             EXPECT_TRUE(editor->view().becomes("x Hello X, bye")) << editor->view().text().toStdString();
         }
+    }
+}
+
+// What a native Wayland client copied fills "{clipboard}", though the program never has the keyboard.
+TEST_F(WaylandE2E, TheClipboardPlaceholderTakesWhatANativeClientCopied)
+{
+    for (const auto& editor : editors()) {
+        SCOPED_TRACE(editor->name());
+        const QString copied = QString("copied for %1").arg(editor->name());
+        ASSERT_EQ(QProcess::execute("wl-copy", {copied}), 0);
+        editor->clear(keyboard());
+        keyboard().type(";wcb");
+        EXPECT_TRUE(editor->view().becomes("Copied: " + copied + ".")) << editor->view().text().toStdString();
     }
 }
 
