@@ -18,6 +18,8 @@ public:
     {
         Q_EMIT selectionChanged(items, ownWrite, afterWrite.value_or(writes.isEmpty() ? 0 : writes.last().second));
     }
+    // An application asks for the content of our write `write`.
+    void request(quint64 write, const QString& mimeType) { Q_EMIT contentRequested(write, mimeType); }
     // The desktop takes our latest write and reports it back.
     void echoLastWrite() { report({}, writes.last().second, writes.last().second); }
 

@@ -80,7 +80,7 @@ const wl_registry_listener registryListener = {
 } // namespace
 
 DataControlClient::DataControlClient(wl_display* display, wl_proxy* registry, wl_proxy* seat, wl_proxy* manager,
-                                     const data_control::Interfaces& interfaces, Report report,
+                                     const data_control::Interfaces& interfaces, Report report, Requested requested,
                                      std::function<void()> lost)
     : m_display(display)
     , m_registry(registry)
@@ -88,6 +88,7 @@ DataControlClient::DataControlClient(wl_display* display, wl_proxy* registry, wl
     , m_manager(manager)
     , m_interfaces(interfaces)
     , m_report(std::move(report))
+    , m_requested(std::move(requested))
     , m_lost(std::move(lost))
     , m_ownTypePrefix(
           QStringLiteral("application/x-lumeno-zivadari-own;pid=%1;write=").arg(QCoreApplication::applicationPid()))
@@ -331,6 +332,7 @@ void DataControlClient::reportDone()
 void DataControlClient::setSelection(const QList<PasteboardItem>& items, quint64 write)
 {
     Source source;
+    source.write = write;
     source.offers = selection_content::offersForItems(items);
     source.proxy = wl_proxy_marshal_flags(m_manager, manager_request::createDataSource, m_interfaces.source,
                                           wl_proxy_get_version(m_manager), 0, nullptr);
@@ -356,6 +358,7 @@ void DataControlClient::sendRequested(wl_proxy* source, const QString& mimeType,
     auto writer = std::make_unique<Writer>();
     writer->fd = fd;
     if (it != m_sources.end()) {
+        m_requested(it->write, mimeType);
         for (const auto& [type, bytes] : it->offers) {
             if (type == mimeType) {
                 writer->bytes = bytes;
@@ -446,6 +449,15 @@ std::unique_ptr<DataControlChannel> DataControlChannel::connect(QString* whyNot)
             },
             Qt::QueuedConnection);
     };
+    auto requested = [target](quint64 write, const QString& mimeType) {
+        QMetaObject::invokeMethod(
+            target.get(),
+            [target, write, mimeType] {
+                if (target)
+                    Q_EMIT target->contentRequested(write, mimeType);
+            },
+            Qt::QueuedConnection);
+    };
     auto lost = [target] {
         QMetaObject::invokeMethod(
             target.get(),
@@ -455,8 +467,8 @@ std::unique_ptr<DataControlChannel> DataControlChannel::connect(QString* whyNot)
             },
             Qt::QueuedConnection);
     };
-    channel->m_client =
-        new DataControlClient(display, registry, globals.seat, manager, interfaces, std::move(report), std::move(lost));
+    channel->m_client = new DataControlClient(display, registry, globals.seat, manager, interfaces, std::move(report),
+                                              std::move(requested), std::move(lost));
     channel->m_client->moveToThread(&channel->m_thread);
     channel->m_thread.setObjectName(QStringLiteral("data control"));
     channel->m_thread.start();

@@ -32,10 +32,12 @@ public:
     static constexpr int readTimeoutMs = 3000;
 
     using Report = std::function<void(const QList<PasteboardItem>& items, quint64 ownWrite, quint64 afterWrite)>;
+    using Requested = std::function<void(quint64 write, const QString& mimeType)>;
 
     // Takes over a connection whose globals are bound: the manager of one of the two protocol names and a seat.
     DataControlClient(wl_display* display, wl_proxy* registry, wl_proxy* seat, wl_proxy* manager,
-                      const data_control::Interfaces& interfaces, Report report, std::function<void()> lost);
+                      const data_control::Interfaces& interfaces, Report report, Requested requested,
+                      std::function<void()> lost);
     ~DataControlClient() override;
 
     // On the client's thread: the data device, and the watch on the connection.
@@ -84,6 +86,7 @@ private:
     struct Source
     {
         wl_proxy* proxy = nullptr;
+        quint64 write = 0;
         selection_content::TypedBytes offers;
     };
     struct Writer
@@ -122,6 +125,7 @@ private:
     wl_proxy* m_manager;
     const data_control::Interfaces& m_interfaces;
     Report m_report;
+    Requested m_requested;
     std::function<void()> m_lost;
     wl_proxy* m_device = nullptr;
     std::unique_ptr<QSocketNotifier> m_notifier;

@@ -1,5 +1,6 @@
 #include "platform/wayland/DataControlPasteboard.h"
 
+#include "platform/qclipboard/ClipboardPasteboard.h"
 #include "platform/wayland/DataControlClient.h"
 
 #include <utility>
@@ -12,6 +13,8 @@ DataControlPasteboard::DataControlPasteboard(std::unique_ptr<SelectionChannel> c
 {
     QObject::connect(m_channel.get(), &SelectionChannel::selectionChanged, this,
                      &DataControlPasteboard::selectionChanged);
+    QObject::connect(m_channel.get(), &SelectionChannel::contentRequested, this,
+                     &DataControlPasteboard::contentRequested);
     QObject::connect(m_channel.get(), &SelectionChannel::lost, this, [] {
         qWarning("Lumeno Zivadari: the compositor ended the clipboard's data control; copies are no longer seen");
     });
@@ -64,6 +67,18 @@ void DataControlPasteboard::selectionChanged(const QList<PasteboardItem>& items,
         return;
     m_items = items;
     countChange();
+}
+
+void DataControlPasteboard::whenContentTaken(std::function<void(const QString& type)> taken)
+{
+    m_taken = std::move(taken);
+}
+
+void DataControlPasteboard::contentRequested(quint64 write, const QString& mimeType)
+{
+    if (!m_taken || write != m_lastWrite || mimeType == ClipboardPasteboard::PasswordHintType)
+        return;
+    std::exchange(m_taken, nullptr)(ClipboardPasteboard::typeForMimeType(mimeType));
 }
 
 void DataControlPasteboard::countChange()

@@ -28,16 +28,21 @@ public:
     std::optional<QString> string() const override;
     void clear() override;
     void write(const QList<PasteboardItem>& items) override;
+    // The first request for the content of our latest write, other than for the password hint alone. Data control
+    // does not say who asks: a clipboard manager that reads every copy counts too.
+    void whenContentTaken(std::function<void(const QString& type)> taken) override;
 
 private:
     void selectionChanged(const QList<PasteboardItem>& items, quint64 ownWrite, quint64 afterWrite);
     void countChange();
+    void contentRequested(quint64 write, const QString& mimeType);
 
     std::unique_ptr<SelectionChannel> m_channel;
     QList<PasteboardItem> m_items;
     qint64 m_changeCount = 0;
     quint64 m_lastWrite = 0;
     bool m_sawStart = false; // the channel's first report is the selection found at the start
+    std::function<void(const QString& type)> m_taken;
 };
 
 } // namespace zv

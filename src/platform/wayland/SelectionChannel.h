@@ -23,6 +23,8 @@ Q_SIGNALS:
     // process's write that made it (nothing was read), else 0. `afterWrite`: the last of this process's writes the
     // desktop had taken before the change.
     void selectionChanged(const QList<PasteboardItem>& items, quint64 ownWrite, quint64 afterWrite);
+    // An application asked for the content of this process's write `write` as `mimeType`.
+    void contentRequested(quint64 write, const QString& mimeType);
     // The desktop took the selection away from this client for good.
     void lost();
 };

@@ -80,6 +80,23 @@ TEST(DataControlPasteboard, OwnWriteCountsOnceAndItsEchoIsNoCopy)
     EXPECT_TRUE(rig.pasteboard->items().isEmpty());
 }
 
+// A paste of our content is seen when the pasting application asks for it: the restore of the previous content waits
+// for that.
+TEST(DataControlPasteboard, ContentIsTakenWhenTheLatestWriteIsAskedFor)
+{
+    Rig rig;
+    QStringList taken;
+    rig.pasteboard->write({plain("older")});
+    rig.pasteboard->write({{{type::PlainText, "paste"}, {type::Html, "<b>paste</b>"}}});
+    rig.pasteboard->whenContentTaken([&](const QString& type) { taken.append(type); });
+    rig.channel->request(1, "text/plain");
+    rig.channel->request(2, "x-kde-passwordManagerHint");
+    EXPECT_TRUE(taken.isEmpty()) << "an older write, or the hint alone, is no paste of this one";
+    rig.channel->request(2, "text/html");
+    rig.channel->request(2, "text/plain;charset=utf-8");
+    EXPECT_EQ(taken, QStringList {type::Html});
+}
+
 // The desktop orders the copies: one it had before our latest write was replaced by that write, one after it
 // replaced the write.
 TEST(DataControlPasteboard, CopiesCountInTheDesktopsOrderAroundOwnWrites)
