@@ -28,6 +28,7 @@
 #include "expansion/ExpansionPipeline.h"
 #include "expansion/InputMethodExpander.h"
 #include "expansion/InputMethodInsertion.h"
+#include "expansion/RemoteKeyboardToken.h"
 #include "expansion/TextInserter.h"
 #include "expansion/Typewriter.h"
 #include "library/Placeholders.h"
@@ -126,6 +127,8 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
                                                             platform.sound, scheduler, platform.continuous, clock,
                                                             *m_snippets, *m_preferences, *m_pipeline, deps.ownPid},
                                             std::move(expanderPorts));
+    m_remoteKeyboardToken = std::make_unique<RemoteKeyboardToken>(platform.keychain, platform.background);
+    m_remoteKeyboardToken->moveOutOf(defaults);
     if (platform.inputMethod) {
         InputMethodExpander::Ports inputMethodPorts;
         // Where the key tap runs (X11) it expands already: an X11 session whose input source is this engine must
@@ -299,15 +302,17 @@ std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansio
 }
 
 // In a Wayland session the panels insert through the input method, and paste formatting with the keyboard the
-// desktop lends; the token of the user's consent is kept for the next start.
+// desktop lends; the token of the user's consent is kept in the keyring for the next start.
 std::unique_ptr<InputMethodInsertion> Application::makeInputMethodInsertion(const SnippetExpansion& expansion)
 {
     RemoteKeyboard* keyboard = m_platform.remoteKeyboard;
     if (keyboard)
         connect(keyboard, &RemoteKeyboard::restoreTokenReceived, this,
-                [this](const QString& token) { m_defaults.set(remoteKeyboardTokenKey, token); });
+                [this](const QString& token) { m_remoteKeyboardToken->write(token); });
     InputMethodInsertion::Ports ports;
-    ports.restoreToken = [this] { return m_defaults.textValue(remoteKeyboardTokenKey).value_or(QString()); };
+    ports.readRestoreToken = [this](std::function<void(const QString&)> done) {
+        m_remoteKeyboardToken->read(std::move(done));
+    };
     ports.tell = [this](const QString& why) {
         if (m_appPorts.showError)
             m_appPorts.showError(why);

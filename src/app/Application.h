@@ -37,6 +37,7 @@ class GeneralPage;
 class Services;
 class PermissionWindow;
 class Panels;
+class RemoteKeyboardToken;
 class SettingsNavigation;
 struct SettingsPage;
 class SettingsWindowController;
@@ -88,10 +89,6 @@ public:
         // sync's own default.
         SettingsSync::AskAboutExistingSettings askAboutExistingSettings;
     };
-
-    // The desktop's token for lending its keyboard again without asking (Wayland's remote-desktop consent): this
-    // computer's alone, never shared through the settings folder.
-    static inline const QString remoteKeyboardTokenKey = QStringLiteral("remoteKeyboardRestoreToken");
 
     explicit Application(Deps deps, Ports ports = {}, QObject* parent = nullptr);
     ~Application() override;
@@ -169,6 +166,8 @@ private:
     std::unique_ptr<ExpansionPipeline> m_pipeline;
     std::unique_ptr<Expander> m_expander;
     std::unique_ptr<InputMethodExpander> m_inputMethod;
+    // The remote keyboard's consent token, in the keyring.
+    std::unique_ptr<RemoteKeyboardToken> m_remoteKeyboardToken;
     std::unique_ptr<InputMethodInsertion> m_inputMethodInsertion;
     // In a Wayland session: the input source the user chooses, for the welcome guide and the settings.
     std::unique_ptr<InputSourceSetup> m_inputSource;

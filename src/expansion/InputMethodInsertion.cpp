@@ -1,6 +1,9 @@
 #include "InputMethodInsertion.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+
+#include <utility>
 
 namespace zv {
 
@@ -57,9 +60,29 @@ QString InputMethodInsertion::refusedText()
 
 void InputMethodInsertion::connectIfConsented()
 {
-    const QString token = m_ports.restoreToken ? m_ports.restoreToken() : QString();
-    if (m_deps.keyboard && !token.isEmpty())
-        m_deps.keyboard->connectKeyboard(token);
+    connectKeyboard(WithoutToken::Wait);
+}
+
+void InputMethodInsertion::connectKeyboard(WithoutToken withoutToken)
+{
+    if (!m_deps.keyboard)
+        return;
+    m_askWithoutToken = m_askWithoutToken || withoutToken == WithoutToken::Ask;
+    if (m_readingToken)
+        return;
+    m_readingToken = true;
+    auto connectWith = [self = QPointer(this)](const QString& token) {
+        if (!self)
+            return;
+        self->m_readingToken = false;
+        const bool ask = std::exchange(self->m_askWithoutToken, false);
+        if (!token.isEmpty() || ask)
+            self->m_deps.keyboard->connectKeyboard(token);
+    };
+    if (m_ports.readRestoreToken)
+        m_ports.readRestoreToken(std::move(connectWith));
+    else
+        connectWith({});
 }
 
 void InputMethodInsertion::insertSnippet(const Snippet& snippet)
@@ -102,7 +125,7 @@ void InputMethodInsertion::paste(Paste paste)
     case RemoteKeyboard::State::Connecting:
         // The desktop may ask the user first: the paste waits for the answer.
         m_waiting = std::move(paste);
-        m_deps.keyboard->connectKeyboard(m_ports.restoreToken ? m_ports.restoreToken() : QString());
+        connectKeyboard(WithoutToken::Ask);
         return;
     }
 }
@@ -128,7 +151,7 @@ bool InputMethodInsertion::pasteTyped(const PasteboardItem& item)
         pasteNow({{item}, {}, 0});
         return true;
     case RemoteKeyboard::State::Idle:
-        m_deps.keyboard->connectKeyboard(m_ports.restoreToken ? m_ports.restoreToken() : QString());
+        connectKeyboard(WithoutToken::Ask);
         return false;
     case RemoteKeyboard::State::Connecting:
         return false;

@@ -33,8 +33,9 @@ public:
     };
     struct Ports
     {
-        // The token of an earlier consent, handed to the desktop when the keyboard is asked for. Optional.
-        std::function<QString()> restoreToken;
+        // Reads the token of an earlier consent, handed to the desktop when the keyboard is asked for; the answer
+        // may come later (the keyring is asked off the main thread), empty where there is none. Optional.
+        std::function<void(std::function<void(const QString& token)> done)> readRestoreToken;
         // Tells the user why formatting went in as plain text. Optional.
         std::function<void(const QString& why)> tell;
     };
@@ -68,6 +69,9 @@ private:
         int plainCursorOffset = 0;
     };
     void paste(Paste paste);
+    enum class WithoutToken { Ask, Wait };
+    // Asks the desktop for its keyboard with the stored token, once it is read; without one only when `Ask`.
+    void connectKeyboard(WithoutToken withoutToken);
     void keyboardStateChanged();
     void pasteNow(const Paste& paste);
     void insertPlainInstead(const Paste& paste, RemoteKeyboard::State why);
@@ -78,6 +82,8 @@ private:
     std::optional<Paste> m_waiting; // for the desktop's answer about the keyboard
     bool m_toldUnavailable = false;
     bool m_toldRefused = false;
+    bool m_readingToken = false; // one read of the keyring at a time
+    bool m_askWithoutToken = false; // a paste waits: without a token the desktop asks the user
 };
 
 } // namespace zv

@@ -1,9 +1,13 @@
 #include "expansion/InputMethodInsertion.h"
 #include "EngineDoubles.h"
+#include "core/Defaults.h"
+#include "expansion/RemoteKeyboardToken.h"
 #include "support/FakeInputMethodEngine.h"
 #include "support/FakeKeyPoster.h"
+#include "support/FakeKeychain.h"
 #include "support/FakePasteboard.h"
 #include "support/FakeRemoteKeyboard.h"
+#include "support/ManualBackground.h"
 #include "support/ManualScheduler.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +25,7 @@ protected:
     InputMethodInsertionTest()
     {
         pasteboard.copyTextFromElsewhere(QStringLiteral("copied"));
+        keychain.items.insert({RemoteKeyboardToken::service, RemoteKeyboardToken::account}, storedToken.toUtf8());
         EXPECT_TRUE(expander.start());
     }
 
@@ -40,13 +45,17 @@ protected:
     FakeKeyPoster poster;
     FakeRemoteKeyboard keyboard;
     QString storedToken = QStringLiteral("token-of-an-earlier-start");
+    FakeKeychain keychain;
+    ManualBackground background; // the keyring answers when the test says
+    RemoteKeyboardToken token {&keychain, &background};
     QStringList told;
     InputMethodExpander expander {
         {engine, scheduler, snippets, pasteboard, fakeExpansion()},
         {{}, {}, {}, [this](const PasteboardItem& item) { return insertion.pasteTyped(item); }}};
     TextInserter inserter {{pasteboard, poster, scheduler, fakeExpansion()}};
-    InputMethodInsertion insertion {{expander, inserter, pasteboard, fakeExpansion(), &keyboard},
-                                    {[this] { return storedToken; }, [this](const QString& why) { told.append(why); }}};
+    InputMethodInsertion insertion {
+        {expander, inserter, pasteboard, fakeExpansion(), &keyboard},
+        {[this](auto done) { token.read(std::move(done)); }, [this](const QString& why) { told.append(why); }}};
 };
 
 // A formatted snippet typed by its abbreviation: the abbreviation goes, the content is pasted with the desktop's
@@ -71,6 +80,7 @@ TEST_F(InputMethodInsertionTest, ATypedFormattedSnippetGoesInAsPlainTextWithoutT
     ++snippets.changes;
     // The first asks the desktop for its keyboard, for the ones after it; the user refuses.
     EXPECT_TRUE(engine.typeEach(";r"));
+    background.runAll();
     EXPECT_EQ(keyboard.tokensHanded, QStringList {storedToken});
     keyboard.answer(State::Refused);
     EXPECT_TRUE(engine.typeEach(" ;r"));
@@ -102,8 +112,11 @@ TEST_F(InputMethodInsertionTest, PlainTextGoesInThroughTheCommitOnceTheFieldHasT
 
 TEST_F(InputMethodInsertionTest, FormattingIsPastedWithTheRemoteKeyboardOnceConsented)
 {
-    // The consent of an earlier start: the keyboard is asked for at the start with its token, without a dialog.
+    // The consent of an earlier start: the keyboard is asked for at the start with its token, without a dialog,
+    // once the keyring has answered off the main thread.
     insertion.connectIfConsented();
+    EXPECT_TRUE(keyboard.tokensHanded.isEmpty());
+    background.runAll();
     EXPECT_EQ(keyboard.tokensHanded, QStringList {storedToken});
     keyboard.answer(State::Ready);
 
@@ -117,15 +130,76 @@ TEST_F(InputMethodInsertionTest, FormattingIsPastedWithTheRemoteKeyboardOnceCons
 
 TEST_F(InputMethodInsertionTest, AFirstPasteWaitsForTheUsersConsent)
 {
-    storedToken.clear();
+    keychain.items.clear();
     const QList<PasteboardItem> picture {{{pasteboard_type::Png, "png"}, {pasteboard_type::Html, "<img>"}}};
     insertion.insertItems(picture);
+    background.runAll();
     EXPECT_EQ(keyboard.state(), State::Connecting);
     fieldFocused(); // the desktop's dialog comes and goes
     EXPECT_EQ(keyboard.pastes, 0);
     keyboard.answer(State::Ready);
     fieldFocused();
     EXPECT_TRUE(pastedWithTheRemoteKeyboard());
+}
+
+// A keyring that holds no token, or cannot be read, means no consent: nothing is asked at the start, and the first
+// paste asks the user again.
+TEST_F(InputMethodInsertionTest, WithoutATokenFromTheKeyringTheUserIsAskedAgain)
+{
+    const struct
+    {
+        const char* name;
+        bool stored;
+        bool failing;
+        Keychain::Problem problem;
+    } cases[] = {
+        {"no token stored", false, false, Keychain::Problem::None},
+        {"keyring locked", true, true, Keychain::Problem::Locked},
+        {"no keyring", true, true, Keychain::Problem::NoService},
+        {"keyring silent", true, true, Keychain::Problem::NoAnswer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.stored)
+            keychain.items.clear();
+        keychain.failing = c.failing;
+        keychain.problem = c.problem;
+        keyboard.current = State::Idle;
+        keyboard.tokensHanded.clear();
+
+        insertion.connectIfConsented();
+        background.runAll();
+        EXPECT_TRUE(keyboard.tokensHanded.isEmpty());
+
+        insertion.insertItems({{{pasteboard_type::Png, "png"}}});
+        background.runAll();
+        EXPECT_EQ(keyboard.tokensHanded, QStringList {QString()});
+        keyboard.answer(State::Ready);
+        fieldFocused();
+        EXPECT_EQ(keyboard.pastes, 1);
+        keyboard.pastes = 0;
+    }
+}
+
+// The token lives in the keyring: one an earlier version left in the settings file moves there and leaves the
+// file, and a new consent's token replaces it.
+TEST(RemoteKeyboardToken, IsKeptInTheKeyringAndNotInTheSettingsFile)
+{
+    FakeKeychain keychain;
+    ManualBackground background;
+    RemoteKeyboardToken token {&keychain, &background};
+    Defaults defaults;
+    defaults.set(RemoteKeyboardToken::settingsKey, QStringLiteral("old"));
+    token.moveOutOf(defaults);
+    EXPECT_FALSE(defaults.contains(RemoteKeyboardToken::settingsKey));
+
+    QStringList read;
+    token.read([&](const QString& value) { read.append(value); });
+    token.write(QStringLiteral("new"));
+    token.read([&](const QString& value) { read.append(value); });
+    EXPECT_TRUE(read.isEmpty()); // nothing on the main thread until the keyring answers
+    background.runAll();
+    EXPECT_EQ(read, QStringList({"old", "new"}));
 }
 
 // Without the keyboard the plain text goes in instead, and the user learns why, once for each reason.
@@ -147,6 +221,7 @@ TEST_F(InputMethodInsertionTest, WithoutTheKeyboardThePlainTextGoesInAndTheUserI
         for (int i = 0; i < 2; ++i) {
             engine.edits.clear();
             insertion.insertSnippet(richSnippet(";r", "Bold"));
+            background.runAll();
             if (keyboard.state() == State::Connecting)
                 keyboard.answer(c.answer);
             fieldFocused();
