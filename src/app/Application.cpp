@@ -30,6 +30,8 @@
 #include "expansion/Expander.h"
 #include "expansion/ExpansionPipeline.h"
 #include "expansion/InputMethodExpander.h"
+#include "expansion/InputMethodInsertion.h"
+#include "expansion/RemoteKeyboardToken.h"
 #include "expansion/TextInserter.h"
 #include "expansion/Typewriter.h"
 #include "library/Placeholders.h"
@@ -43,6 +45,7 @@
 #include "platform/DesktopSettings.h"
 #include "platform/InputMethodEngine.h"
 #include "platform/Pasteboard.h"
+#include "platform/RemoteKeyboard.h"
 #include "platform/Sound.h"
 #include "preferences/SettingsSync.h"
 #include "preferences/SyncedSettings.h"
@@ -130,6 +133,8 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
                                                    platform.sound, scheduler, platform.continuous, clock, *m_snippets,
                                                    *m_preferences, *m_pipeline, deps.ownPid, m_expansionLog.get()},
                                    std::move(expanderPorts));
+    m_remoteKeyboardToken = std::make_unique<RemoteKeyboardToken>(platform.keychain, platform.background);
+    m_remoteKeyboardToken->moveOutOf(defaults);
     if (platform.inputMethod) {
         InputMethodExpander::Ports inputMethodPorts;
         // Where the key tap runs (X11) it expands already: an X11 session whose input source is this engine must
@@ -152,6 +157,9 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
                 return std::nullopt;
             return m_preferences->typedLineBreak() == Preferences::TypedLineBreak::ShiftReturn;
         };
+        inputMethodPorts.pasteRich = [this](const PasteboardItem& item) {
+            return m_inputMethodInsertion && m_inputMethodInsertion->pasteTyped(item);
+        };
         m_inputMethod = std::make_unique<InputMethodExpander>(
             InputMethodExpander::Deps {*platform.inputMethod, scheduler, *m_snippets, platform.pasteboard, expansion,
                                        m_expansionLog.get()},
@@ -159,6 +167,8 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
         if (platform.waylandSession)
             m_inputSource = std::make_unique<InputSourceSetup>(platform.inputMethod, platform.inputSources,
                                                                InputSourceSetup::desktopFrom(platform.currentDesktop));
+        if (platform.waylandSession)
+            m_inputMethodInsertion = makeInputMethodInsertion(expansion);
     }
     m_caretSource = CaretSource(
         CaretSource::kindFor(platform.waylandSession, platform.placesWindows, platform.inputMethod != nullptr),
@@ -336,11 +346,23 @@ std::unique_ptr<Panels> Application::makePanels(const SnippetExpansion& expansio
     HotKeys* hotKeys = m_desktopHotKeys ? static_cast<HotKeys*>(m_desktopHotKeys.get()) : m_platform.hotKeys;
     if (!hotKeys)
         return nullptr;
-    return std::make_unique<Panels>(Panels::Deps {
-        *hotKeys, *m_preferences, *m_snippets, *m_clipboardHistory, *m_pipeline, m_platform.accessibility,
-        m_platform.pasteboard, m_platform.sound, m_scheduler, m_clock, expansion, m_platform.queries,
-        m_platform.windowFocus, m_platform.waylandSession ? std::optional<CaretSource>(m_caretSource) : std::nullopt,
-        m_platform.background});
+    Panels::Deps deps {*hotKeys,
+                       *m_preferences,
+                       *m_snippets,
+                       *m_clipboardHistory,
+                       *m_pipeline,
+                       m_platform.accessibility,
+                       m_platform.pasteboard,
+                       m_platform.sound,
+                       m_scheduler,
+                       m_clock,
+                       expansion,
+                       m_platform.queries,
+                       m_platform.windowFocus,
+                       m_platform.waylandSession ? std::optional<CaretSource>(m_caretSource) : std::nullopt,
+                       m_platform.background};
+    deps.inputMethod = m_inputMethodInsertion.get();
+    return std::make_unique<Panels>(deps);
 }
 
 // The input method's expansions get their effect at the caret the field told it, where a window can be put there.
@@ -352,6 +374,27 @@ void Application::showInputMethodEffect(const QString& text, const QString& abbr
     const std::optional<QRectF> caret = m_caretSource.inputMethodCaret();
     if (isOverlayEffect(effect) && caret)
         m_appPorts.showOverlayAtCaret(effect, text, abbreviation, *caret);
+}
+
+// In a Wayland session the panels insert through the input method, and paste formatting with the keyboard the
+// desktop lends; the token of the user's consent is kept in the keyring for the next start.
+std::unique_ptr<InputMethodInsertion> Application::makeInputMethodInsertion(const SnippetExpansion& expansion)
+{
+    RemoteKeyboard* keyboard = m_platform.remoteKeyboard;
+    if (keyboard)
+        connect(keyboard, &RemoteKeyboard::restoreTokenReceived, this,
+                [this](const QString& token) { m_remoteKeyboardToken->write(token); });
+    InputMethodInsertion::Ports ports;
+    ports.readRestoreToken = [this](std::function<void(const QString&)> done) {
+        m_remoteKeyboardToken->read(std::move(done));
+    };
+    ports.tell = [this](const QString& why) {
+        if (m_appPorts.showError)
+            m_appPorts.showError(why);
+    };
+    return std::make_unique<InputMethodInsertion>(
+        InputMethodInsertion::Deps {*m_inputMethod, *m_inserter, m_platform.pasteboard, expansion, keyboard},
+        std::move(ports));
 }
 
 // The menus' Import and Export ask for the file with the desktop's own dialogs.
@@ -444,7 +487,8 @@ std::vector<SettingsPage> Application::settingsPages()
                          if (!m_panels)
                              return new UXPage;
                          return new ClipboardHistorySettings({*m_preferences, m_panels->hotKey(), *m_clipboardHistory,
-                                                              m_platform.sound, &m_platform.layout});
+                                                              m_platform.sound, &m_platform.layout,
+                                                              m_platform.clipboardNeedsFocus});
                      }});
     pages.push_back({SettingsSection::About, [this] { return new SettingsAboutPage(appIdentity(), aboutPorts()); }});
     return pages;
@@ -526,8 +570,17 @@ std::unique_ptr<ClipboardHistory> Application::makeClipboardHistory()
     ports.isEnabled = [this] { return m_preferences->clipboardHistoryEnabled(); };
     ports.keepRule = [this] { return m_preferences->clipboardKeep(); };
     ports.beep = [this] { m_platform.sound.play(QStringLiteral("bell")); };
-    ports.isTrusted = [this] { return m_platform.accessibility.isTrusted(); };
-    ports.pasteItems = [this](const ClipboardPayload& items) { m_inserter->pasteItems(items); };
+    // Where no key may be posted but the input method runs (Wayland), a paste goes in through it.
+    ports.isTrusted = [this] {
+        return m_platform.accessibility.isTrusted() ||
+            (m_inputMethodInsertion && m_inputMethodInsertion->isAvailable());
+    };
+    ports.pasteItems = [this](const ClipboardPayload& items) {
+        if (m_platform.accessibility.isTrusted() || !m_inputMethodInsertion)
+            m_inserter->pasteItems(items);
+        else
+            m_inputMethodInsertion->insertItems(items);
+    };
     // "Make Snippet…" is the library's New Snippet: the library opens and the snippet is made there.
     ports.newSnippet = [this]() -> std::optional<QString> {
         settingsWindow().showLibrary();
@@ -638,6 +691,8 @@ void Application::launch(LibraryPreread* preread)
         else
             qCDebug(log::app) << "no input method framework yet: expansion runs through the key tap until one starts";
     }
+    if (m_inputMethodInsertion)
+        m_inputMethodInsertion->connectIfConsented();
     if (m_statusItem) {
         m_statusItem->updateIcon();
         // From here on the icon follows the expander's changes.

@@ -31,6 +31,7 @@ class Dialogs;
 class Expander;
 class ExpansionLog;
 class InputMethodExpander;
+class InputMethodInsertion;
 class InputSourceSetup;
 class LibraryModel;
 class LibraryPreread;
@@ -40,6 +41,7 @@ class GlobalShortcutHotKeys;
 class Services;
 class PermissionWindow;
 class Panels;
+class RemoteKeyboardToken;
 class SettingsNavigation;
 struct ImportReport;
 struct SettingsPage;
@@ -160,6 +162,7 @@ private:
     void connectNotices();
     void tellImportOnDesktop(const ImportReport& report, std::function<void(bool shown)> told);
     void showInputMethodEffect(const QString& text, const QString& abbreviation);
+    std::unique_ptr<InputMethodInsertion> makeInputMethodInsertion(const SnippetExpansion& expansion);
 
     PlatformServices m_platform;
     Defaults& m_defaults;
@@ -177,6 +180,9 @@ private:
     std::unique_ptr<ExpansionLog> m_expansionLog;
     std::unique_ptr<Expander> m_expander;
     std::unique_ptr<InputMethodExpander> m_inputMethod;
+    // The remote keyboard's consent token, in the keyring.
+    std::unique_ptr<RemoteKeyboardToken> m_remoteKeyboardToken;
+    std::unique_ptr<InputMethodInsertion> m_inputMethodInsertion;
     // In a Wayland session: the input source the user chooses, for the welcome guide and the settings.
     std::unique_ptr<InputSourceSetup> m_inputSource;
     // Where the panels open and the effects are drawn.

@@ -13,9 +13,9 @@ Panels::Panels(Deps services, QObject* parent)
     , m_services(std::move(services))
     , m_hotKey(std::make_unique<SearchHotKey>(m_services.hotKeys))
 {
-    m_insertion =
-        std::make_unique<SearchInsertion>(m_services.pipeline, m_services.accessibility, m_services.pasteboard,
-                                          m_services.expansion, [this] { Q_EMIT permissionWindowRequested(); });
+    m_insertion = std::make_unique<SearchInsertion>(
+        m_services.pipeline, m_services.accessibility, m_services.pasteboard, m_services.expansion,
+        [this] { Q_EMIT permissionWindowRequested(); }, m_services.inputMethod);
 }
 
 Panels::~Panels() = default;

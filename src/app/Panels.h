@@ -19,6 +19,7 @@ class ClipboardHistoryPanel;
 class Clock;
 class ExpansionPipeline;
 class HotKeys;
+class InputMethodInsertion;
 class Pasteboard;
 class Preferences;
 class Scheduler;
@@ -53,6 +54,7 @@ public:
         // Where the panels open in a Wayland session; none: at the caret `queries` find.
         std::optional<CaretSource> caret = std::nullopt;
         BackgroundQueue* background = nullptr; // where the search panel indexes a large library
+        InputMethodInsertion* inputMethod = nullptr; // none: without the permission, the snippet is left to paste
     };
 
     explicit Panels(Deps services, QObject* parent = nullptr);

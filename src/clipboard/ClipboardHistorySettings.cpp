@@ -109,12 +109,23 @@ void ClipboardHistorySettings::updateEnabledStates()
     m_clear->setEnabled(m_services.history.hasHistory());
 }
 
+QString ClipboardHistorySettings::onlyWhenActiveText()
+{
+    return tr("This desktop shows other apps' copies only to the active window, so the history records them only "
+              "while a Zivadari window is active. Started with QT_QPA_PLATFORM=xcb, Zivadari reads the clipboard "
+              "through XWayland and records every copy.",
+              "Settings › Clipboard History: a Wayland desktop without data control (GNOME)");
+}
+
 void ClipboardHistorySettings::updateStatus()
 {
     QStringList lines;
     // A history that is off records nothing anyway: the keyring does not matter then.
-    if (m_services.preferences.clipboardHistoryEnabled())
+    if (m_services.preferences.clipboardHistoryEnabled()) {
         lines.append(ClipboardPanelModel::keyProblemText(m_services.history.keyProblem()));
+        if (m_services.copiesSeenOnlyWhenActive)
+            lines.append(onlyWhenActiveText());
+    }
     if (!m_services.history.clearFailure().isEmpty())
         lines.append(tr("The history could not be cleared: %1", "Settings › Clipboard History: Clear History failed")
                          .arg(m_services.history.clearFailure()));

@@ -31,7 +31,11 @@ public:
         ClipboardHistory& history;
         Sound& sound;
         const KeyboardLayout* layout = nullptr;
+        // The desktop shows this program other applications' copies only while one of its windows is active.
+        bool copiesSeenOnlyWhenActive = false;
     };
+
+    static QString onlyWhenActiveText();
 
     explicit ClipboardHistorySettings(Deps services, QWidget* parent = nullptr);
 

@@ -43,6 +43,7 @@ InputMethodExpander::~InputMethodExpander()
 {
     if (m_hold)
         m_deps.scheduler.cancel(m_hold->timer);
+    m_deps.scheduler.cancel(m_focusTimer);
     // The engine's handler refers to this object.
     if (isRunning())
         m_deps.engine.stop();
@@ -73,7 +74,7 @@ bool InputMethodExpander::handle(const InputMethodEvent& event)
         }
         return considerKey(event.key);
     case InputMethodEvent::Type::Landed:
-        if (m_hold && m_hold->steps.empty())
+        if (m_hold && m_hold->steps.empty() && !m_hold->pasting)
             landed();
         return false;
     case InputMethodEvent::Type::Reset:
@@ -89,6 +90,8 @@ bool InputMethodExpander::handle(const InputMethodEvent& event)
         if (m_hold)
             finishHold();
         resetTyped();
+        if (event.type == InputMethodEvent::Type::FocusIn && m_focusAction)
+            runFocusAction();
         return false;
     }
     return false;
@@ -160,8 +163,8 @@ bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbrevia
     if (m_deps.log)
         m_deps.log->noteExpanded(m_deps.log->frontApplication(), abbreviation);
     const InputField field = m_deps.engine.field();
-    const ExpandedText content = contentFor(snippet);
     Hold hold;
+    const ExpandedText content = contentFor(snippet, &hold.rich);
     hold.text = lead + content.text;
     hold.cursorOffset = content.cursorOffset;
     hold.typable = !snippet.rich;
@@ -200,13 +203,15 @@ bool InputMethodExpander::showsTypedText(const InputField& field, const QString&
 }
 
 // The placeholders filled in; a formatted snippet gives its plain text, which is all a commit carries.
-ExpandedText InputMethodExpander::contentFor(const Snippet& snippet) const
+ExpandedText InputMethodExpander::contentFor(const Snippet& snippet, std::optional<PasteboardItem>* rich) const
 {
     const std::optional<QString> clipboard =
         usesClipboard(snippet) ? m_deps.pasteboard.string() : std::optional<QString>();
     if (snippet.rich) {
-        const ExpandedRichItem rich = m_deps.expansion.expandRich(*snippet.rich, clipboard);
-        return {QString::fromUtf8(rich.item.value(pasteboard_type::PlainText)), rich.plainCursorOffset};
+        const ExpandedRichItem expanded = m_deps.expansion.expandRich(*snippet.rich, clipboard);
+        if (rich)
+            *rich = expanded.item;
+        return {QString::fromUtf8(expanded.item.value(pasteboard_type::PlainText)), expanded.plainCursorOffset};
     }
     return m_deps.expansion.expandText(snippet.text, clipboard);
 }
@@ -228,8 +233,27 @@ void InputMethodExpander::landed()
         m_deps.scheduler.cancel(m_hold->timer);
         m_hold->timer = 0;
     }
+    if (pasteRich())
+        return;
     if (!startTyping())
         finishHold();
+}
+
+// A formatted snippet goes in through the clipboard where the desktop lets the paste keys be pressed; the keys typed
+// meanwhile wait a moment longer, until the field has fetched the content.
+bool InputMethodExpander::pasteRich()
+{
+    if (!m_hold->rich || !m_ports.pasteRich || !m_ports.pasteRich(*m_hold->rich))
+        return false;
+    m_hold->pasting = true;
+    m_hold->rich.reset();
+    m_hold->text.clear();
+    m_hold->cursorOffset = 0;
+    m_hold->timer = m_deps.scheduler.after(pasteSettle, [this] {
+        m_hold->timer = 0;
+        finishHold();
+    });
+    return true;
 }
 
 // Each step is a commit of its own on the scheduler, at the times the key tap's typewriter types them; the keys
@@ -283,6 +307,33 @@ void InputMethodExpander::finishHold()
         else if (!considerKey(key))
             m_deps.engine.replay(key);
     }
+}
+
+void InputMethodExpander::whenFieldFocused(std::function<void()> action)
+{
+    if (m_focusAction)
+        runFocusAction();
+    m_focusAction = std::move(action);
+    m_focusTimer = m_deps.scheduler.after(longestFocusWait, [this] {
+        m_focusTimer = 0;
+        runFocusAction();
+    });
+}
+
+void InputMethodExpander::runFocusAction()
+{
+    m_deps.scheduler.cancel(std::exchange(m_focusTimer, 0));
+    if (auto action = std::exchange(m_focusAction, nullptr))
+        action();
+}
+
+void InputMethodExpander::commitAtCaret(const QString& text, int cursorOffset)
+{
+    if (m_hold)
+        finishHold();
+    if (!text.isEmpty())
+        m_deps.engine.commit(text);
+    moveCaretBack(cursorOffset);
 }
 
 void InputMethodExpander::moveCaretBack(int count)

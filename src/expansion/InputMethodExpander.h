@@ -35,6 +35,12 @@ class InputMethodExpander : public QObject
 public:
     // How long a field that never says it has taken the BackSpaces is given before the commit.
     static constexpr double longestLandingWait = 0.1;
+    // How long an insertion from a panel waits for the keyboard to come back to the field; a field that never
+    // lost it (or never says it got it back) gets the insertion then.
+    static constexpr double longestFocusWait = 1.0;
+    // How long the keys typed after a pasted snippet are held after the paste keys went out: the field fetches the
+    // content from the clipboard before it takes them.
+    static constexpr double pasteSettle = 0.3;
 
     struct Deps
     {
@@ -65,6 +71,10 @@ public:
         // cursor mark removed) and the abbreviation typed, for the effect drawn over them; not for a formatted
         // snippet. Empty: nothing.
         std::function<void(const QString& text, const QString& abbreviation)> expanding;
+        // Pastes a formatted snippet's content (its rich forms and plain text) into the focused field in place of
+        // its plain text; false when it cannot (the desktop lends no keyboard to press the paste keys), and the
+        // plain text goes in. Empty: the plain text.
+        std::function<bool(const PasteboardItem& item)> pasteRich;
     };
 
     InputMethodExpander(Deps deps, Ports ports = {}, QObject* parent = nullptr);
@@ -76,6 +86,12 @@ public:
     bool isRunning() const { return m_deps.engine.isRunning(); }
 
     const AbbreviationMatcher& matcher() const { return m_matcher; }
+
+    // Runs `action` once the focus has come back to a text field (a panel of this program had it), or after
+    // `longestFocusWait`; an action still waiting runs at once, before the new one waits.
+    void whenFieldFocused(std::function<void()> action);
+    // Puts `text` in at the caret of the focused field, the caret then moved back by `cursorOffset` characters.
+    void commitAtCaret(const QString& text, int cursorOffset);
     // Whether keys are being kept back until the field has taken an expansion's BackSpaces, or its text is typed.
     bool isHolding() const { return m_hold.has_value(); }
 
@@ -86,6 +102,8 @@ private:
         QString text; // what goes in at the end: the whole text, or what the typewriter leaves
         int cursorOffset = 0;
         bool typable = true; // a formatted snippet's plain text goes in at once
+        std::optional<PasteboardItem> rich; // a formatted snippet's content, for a paste
+        bool pasting = false; // pasted: the keys typed meanwhile wait for the field to fetch it
         QList<InputMethodKey> keys;
         Scheduler::TimerId timer = 0;
         // Typing out: the steps, the next one to commit and the time of the last one scheduled.
@@ -99,10 +117,12 @@ private:
     bool considerKey(const InputMethodKey& key);
     void noteRefusal(bool allowed);
     bool expand(const Snippet& snippet, const QString& abbreviation, const QString& keyText);
-    ExpandedText contentFor(const Snippet& snippet) const;
+    // The plain text; for a formatted snippet also its content for a paste, into `rich`.
+    ExpandedText contentFor(const Snippet& snippet, std::optional<PasteboardItem>* rich = nullptr) const;
     static bool showsTypedText(const InputField& field, const QString& typed);
     void insertNow(const QString& text, int cursorOffset);
     void landed();
+    bool pasteRich();
     bool startTyping();
     void scheduleStep();
     void typeStep();
@@ -110,6 +130,7 @@ private:
     void moveCaretBack(int count);
     void resetTyped();
     void reloadIfChanged();
+    void runFocusAction();
 
     Deps m_deps;
     Ports m_ports;
@@ -118,6 +139,8 @@ private:
     // What the keys fed to the matcher typed, as typed (the matcher keeps its canonical form): the text to remove.
     QString m_typed;
     std::optional<Hold> m_hold;
+    std::function<void()> m_focusAction;
+    Scheduler::TimerId m_focusTimer = 0;
 };
 
 } // namespace zv

@@ -26,6 +26,7 @@ class Keychain;
 class LoginItem;
 class MachineId;
 class Pasteboard;
+class RemoteKeyboard;
 class Scheduler;
 class Sound;
 class StatusItem;
@@ -78,6 +79,12 @@ struct PlatformServices
     // The desktop's input method framework, through which expansion also reaches fields the key tap cannot see
     // (Wayland); without it expansion runs through the tap alone.
     InputMethodEngine* inputMethod = nullptr;
+    // The keyboard the desktop lends for pressing the paste keys where no program may post keys (Wayland); without it
+    // formatted text from the panels goes in as plain text there.
+    RemoteKeyboard* remoteKeyboard = nullptr;
+    // The clipboard shows other applications' copies only while a window of this program is active (a Wayland
+    // desktop without data control, to a program on the toolkit's Wayland platform).
+    bool clipboardNeedsFocus = false;
     // The desktop's list of input sources, where the welcome guide adds the engine (GNOME); without it the guide
     // says what to do.
     InputSources* inputSources = nullptr;

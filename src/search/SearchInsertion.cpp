@@ -1,6 +1,7 @@
 #include "SearchInsertion.h"
 
 #include "expansion/ExpansionPipeline.h"
+#include "expansion/InputMethodInsertion.h"
 #include "library/Placeholders.h"
 #include "platform/Accessibility.h"
 #include "platform/Pasteboard.h"
@@ -11,18 +12,23 @@ namespace zv {
 
 SearchInsertion::SearchInsertion(ExpansionPipeline& pipeline, const Accessibility& accessibility,
                                  Pasteboard& pasteboard, SnippetExpansion expansion,
-                                 std::function<void()> askForPermission)
+                                 std::function<void()> askForPermission, InputMethodInsertion* inputMethod)
     : m_pipeline(pipeline)
     , m_accessibility(accessibility)
     , m_pasteboard(pasteboard)
     , m_expansion(std::move(expansion))
     , m_askForPermission(std::move(askForPermission))
+    , m_inputMethod(inputMethod)
 { }
 
 void SearchInsertion::insert(const Snippet& snippet)
 {
     if (m_accessibility.isTrusted()) {
         m_pipeline.insertSnippetWithEffect(snippet, ExpansionPipeline::searchPanelDelay);
+        return;
+    }
+    if (m_inputMethod && m_inputMethod->isAvailable()) {
+        m_inputMethod->insertSnippet(snippet);
         return;
     }
     putOnPasteboard(snippet);

@@ -9,17 +9,20 @@ namespace zv {
 
 class Accessibility;
 class ExpansionPipeline;
+class InputMethodInsertion;
 class Pasteboard;
 
 // What happens to the snippet chosen in the search panel once the panel is hidden. With the permission to post
 // keys it goes through the expansion pipeline after the panel's short delay, with nothing to delete and whatever
 // the expander's pause. Without it, the expanded snippet is left on the pasteboard for the user to paste, and
-// `askForPermission` opens the welcome guide.
+// `askForPermission` opens the welcome guide. Where the program is the input method instead (Wayland), that puts
+// the snippet in.
 class SearchInsertion
 {
 public:
     SearchInsertion(ExpansionPipeline& pipeline, const Accessibility& accessibility, Pasteboard& pasteboard,
-                    SnippetExpansion expansion, std::function<void()> askForPermission);
+                    SnippetExpansion expansion, std::function<void()> askForPermission,
+                    InputMethodInsertion* inputMethod = nullptr);
 
     void insert(const Snippet& snippet);
 
@@ -39,6 +42,7 @@ private:
     Pasteboard& m_pasteboard;
     SnippetExpansion m_expansion;
     std::function<void()> m_askForPermission;
+    InputMethodInsertion* m_inputMethod;
 };
 
 } // namespace zv

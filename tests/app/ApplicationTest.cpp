@@ -9,6 +9,7 @@
 #include "editor/LibraryModel.h"
 #include "expansion/Expander.h"
 #include "expansion/ExpansionLog.h"
+#include "expansion/RemoteKeyboardToken.h"
 #include "expansion/TextInserter.h"
 #include "library/SnippetStore.h"
 #include "panels/SearchHotKey.h"
@@ -20,6 +21,7 @@
 #include "support/FakeDesktopNotifications.h"
 #include "support/FakeHotKeys.h"
 #include "support/FakeInputMethodEngine.h"
+#include "support/FakeRemoteKeyboard.h"
 #include "support/FakeWindowFocus.h"
 #include "support/RichTextBuilders.h"
 #include "uikit/UXTheme.h"
@@ -392,6 +394,29 @@ TEST_F(ApplicationTest, TheInputMethodCommitsThePlainTextOfFormattedAndPictureSn
     scheduler.advance(0.2);
     EXPECT_EQ(engine.edits,
               (QStringList {QStringLiteral("delete 6"), QStringLiteral("commit Dear you friend\n\u2022 one\n\nAnna")}));
+    app.reset();
+}
+
+// The desktop's consent to lend its keyboard is a credential: a token an earlier version left in the settings file
+// moves to the keyring at the start and serves there, and a new consent's token goes to the keyring alone.
+TEST_F(ApplicationTest, TheRemoteKeyboardsTokenIsKeptInTheKeyring)
+{
+    FakeInputMethodEngine engine;
+    FakeRemoteKeyboard keyboard;
+    tap.canStart = false;
+    PlatformServices services = platformServices();
+    services.inputMethod = &engine;
+    services.remoteKeyboard = &keyboard;
+    services.waylandSession = true;
+    defaults.set(RemoteKeyboardToken::settingsKey, QStringLiteral("earlier"));
+    make(services);
+    launch();
+    EXPECT_FALSE(defaults.contains(RemoteKeyboardToken::settingsKey));
+    EXPECT_EQ(keyboard.tokensHanded, QStringList {"earlier"});
+
+    Q_EMIT keyboard.restoreTokenReceived(QStringLiteral("renewed"));
+    EXPECT_EQ(keychain.items.value({RemoteKeyboardToken::service, RemoteKeyboardToken::account}), "renewed");
+    EXPECT_FALSE(defaults.contains(RemoteKeyboardToken::settingsKey));
     app.reset();
 }
 

@@ -306,6 +306,28 @@ TEST(ClipboardHistorySettings, ClearHistorySaysWhyItCouldNotClear)
     EXPECT_FALSE(status->isHidden());
 }
 
+// A Wayland desktop without data control shows other apps' copies only to the active window: the page says so while
+// the history is on.
+TEST(ClipboardHistorySettings, SaysWhenTheDesktopShowsCopiesOnlyToTheActiveWindow)
+{
+    PanelRig rig;
+    PageServices services;
+    services.preferences.setClipboardHistoryEnabled(true);
+    ClipboardHistorySettings::Deps deps = services.deps(*rig.history);
+    deps.copiesSeenOnlyWhenActive = true;
+    ClipboardHistorySettings page(deps);
+    auto* status = page.findChild<UXLabel*>(QStringLiteral("historyStatus"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), ClipboardHistorySettings::onlyWhenActiveText());
+    EXPECT_FALSE(status->isHidden());
+    services.preferences.setClipboardHistoryEnabled(false);
+    EXPECT_TRUE(status->isHidden());
+
+    ClipboardHistorySettings everywhere(services.deps(*rig.history));
+    services.preferences.setClipboardHistoryEnabled(true);
+    EXPECT_TRUE(everywhere.findChild<UXLabel*>(QStringLiteral("historyStatus"))->isHidden());
+}
+
 TEST(ClipboardPanelModel, ClearsOnlyWhatIsNotPinnedAndTellsWhenPaused)
 {
     PanelRig rig;

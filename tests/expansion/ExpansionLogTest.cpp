@@ -64,7 +64,9 @@ struct LogRig : EngineRig
                                           if (expander.isRunning())
                                               return std::nullopt;
                                           return expander.refusal(expander.isPaused());
-                                      }}};
+                                      },
+                                      {},
+                                      {}}};
 };
 
 struct ExpansionLogTest : ::testing::Test, LogRig

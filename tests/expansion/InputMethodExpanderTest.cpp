@@ -34,7 +34,7 @@ protected:
     FakePasteboard pasteboard;
     InputMethodExpander expander {
         {engine, scheduler, snippets, pasteboard, fakeExpansion()},
-        {[this] { return mayExpand; }, [this] { ++expansions; }, [this] { return typewriter; }, {}}};
+        {[this] { return mayExpand; }, [this] { ++expansions; }, [this] { return typewriter; }, {}, {}, {}}};
 };
 
 // In a field that reports its text, the key completing the abbreviation never reaches it; the rest goes with one

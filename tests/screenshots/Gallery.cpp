@@ -34,6 +34,7 @@ const std::vector<Entry>& entries()
             {QStringLiteral("history-panel-no-keyring"), {520, 400}, &makeHistoryPanelNoKeyring},
             {QStringLiteral("clipboard-settings"), {640, 420}, &makeClipboardSettings},
             {QStringLiteral("clipboard-settings-no-keyring"), {640, 460}, &makeClipboardSettingsNoKeyring},
+            {QStringLiteral("clipboard-settings-only-when-active"), {640, 480}, &makeClipboardSettingsOnlyWhenActive},
             {QStringLiteral("animation-settings"), {640, 640}, &makeAnimationSettings},
             {QStringLiteral("animation-settings-typewriter"), {640, 720}, &makeAnimationSettingsTypewriter},
             {QStringLiteral("animation-settings-reduce-motion"), {640, 660}, &makeAnimationSettingsReduceMotion},

@@ -80,6 +80,7 @@ QWidget* makeHistoryPanelOff();
 QWidget* makeHistoryPanelNoKeyring();
 QWidget* makeClipboardSettings();
 QWidget* makeClipboardSettingsNoKeyring();
+QWidget* makeClipboardSettingsOnlyWhenActive();
 
 // The Animation and Expansion sections of the settings window (SettingsGallery.cpp).
 QWidget* makeAnimationSettings();

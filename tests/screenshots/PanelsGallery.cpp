@@ -217,4 +217,17 @@ QWidget* makeClipboardSettings()
     return new ClipboardHistorySettings({*preferences, *hotKey, *demo.rig.history, demo.sound});
 }
 
+// A Wayland desktop without data control, the program on Qt's Wayland platform (GNOME).
+QWidget* makeClipboardSettingsOnlyWhenActive()
+{
+    HistoryDemo& demo = historyDemo();
+    static auto* defaults = new Defaults;
+    static auto* preferences = new Preferences(*defaults);
+    static auto* hotKey = new SearchHotKey(demo.hotKeys);
+    preferences->setClipboardHistoryEnabled(true);
+    ClipboardHistorySettings::Deps deps {*preferences, *hotKey, *demo.rig.history, demo.sound};
+    deps.copiesSeenOnlyWhenActive = true;
+    return new ClipboardHistorySettings(deps);
+}
+
 } // namespace zv::gallery

@@ -41,6 +41,7 @@ X11Platform::X11Platform(Scheduler& scheduler, const QString& displayName, Sessi
           m_display, session, [this] { return m_queries.isPasswordFocused(); },
           [this] { m_queries.checkPasswordFieldAgain(); })
     , m_pasteboard(QGuiApplication::clipboard())
+    , m_dataControl(session == SessionType::Wayland ? DataControlPasteboard::connect(&m_dataControlProblem) : nullptr)
     , m_inputMethod(inputMethodConfig(m_inputSources))
     , m_inputMethodChoice(m_inputMethod, session == SessionType::Wayland ? &m_compositorInputMethod : nullptr)
 {
@@ -55,6 +56,8 @@ X11Platform::X11Platform(Scheduler& scheduler, const QString& displayName, Sessi
             std::make_unique<WaylandWorkspace>(*m_toplevels, m_workspace, QGuiApplication::desktopFileName(),
                                                QCoreApplication::applicationPid(), entryClassOf);
     }
+    if (session == SessionType::Wayland && !m_dataControl)
+        qInfo("Lumeno Zivadari: the clipboard is followed through the toolkit's: %s", qPrintable(m_dataControlProblem));
 }
 
 bool X11Platform::enableToolkitAccessibility()
@@ -62,10 +65,17 @@ bool X11Platform::enableToolkitAccessibility()
     return AccessibilityBus::enableToolkitAccessibility();
 }
 
+Pasteboard& X11Platform::generalPasteboard()
+{
+    if (m_dataControl)
+        return *m_dataControl;
+    return m_pasteboard;
+}
+
 PlatformServices X11Platform::services()
 {
     Workspace& workspace = m_waylandWorkspace ? static_cast<Workspace&>(*m_waylandWorkspace) : m_workspace;
-    PlatformServices services {m_tap,           m_poster, m_layout,    m_pasteboard, workspace,
+    PlatformServices services {m_tap,           m_poster, m_layout,    generalPasteboard(), workspace,
                                m_accessibility, m_sound,  m_transport, m_continuous};
     services.keychain = &m_keychain;
     services.crypto = &m_crypto;
@@ -83,6 +93,11 @@ PlatformServices X11Platform::services()
     services.waylandSession = m_session == SessionType::Wayland;
     services.placesWindows = QGuiApplication::platformName() != QLatin1String("wayland");
     services.frontApplicationX11Only = m_waylandWorkspace && !m_waylandWorkspace->knowsWaylandWindows();
+    if (services.waylandSession)
+        services.remoteKeyboard = &m_remoteKeyboard;
+    // Under the X11 platform plugin the toolkit's clipboard is XWayland's, which sees every copy.
+    services.clipboardNeedsFocus =
+        services.waylandSession && !m_dataControl && QGuiApplication::platformName() == QLatin1String("wayland");
     services.currentDesktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
     return services;
 }

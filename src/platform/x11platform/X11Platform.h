@@ -12,8 +12,10 @@
 #include "platform/openssl/OpenSslCrypto.h"
 #include "platform/portal/PortalDesktopSettings.h"
 #include "platform/portal/PortalFileChooser.h"
+#include "platform/portal/PortalRemoteKeyboard.h"
 #include "platform/qclipboard/ClipboardPasteboard.h"
 #include "platform/secret/SecretKeychain.h"
+#include "platform/wayland/DataControlPasteboard.h"
 #include "platform/waylandim/WaylandInputMethod.h"
 #include "platform/wlroots/ForeignToplevels.h"
 #include "platform/wlroots/WaylandWorkspace.h"
@@ -68,6 +70,11 @@ public:
     AtspiQueries& queries() { return m_queries; }
     X11Accessibility& accessibility() { return m_accessibility; }
     ClipboardPasteboard& pasteboard() { return m_pasteboard; }
+    // The clipboard the services hand out: in a Wayland session whose compositor offers data control, that one,
+    // which sees every copy without the focus; else the toolkit's (XWayland's under an X11 platform plugin).
+    Pasteboard& generalPasteboard();
+    // Why a Wayland session goes without data control; empty in an X11 session or with it.
+    const QString& dataControlProblem() const { return m_dataControlProblem; }
     CanberraSound& sound() { return m_sound; }
     SecretKeychain& keychain() { return m_keychain; }
     OpenSslCrypto& crypto() { return m_crypto; }
@@ -94,6 +101,8 @@ private:
     AtspiQueries m_queries;
     X11Accessibility m_accessibility;
     ClipboardPasteboard m_pasteboard;
+    QString m_dataControlProblem;
+    std::unique_ptr<DataControlPasteboard> m_dataControl;
     CanberraSound m_sound;
     SecretKeychain m_keychain;
     OpenSslCrypto m_crypto;
@@ -113,6 +122,7 @@ private:
     // A Wayland session without IBus: the compositor's own input method protocol, where it offers one.
     WaylandInputMethod m_compositorInputMethod;
     InputMethodChoice m_inputMethodChoice;
+    PortalRemoteKeyboard m_remoteKeyboard;
 };
 
 } // namespace zv

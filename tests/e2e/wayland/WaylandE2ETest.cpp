@@ -217,7 +217,8 @@ public:
             m_problem = QStringLiteral("the program did not start");
             return;
         }
-        m_program.addSnippets({{";wdt", "Today is {date}."}, {";grt", "Hello {cursor}, bye"}});
+        m_program.addSnippets(
+            {{";wdt", "Today is {date}."}, {";grt", "Hello {cursor}, bye"}, {";wcb", "Copied: {clipboard}."}});
         if (!chooseEngine()) {
             m_problem = QStringLiteral("IBus never listed the program's engine (ibus engine lumeno-zivadari)");
             return;
@@ -384,37 +385,6 @@ TEST_F(WaylandE2E, TheKeyTypedRightAfterASnippetWithACursorMarkGoesInThereAtAnyS
     }
 }
 
-// The program again, with gnome-text-editor excluded by the application id its window has on sway: sway's window
-// list names the focused window's application, and nothing expands there, while mousepad still expands.
-TEST_F(WaylandE2E, NothingExpandsInAnApplicationExcludedByItsWaylandId)
-{
-    RunningApp& program = WaylandDesktop::instance->program();
-    program.stop();
-    QFile file(program.settingsPath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QJsonObject settings = QJsonDocument::fromJson(file.readAll()).object();
-    file.close();
-    settings.insert("excludedApps", QJsonArray {"org.gnome.TextEditor"});
-    program.writeSettings(settings);
-    program.restart();
-    ASSERT_TRUE(WaylandDesktop::chooseEngine()) << "IBus did not take the program's engine again";
-    for (const auto& editor : editors()) {
-        SCOPED_TRACE(editor->name());
-        const bool excluded = QString(editor->name()).startsWith("gnome-text-editor");
-        // The program may still be reading its library: mousepad is typed into until it expands.
-        const QDeadlineTimer deadline(excluded ? 0 : 20000);
-        do {
-            editor->clear(keyboard());
-            keyboard().type("x ;thx");
-        } while (!excluded && !editor->view().becomes("x " + thanks, 2000) && !deadline.hasExpired());
-        if (excluded) {
-            ASSERT_TRUE(editor->view().becomes("x ;thx")) << editor->view().text().toStdString();
-            settle(1000);
-        }
-        EXPECT_EQ(editor->view().text(), excluded ? "x ;thx" : "x " + thanks);
-    }
-}
-
 // Whether a window titled `title` is in the tree; with `focused`, whether it has the keyboard.
 bool hasTitledWindow(const QJsonObject& node, const QString& title, bool focused)
 {
@@ -448,6 +418,50 @@ TEST_F(WaylandE2E, KeyBoundToTheCommandInSwaysConfigurationOpensTheSearchPanel)
         EXPECT_TRUE(editor.view().becomes("x")) << editor.view().text().toStdString();
         keyboard().key("BackSpace");
         ASSERT_TRUE(editor.view().becomes({}));
+    }
+}
+
+// What a native Wayland client copied fills "{clipboard}", though the program never has the keyboard.
+TEST_F(WaylandE2E, TheClipboardPlaceholderTakesWhatANativeClientCopied)
+{
+    for (const auto& editor : editors()) {
+        SCOPED_TRACE(editor->name());
+        const QString copied = QString("copied for %1").arg(editor->name());
+        ASSERT_EQ(QProcess::execute("wl-copy", {copied}), 0);
+        editor->clear(keyboard());
+        keyboard().type(";wcb");
+        EXPECT_TRUE(editor->view().becomes("Copied: " + copied + ".")) << editor->view().text().toStdString();
+    }
+}
+
+// The program again, with gnome-text-editor excluded by the application id its window has on sway: sway's window
+// list names the focused window's application, and nothing expands there, while mousepad still expands.
+TEST_F(WaylandE2E, NothingExpandsInAnApplicationExcludedByItsWaylandId)
+{
+    RunningApp& program = WaylandDesktop::instance->program();
+    program.stop();
+    QFile file(program.settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QJsonObject settings = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
+    settings.insert("excludedApps", QJsonArray {"org.gnome.TextEditor"});
+    program.writeSettings(settings);
+    program.restart();
+    ASSERT_TRUE(WaylandDesktop::chooseEngine()) << "IBus did not take the program's engine again";
+    for (const auto& editor : editors()) {
+        SCOPED_TRACE(editor->name());
+        const bool excluded = QString(editor->name()).startsWith("gnome-text-editor");
+        // The program may still be reading its library: mousepad is typed into until it expands.
+        const QDeadlineTimer deadline(excluded ? 0 : 20000);
+        do {
+            editor->clear(keyboard());
+            keyboard().type("x ;thx");
+        } while (!excluded && !editor->view().becomes("x " + thanks, 2000) && !deadline.hasExpired());
+        if (excluded) {
+            ASSERT_TRUE(editor->view().becomes("x ;thx")) << editor->view().text().toStdString();
+            settle(1000);
+        }
+        EXPECT_EQ(editor->view().text(), excluded ? "x ;thx" : "x " + thanks);
     }
 }
 
