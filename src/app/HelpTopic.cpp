@@ -189,7 +189,9 @@ QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix, const
                "\"Add Input Source…\" and search for Lumeno Zivadari. Then choose it in the keyboard menu of the "
                "top bar, or press Super+Space."),
             tr("KDE Plasma: in System Settings › Keyboard › Virtual Keyboard, choose \"IBus Wayland\". Then choose "
-               "Lumeno Zivadari in the IBus menu of the system tray."),
+               "Lumeno Zivadari in the IBus menu of the system tray. If an application still does not expand, start "
+               "it with GTK_IM_MODULE=ibus (GTK) or QT_IM_MODULE=ibus (Qt), and set IBUS_ENABLE_SYNC_MODE=1 so that "
+               "fast typing keeps its order."),
             tr("Sway and other wlroots compositors: where IBus does not run, Lumeno Zivadari becomes the "
                "compositor's input method by itself, for the applications that use it: GTK 3 applications do, GTK 4 "
                "applications when started with GTK_IM_MODULE=wayland (IBus's GTK 4 module takes them otherwise), and "
