@@ -51,7 +51,7 @@ protected:
     QStringList told;
     InputMethodExpander expander {
         {engine, scheduler, snippets, pasteboard, fakeExpansion()},
-        {{}, {}, {}, [this](const PasteboardItem& item) { return insertion.pasteTyped(item); }}};
+        {{}, {}, {}, {}, {}, [this](const PasteboardItem& item) { return insertion.pasteTyped(item); }}};
     TextInserter inserter {{pasteboard, poster, scheduler, fakeExpansion()}};
     InputMethodInsertion insertion {
         {expander, inserter, pasteboard, fakeExpansion(), &keyboard},
