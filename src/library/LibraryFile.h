@@ -161,7 +161,10 @@ Q_SIGNALS:
 
 private:
     std::optional<QByteArray> readBytes() const;
-    void remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes);
+    // `keepBytes`: the bytes themselves are kept for the comparisons (a library, whose bytes its encoding shares);
+    // otherwise only their digest.
+    void remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes, bool keepBytes = true);
+    bool holdsLastSeen(const files::OpenFile& file) const;
     QByteArray encode(const SnippetLibrary& library, std::optional<size_t> changedOnly);
     bool isLastSeen(const files::OpenFile& replaced) const;
     // Puts a written file in place unless the file changed since it was last seen; the stamp of ours when it did.
@@ -181,6 +184,9 @@ private:
     bool m_watchTellsAll = false; // a local folder under watch
     std::optional<FileStamp> m_lastSeen;
     QByteArray m_lastSeenBytes; // compared while the stamp is racy, and with what a save replaced
+    // Instead of the bytes of a file that did not read as a library: nothing else needs them, and such a file may
+    // be as large as the read allows.
+    std::optional<files::ContentDigest> m_lastSeenDigest;
     bool m_lastSeenRacy = false; // the stamp is too fresh to prove that the content is the one we saw
     std::shared_ptr<SnippetLibrary> m_base; // shared only with an Encoding under way
     // Our last write of the file, by snippet, while m_base is what it was written from: a write copies the text of
