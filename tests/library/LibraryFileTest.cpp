@@ -88,9 +88,8 @@ TEST_F(LibraryFileTest, WritesOnlyOverTheFileItSawAndTellsOfOtherWriters)
 }
 
 // A file that does not read as a library (damaged, or anything dropped into the folder, up to hundreds of MB) is
-// not held in memory, yet a rewrite of it in place within the same tick of the clock is still told from the file
-// as it was.
-TEST_F(LibraryFileTest, KeepsNoBytesOfADamagedFileAndStillTellsItsRewrites)
+// not held in memory, yet what it holds is still compared where its stamp proves nothing.
+TEST_F(LibraryFileTest, KeepsNoBytesOfADamagedFileAndStillComparesWhatItHolds)
 {
     struct Case
     {
@@ -123,6 +122,10 @@ TEST_F(LibraryFileTest, KeepsNoBytesOfADamagedFileAndStillTellsItsRewrites)
         if (!c.meanwhile.isEmpty())
             overwrite(file.path(), c.meanwhile, QIODevice::ReadWrite);
         EXPECT_EQ(file.changedSinceSeen(), c.changed);
+        // Written in place, the file's stamp cannot prove that it is unchanged: what it holds is compared, before
+        // the write and with the file the write replaced.
+        EXPECT_EQ(outcome(file.write(libraryWith(QStringLiteral("mine")), std::nullopt)),
+                  c.changed ? files::WriteOutcome::Superseded : files::WriteOutcome::Written);
     }
 }
 
