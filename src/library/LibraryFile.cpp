@@ -131,18 +131,22 @@ std::optional<LibraryDecoding> LibraryFile::read(LibraryFileReading* early)
     if (!bytes)
         return std::nullopt;
     LibraryDecoding decoding = early ? std::move(early->decoding) : SnippetFileReader::decode(*bytes);
-    remember(seen, *bytes, decoding.ok());
+    remember(seen, *bytes, decoding.ok(), early ? std::move(early->digest) : std::nullopt);
     return decoding;
 }
 
-void LibraryFile::remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes, bool keepBytes)
+void LibraryFile::remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes, bool keepBytes,
+                           std::optional<files::ContentDigest> digest)
 {
     ++m_state;
     m_lastSeen = stamp;
     // The bytes themselves, shared with the caller's buffer: comparing them is far cheaper than hashing the
     // file twice per save, and stronger.
     m_lastSeenBytes = keepBytes ? bytes : QByteArray();
-    m_lastSeenDigest = keepBytes ? std::nullopt : std::optional(files::ContentDigest::of(bytes));
+    if (keepBytes)
+        m_lastSeenDigest.reset();
+    else
+        m_lastSeenDigest = digest ? std::move(digest) : std::optional(files::ContentDigest::of(bytes));
     m_lastSeenRacy = true;
 }
 
