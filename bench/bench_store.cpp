@@ -173,8 +173,8 @@ void csvImport(benchmark::State& state)
 }
 
 // What the main thread waits for when the file changes under a running program: one snippet edited on another
-// computer (second argument 0) or a damaged file of 500 MB dropped into the folder (1). The read and, for the edit,
-// the merge run on the main thread: the time of the reload is the stall.
+// computer (second argument 0) or a damaged file of 500 MB dropped into the folder (1): the time until the store took
+// it in, and the main thread's longest stall meanwhile.
 void outsideChange(benchmark::State& state)
 {
     StoreSetup setup(int(state.range(0)));
@@ -194,8 +194,13 @@ void outsideChange(benchmark::State& state)
             damaged.prepend("{\"zivadari\": [");
             files::writeAtomically(path, damaged);
         }
+        const quint64 before = setup.store->generation();
         state.ResumeTiming();
+        const StallWatch stalls;
         setup.store->reloadIfChanged();
+        while (setup.store->generation() == before && !setup.store->problem())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.counters["mainStallMs"] = stalls.longestMs();
         state.PauseTiming();
         state.counters["damaged"] = setup.store->problem() ? 1 : 0;
         state.counters["residentMiB"] = double(residentFigure("VmRSS")) / (1024 * 1024);

@@ -2,6 +2,7 @@
 
 #include "Files.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <cerrno>
@@ -12,6 +13,15 @@
 #include <utility>
 
 namespace zv::files {
+
+namespace {
+constexpr auto digestAlgorithm = QCryptographicHash::Blake2b_256;
+}
+
+ContentDigest ContentDigest::of(QByteArrayView bytes)
+{
+    return ContentDigest {bytes.size(), QCryptographicHash::hash(bytes, digestAlgorithm)};
+}
 
 OpenFile OpenFile::open(const QString& path, bool followLinks)
 {
@@ -76,6 +86,27 @@ bool OpenFile::holds(const QByteArray& bytes) const
             return offset == bytes.size();
         if (count > bytes.size() - offset || std::memcmp(piece, bytes.constData() + offset, size_t(count)) != 0)
             return false;
+        offset += count;
+    }
+}
+
+bool OpenFile::holds(const ContentDigest& content) const
+{
+    const auto info = status();
+    if (!info || info->st_size != content.size)
+        return false;
+    static thread_local char piece[128 * 1024];
+    QCryptographicHash hash(digestAlgorithm);
+    qint64 offset = 0;
+    for (;;) {
+        const ssize_t count = ::pread(m_fd, piece, sizeof piece, off_t(offset));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0 || count > content.size - offset)
+            return false;
+        if (count == 0)
+            return offset == content.size && hash.result() == content.digest;
+        hash.addData(QByteArrayView(piece, count));
         offset += count;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <sys/stat.h>
@@ -8,6 +9,16 @@
 #include <optional>
 
 namespace zv::files {
+
+// What a file held, kept without its bytes: how many there were and a digest of them (BLAKE2b-256).
+struct ContentDigest
+{
+    qint64 size = 0;
+    QByteArray digest;
+
+    static ContentDigest of(QByteArrayView bytes);
+    friend bool operator==(const ContentDigest& a, const ContentDigest& b) = default;
+};
 
 // A file held open for reading. While it is open its inode stays allocated, so no other file on the device can
 // take its number: a path whose device and inode are this file's names this very file, whatever happened to the
@@ -37,6 +48,8 @@ public:
     // Whether the file holds exactly `bytes`. Read in small pieces into a reused buffer and compared as they
     // come: a large file costs no allocation and stops at the first difference.
     bool holds(const QByteArray& bytes) const;
+    // Whether the file holds bytes of that digest: read in pieces as above, and never when the size differs.
+    bool holds(const ContentDigest& content) const;
     // The whole content, at most `maxBytes`; nothing when it cannot be read or is larger.
     std::optional<QByteArray> readAll(qint64 maxBytes) const;
 

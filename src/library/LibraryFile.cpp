@@ -92,6 +92,7 @@ void LibraryFile::moveTo(const QString& folder)
     m_folder = folder;
     m_lastSeen.reset();
     m_lastSeenBytes.clear();
+    m_lastSeenDigest.reset();
     m_base.reset();
     m_written = {};
 }
@@ -129,18 +130,29 @@ std::optional<LibraryDecoding> LibraryFile::read(LibraryFileReading* early)
     const auto bytes = early ? std::optional(early->bytes) : readBytes();
     if (!bytes)
         return std::nullopt;
-    remember(seen, *bytes);
-    return early ? std::move(early->decoding) : SnippetFileReader::decode(*bytes);
+    LibraryDecoding decoding = early ? std::move(early->decoding) : SnippetFileReader::decode(*bytes);
+    remember(seen, *bytes, decoding.ok(), early ? std::move(early->digest) : std::nullopt);
+    return decoding;
 }
 
-void LibraryFile::remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes)
+void LibraryFile::remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes, bool keepBytes,
+                           std::optional<files::ContentDigest> digest)
 {
     ++m_state;
     m_lastSeen = stamp;
     // The bytes themselves, shared with the caller's buffer: comparing them is far cheaper than hashing the
     // file twice per save, and stronger.
-    m_lastSeenBytes = bytes;
+    m_lastSeenBytes = keepBytes ? bytes : QByteArray();
+    if (keepBytes)
+        m_lastSeenDigest.reset();
+    else
+        m_lastSeenDigest = digest ? std::move(digest) : std::optional(files::ContentDigest::of(bytes));
     m_lastSeenRacy = true;
+}
+
+bool LibraryFile::holdsLastSeen(const files::OpenFile& file) const
+{
+    return m_lastSeenDigest ? file.holds(*m_lastSeenDigest) : file.holds(m_lastSeenBytes);
 }
 
 // The stamp decides, except right after we saw the file: a write in the same tick of the file system's clock
@@ -158,7 +170,7 @@ bool LibraryFile::changedSinceSeen()
     const files::OpenFile file = files::OpenFile::open(path());
     if (!file.isOpen())
         return false;
-    if (!file.holds(m_lastSeenBytes))
+    if (!holdsLastSeen(file))
         return true;
     const qint64 realNowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
     if (realNowNs - now->modifiedNs > racyWindowNs)
@@ -333,7 +345,7 @@ bool LibraryFile::isLastSeen(const files::OpenFile& replaced) const
             stamp.modifiedNs == m_lastSeen->modifiedNs)
             return true;
     }
-    return replaced.holds(m_lastSeenBytes);
+    return holdsLastSeen(replaced);
 }
 
 void LibraryFile::didWrite(const SnippetLibrary& library, const QByteArray& bytes,

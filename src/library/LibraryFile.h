@@ -53,6 +53,8 @@ struct LibraryFileReading
     // A copy of the decoded library, made while the main thread is still busy: the store holds a file it takes as
     // it is twice, as its library and as the base of later merges.
     std::optional<SnippetLibrary> copy;
+    // The digest of bytes that did not decode as a library, made beside the main thread too.
+    std::optional<files::ContentDigest> digest;
 };
 
 // zivadari.json in the snippets folder as the store last saw it: its stamp and bytes, and the library it held (the
@@ -86,6 +88,10 @@ public:
     bool changedSinceSeen();
     // The library the file held when the library in memory last took it in; nothing before the first read.
     const SnippetLibrary* mergeBase() const { return m_base.get(); }
+    // The same, to read on another thread: it is copied rather than changed while shared.
+    std::shared_ptr<const SnippetLibrary> sharedMergeBase() const { return m_base; }
+    // Rises with every read, write and move: what another thread made of the file since is out of date.
+    quint64 state() const { return m_state; }
     // `library`, read from the file, is now taken in by the library in memory.
     void takeAsMergeBase(SnippetLibrary library);
 
@@ -161,7 +167,11 @@ Q_SIGNALS:
 
 private:
     std::optional<QByteArray> readBytes() const;
-    void remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes);
+    // `keepBytes`: the bytes themselves are kept for the comparisons (a library, whose bytes its encoding shares);
+    // otherwise only their digest.
+    void remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes, bool keepBytes = true,
+                  std::optional<files::ContentDigest> digest = std::nullopt);
+    bool holdsLastSeen(const files::OpenFile& file) const;
     QByteArray encode(const SnippetLibrary& library, std::optional<size_t> changedOnly);
     bool isLastSeen(const files::OpenFile& replaced) const;
     // Puts a written file in place unless the file changed since it was last seen; the stamp of ours when it did.
@@ -181,6 +191,9 @@ private:
     bool m_watchTellsAll = false; // a local folder under watch
     std::optional<FileStamp> m_lastSeen;
     QByteArray m_lastSeenBytes; // compared while the stamp is racy, and with what a save replaced
+    // Instead of the bytes of a file that did not read as a library: nothing else needs them, and such a file may
+    // be as large as the read allows.
+    std::optional<files::ContentDigest> m_lastSeenDigest;
     bool m_lastSeenRacy = false; // the stamp is too fresh to prove that the content is the one we saw
     std::shared_ptr<SnippetLibrary> m_base; // shared only with an Encoding under way
     // Our last write of the file, by snippet, while m_base is what it was written from: a write copies the text of

@@ -346,8 +346,108 @@ void SnippetStore::reloadIfChanged()
 // The file changed under us: whatever was wrong with it may be gone.
 void SnippetStore::reload()
 {
+    if (reloadsInBackground())
+        return reloadInBackground();
     setProblem(ProblemKind::None);
     read();
+}
+
+bool SnippetStore::reloadsInBackground() const
+{
+    if (m_library.snippets.size() >= reloadedInBackgroundFrom)
+        return true;
+    const std::optional<FileStamp> stamp = m_file.stamp();
+    return stamp && stamp->size >= reloadedInBackgroundFromBytes;
+}
+
+// A reading of the file made on the background queue, with the library of the moment it began taken into it.
+struct SnippetStore::BackgroundReload
+{
+    QString path;
+    quint64 fileState = 0;
+    quint64 generation = 0;
+    Date now;
+    SnippetLibrary library; // the library in memory when it began; let go of on the worker
+    std::shared_ptr<const SnippetLibrary> base;
+    bool readable = false;
+    LibraryFileReading reading;
+    std::optional<SnippetLibrary> merged;
+    bool fileIsCurrent = false;
+
+    void run()
+    {
+        reading.stamp = FileStamp::of(path);
+        files::ReadResult read = files::readRegularFile(path, files::libraryFileLimit);
+        readable = read.ok();
+        if (readable) {
+            reading.bytes = std::move(*read.bytes);
+            reading.decoding = SnippetFileReader::decode(reading.bytes);
+            if (!reading.decoding.ok())
+                reading.digest = files::ContentDigest::of(reading.bytes);
+            else {
+                merged = LibraryMerge::merge(library, reading.decoding.library, now, base.get());
+                fileIsCurrent = LibraryMerge::sameContent(reading.decoding.library, *merged);
+            }
+        }
+        library = {};
+        base.reset();
+    }
+};
+
+// The reading and merge of a large file, away from the main thread, which only takes the result in while it is
+// still the file and the library it was made of; one at a time, the changes that come meanwhile read again after.
+void SnippetStore::reloadInBackground()
+{
+    if (m_reload) {
+        m_reloadAgain = true;
+        return;
+    }
+    auto reload = std::make_shared<BackgroundReload>();
+    reload->path = m_file.path();
+    reload->fileState = m_file.state();
+    reload->generation = m_generation;
+    reload->now = now();
+    reload->library = m_library;
+    reload->base = m_file.sharedMergeBase();
+    m_reload = reload;
+    background().run([reload] { reload->run(); },
+                     [store = QPointer(this), reload] {
+                         if (!store || store->m_reload != reload)
+                             return;
+                         store->m_reload.reset();
+                         store->applyReload(*reload);
+                         if (std::exchange(store->m_reloadAgain, false))
+                             store->m_file.checkForChange();
+                     });
+}
+
+void SnippetStore::applyReload(BackgroundReload& reload)
+{
+    // A file that could not be read is read here, which says why (or finds it gone).
+    if (!reload.readable) {
+        setProblem(ProblemKind::None);
+        read();
+        return;
+    }
+    // Read or written here since, or another folder: what was read may be older than what the store saw. The file
+    // is read again if it still differs from that.
+    if (reload.fileState != m_file.state() || reload.path != m_file.path()) {
+        m_reloadAgain = true;
+        return;
+    }
+    setProblem(ProblemKind::None);
+    std::optional<LibraryDecoding> file = readAndCheck(&reload.reading);
+    if (!file || !file->ok())
+        return;
+    m_readTookNoLibrary = false;
+    // The library changed while the file was read: the file is taken into the library of now.
+    const bool changedMeanwhile = m_generation != reload.generation;
+    SnippetLibrary merged = changedMeanwhile ? mergedWithFile(file->library) : std::move(*reload.merged);
+    const bool fileIsCurrent = !changedMeanwhile && reload.fileIsCurrent;
+    m_file.takeAsMergeBase(std::move(file->library));
+    setLibrary(std::move(merged));
+    if (!fileIsCurrent)
+        save(false);
 }
 
 // The pictures of a file that did not read as a library may still be wanted: nothing is cleaned up then.

@@ -47,6 +47,10 @@ public:
     static constexpr double longestTypingSaveDelay = 2.0;
     // From this many snippets on, the file read at the start is encoded on the background queue for the typed edits.
     static constexpr size_t encodedInBackgroundFrom = 1000;
+    // From this many snippets in memory, or a file this large, a file that someone else changed is read, decoded
+    // and merged on the background queue.
+    static constexpr size_t reloadedInBackgroundFrom = 1000;
+    static constexpr qint64 reloadedInBackgroundFromBytes = 4 * 1024 * 1024;
 
     // `folder`: the snippets folder; `cleanupStatePath`: the picture clean-up's state file. `prefix` gives the
     // abbreviation prefix for starters and new snippets; without one the store reads "abbreviationPrefix" from
@@ -170,6 +174,10 @@ private:
     std::optional<LibraryDecoding> readAndCheck(LibraryFileReading* early = nullptr);
     void readFile(LibraryFileReading* early);
     void reload();
+    bool reloadsInBackground() const;
+    struct BackgroundReload;
+    void reloadInBackground();
+    void applyReload(BackgroundReload& reload);
     SnippetLibrary mergedWithFile(const SnippetLibrary& file) const;
     bool mergeChangedFile();
     void didWrite();
@@ -203,6 +211,8 @@ private:
     quint64 m_typedSaveTimer = 0;
     std::shared_ptr<TypedSave> m_typedSave;
     std::shared_ptr<LibraryFile::Encoding> m_encoding; // of the library read at the start, under way
+    std::shared_ptr<BackgroundReload> m_reload; // under way
+    bool m_reloadAgain = false; // the file changed again meanwhile
     BackgroundQueue* m_background = nullptr;
     std::unique_ptr<BackgroundQueue> m_ownBackground;
 };

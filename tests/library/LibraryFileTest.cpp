@@ -1,9 +1,11 @@
 #include "library/LibraryFile.h"
+#include "library/format/SnippetFileReader.h"
 #include "library/format/SnippetFileWriter.h"
 #include "support/ManualScheduler.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -81,6 +83,48 @@ TEST_F(LibraryFileTest, WritesOnlyOverTheFileItSawAndTellsOfOtherWriters)
         // Until someone reads the file it stays changed, and the poll that follows a change tells again.
         EXPECT_EQ(told > 0, c.changed);
         EXPECT_EQ(outcome(file.write(libraryWith(QStringLiteral("next")), std::nullopt)),
+                  c.changed ? files::WriteOutcome::Superseded : files::WriteOutcome::Written);
+    }
+}
+
+// A file that does not read as a library (damaged, or anything dropped into the folder, up to hundreds of MB) is
+// not held in memory, yet what it holds is still compared where its stamp proves nothing.
+TEST_F(LibraryFileTest, KeepsNoBytesOfADamagedFileAndStillComparesWhatItHolds)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray meanwhile; // written in place over the damaged file; nothing: left alone
+        bool changed;
+    };
+    const QByteArray damaged = QByteArrayLiteral("{\"zivadari\": [\xff") + QByteArray(64 * 1024, 'x');
+    QByteArray sameLength = damaged;
+    sameLength[sameLength.size() / 2] = 'y';
+    const Case cases[] = {
+        {"nobody", {}, false},
+        {"rewritten in place", sameLength, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryFile file(scheduler, dir.file(c.name));
+        ASSERT_TRUE(QDir().mkpath(file.folder()));
+        overwrite(file.path(), damaged, QIODevice::WriteOnly);
+        // A buffer of its own, as a reading of the file has.
+        LibraryFileReading reading;
+        reading.stamp = file.stamp();
+        reading.bytes = QByteArray(damaged.constData(), damaged.size());
+        reading.decoding = SnippetFileReader::decode(reading.bytes);
+        const std::optional<LibraryDecoding> read = file.read(&reading);
+        ASSERT_TRUE(read);
+        EXPECT_FALSE(read->ok());
+        EXPECT_TRUE(reading.bytes.isDetached()) << "the file's bytes are still held";
+
+        if (!c.meanwhile.isEmpty())
+            overwrite(file.path(), c.meanwhile, QIODevice::ReadWrite);
+        EXPECT_EQ(file.changedSinceSeen(), c.changed);
+        // Written in place, the file's stamp cannot prove that it is unchanged: what it holds is compared, before
+        // the write and with the file the write replaced.
+        EXPECT_EQ(outcome(file.write(libraryWith(QStringLiteral("mine")), std::nullopt)),
                   c.changed ? files::WriteOutcome::Superseded : files::WriteOutcome::Written);
     }
 }

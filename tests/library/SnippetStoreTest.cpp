@@ -671,3 +671,71 @@ TEST_F(Store, TheFirstTypedEditAfterAStartIsSplicedIntoAnEncodingMadeInTheBackgr
     EXPECT_EQ(fileBytes(libraryPath()), SnippetFileWriter::jsonData(store->library(), true));
     EXPECT_EQ(decoded(fileBytes(libraryPath())).snippets[500].text, QStringLiteral("typed"));
 }
+
+// An edit that another computer makes to a large library is read, decoded and merged on the background queue; the
+// main thread takes the result in only while it is still the file and the library it was made of, and loses
+// nothing that happened meanwhile.
+TEST_F(Store, AnOutsideEditToALargeLibraryIsReadAndMergedOnTheBackgroundQueue)
+{
+    SnippetLibrary large;
+    for (size_t i = 0; i < SnippetStore::reloadedInBackgroundFrom; ++i)
+        large.snippets.push_back(
+            makeSnippet(QStringLiteral("ID-%1").arg(i), QStringLiteral(";s%1").arg(i), scheduler.now().wholeSeconds()));
+    const auto editedElsewhere = [&](size_t index, const QString& text) {
+        SnippetLibrary outside = decoded(fileBytes(libraryPath()));
+        outside.snippets[index].text = text;
+        outside.snippets[index].modified = scheduler.now().plus(60);
+        writeFile(libraryPath(), SnippetFileWriter::jsonData(outside, true));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(SnippetStore&)> meanwhile;
+        QString second; // the text of snippet 2 afterwards
+        size_t added = 0;
+    };
+    const Case cases[] = {
+        {"nothing", [](SnippetStore&) {}, QStringLiteral("text")},
+        {"a change here", [](SnippetStore& store) { store.addSnippet(std::nullopt); }, QStringLiteral("text"), 1},
+        {"another edit elsewhere",
+         [&](SnippetStore& store) {
+             editedElsewhere(2, QStringLiteral("later elsewhere"));
+             store.reloadIfChanged();
+         },
+         QStringLiteral("later elsewhere")},
+        {"a save here that merged the file first",
+         [&](SnippetStore& store) {
+             Snippet s = *store.snippet(QStringLiteral("ID-2"));
+             s.text = QStringLiteral("saved here");
+             store.update(s);
+         },
+         QStringLiteral("saved here")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        writeFile(libraryPath(), SnippetFileWriter::jsonData(large, true));
+        ManualBackground background;
+        auto store = makeStore();
+        store->setBackground(&background);
+        store->load(false);
+        background.runAll();
+        const size_t count = store->library().snippets.size();
+
+        editedElsewhere(1, QStringLiteral("edited elsewhere"));
+        store->reloadIfChanged();
+        EXPECT_EQ(store->snippet(QStringLiteral("ID-1"))->text, QStringLiteral("text")) << "read on the main thread";
+        EXPECT_EQ(background.pending(), 1u);
+        c.meanwhile(*store);
+        background.runAll();
+
+        const SnippetLibrary file = decoded(fileBytes(libraryPath()));
+        for (const SnippetLibrary* library : {&store->library(), &file}) {
+            ASSERT_TRUE(library->snippet(QStringLiteral("ID-1")));
+            EXPECT_EQ(library->snippet(QStringLiteral("ID-1"))->text, QStringLiteral("edited elsewhere"));
+            EXPECT_EQ(library->snippet(QStringLiteral("ID-2"))->text, c.second);
+            EXPECT_EQ(library->snippets.size(), count + c.added);
+        }
+    }
+}
