@@ -421,6 +421,26 @@ TEST_F(WaylandE2E, KeyBoundToTheCommandInSwaysConfigurationOpensTheSearchPanel)
     }
 }
 
+// Return in the search panel that the bound command opened puts the chosen snippet into the field the panel was
+// opened from: the panel gives the keyboard back and the input method commits the snippet there.
+TEST_F(WaylandE2E, ReturnInTheSearchPanelOfTheBoundCommandInsertsTheSnippet)
+{
+    NativeEditor& editor = *editors().front();
+    editor.clear(keyboard());
+    const QString searchTitle = QStringLiteral("Search Zivadari");
+    const QString binding = QStringLiteral("bindsym ctrl+shift+f9 exec '%1' --search").arg(ProgramRun::path());
+    ASSERT_EQ(QProcess::execute("swaymsg", {"-q", binding}), 0) << binding.toStdString();
+    keyboard().type("x ");
+    ASSERT_TRUE(editor.view().becomes("x "));
+    keyboard().key("ctrl+shift+F9");
+    ASSERT_TRUE(waitUntil([&] { return hasTitledWindow(swayTree(), searchTitle, true); }, 15000))
+        << "no search panel with the keyboard";
+    keyboard().type(";thx");
+    keyboard().key("Return");
+    EXPECT_TRUE(waitUntil([&] { return !hasTitledWindow(swayTree(), searchTitle, false); }, 10000));
+    EXPECT_TRUE(editor.view().becomes("x " + thanks)) << editor.view().text().toStdString();
+}
+
 // What a native Wayland client copied fills "{clipboard}", though the program never has the keyboard.
 TEST_F(WaylandE2E, TheClipboardPlaceholderTakesWhatANativeClientCopied)
 {
