@@ -179,8 +179,8 @@ bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbrevia
     }
     for (int i = 0; i < removeCount; ++i)
         m_deps.engine.postKey(keys::Delete, 0);
-    m_deps.engine.requestLanded();
-    hold.timer = m_deps.scheduler.after(longestLandingWait, [this] {
+    const bool told = m_deps.engine.requestLanded();
+    hold.timer = m_deps.scheduler.after(told ? longestToldLandingWait : longestLandingWait, [this] {
         if (m_hold) {
             m_hold->timer = 0;
             landed();

@@ -33,8 +33,11 @@ class InputMethodExpander : public QObject
 {
     Q_OBJECT
 public:
-    // How long a field that never says it has taken the BackSpaces is given before the commit.
+    // How long a field that cannot say it has taken the BackSpaces is given before the commit.
     static constexpr double longestLandingWait = 0.1;
+    // How long one that can is waited for: a busy toolkit takes its queued keys late, but a word it never sends must
+    // not keep back what the user types.
+    static constexpr double longestToldLandingWait = 1.0;
     // How long an insertion from a panel waits for the keyboard to come back to the field; a field that never
     // lost it (or never says it got it back) gets the insertion then.
     static constexpr double longestFocusWait = 1.0;

@@ -99,9 +99,10 @@ public:
     virtual void postKey(int keyCode, quint64 flags) = 0;
     // Hands on a key that the handler kept back before, as if it had gone to the field at once.
     virtual void replay(const InputMethodKey& key) = 0;
-    // Asks for a Landed event once the field has taken everything posted before this call. A field that cannot
-    // tell never sends it: whoever asks also waits a while and then goes on.
-    virtual void requestLanded() = 0;
+    // Asks for a Landed event once the field has taken everything posted before this call, and says whether the
+    // field will tell. One that cannot never sends it: whoever asks waits a short while and then goes on; one that
+    // can is waited for longer, but not for ever.
+    virtual bool requestLanded() = 0;
 };
 
 } // namespace zv

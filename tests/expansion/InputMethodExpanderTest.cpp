@@ -229,6 +229,7 @@ TEST_F(WithoutSurroundingText, BackSpacesThenTheCommitOnceLandedThenTheKeysTyped
 // XIM clients never answer the request: the commit follows after the longest wait all the same.
 TEST_F(WithoutSurroundingText, FieldThatNeverSaysItLandedGetsTheCommitAfterTheLongestWait)
 {
+    engine.saysWhenLanded = false;
     engine.typeEach(QStringLiteral(";hi"));
     engine.type(QStringLiteral("!"));
     scheduler.advance(InputMethodExpander::longestLandingWait - 0.001);
@@ -238,6 +239,32 @@ TEST_F(WithoutSurroundingText, FieldThatNeverSaysItLandedGetsTheCommitAfterTheLo
     EXPECT_EQ(engine.edits.mid(3), (QStringList {QStringLiteral("commit Hello"), QStringLiteral("replay !")}));
     engine.landed(); // late: changes nothing
     EXPECT_EQ(engine.edits.size(), 5);
+}
+
+// A busy toolkit takes the BackSpaces late, and a commit sent before it has would go in among them: a field that
+// says when it has them gets the commit only then, past the short wait for one that cannot say.
+TEST_F(WithoutSurroundingText, FieldThatSaysItLandedGetsTheCommitOnlyOnceItSaysSoHoweverLate)
+{
+    engine.typeEach(QStringLiteral(";hi"));
+    engine.type(QStringLiteral("!"));
+    scheduler.advance(InputMethodExpander::longestToldLandingWait - 0.001);
+    EXPECT_TRUE(expander.isHolding());
+    EXPECT_EQ(engine.edits.size(), 3);
+    engine.landed();
+    EXPECT_FALSE(expander.isHolding());
+    EXPECT_EQ(engine.edits.mid(3), (QStringList {QStringLiteral("commit Hello"), QStringLiteral("replay !")}));
+}
+
+// A field that can say so but never does keeps nothing back for ever.
+TEST_F(WithoutSurroundingText, FieldThatCouldSayItLandedButDoesNotGetsTheCommitAfterTheLongerWait)
+{
+    engine.typeEach(QStringLiteral(";hi"));
+    engine.type(QStringLiteral("!"));
+    scheduler.advance(InputMethodExpander::longestToldLandingWait - 0.001);
+    EXPECT_TRUE(expander.isHolding());
+    scheduler.advance(0.001);
+    EXPECT_FALSE(expander.isHolding());
+    EXPECT_EQ(engine.edits.mid(3), (QStringList {QStringLiteral("commit Hello"), QStringLiteral("replay !")}));
 }
 
 // A kept-back key may complete the next abbreviation: it expands in turn, and the keys after it wait for that.
@@ -344,7 +371,7 @@ TEST_F(WithoutSurroundingText, ResetsWhileTheBackSpacesLandKeepTheCommitBack)
     engine.send({InputMethodEvent::Type::Reset, {}});
     EXPECT_TRUE(expander.isHolding());
     EXPECT_EQ(engine.edits.size(), 3);
-    scheduler.advance(InputMethodExpander::longestLandingWait);
+    engine.landed();
     EXPECT_EQ(engine.edits.mid(3), (QStringList {QStringLiteral("commit Hello"), QStringLiteral("replay !")}));
 }
 

@@ -52,12 +52,18 @@ public:
         edits.append(QStringLiteral("replay ") + (key.text.isEmpty() ? QString::number(key.keyCode) : key.text));
         show(key.text);
     }
-    void requestLanded() override { edits.append(QStringLiteral("landed?")); }
+    bool requestLanded() override
+    {
+        edits.append(QStringLiteral("landed?"));
+        return saysWhenLanded;
+    }
 
     // Whether the desktop has the engine as its input source while it runs.
     bool chosen = true;
     // Whether the framework lists it (its component file is installed).
     bool listed = true;
+    // Whether the field tells when the posted keys have landed (landed()), as GTK's do.
+    bool saysWhenLanded = true;
 
     // A key that types `text` (a plain character key when `keyCode` is left out).
     bool type(const QString& text, int keyCode = keys::A, quint64 flags = 0)

@@ -17,6 +17,9 @@ IBusInputMethod* s_owner = nullptr; // the one started instance; IBus creates th
 // How long after an edit of the field the keys the engine does not use are still forwarded behind it rather than
 // handed back (see Private::handleKey); each forwarded key counts as an edit, so a burst is forwarded whole.
 constexpr gint64 forwardingMicroseconds = 250'000;
+// How long a forwarded key's reset may still come: one not come by then never will, and the next keys forwarded
+// are waited for on their own.
+constexpr gint64 resetMicroseconds = 1'000'000;
 
 // A key that types its character as it stands: no Ctrl, Alt or Super turns it into a command.
 bool typesCharacter(guint keyval, guint state)
@@ -179,14 +182,22 @@ struct IBusInputMethod::Private
     gint64 lastEdit = 0;
     gint64 lastForward = 0;
     QSet<guint> forwardedDown;
+    // GTK's text view resets its input method for each forwarded key it takes, the engine's BackSpaces included:
+    // the resets still to come for the keys forwarded so far, and whether the last of them is to say so (Landed).
+    int resetsToCome = 0;
+    bool landingAsked = false;
 
     bool deliver(const InputMethodEvent& event) const { return handler && handler(event); }
     void edited() { lastEdit = g_get_monotonic_time(); }
     void forwarded()
     {
         edited();
+        if (lastEdit - lastForward > resetMicroseconds)
+            resetsToCome = 0;
+        ++resetsToCome;
         lastForward = lastEdit;
     }
+    void resetCame();
     bool recentlyEdited() const { return lastEdit && g_get_monotonic_time() - lastEdit < forwardingMicroseconds; }
     bool recentlyForwarded() const
     {
@@ -268,6 +279,14 @@ bool IBusInputMethod::Private::forwardBehindEdits(guint keyval, guint keycode, g
     return true;
 }
 
+void IBusInputMethod::Private::resetCame()
+{
+    if (resetsToCome == 0 || --resetsToCome > 0 || !landingAsked)
+        return;
+    landingAsked = false;
+    deliverSimple(InputMethodEvent::Type::Landed);
+}
+
 void IBusInputMethod::Private::forward(guint keyval, guint keycode, guint state)
 {
     if (!current)
@@ -314,6 +333,8 @@ void IBusInputMethod::Engine::focusIn(IBusEngine* engine)
     d.lastEdit = 0;
     d.lastForward = 0;
     d.forwardedDown.clear();
+    d.resetsToCome = 0;
+    d.landingAsked = false;
     // Asking once makes the toolkit report the text before the caret with every key from now on.
     if (engine->client_capabilities & IBUS_CAP_SURROUNDING_TEXT)
         ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
@@ -340,6 +361,7 @@ void IBusInputMethod::Engine::reset(IBusEngine* engine)
         if (!d.recentlyEdited())
             d.compose.reset();
         d.deliverSimple(InputMethodEvent::Type::Reset);
+        d.resetCame();
     }
     parentClass()->reset(engine);
 }
@@ -627,6 +649,15 @@ void IBusInputMethod::replay(const InputMethodKey& key)
         commit(key.text);
     else
         d->forward(key.keysym, key.keycode, key.state | IBUS_FORWARD_MASK);
+}
+
+// GTK's text views (a toolkit's input module, which shows preedit text, in a field that reports its text) reset
+// for each forwarded key as they take it. IBus's XIM server never resets for them, and terminals are not known to.
+bool IBusInputMethod::requestLanded()
+{
+    constexpr guint textView = IBUS_CAP_PREEDIT_TEXT | IBUS_CAP_SURROUNDING_TEXT;
+    d->landingAsked = d->current && (d->current->client_capabilities & textView) == textView && d->resetsToCome > 0;
+    return d->landingAsked;
 }
 
 QString IBusInputMethod::failure() const

@@ -56,9 +56,8 @@ public:
     void commit(const QString& text) override;
     void postKey(int keyCode, quint64 flags) override;
     void replay(const InputMethodKey& key) override;
-    // No IBus client tells: libibus marks every forwarded key as forwarded, and GTK then hands it to the widget
-    // without passing it through the engine again, so not even a forwarded key of our own comes back.
-    void requestLanded() override { }
+    // GTK's text views tell by their resets; IBus's XIM server and terminals never do.
+    bool requestLanded() override;
 
     // Why start() failed, for the log.
     QString failure() const;

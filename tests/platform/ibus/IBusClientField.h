@@ -192,6 +192,9 @@ private:
             const ClientKey key = m_queue.takeFirst();
             if (key.state & IBUS_FORWARD_MASK) {
                 apply(key);
+                // GTK's text view resets its input method for each forwarded key it takes.
+                if (m_toolkit == Toolkit::Gtk && m_surroundingText && !(key.state & IBUS_RELEASE_MASK))
+                    ibus_input_context_reset(m_context);
                 continue;
             }
             const QList<std::function<void()>> earlier = std::exchange(m_pendingEdits, {});
