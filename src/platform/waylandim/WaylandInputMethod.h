@@ -40,7 +40,8 @@ public:
     void postKey(int keyCode, quint64 flags) override;
     void replay(const InputMethodKey& key) override;
     // The protocol has no word for a field having taken keys: the expander's own wait applies.
-    void requestLanded() override { }
+    // The protocol has no word for a key that has reached the field.
+    bool requestLanded() override { return false; }
 
     // Why start() failed, for the log.
     QString failure() const;

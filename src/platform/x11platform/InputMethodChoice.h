@@ -48,7 +48,7 @@ public:
     void commit(const QString& text) override { m_active->commit(text); }
     void postKey(int keyCode, quint64 flags) override { m_active->postKey(keyCode, flags); }
     void replay(const InputMethodKey& key) override { m_active->replay(key); }
-    void requestLanded() override { m_active->requestLanded(); }
+    bool requestLanded() override { return m_active->requestLanded(); }
 
 private:
     InputMethodEngine& m_preferred;
