@@ -17,6 +17,7 @@
 
 #include "../EditorView.h"
 #include "../ProgramRun.h"
+#include "SwayDesktop.h"
 
 #include <cstdio>
 #include <memory>
@@ -29,154 +30,13 @@ namespace {
 
 const QString thanks = QStringLiteral("Thank you very much for your help!");
 const QString greeting = QStringLiteral("Grüße aus Köln — 日本語 ✓ 👍🏽");
-constexpr int keyMs = 30;
-
-QString& keyboardPath()
-{
-    static QString path;
-    return path;
-}
-
-// The user's keyboard: one virtual keyboard on sway for the whole run (WaylandKeyboard.cpp), which answers each
-// line once sway has taken its keys.
-class WaylandKeyboard
-{
-public:
-    ~WaylandKeyboard()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-
-    std::optional<QString> start()
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(keyboardPath(), {});
-        if (!m_process.waitForStarted(5000))
-            return "the keyboard helper did not start: " + m_process.errorString();
-        if (answer(10000) != "ready")
-            return QStringLiteral("the keyboard helper did not connect to sway");
-        return std::nullopt;
-    }
-
-    void type(const QString& text, int msPerKey = keyMs)
-    {
-        command("type " + QString::number(msPerKey) + ' ' + text, int(text.size()) * msPerKey);
-    }
-    void key(const QString& combo) { command("key " + combo, 0); }
-
-private:
-    void command(const QString& line, int ms)
-    {
-        m_process.write((line + '\n').toUtf8());
-        const QString reply = answer(ms + 5000);
-        ASSERT_EQ(reply, "ok") << line.toStdString();
-    }
-
-    QString answer(int ms)
-    {
-        if (!waitUntil([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, ms))
-            return QStringLiteral("<no answer>");
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-
-    QProcess m_process;
-};
-
-QJsonObject swayTree()
-{
-    QProcess swaymsg;
-    swaymsg.start("swaymsg", {"-t", "get_tree", "-r"});
-    if (!swaymsg.waitForFinished(5000))
-        return {};
-    return QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).object();
-}
-
-bool hasWindow(const QJsonObject& node, qint64 pid, bool focused)
-{
-    if (node.value("pid").toInteger() == pid && (!focused || node.value("focused").toBool()))
-        return true;
-    for (const char* children : {"nodes", "floating_nodes"})
-        for (const QJsonValue& child : node.value(children).toArray())
-            if (hasWindow(child.toObject(), pid, focused))
-                return true;
-    return false;
-}
 
 // A native Wayland GTK editor on its toolkit's Wayland input method module, which speaks the text input protocol
 // to the compositor: GTK 4 chooses it by itself where no IBus module is installed, GTK 3 only when asked, so the
 // module is named here as a sway user sets it.
-struct EditorKind
-{
-    const char* name;
-    QString program;
-    QStringList arguments;
-};
-
 const EditorKind editorKinds[] = {
-    {"gnome-text-editor (GTK 4)", "gnome-text-editor", {"--standalone"}},
-    {"mousepad (GTK 3)", "mousepad", {"--disable-server"}},
-};
-
-class NativeEditor
-{
-public:
-    explicit NativeEditor(const EditorKind& kind)
-        : m_kind(kind)
-    { }
-    ~NativeEditor()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    const char* name() const { return m_kind.name; }
-    Editor& view() { return m_view; }
-
-    std::optional<QString> start()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("GDK_BACKEND", "wayland");
-        env.insert("GTK_IM_MODULE", "wayland");
-        m_process.setProcessEnvironment(env);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(m_kind.program, m_kind.arguments);
-        if (!m_process.waitForStarted(5000))
-            return "it did not start: " + m_process.errorString();
-        const qint64 pid = m_process.processId();
-        if (!waitUntil([&] { return hasWindow(swayTree(), pid, false); }, 30000))
-            return QStringLiteral("no window of it appeared on sway");
-        if (!waitUntil([&] { return m_view.find(pid); }, 30000))
-            return QStringLiteral("no text view of it on the accessibility bus");
-        return std::nullopt;
-    }
-
-    bool focus()
-    {
-        const qint64 pid = m_process.processId();
-        if (hasWindow(swayTree(), pid, true))
-            return true;
-        QProcess::execute("swaymsg", {"-q", QString("[pid=%1] focus").arg(pid)});
-        return waitUntil([&] { return hasWindow(swayTree(), pid, true); }, 10000);
-    }
-
-    void clear(WaylandKeyboard& keyboard)
-    {
-        ASSERT_TRUE(focus()) << "sway did not give " << name() << " the keyboard";
-        keyboard.key("ctrl+a");
-        keyboard.key("BackSpace");
-        ASSERT_TRUE(m_view.becomes({})) << m_view.text().toStdString();
-    }
-
-private:
-    const EditorKind& m_kind;
-    QProcess m_process;
-    Editor m_view;
+    {"gnome-text-editor (GTK 4)", "gnome-text-editor", {"--standalone"}, {{"GTK_IM_MODULE", "wayland"}}, false},
+    {"mousepad (GTK 3)", "mousepad", {"--disable-server"}, {{"GTK_IM_MODULE", "wayland"}}, false},
 };
 
 // The keyboard, the program and the editors, started once for the run.

@@ -30,4 +30,16 @@ inline bool swayHasWindow(const QJsonObject& node, qint64 pid, bool focused)
     return false;
 }
 
+// Whether a window titled `title` is in the tree; with `focused`, whether it has the keyboard.
+inline bool swayHasTitledWindow(const QJsonObject& node, const QString& title, bool focused)
+{
+    if (node.value("name").toString() == title && (!focused || node.value("focused").toBool()))
+        return true;
+    for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(children).toArray())
+            if (swayHasTitledWindow(child.toObject(), title, focused))
+                return true;
+    return false;
+}
+
 } // namespace zv::e2e

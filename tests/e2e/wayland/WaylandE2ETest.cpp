@@ -18,6 +18,7 @@
 
 #include "../EditorView.h"
 #include "../ProgramRun.h"
+#include "SwayDesktop.h"
 
 #include <cstdio>
 #include <functional>
@@ -31,174 +32,22 @@ namespace {
 
 const QString thanks = QStringLiteral("Thank you very much for your help!");
 const QString signature = QStringLiteral("Best regards\nYour Name");
-constexpr int keyMs = 30;
-
-QString& keyboardPath()
-{
-    static QString path;
-    return path;
-}
-
-// The user's keyboard: one virtual keyboard on the compositor for the whole run (tests/e2e/wayland/
-// WaylandKeyboard.cpp), which answers each line once the compositor has taken its keys.
-class WaylandKeyboard
-{
-public:
-    ~WaylandKeyboard()
-    {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(3000))
-            m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-
-    // The problem in words, or nothing once the keyboard is there.
-    std::optional<QString> start()
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(keyboardPath(), {});
-        if (!m_process.waitForStarted(5000))
-            return "the keyboard helper did not start: " + m_process.errorString();
-        if (answer(10000) != "ready")
-            return QStringLiteral("the keyboard helper did not connect to sway");
-        return std::nullopt;
-    }
-
-    // Types `text` one key every `msPerKey`; a line break is a press of Return.
-    void type(const QString& text, int msPerKey = keyMs)
-    {
-        const QStringList lines = text.split('\n');
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (i > 0)
-                key("Return");
-            if (!lines[i].isEmpty())
-                command("type " + QString::number(msPerKey) + ' ' + lines[i], int(lines[i].size()) * msPerKey);
-        }
-    }
-
-    // One chord: "ctrl+a", "BackSpace".
-    void key(const QString& combo) { command("key " + combo, 0); }
-
-private:
-    void command(const QString& line, int ms)
-    {
-        m_process.write((line + '\n').toUtf8());
-        const QString reply = answer(ms + 5000);
-        ASSERT_EQ(reply, "ok") << line.toStdString();
-    }
-
-    QString answer(int ms)
-    {
-        if (!waitUntil([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; }, ms))
-            return QStringLiteral("<no answer>");
-        return QString::fromUtf8(m_process.readLine()).trimmed();
-    }
-
-    QProcess m_process;
-};
-
-// sway's view of its windows, through its IPC.
-QJsonObject swayTree()
-{
-    QProcess swaymsg;
-    swaymsg.start("swaymsg", {"-t", "get_tree", "-r"});
-    if (!swaymsg.waitForFinished(5000))
-        return {};
-    return QJsonDocument::fromJson(swaymsg.readAllStandardOutput()).object();
-}
-
-// Whether a window of process `pid` is in the tree; with `focused`, whether it has the keyboard.
-bool hasWindow(const QJsonObject& node, qint64 pid, bool focused)
-{
-    if (node.value("pid").toInteger() == pid && (!focused || node.value("focused").toBool()))
-        return true;
-    for (const char* children : {"nodes", "floating_nodes"})
-        for (const QJsonValue& child : node.value(children).toArray())
-            if (hasWindow(child.toObject(), pid, focused))
-                return true;
-    return false;
-}
 
 // A native Wayland GTK editor with IBus as its input method, as a sway user sets it up: the IBus GTK module chosen
 // explicitly (installing ibus-gtk3 would choose it for every locale anyway) and IBus's synchronous key handling,
 // without which IBus 1.5.27's GTK 4 module delivers keys out of order and its GTK 3 module resets the field after
 // the first key of a line, so that an abbreviation typed first on a line never expands.
-struct EditorKind
-{
-    const char* name;
-    QString program;
-    QStringList arguments;
-    // Whether IBus's module of its toolkit hands the keys an engine forwards to the widget.
-    bool takesForwardedKeys;
-};
-
 const EditorKind editorKinds[] = {
-    {"mousepad (GTK 3)", "mousepad", {"--disable-server"}, true},
-    {"gnome-text-editor (GTK 4)", "gnome-text-editor", {"--standalone"}, false},
-};
-
-class NativeEditor
-{
-public:
-    explicit NativeEditor(const EditorKind& kind)
-        : m_kind(kind)
-    { }
-    ~NativeEditor()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    const char* name() const { return m_kind.name; }
-    bool takesForwardedKeys() const { return m_kind.takesForwardedKeys; }
-    Editor& view() { return m_view; }
-
-    std::optional<QString> start()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("GDK_BACKEND", "wayland");
-        env.insert("GTK_IM_MODULE", "ibus");
-        env.insert("IBUS_ENABLE_SYNC_MODE", "1");
-        m_process.setProcessEnvironment(env);
-        // GTK 3 warns about every key IBus hands back: their output would bury the tests' own.
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(m_kind.program, m_kind.arguments);
-        if (!m_process.waitForStarted(5000))
-            return "it did not start: " + m_process.errorString();
-        const qint64 pid = m_process.processId();
-        if (!waitUntil([&] { return hasWindow(swayTree(), pid, false); }, 30000))
-            return QStringLiteral("no window of it appeared on sway");
-        if (!waitUntil([&] { return m_view.find(pid); }, 30000))
-            return QStringLiteral("no text view of it on the accessibility bus");
-        return std::nullopt;
-    }
-
-    // Gives it the keyboard, as a click on its window does.
-    bool focus()
-    {
-        const qint64 pid = m_process.processId();
-        if (hasWindow(swayTree(), pid, true))
-            return true;
-        QProcess::execute("swaymsg", {"-q", QString("[pid=%1] focus").arg(pid)});
-        return waitUntil([&] { return hasWindow(swayTree(), pid, true); }, 10000);
-    }
-
-    // Focused and empty, the user's way (select all, delete).
-    void clear(WaylandKeyboard& keyboard)
-    {
-        ASSERT_TRUE(focus()) << "sway did not give " << name() << " the keyboard";
-        keyboard.key("ctrl+a");
-        keyboard.key("BackSpace");
-        ASSERT_TRUE(m_view.becomes({})) << m_view.text().toStdString();
-    }
-
-private:
-    const EditorKind& m_kind;
-    QProcess m_process;
-    Editor m_view;
+    {"mousepad (GTK 3)",
+     "mousepad",
+     {"--disable-server"},
+     {{"GTK_IM_MODULE", "ibus"}, {"IBUS_ENABLE_SYNC_MODE", "1"}},
+     true},
+    {"gnome-text-editor (GTK 4)",
+     "gnome-text-editor",
+     {"--standalone"},
+     {{"GTK_IM_MODULE", "ibus"}, {"IBUS_ENABLE_SYNC_MODE", "1"}},
+     false},
 };
 
 // The desktop of the whole run: the keyboard, the program with its engine chosen as the input source, and the
@@ -385,18 +234,6 @@ TEST_F(WaylandE2E, TheKeyTypedRightAfterASnippetWithACursorMarkGoesInThereAtAnyS
     }
 }
 
-// Whether a window titled `title` is in the tree; with `focused`, whether it has the keyboard.
-bool hasTitledWindow(const QJsonObject& node, const QString& title, bool focused)
-{
-    if (node.value("name").toString() == title && (!focused || node.value("focused").toBool()))
-        return true;
-    for (const char* children : {"nodes", "floating_nodes"})
-        for (const QJsonValue& child : node.value(children).toArray())
-            if (hasTitledWindow(child.toObject(), title, focused))
-                return true;
-    return false;
-}
-
 // sway gives programs no shortcuts of their own: the user binds the command line in sway's configuration. Its key
 // opens the search panel with the keyboard, as the program's own hot key does elsewhere, and Escape gives the
 // keyboard back to the editor.
@@ -410,10 +247,10 @@ TEST_F(WaylandE2E, KeyBoundToTheCommandInSwaysConfigurationOpensTheSearchPanel)
     for (int showing = 0; showing < 2; ++showing) {
         SCOPED_TRACE(showing == 0 ? "first showing" : "second showing");
         keyboard().key("ctrl+shift+F9");
-        ASSERT_TRUE(waitUntil([&] { return hasTitledWindow(swayTree(), searchTitle, true); }, 15000))
+        ASSERT_TRUE(waitUntil([&] { return swayHasTitledWindow(swayWindowTree(), searchTitle, true); }, 15000))
             << "no search panel with the keyboard";
         keyboard().key("Escape");
-        EXPECT_TRUE(waitUntil([&] { return !hasTitledWindow(swayTree(), searchTitle, false); }, 10000));
+        EXPECT_TRUE(waitUntil([&] { return !swayHasTitledWindow(swayWindowTree(), searchTitle, false); }, 10000));
         keyboard().type("x");
         EXPECT_TRUE(editor.view().becomes("x")) << editor.view().text().toStdString();
         keyboard().key("BackSpace");
@@ -433,11 +270,11 @@ TEST_F(WaylandE2E, ReturnInTheSearchPanelOfTheBoundCommandInsertsTheSnippet)
     keyboard().type("x ");
     ASSERT_TRUE(editor.view().becomes("x "));
     keyboard().key("ctrl+shift+F9");
-    ASSERT_TRUE(waitUntil([&] { return hasTitledWindow(swayTree(), searchTitle, true); }, 15000))
+    ASSERT_TRUE(waitUntil([&] { return swayHasTitledWindow(swayWindowTree(), searchTitle, true); }, 15000))
         << "no search panel with the keyboard";
     keyboard().type(";thx");
     keyboard().key("Return");
-    EXPECT_TRUE(waitUntil([&] { return !hasTitledWindow(swayTree(), searchTitle, false); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !swayHasTitledWindow(swayWindowTree(), searchTitle, false); }, 10000));
     EXPECT_TRUE(editor.view().becomes("x " + thanks)) << editor.view().text().toStdString();
 }
 
