@@ -345,6 +345,44 @@ TEST_F(Widgets, PickerTextReadsWellInBothAppearances)
     }
 }
 
+// The list opens with every entry whole, also the first time after entries were added to a picker already shown
+// (a new group), and after the entries were replaced by fewer.
+TEST_F(Widgets, PickerListShowsEveryEntryWholeAfterEntriesAreAdded)
+{
+    QWidget window;
+    auto* picker = new UXPicker(&window);
+    picker->addItems({QStringLiteral("No Group"), QStringLiteral("Work")});
+    window.resize(300, 200);
+    window.show();
+    QApplication::processEvents();
+    const auto opensWhole = [picker](const char* when) {
+        SCOPED_TRACE(when);
+        picker->showPopup();
+        QApplication::processEvents();
+        QAbstractItemView* list = picker->view();
+        const QRect room = list->viewport()->rect();
+        for (int row = 0; row < picker->count(); ++row) {
+            const QRect entry = list->visualRect(picker->model()->index(row, 0));
+            EXPECT_TRUE(entry.top() >= room.top() && entry.bottom() <= room.bottom())
+                << "entry " << row << " at " << entry.y() << "+" << entry.height() << " in a list " << room.height()
+                << " high";
+        }
+        picker->hidePopup();
+        QApplication::processEvents();
+    };
+    opensWhole("two entries");
+    picker->addItem(QStringLiteral("Family"));
+    picker->addItem(QStringLiteral("Side project"));
+    opensWhole("a group added");
+    picker->clear();
+    picker->addItems({QStringLiteral("No Group"), QStringLiteral("Work"), QStringLiteral("Family"),
+                      QStringLiteral("Side project"), QStringLiteral("Travel")});
+    opensWhole("entries replaced");
+    UXTheme::shared().apply(UXTheme::Choice::Dark, false);
+    opensWhole("dark");
+    UXTheme::shared().apply(UXTheme::Choice::Light, false);
+}
+
 // "." and "," must be told apart at a glance: the prefix picker's characters are monospaced and larger than the
 // kit's text, in the box and in its list, whatever the appearance does afterwards.
 TEST_F(Widgets, CharacterPickerShowsLargeMonospacedCharacters)
