@@ -7,6 +7,7 @@
 #include "uikit/UXKit.h"
 #include "uikit/UXLabel.h"
 #include "uikit/UXLinkButton.h"
+#include "uikit/UXNavItemDelegate.h"
 #include "uikit/UXTheme.h"
 #include "uikit/UXThemedSymbol.h"
 
@@ -36,13 +37,16 @@ HelpView::HelpView(std::function<QString()> prefix, std::function<QString()> sea
     m_list->setFixedWidth(sidebarWidth);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setIconSize(QSize(16, 16));
-    m_list->setSpacing(2);
+    m_list->setItemDelegate(new UXNavItemDelegate(m_list));
+    // The rows are as tall as the sidebar's and hold their place; a scroll bar only if the window is shorter.
+    m_list->setUniformItemSizes(true);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (HelpTopic topic : HelpTopics::all) {
         auto* item = new QListWidgetItem(HelpTopics::title(topic), m_list);
         item->setData(Qt::UserRole, HelpTopics::rawValue(topic));
-        // The selected topic sits on the accent: its symbol turns to the colour on the accent there.
+        // The selection's fill is light enough for the accent: the symbol keeps it on the chosen topic too.
         m_topicSymbols.push_back(std::make_unique<UXThemedSymbol>(m_list, HelpTopics::symbol(topic), 16,
-                                                                  &UXColors::accent, &UXColors::onAccent,
+                                                                  &UXColors::accent, &UXColors::accent,
                                                                   [item](const QIcon& icon) { item->setIcon(icon); }));
         m_topicSymbols.back()->setPixelRatio(2);
     }
@@ -50,8 +54,6 @@ HelpView::HelpView(std::function<QString()> prefix, std::function<QString()> sea
         QPalette p = m_list->palette();
         p.setColor(QPalette::Base, colors.sidebarBackground);
         p.setColor(QPalette::Text, colors.text);
-        p.setColor(QPalette::Highlight, colors.accentFill);
-        p.setColor(QPalette::HighlightedText, colors.onAccent);
         m_list->setPalette(p);
     });
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int index) {

@@ -142,7 +142,22 @@ void SearchView::refresh()
         showMessage(m_library.snippets().empty() ? emptyLibraryText() : noMatchesText());
     else
         showList();
+    fitWholeRows();
     showSelection();
+}
+
+void SearchView::resizeEvent(QResizeEvent* event)
+{
+    UXPanelView::resizeEvent(event);
+    fitWholeRows();
+}
+
+void SearchView::fitWholeRows()
+{
+    // Every result row has a title and a preview line, so the first row's height is every row's.
+    const int row = m_rows->rowCount() > 0 ? list()->sizeHintForRow(0) : 0;
+    const int room = list()->parentWidget() ? list()->parentWidget()->height() : 0;
+    list()->setMaximumHeight(row > 0 && room >= row ? room / row * row : QWIDGETSIZE_MAX);
 }
 
 void SearchView::showSelection()

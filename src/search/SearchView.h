@@ -35,7 +35,12 @@ Q_SIGNALS:
     void closeRequested();
     void libraryRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The list only as tall as the whole rows that fit, so that its last row is never cut.
+    void fitWholeRows();
     void showSelection();
     void openLibrary();
     void insertRow(int row);

@@ -17,7 +17,11 @@ UXLabel* paragraph(const QString& text, double size)
 {
     auto* label = new UXLabel(text, size, QFont::Normal, &UXColors::secondaryText);
     label->setWrapping(true);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // A new policy forgets the height for width that wrapping set: without it the layout gives the label the
+    // height of its lines at the narrow preferred width, empty lines under the text at the page's width.
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
     return label;
 }
 

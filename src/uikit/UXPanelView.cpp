@@ -1,5 +1,7 @@
 #include "UXPanelView.h"
 
+#include "UXTheme.h"
+
 #include "UXFont.h"
 #include "UXLabel.h"
 #include "UXLinkButton.h"
@@ -40,7 +42,18 @@ UXPanelView::UXPanelView(const QString& placeholder, PanelRowDelegate::Style row
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->viewport()->setAutoFillBackground(false);
     m_list->setAutoFillBackground(false);
-    m_list->setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // Qt's style draws its own light scroll bar on a dark panel: a slim one in the theme's colours instead.
+    UXTheme::shared().follow(m_list, [this](const UXColors& colors) {
+        QColor handle = colors.secondaryText;
+        handle.setAlphaF(0.5f);
+        m_list->setStyleSheet(
+            QStringLiteral("QListView { background: transparent; }"
+                           "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }"
+                           "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
+                           "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                           "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                .arg(handle.name(QColor::HexArgb)));
+    });
     connect(m_list, &QListView::doubleClicked, this,
             [this](const QModelIndex& index) { Q_EMIT rowActivated(index.row()); });
     m_message->setObjectName(QStringLiteral("emptyMessage"));

@@ -79,12 +79,14 @@ void UXPicker::applyColours()
     view()->setPalette(palette);
     setStyleSheet(
         QStringLiteral("QComboBox { background-color: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
-                       " padding: 1px 4px 1px 10px; }"
+                       " padding: 1px 4px 1px 10px; combobox-popup: 0; }"
                        "QComboBox:focus { border: 2px solid %4; padding: 0px 3px 0px 9px; }"
                        "QComboBox:disabled { color: %8; }"
                        "QComboBox::drop-down { border: none; width: %7px; }"
                        "QComboBox QAbstractItemView { background-color: %1; color: %2;"
-                       " selection-background-color: %5; selection-color: %6; border: 1px solid %3; }")
+                       " selection-background-color: %5; selection-color: %6; border: 1px solid %3; }"
+                       "QComboBox QAbstractItemView::item { min-height: 24px; }"
+                       "QComboBox QAbstractItemView::item:selected { background-color: %5; color: %6; }")
             .arg(rgba(colors.surface), rgba(colors.text), rgba(border), rgba(colors.accent), rgba(colors.accentFill),
                  rgba(colors.onAccent))
             .arg(arrowWidth)

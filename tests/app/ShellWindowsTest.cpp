@@ -23,6 +23,8 @@
 #include "uikit/UXButton.h"
 #include "uikit/UXKit.h"
 #include "uikit/UXLabel.h"
+#include "uikit/UXNavItemDelegate.h"
+#include "uikit/UXNavRow.h"
 #include "uikit/UXSwitch.h"
 #include "uikit/UXSymbols.h"
 #include "uikit/UXTheme.h"
@@ -306,6 +308,41 @@ TEST(HelpViewTest, PageFollowsTopicPrefixAndEmptySelection)
     EXPECT_EQ(probe(&view, "helpPage"), nullptr);
 }
 
+// The chosen topic sits on the sidebar's rounded fill, set in from the list's edges, in both appearances.
+TEST(HelpViewTest, ChosenTopicHasTheSidebarsRoundedFill)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        UXTheme::shared().apply(dark ? UXTheme::Choice::Dark : UXTheme::Choice::Light, false);
+        const UXColors colors = UXTheme::shared().colors();
+        HelpView view([] { return QStringLiteral(";"); });
+        view.show();
+        auto* topics = probe<QListWidget>(&view, "helpTopics");
+        ASSERT_NE(topics, nullptr);
+        const QRect item = topics->visualItemRect(topics->item(topics->currentRow()));
+        const QImage picture = topics->viewport()->grab().toImage();
+        const int middle = item.center().y();
+        const QRectF fill = UXNavItemDelegate::rowRect(item);
+        const auto at = [&](double x, double y) { return picture.pixelColor(int(x), int(y)).rgb(); };
+
+        EXPECT_EQ(at(item.left() + 1, middle), colors.sidebarBackground.rgb()) << "the list's edge";
+        EXPECT_EQ(at(fill.left(), fill.top()), colors.sidebarBackground.rgb()) << "the fill's rounded corner";
+        EXPECT_EQ(at(fill.right() - 1, fill.bottom() - 1), colors.sidebarBackground.rgb()) << "the other corner";
+        QColor selection = colors.accent;
+        selection.setAlphaF(0.16f);
+        const QColor inside = picture.pixelColor(int(fill.left()) + 2, middle);
+        const QColor blended = QColor::fromRgbF(
+            selection.alphaF() * selection.redF() + (1 - selection.alphaF()) * colors.sidebarBackground.redF(),
+            selection.alphaF() * selection.greenF() + (1 - selection.alphaF()) * colors.sidebarBackground.greenF(),
+            selection.alphaF() * selection.blueF() + (1 - selection.alphaF()) * colors.sidebarBackground.blueF());
+        EXPECT_NEAR(inside.red(), blended.red(), 2);
+        EXPECT_NEAR(inside.green(), blended.green(), 2);
+        EXPECT_NEAR(inside.blue(), blended.blue(), 2);
+        EXPECT_EQ(item.height(), UXNavRow::height + UXNavItemDelegate::verticalGap);
+    }
+    UXTheme::shared().apply(UXTheme::Choice::Light, false);
+}
+
 namespace {
 
 // The colour of a symbol's drawn pixels (the symbols are one colour).
@@ -334,9 +371,9 @@ TEST(HelpViewTest, TopicListIsNamedAndAPageThatFitsHasNoScrollBar)
     EXPECT_FALSE(detail->verticalScrollBar()->isVisible()) << "a scroll bar beside a page that fits";
 }
 
-// A topic's symbol stays visible on the selection: in the accent colour normally, in the colour on the accent while
-// selected, in either appearance.
-TEST(HelpViewTest, TopicSymbolsTakeTheColourOnTheAccentWhenSelected)
+// A topic's symbol is in the accent colour, selected or not (the selection's light fill lets the accent show), in
+// either appearance.
+TEST(HelpViewTest, TopicSymbolsAreInTheAccentColour)
 {
     HelpView view([] { return QStringLiteral(";"); });
     auto* topics = view.findChild<QListWidget*>(QStringLiteral("helpTopics"));
@@ -348,7 +385,7 @@ TEST(HelpViewTest, TopicSymbolsTakeTheColourOnTheAccentWhenSelected)
         for (int i = 0; i < topics->count(); ++i) {
             const QIcon icon = topics->item(i)->icon();
             EXPECT_EQ(inkOf(icon.pixmap(QSize(16, 16), 2.0, QIcon::Normal)).rgb(), colors.accent.rgb());
-            EXPECT_EQ(inkOf(icon.pixmap(QSize(16, 16), 2.0, QIcon::Selected)).rgb(), colors.onAccent.rgb());
+            EXPECT_EQ(inkOf(icon.pixmap(QSize(16, 16), 2.0, QIcon::Selected)).rgb(), colors.accent.rgb());
         }
     }
     UXTheme::shared().apply(UXTheme::Choice::Light, false);

@@ -48,6 +48,11 @@ struct SearchDemo
                         QStringLiteral("Thank you for your order. It ships tomorrow, and you will get the tracking "
                                        "number by mail as soon as the parcel is on its way.")),
             demoSnippet(QStringLiteral("Today's date"), QStringLiteral(";date"), QStringLiteral("{date}")),
+            // More than the panel holds: the list scrolls and shows its scroll bar.
+            demoSnippet(QStringLiteral("Vacation reply"), QStringLiteral(";away"),
+                        QStringLiteral("I am away until Monday and will answer then.")),
+            demoSnippet(QStringLiteral("Weekly report"), QStringLiteral(";week"),
+                        QStringLiteral("This week: done, in progress, next.")),
         };
     }
     FakeSnippetSource full;

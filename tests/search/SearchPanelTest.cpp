@@ -10,14 +10,18 @@
 #include "support/FakeWindowFocus.h"
 #include "support/ManualScheduler.h"
 #include "uikit/PanelRowDelegate.h"
+#include "uikit/UXTheme.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -407,4 +411,39 @@ TEST(SearchView, ResultListIsNamed)
 {
     SearchPanelRig rig;
     EXPECT_EQ(child(rig.view(), "resultList")->accessibleName(), QStringLiteral("Search Zivadari"));
+}
+
+// With more results than fit, the list ends on a whole row and scrolls on a bar in the theme's colours: on the dark
+// panel no light bar, in either appearance no light or dark bar against the panel.
+TEST(SearchView, ManyResultsShowWholeRowsAndAScrollBarInTheThemesColours)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        UXTheme::shared().apply(dark ? UXTheme::Choice::Dark : UXTheme::Choice::Light, false);
+        SearchPanelRig rig;
+        rig.library.list.clear();
+        for (int i = 0; i < 12; ++i)
+            rig.library.list.push_back(snippet(QString::number(i), QStringLiteral("Snippet %1").arg(i),
+                                               QStringLiteral(";s%1").arg(i), QStringLiteral("text %1").arg(i)));
+        ++rig.library.changes;
+        rig.panel.showPanel();
+        QApplication::processEvents();
+        QListView* list = rig.view().list();
+        const int row = list->sizeHintForRow(0);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(list->height() % row, 0) << list->height() << " for rows of " << row;
+        EXPECT_GE(list->height() / row, 6);
+
+        QScrollBar* bar = list->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        const QImage picture = rig.view().grab().toImage();
+        const QRect area(bar->mapTo(&rig.view(), QPoint(0, 0)), bar->size());
+        const double background = UXTheme::shared().colors().background.lightnessF();
+        double farthest = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                farthest = std::max(farthest, std::abs(picture.pixelColor(x, y).lightnessF() - background));
+        EXPECT_LT(farthest, 0.4) << "a bar far lighter or darker than the panel";
+    }
+    UXTheme::shared().apply(UXTheme::Choice::Light, false);
 }

@@ -207,6 +207,40 @@ TEST_F(Widgets, AboutPageShowsEachLinkInItsOwnRowKindAndLeavesOutEmptyParts)
     EXPECT_EQ(withLegal.findChildren<UXLinkRow*>().size(), 2);
 }
 
+// The privacy block ends its text's margin below the last line, in a page short enough to scroll and in one
+// tall enough not to, with and without the link row under it.
+TEST_F(Widgets, AboutPagesPrivacyBlockIsAsTallAsItsText)
+{
+    UXAboutContent content;
+    content.name = QStringLiteral("Zivadari");
+    content.links = {link(std::nullopt, QStringLiteral("Release notes")), link(std::nullopt, QStringLiteral("Help")),
+                     link(std::nullopt, QStringLiteral("Support"))};
+    content.privacyTitle = QStringLiteral("Privacy");
+    content.privacyHeadline = QStringLiteral("Nothing you type is stored or sent anywhere");
+    content.privacyText = QStringLiteral("Zivadari keeps only the last few characters you type in memory, compares "
+                                         "them with your abbreviations and forgets them. Nothing you type is stored, "
+                                         "logged or sent anywhere. Nothing expands in password fields.");
+    for (const bool withLink : {false, true}) {
+        for (const int height : {300, 900}) {
+            SCOPED_TRACE(testing::Message() << (withLink ? "link, " : "no link, ") << height);
+            if (withLink)
+                content.privacyLink = link(std::nullopt, QStringLiteral("Privacy Policy"));
+            UXAboutPage page(content);
+            page.resize(680, height);
+            page.show();
+            QApplication::processEvents();
+            auto* block = page.findChild<QWidget*>(QStringLiteral("aboutPrivacy"));
+            ASSERT_NE(block, nullptr);
+            const QList<UXLabel*> lines = block->findChildren<UXLabel*>();
+            ASSERT_EQ(lines.size(), 2);
+            const UXLabel* last = lines.last();
+            const int textBottom = last->y() + last->heightForWidth(last->width()) - 1;
+            EXPECT_LE(block->height() - 1 - textBottom, 8 + 2) << "room under the text";
+            EXPECT_GE(block->height() - 1 - textBottom, 8 - 2);
+        }
+    }
+}
+
 TEST_F(Widgets, EverySymbolNameHasAThemeIconTintedInTheAskedColour)
 {
     const QStringList names = {
@@ -309,6 +343,44 @@ TEST_F(Widgets, PickerTextReadsWellInBothAppearances)
             7.0);
         EXPECT_GE(picker.sizeHint().height(), UXPicker::minimumHeight);
     }
+}
+
+// The list opens with every entry whole, also the first time after entries were added to a picker already shown
+// (a new group), and after the entries were replaced by fewer.
+TEST_F(Widgets, PickerListShowsEveryEntryWholeAfterEntriesAreAdded)
+{
+    QWidget window;
+    auto* picker = new UXPicker(&window);
+    picker->addItems({QStringLiteral("No Group"), QStringLiteral("Work")});
+    window.resize(300, 200);
+    window.show();
+    QApplication::processEvents();
+    const auto opensWhole = [picker](const char* when) {
+        SCOPED_TRACE(when);
+        picker->showPopup();
+        QApplication::processEvents();
+        QAbstractItemView* list = picker->view();
+        const QRect room = list->viewport()->rect();
+        for (int row = 0; row < picker->count(); ++row) {
+            const QRect entry = list->visualRect(picker->model()->index(row, 0));
+            EXPECT_TRUE(entry.top() >= room.top() && entry.bottom() <= room.bottom())
+                << "entry " << row << " at " << entry.y() << "+" << entry.height() << " in a list " << room.height()
+                << " high";
+        }
+        picker->hidePopup();
+        QApplication::processEvents();
+    };
+    opensWhole("two entries");
+    picker->addItem(QStringLiteral("Family"));
+    picker->addItem(QStringLiteral("Side project"));
+    opensWhole("a group added");
+    picker->clear();
+    picker->addItems({QStringLiteral("No Group"), QStringLiteral("Work"), QStringLiteral("Family"),
+                      QStringLiteral("Side project"), QStringLiteral("Travel")});
+    opensWhole("entries replaced");
+    UXTheme::shared().apply(UXTheme::Choice::Dark, false);
+    opensWhole("dark");
+    UXTheme::shared().apply(UXTheme::Choice::Light, false);
 }
 
 // "." and "," must be told apart at a glance: the prefix picker's characters are monospaced and larger than the
