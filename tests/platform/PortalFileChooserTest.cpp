@@ -17,7 +17,7 @@ using namespace zv;
 namespace {
 
 // The FileChooser portal as a desktop runs it, answering each request with the Response signal of its request
-// object as the specification of the portal says: a chosen file, or the user's cancel.
+// object as the portal does: a chosen file, or the user's cancel.
 class StandInPortal : public QObject
 {
     Q_OBJECT

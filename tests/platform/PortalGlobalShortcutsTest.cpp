@@ -302,7 +302,7 @@ TEST(PortalGlobalShortcuts, RefusalsAndAMissingPortalAreReported)
     }
 }
 
-TEST(PortalGlobalShortcuts, TriggersAreSpelledAsTheShortcutsSpecificationSays)
+TEST(PortalGlobalShortcuts, TriggersAreSpelledAsThePortalTakesThem)
 {
     test::FakeKeyboardLayout layout;
     layout.characters[keys::K] = QStringLiteral("k");

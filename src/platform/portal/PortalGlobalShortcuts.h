@@ -31,7 +31,7 @@ public:
     QList<Binding> bindings() const override { return m_bindings; }
     void bind(const QList<Shortcut>& shortcuts) override;
 
-    // The combination in the form of the freedesktop shortcuts specification ("CTRL+SHIFT+space"); empty when the
+    // The combination spelled as the portal takes its triggers ("CTRL+SHIFT+space"); empty when the
     // key has no name there.
     static QString trigger(int keyCode, quint64 flags, const KeyboardLayout* layout);
 
