@@ -24,6 +24,7 @@
 #include "platform/xdg/XdgApplicationCatalog.h"
 #include "platform/xdg/XdgLoginItem.h"
 #include "settings/SegmentedPickerAccessible.h"
+#include "uikit/ItemListAccessible.h"
 #include "uikit/ScrollAreaAccessible.h"
 #include "uikit/WindowAccessible.h"
 
@@ -137,6 +138,7 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("lumeno-zivadari"));
     zv::installTranslations(app);
     zv::ScrollAreaAccessible::install();
+    zv::ItemListAccessible::install();
     zv::WindowAccessible::install();
     zv::SegmentedPickerAccessible::install();
 

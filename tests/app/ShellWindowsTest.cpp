@@ -20,6 +20,7 @@
 #include "support/FakeHotKeys.h"
 #include "support/FakeInputMethodEngine.h"
 #include "support/FakeInputSources.h"
+#include "uikit/ItemListAccessible.h"
 #include "uikit/UXButton.h"
 #include "uikit/UXKit.h"
 #include "uikit/UXLabel.h"
@@ -29,6 +30,7 @@
 #include "uikit/UXSymbols.h"
 #include "uikit/UXTheme.h"
 
+#include <QAccessible>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -369,6 +371,54 @@ TEST(HelpViewTest, TopicListIsNamedAndAPageThatFitsHasNoScrollBar)
     auto* detail = view.findChild<QScrollArea*>(QStringLiteral("helpDetail"));
     ASSERT_NE(detail, nullptr);
     EXPECT_FALSE(detail->verticalScrollBar()->isVisible()) << "a scroll bar beside a page that fits";
+}
+
+namespace {
+
+// The accessible elements under `iface` that say they have the focus, by name.
+void collectFocused(QAccessibleInterface* iface, QStringList& found)
+{
+    if (!iface)
+        return;
+    if (iface->state().focused)
+        found << iface->text(QAccessible::Name);
+    for (int i = 0; i < iface->childCount(); ++i)
+        collectFocused(iface->child(i), found);
+}
+
+} // namespace
+
+// Walking Help's topics with the arrow keys, each topic in turn is the one focused element of the window, and
+// none is once the keyboard has gone to the page's link.
+TEST(HelpViewTest, TopicsWalkedWithTheArrowKeysAreEachTheOneFocusedElement)
+{
+    ItemListAccessible::install();
+    HelpView view([] { return QStringLiteral(";"); });
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    auto* topics = probe<QListWidget>(&view, "helpTopics");
+    ASSERT_NE(topics, nullptr);
+    topics->setFocus();
+    const auto focused = [&view] {
+        QStringList found;
+        collectFocused(QAccessible::queryAccessibleInterface(&view), found);
+        return found;
+    };
+    EXPECT_EQ(focused(), QStringList {topics->item(0)->text()});
+    for (int row = 1; row < topics->count(); ++row) {
+        QTest::keyClick(topics, Qt::Key_Down);
+        ASSERT_EQ(topics->currentRow(), row);
+        EXPECT_EQ(focused(), QStringList {topics->item(row)->text()});
+    }
+    // The Privacy topic's page has a link.
+    for (int row = 0; row < topics->count(); ++row)
+        if (topics->item(row)->data(Qt::UserRole).toString() == HelpTopics::rawValue(HelpTopic::Privacy))
+            topics->setCurrentRow(row);
+    auto* link = probe<QWidget>(&view, "helpPrivacyLink");
+    ASSERT_NE(link, nullptr);
+    link->setFocus();
+    EXPECT_EQ(focused(), QStringList {QAccessible::queryAccessibleInterface(link)->text(QAccessible::Name)});
 }
 
 // A topic's symbol is in the accent colour, selected or not (the selection's light fill lets the accent show), in
