@@ -1914,18 +1914,9 @@ AtspiAccessible* findFocused(AtspiAccessible* node, int depth, int& budget)
     return nullptr;
 }
 
-// The control of process `pid` that has the keyboard focus, read afresh: the focus moves between two reads.
-std::optional<FocusedControl> focusedControl(qint64 pid)
+// What the accessibility bus tells of `node`: its name, role, checked state and place on the screen.
+FocusedControl controlOf(AtspiAccessible* node)
 {
-    AtspiAccessible* app = accessibleApplication(pid);
-    if (!app)
-        return std::nullopt;
-    atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
-    int budget = 5000;
-    AtspiAccessible* node = findFocused(app, 0, budget);
-    g_object_unref(app);
-    if (!node)
-        return std::nullopt;
     FocusedControl control;
     gchar* name = atspi_accessible_get_name(node, nullptr);
     control.name = QString::fromUtf8(name ? name : "");
@@ -1942,6 +1933,22 @@ std::optional<FocusedControl> focusedControl(qint64 pid)
         }
         g_object_unref(component);
     }
+    return control;
+}
+
+// The control of process `pid` that has the keyboard focus, read afresh: the focus moves between two reads.
+std::optional<FocusedControl> focusedControl(qint64 pid)
+{
+    AtspiAccessible* app = accessibleApplication(pid);
+    if (!app)
+        return std::nullopt;
+    atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
+    int budget = 5000;
+    AtspiAccessible* node = findFocused(app, 0, budget);
+    g_object_unref(app);
+    if (!node)
+        return std::nullopt;
+    const FocusedControl control = controlOf(node);
     g_object_unref(node);
     return control;
 }
@@ -2053,6 +2060,173 @@ std::optional<FocusedControl> tabTo(qint64 pid, const QString& name, AtspiRole r
         passed << QString::fromStdString(focused->describe());
     }
     return focused && focused->is(name, role) ? focused : std::nullopt;
+}
+
+// Every element of `node`'s tree that says it has the focus, in `found`; the children of hidden elements are
+// skipped, since a hidden page is not met, but every item of a shown list is asked.
+void collectFocused(AtspiAccessible* node, int depth, int& budget, std::vector<FocusedControl>& found)
+{
+    if (--budget < 0 || depth > 40)
+        return;
+    AtspiStateSet* states = atspi_accessible_get_state_set(node);
+    const bool showing = depth == 0 || (states && atspi_state_set_contains(states, ATSPI_STATE_SHOWING));
+    const bool focused = states && atspi_state_set_contains(states, ATSPI_STATE_FOCUSED);
+    if (states)
+        g_object_unref(states);
+    if (focused && depth > 0)
+        found.push_back(controlOf(node));
+    if (!showing)
+        return;
+    const int children = atspi_accessible_get_child_count(node, nullptr);
+    for (int i = 0; i < children; ++i) {
+        if (AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr)) {
+            collectFocused(child, depth + 1, budget, found);
+            g_object_unref(child);
+        }
+    }
+}
+
+// Every element of process `pid` that says it has the focus, read afresh.
+std::vector<FocusedControl> focusedElements(qint64 pid)
+{
+    std::vector<FocusedControl> found;
+    AtspiAccessible* app = accessibleApplication(pid);
+    if (!app)
+        return found;
+    atspi_accessible_set_cache_mask(app, ATSPI_CACHE_NONE);
+    int budget = 8000;
+    collectFocused(app, 0, budget, found);
+    g_object_unref(app);
+    return found;
+}
+
+std::string describe(const std::vector<FocusedControl>& controls)
+{
+    std::string text;
+    for (const FocusedControl& control : controls)
+        text += (text.empty() ? "" : ", ") + control.describe();
+    return text.empty() ? "none" : text;
+}
+
+// The names of the elements that the accessibility bus announced as gaining the focus, in order.
+class FocusAnnouncements
+{
+public:
+    FocusAnnouncements()
+    {
+        m_listener = atspi_event_listener_new(
+            [](AtspiEvent* event, void* data) {
+                if (event->detail1 == 1 && event->source) {
+                    gchar* name = atspi_accessible_get_name(event->source, nullptr);
+                    static_cast<QStringList*>(data)->append(QString::fromUtf8(name ? name : ""));
+                    g_free(name);
+                }
+                g_boxed_free(ATSPI_TYPE_EVENT, event);
+            },
+            &m_names, nullptr);
+        atspi_event_listener_register(m_listener, "object:state-changed:focused", nullptr);
+    }
+    ~FocusAnnouncements()
+    {
+        atspi_event_listener_deregister(m_listener, "object:state-changed:focused", nullptr);
+        g_object_unref(m_listener);
+    }
+    FocusAnnouncements(const FocusAnnouncements&) = delete;
+    FocusAnnouncements& operator=(const FocusAnnouncements&) = delete;
+
+    const QStringList& names() const { return m_names; }
+
+private:
+    AtspiEventListener* m_listener = nullptr;
+    QStringList m_names;
+};
+
+// A screen reader meets one focused element at a time: the snippet that has the keyboard in the library's list, then
+// only the control Tab went to, not also the snippet the list keeps as its current one; and in Help, each topic the
+// arrow keys move to is announced as the focus and is then the one focused element.
+TEST_F(DesktopE2E, OneElementIsFocusedAsTheKeyboardLeavesAListAndWalksHelpsTopics)
+{
+    RunningApp app;
+    app.start();
+    const QString window = openSettingsFromTheTray(app);
+    ASSERT_FALSE(window.isEmpty()) << "no settings window";
+    focusWindow(window);
+
+    // The library is the first section: Home in the section list, then Tab into the page.
+    QStringList passed;
+    std::optional<FocusedControl> focused = focusedControl(app.pid());
+    const auto onSectionList = [&] {
+        return focused && focused->name == settingsTitle && focused->role != ATSPI_ROLE_PUSH_BUTTON;
+    };
+    for (int i = 0; i < 40 && !onSectionList(); ++i) {
+        focused = tabFrom(app.pid(), focused);
+        ASSERT_TRUE(focused) << "Tab moved the focus nowhere after " << passed.join(", ").toStdString();
+        passed << QString::fromStdString(focused->describe());
+    }
+    ASSERT_TRUE(onSectionList()) << "Tab never reached the section list; it passed " << passed.join(", ").toStdString();
+    xdotool({"key", "Home"});
+    settle(500);
+    passed.clear();
+    for (int i = 0; i < 40 && !(focused && focused->role == ATSPI_ROLE_LIST_ITEM); ++i) {
+        focused = tabFrom(app.pid(), focused);
+        ASSERT_TRUE(focused) << "Tab moved the focus nowhere after " << passed.join(", ").toStdString();
+        passed << QString::fromStdString(focused->describe());
+    }
+    ASSERT_TRUE(focused && focused->role == ATSPI_ROLE_LIST_ITEM)
+        << "Tab never reached a snippet; it passed " << passed.join(", ").toStdString();
+    const FocusedControl snippet = *focused;
+    std::vector<FocusedControl> all;
+    EXPECT_TRUE(waitUntil([&] { return (all = focusedElements(app.pid())) == std::vector {snippet}; }, 3000))
+        << "with the keyboard on " << snippet.describe() << ", focused: " << describe(all);
+
+    xdotool({"key", "Tab"});
+    const auto leftTheList = [&] {
+        all = focusedElements(app.pid());
+        return std::any_of(all.begin(), all.end(),
+                           [](const FocusedControl& c) { return c.role != ATSPI_ROLE_LIST_ITEM; });
+    };
+    ASSERT_TRUE(waitUntil(leftTheList, 5000)) << "Tab left the focus on " << describe(all);
+    settle(300);
+    all = focusedElements(app.pid());
+    EXPECT_EQ(all.size(), 1u) << "after Tab from " << snippet.describe() << ", focused: " << describe(all);
+
+    // Help, from the settings window's F1, with the keyboard on its topics.
+    xdotool({"key", "F1"});
+    QString help;
+    ASSERT_TRUE(
+        waitUntil([&] { return !(help = windowNamed(app.pid(), QStringLiteral("Zivadari Help"))).isEmpty(); }, 10000))
+        << "F1 opened no Help window";
+    focusWindow(help);
+    focused = focusedControl(app.pid());
+    passed.clear();
+    for (int i = 0; i < 10 && !(focused && focused->role == ATSPI_ROLE_LIST_ITEM); ++i) {
+        focused = tabFrom(app.pid(), focused);
+        ASSERT_TRUE(focused) << "Tab moved the focus nowhere in Help after " << passed.join(", ").toStdString();
+        passed << QString::fromStdString(focused->describe());
+    }
+    ASSERT_TRUE(focused && focused->role == ATSPI_ROLE_LIST_ITEM)
+        << "Tab never reached Help's topics; it passed " << passed.join(", ").toStdString();
+
+    FocusAnnouncements announced;
+    QStringList walked {focused->name};
+    for (int i = 0; i < 12; ++i) {
+        xdotool({"key", "Down"});
+        const auto movedOn = [&] {
+            all = focusedElements(app.pid());
+            return all.size() == 1 && all.front().role == ATSPI_ROLE_LIST_ITEM && all.front().name != walked.last();
+        };
+        if (!waitUntil(movedOn, 2000)) {
+            // At the last topic Down goes nowhere: then the one focused element is still that topic.
+            EXPECT_EQ(describe(all), describe({*focused})) << "after Down from " << walked.last().toStdString();
+            break;
+        }
+        focused = all.front();
+        walked << focused->name;
+        EXPECT_TRUE(waitUntil([&] { return announced.names().contains(focused->name); }, 3000))
+            << focused->name.toStdString()
+            << " was not announced as the focus; announced: " << announced.names().join(", ").toStdString();
+    }
+    EXPECT_GE(walked.size(), 4) << "the arrow keys walked only " << walked.join(", ").toStdString();
 }
 
 // The stored search shortcut as the settings file keeps it: {"keyCode": n, "modifiers": n}, or nothing.
