@@ -2227,6 +2227,13 @@ TEST_F(DesktopE2E, OneElementIsFocusedAsTheKeyboardLeavesAListAndWalksHelpsTopic
             << " was not announced as the focus; announced: " << announced.names().join(", ").toStdString();
     }
     EXPECT_GE(walked.size(), 4) << "the arrow keys walked only " << walked.join(", ").toStdString();
+
+    // Tab goes on from the topics into the page: only where it went is focused.
+    xdotool({"key", "Tab"});
+    ASSERT_TRUE(waitUntil(leftTheList, 5000)) << "Tab left the focus on " << describe(all);
+    settle(300);
+    all = focusedElements(app.pid());
+    EXPECT_EQ(all.size(), 1u) << "after Tab from Help's topics, focused: " << describe(all);
 }
 
 // The stored search shortcut as the settings file keeps it: {"keyCode": n, "modifiers": n}, or nothing.
