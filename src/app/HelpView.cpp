@@ -8,6 +8,7 @@
 #include "uikit/UXLabel.h"
 #include "uikit/UXLinkButton.h"
 #include "uikit/UXNavItemDelegate.h"
+#include "uikit/UXSidebar.h"
 #include "uikit/UXTheme.h"
 #include "uikit/UXThemedSymbol.h"
 
@@ -18,6 +19,22 @@
 #include <QVBoxLayout>
 
 namespace zv {
+
+namespace {
+
+// The topics start as far below the window's top as the settings sidebar's sections do; the room above them is the
+// list's own, in its colour, and stays in place while the topics scroll.
+class TopicList : public QListWidget
+{
+public:
+    TopicList()
+    {
+        setViewportMargins(0, UXSidebar::listTop - UXNavItemDelegate::verticalGap / 2, 0, 0);
+        setAutoFillBackground(true);
+    }
+};
+
+} // namespace
 
 HelpView::HelpView(std::function<QString()> prefix, std::function<QString()> searchShortcut, QWidget* parent)
     : QWidget(parent)
@@ -30,7 +47,7 @@ HelpView::HelpView(std::function<QString()> prefix, std::function<QString()> sea
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    m_list = new QListWidget;
+    m_list = new TopicList;
     m_list->setObjectName(QStringLiteral("helpTopics"));
     //: Help window: the name a screen reader gives the list of topics
     m_list->setAccessibleName(tr("Help Topics"));
@@ -53,6 +70,7 @@ HelpView::HelpView(std::function<QString()> prefix, std::function<QString()> sea
     UXTheme::shared().follow(m_list, [this](const UXColors& colors) {
         QPalette p = m_list->palette();
         p.setColor(QPalette::Base, colors.sidebarBackground);
+        p.setColor(QPalette::Window, colors.sidebarBackground);
         p.setColor(QPalette::Text, colors.text);
         m_list->setPalette(p);
     });

@@ -18,9 +18,6 @@ namespace {
 
 constexpr int listInset = 8;
 
-// The desktop draws a window's title bar above it, so no chrome leaves room for title-bar buttons here.
-constexpr int listTop = 14;
-
 std::optional<size_t> indexOf(const std::vector<UXSection>& sections, const UXSection& section)
 {
     const auto it = std::find(sections.begin(), sections.end(), section);

@@ -23,6 +23,10 @@ class UXSidebar : public QWidget
 {
     Q_OBJECT
 public:
+    // The room above the first row. The desktop draws a window's title bar above the window, so no chrome leaves
+    // room for title-bar buttons here.
+    static constexpr int listTop = 14;
+
     UXSidebar(UXChrome chrome, const QString& label, const UXFooter& footer, QWidget* parent = nullptr);
 
     void setSections(std::vector<UXSection> sections);

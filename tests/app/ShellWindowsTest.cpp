@@ -26,6 +26,7 @@
 #include "uikit/UXLabel.h"
 #include "uikit/UXNavItemDelegate.h"
 #include "uikit/UXNavRow.h"
+#include "uikit/UXSidebar.h"
 #include "uikit/UXSwitch.h"
 #include "uikit/UXSymbols.h"
 #include "uikit/UXTheme.h"
@@ -371,6 +372,54 @@ TEST(HelpViewTest, TopicListIsNamedAndAPageThatFitsHasNoScrollBar)
     auto* detail = view.findChild<QScrollArea*>(QStringLiteral("helpDetail"));
     ASSERT_NE(detail, nullptr);
     EXPECT_FALSE(detail->verticalScrollBar()->isVisible()) << "a scroll bar beside a page that fits";
+}
+
+namespace {
+
+// How far down `picture` first differs from `background` in its middle column: where the first row's fill begins.
+int firstFillRow(const QImage& picture, const QColor& background)
+{
+    const int x = picture.width() / 2;
+    for (int y = 0; y < picture.height(); ++y)
+        if (picture.pixelColor(x, y).rgb() != background.rgb())
+            return y;
+    return -1;
+}
+
+} // namespace
+
+// The first topic starts as far down as the settings sidebar's first section, on the sidebar's colour above it, in
+// both appearances.
+TEST(HelpViewTest, FirstTopicStartsAsFarDownAsTheSidebarsFirstSection)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        UXTheme::shared().apply(dark ? UXTheme::Choice::Dark : UXTheme::Choice::Light, false);
+        const QColor background = UXTheme::shared().colors().sidebarBackground;
+
+        UXFooter footer;
+        footer.linkTitle = QStringLiteral("Buy Me a Coffee…");
+        footer.appName = QStringLiteral("Zivadari");
+        footer.version = QStringLiteral("1.0");
+        UXSidebar sidebar(UXChrome::Window, QStringLiteral("Zivadari"), footer);
+        const UXSection general {QStringLiteral("general"), QStringLiteral("General"), QStringLiteral("gearshape"),
+                                 std::nullopt};
+        sidebar.setSections({general});
+        sidebar.setSelection(general);
+        sidebar.resize(HelpView::sidebarWidth, 400);
+        sidebar.show();
+        QApplication::processEvents();
+        const int sectionTop = firstFillRow(sidebar.grab().toImage(), background);
+        ASSERT_GT(sectionTop, 0);
+
+        HelpView view([] { return QStringLiteral(";"); });
+        view.show();
+        QApplication::processEvents();
+        auto* topics = probe<QListWidget>(&view, "helpTopics");
+        ASSERT_NE(topics, nullptr);
+        EXPECT_EQ(firstFillRow(topics->grab().toImage(), background), sectionTop);
+    }
+    UXTheme::shared().apply(UXTheme::Choice::Light, false);
 }
 
 namespace {
