@@ -154,10 +154,19 @@ void SearchView::resizeEvent(QResizeEvent* event)
 
 void SearchView::fitWholeRows()
 {
-    // Every result row has a title and a preview line, so the first row's height is every row's.
-    const int row = m_rows->rowCount() > 0 ? list()->sizeHintForRow(0) : 0;
+    // Every result row has a title and a preview line, so all rows are as tall as the first. As many whole rows as
+    // fit share the list's room, each a few pixels taller than its lines need: the list then ends on a row's edge
+    // right above the footer, with neither a cut row nor an empty band, and scrolls a row at a time.
+    PanelRowDelegate* rows = rowDelegate();
+    const int natural = m_rows->rowCount() > 0 ? rows->naturalRowHeight(m_rows->index(0, 0)) : 0;
     const int room = list()->parentWidget() ? list()->parentWidget()->height() : 0;
-    list()->setMaximumHeight(row > 0 && room >= row ? room / row * row : QWIDGETSIZE_MAX);
+    const int fitting = natural > 0 ? room / natural : 0;
+    const int row = fitting > 0 ? room / fitting : 0;
+    if (row != rows->rowHeightAtLeast()) {
+        rows->setRowHeightAtLeast(row);
+        list()->doItemsLayout();
+    }
+    list()->setMaximumHeight(fitting > 0 ? fitting * row : QWIDGETSIZE_MAX);
 }
 
 void SearchView::showSelection()

@@ -40,6 +40,12 @@ QFont PanelRowDelegate::subtitleFont() const
 
 int PanelRowDelegate::rowHeight(const QModelIndex& index) const
 {
+    const int natural = naturalRowHeight(index);
+    return index.data(HeaderRole).toBool() ? natural : std::max(natural, m_rowHeightAtLeast);
+}
+
+int PanelRowDelegate::naturalRowHeight(const QModelIndex& index) const
+{
     if (index.data(HeaderRole).toBool())
         return QFontMetrics(UXFont::system(headerSize, QFont::DemiBold)).height() + 10;
     int text = QFontMetrics(subtitleFont()).height();

@@ -43,8 +43,14 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    // The row height: the text lines, or the thumbnail when it is taller, with the padding.
+    // The row height: the text lines, or the thumbnail when it is taller, with the padding; an item's row is at
+    // least the height set below.
     int rowHeight(const QModelIndex& index) const;
+    // The height the row's content asks for, whatever the least height.
+    int naturalRowHeight(const QModelIndex& index) const;
+    // Item rows (not headings) are at least `height` tall, their content centred in the room; 0 for none.
+    void setRowHeightAtLeast(int height) { m_rowHeightAtLeast = height; }
+    int rowHeightAtLeast() const { return m_rowHeightAtLeast; }
 
 private:
     QFont titleFont() const;
@@ -54,6 +60,7 @@ private:
     int paintTrailing(QPainter& painter, const QRect& rect, const QModelIndex& index) const;
 
     Style m_style;
+    int m_rowHeightAtLeast = 0;
 };
 
 } // namespace zv

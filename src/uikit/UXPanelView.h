@@ -28,6 +28,7 @@ public:
 
     QLineEdit* field() const { return m_field; }
     QListView* list() const { return m_list; }
+    PanelRowDelegate* rowDelegate() const { return m_delegate; }
     UXLabel* message() const { return m_message; }
     QHBoxLayout* footer() const { return m_footer; }
 

@@ -447,3 +447,40 @@ TEST(SearchView, ManyResultsShowWholeRowsAndAScrollBarInTheThemesColours)
     }
     UXTheme::shared().apply(UXTheme::Choice::Light, false);
 }
+
+// The rows share the list's room out whole, so the list reaches the footer's divider instead of leaving an empty
+// band above it, and walking down past the last row in sight scrolls by whole rows; in both appearances.
+TEST(SearchView, WholeRowsFillTheListDownToTheFooter)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        UXTheme::shared().apply(dark ? UXTheme::Choice::Dark : UXTheme::Choice::Light, false);
+        SearchPanelRig rig;
+        rig.library.list.clear();
+        for (int i = 0; i < 12; ++i)
+            rig.library.list.push_back(snippet(QString::number(i), QStringLiteral("Snippet %1").arg(i),
+                                               QStringLiteral(";s%1").arg(i), QStringLiteral("text %1").arg(i)));
+        ++rig.library.changes;
+        rig.panel.showPanel();
+        QApplication::processEvents();
+        QListView* list = rig.view().list();
+        const int row = list->sizeHintForRow(0);
+        const int natural = rig.view().rowDelegate()->naturalRowHeight(list->model()->index(0, 0));
+        const int room = list->parentWidget()->height();
+        const int shown = list->height() / row;
+        ASSERT_GT(shown, 0);
+        EXPECT_GE(row, natural) << "a row lower than its lines";
+        EXPECT_EQ(list->height() % row, 0) << list->height() << " for rows of " << row;
+        EXPECT_LT(room - list->height(), shown)
+            << "an empty band of " << room - list->height() << " px above the footer";
+
+        for (int i = 0; i < shown + 2; ++i)
+            rig.key(Qt::Key_Down);
+        const int scrolled = list->verticalScrollBar()->value();
+        EXPECT_GT(scrolled, 0);
+        EXPECT_EQ(scrolled % row, 0) << "scrolled to " << scrolled << " for rows of " << row;
+        EXPECT_EQ(list->visualRect(list->currentIndex()).bottom() + 1, list->viewport()->height())
+            << "the chosen row is not the last one in sight, whole";
+    }
+    UXTheme::shared().apply(UXTheme::Choice::Light, false);
+}
