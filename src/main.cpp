@@ -24,6 +24,7 @@
 #include "platform/xdg/XdgApplicationCatalog.h"
 #include "platform/xdg/XdgLoginItem.h"
 #include "settings/SegmentedPickerAccessible.h"
+#include "uikit/FocusProxyAccessible.h"
 #include "uikit/ItemListAccessible.h"
 #include "uikit/ScrollAreaAccessible.h"
 #include "uikit/WindowAccessible.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv)
     zv::installTranslations(app);
     zv::ScrollAreaAccessible::install();
     zv::ItemListAccessible::install();
+    zv::FocusProxyAccessible::install();
     zv::WindowAccessible::install();
     zv::SegmentedPickerAccessible::install();
 

@@ -9,35 +9,10 @@ namespace zv {
 
 namespace {
 
-// A scroll area's viewport passes the keyboard to its area: Qt presents it as focused whenever the area is, and a
-// screen reader met two focused elements where there is one. The area alone says it has the focus.
-class ViewportAccessible : public QAccessibleWidget
-{
-public:
-    explicit ViewportAccessible(QWidget* viewport)
-        : QAccessibleWidget(viewport, QAccessible::Client)
-    { }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State st = QAccessibleWidget::state();
-        st.focused = false;
-        return st;
-    }
-};
-
-bool isViewport(QObject* object)
-{
-    return object->objectName() == QLatin1String("qt_scrollarea_viewport") &&
-        qobject_cast<QAbstractScrollArea*>(object->parent());
-}
-
 // Qt asks the factories for each class name of an object, the most derived first, so item views, text edits and
 // the like have met their own interfaces before the walk up reaches these two names.
 QAccessibleInterface* scrollAreaFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("QWidget") && isViewport(object))
-        return new ViewportAccessible(static_cast<QWidget*>(object));
     if (className != QLatin1String("QScrollArea") && className != QLatin1String("QAbstractScrollArea"))
         return nullptr;
     auto* area = qobject_cast<QAbstractScrollArea*>(object);

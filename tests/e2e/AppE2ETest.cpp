@@ -2143,7 +2143,8 @@ private:
 
 // A screen reader meets one focused element at a time: the snippet that has the keyboard in the library's list, then
 // only the control Tab went to, not also the snippet the list keeps as its current one; and in Help, each topic the
-// arrow keys move to is announced as the focus and is then the one focused element.
+// arrow keys move to is announced as the focus and is then the one focused element; in the search panel the field
+// that keeps the keyboard is, not also the result the arrow keys chose.
 TEST_F(DesktopE2E, OneElementIsFocusedAsTheKeyboardLeavesAListAndWalksHelpsTopics)
 {
     RunningApp app;
@@ -2164,6 +2165,8 @@ TEST_F(DesktopE2E, OneElementIsFocusedAsTheKeyboardLeavesAListAndWalksHelpsTopic
         passed << QString::fromStdString(focused->describe());
     }
     ASSERT_TRUE(onSectionList()) << "Tab never reached the section list; it passed " << passed.join(", ").toStdString();
+    std::vector<FocusedControl> all = focusedElements(app.pid());
+    EXPECT_EQ(all.size(), 1u) << "on the section list, focused: " << describe(all);
     xdotool({"key", "Home"});
     settle(500);
     passed.clear();
@@ -2175,7 +2178,6 @@ TEST_F(DesktopE2E, OneElementIsFocusedAsTheKeyboardLeavesAListAndWalksHelpsTopic
     ASSERT_TRUE(focused && focused->role == ATSPI_ROLE_LIST_ITEM)
         << "Tab never reached a snippet; it passed " << passed.join(", ").toStdString();
     const FocusedControl snippet = *focused;
-    std::vector<FocusedControl> all;
     EXPECT_TRUE(waitUntil([&] { return (all = focusedElements(app.pid())) == std::vector {snippet}; }, 3000))
         << "with the keyboard on " << snippet.describe() << ", focused: " << describe(all);
 
@@ -2234,6 +2236,20 @@ TEST_F(DesktopE2E, OneElementIsFocusedAsTheKeyboardLeavesAListAndWalksHelpsTopic
     settle(300);
     all = focusedElements(app.pid());
     EXPECT_EQ(all.size(), 1u) << "after Tab from Help's topics, focused: " << describe(all);
+
+    // The search panel keeps the keyboard in its field while the arrow keys choose a result: the field alone is
+    // focused, not also the chosen result.
+    XConnection x;
+    ASSERT_TRUE(x.display);
+    ASSERT_EQ(app.launchAgain(10000, {"--search"}), 0);
+    ASSERT_TRUE(panelHasTheKeyboard(x, searchTitle)) << "no search panel with the keyboard";
+    xdotool({"key", "Down"});
+    const auto onlyTheField = [&] {
+        all = focusedElements(app.pid());
+        return all.size() == 1 && all.front().name == searchTitle;
+    };
+    EXPECT_TRUE(waitUntil(onlyTheField, 3000)) << "in the search panel, focused: " << describe(all);
+    xdotool({"key", "Escape"});
 }
 
 // The stored search shortcut as the settings file keeps it: {"keyCode": n, "modifiers": n}, or nothing.

@@ -8,7 +8,6 @@
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTest>
 #include <QTextEdit>
 
 #include <functional>
@@ -102,29 +101,4 @@ TEST_F(ScrollAreaAccessibility, ServesPlainScrollAreasOnly)
         EXPECT_EQ(dynamic_cast<ScrollAreaAccessible*>(iface) != nullptr, c.ours);
         EXPECT_EQ(iface->role(), c.role);
     }
-}
-
-// A scroll area that has the keyboard (Help's page, which the arrow keys scroll) is the one focused element: its
-// viewport, which hands the keyboard to it, does not say it is focused too.
-TEST_F(ScrollAreaAccessibility, OnlyTheAreaNotItsViewportIsFocused)
-{
-    const auto page = std::make_unique<UXPage>();
-    page->setFocusPolicy(Qt::StrongFocus);
-    page->resize(300, 200);
-    page->show();
-    page->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
-    page->setFocus();
-    ASSERT_TRUE(page->hasFocus());
-    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(page.get());
-    QStringList focused;
-    const std::function<void(QAccessibleInterface*)> collect = [&](QAccessibleInterface* iface) {
-        if (iface->state().focused)
-            focused << QString::fromLatin1(iface->object() ? iface->object()->metaObject()->className() : "item");
-        for (int i = 0; i < iface->childCount(); ++i)
-            if (QAccessibleInterface* child = iface->child(i))
-                collect(child);
-    };
-    collect(area);
-    EXPECT_EQ(focused, QStringList {QString::fromLatin1(page->metaObject()->className())});
 }
