@@ -55,6 +55,9 @@ struct LibraryFileReading
     std::optional<SnippetLibrary> copy;
     // The digest of bytes that did not decode as a library, made beside the main thread too.
     std::optional<files::ContentDigest> digest;
+    // Whether the decoded library is a file as the store writes it (LibraryMerge::isSettled), where that was
+    // found beside the main thread too.
+    std::optional<bool> settled;
 };
 
 // zivadari.json in the snippets folder as the store last saw it: its stamp and bytes, and the library it held (the

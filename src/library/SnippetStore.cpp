@@ -174,7 +174,71 @@ void SnippetStore::assignAndSave(SnippetLibrary library)
 
 void SnippetStore::load(bool addStarters, LibraryPreread* preread)
 {
-    std::optional<LibraryFileReading> early = preread ? preread->take(m_file.path()) : std::nullopt;
+    takeIn(addStarters, preread ? preread->take(m_file.path()) : std::nullopt);
+}
+
+// The reading of the file made for the start away from the main thread: taken from the reading begun early, or
+// read here when there is none (another folder than the early reading's); the library decoded, copied for the
+// merge base and checked as a settled file. Nothing when there is no file to take in as a library: the load on
+// the main thread then finds out why (missing, unreadable) as it always does.
+struct SnippetStore::BackgroundLoad
+{
+    QString path;
+    Date now;
+    LibraryPreread* preread = nullptr;
+    std::optional<LibraryFileReading> reading;
+
+    void run()
+    {
+        if (preread)
+            reading = preread->take(path);
+        if (!reading)
+            readItself();
+        if (!reading)
+            return;
+        if (reading->decoding.ok())
+            reading->settled = LibraryMerge::isSettled(reading->decoding.library, now);
+        else if (!reading->digest)
+            reading->digest = files::ContentDigest::of(reading->bytes);
+    }
+
+    void readItself()
+    {
+        LibraryFileReading read;
+        read.stamp = FileStamp::of(path);
+        files::ReadResult bytes = files::readRegularFile(path, files::libraryFileLimit);
+        if (!bytes.ok())
+            return;
+        read.bytes = std::move(*bytes.bytes);
+        read.decoding = SnippetFileReader::decode(read.bytes);
+        if (read.decoding.ok())
+            read.copy = read.decoding.library;
+        reading = std::move(read);
+    }
+};
+
+void SnippetStore::loadInBackground(bool addStarters, LibraryPreread* preread)
+{
+    auto load = std::make_shared<BackgroundLoad>();
+    load->path = m_file.path();
+    load->now = now();
+    load->preread = preread;
+    m_load = load;
+    background().run([load] { load->run(); },
+                     [store = QPointer(this), load, addStarters, state = m_file.state()] {
+                         if (!store || store->m_load != load)
+                             return;
+                         store->m_load.reset();
+                         // Read, written or moved here meanwhile (an edit saved before the load was done): what
+                         // was read may be older than what the store saw, and is read again.
+                         if (store->m_file.state() != state || load->path != store->m_file.path())
+                             load->reading.reset();
+                         store->takeIn(addStarters, std::move(load->reading));
+                     });
+}
+
+void SnippetStore::takeIn(bool addStarters, std::optional<LibraryFileReading> early)
+{
     m_readTookNoLibrary = false;
     if (early || m_file.isTaken()) {
         m_readTookNoLibrary = true;
@@ -224,7 +288,8 @@ void SnippetStore::readFile(LibraryFileReading* early)
     m_readTookNoLibrary = false;
     // At start nothing is in memory yet, and a file as we write it merges into itself: taken as it is, which
     // spares the merge and the comparison of every snippet with itself.
-    const bool settled = m_library.isEmpty() && LibraryMerge::isSettled(file->library, now());
+    const bool settled = m_library.isEmpty() &&
+        (early && early->settled ? *early->settled : LibraryMerge::isSettled(file->library, now()));
     SnippetLibrary merged = settled ? copyOf(file->library, early) : mergedWithFile(file->library);
     // Decided before the merge moves into place, which spares a copy of the whole library.
     const bool fileIsCurrent = settled || LibraryMerge::sameContent(file->library, merged);
