@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -55,9 +56,10 @@ struct LibraryFileReading
     std::optional<SnippetLibrary> copy;
     // The digest of bytes that did not decode as a library, made beside the main thread too.
     std::optional<files::ContentDigest> digest;
-    // Whether the decoded library is a file as the store writes it (LibraryMerge::isSettled), where that was
-    // found beside the main thread too.
+    // Whether the decoded library is a file as the store writes it (LibraryMerge::isSettled), and the picture files
+    // it names, where they were found beside the main thread too.
     std::optional<bool> settled;
+    std::optional<QSet<QString>> referencedPictures;
 };
 
 // zivadari.json in the snippets folder as the store last saw it: its stamp and bytes, and the library it held (the

@@ -196,9 +196,10 @@ struct SnippetStore::BackgroundLoad
             readItself();
         if (!reading)
             return;
-        if (reading->decoding.ok())
+        if (reading->decoding.ok()) {
             reading->settled = LibraryMerge::isSettled(reading->decoding.library, now);
-        else if (!reading->digest)
+            reading->referencedPictures = SnippetPictures::referencedPictures(reading->decoding.library);
+        } else if (!reading->digest)
             reading->digest = files::ContentDigest::of(reading->bytes);
     }
 
@@ -240,9 +241,10 @@ void SnippetStore::loadInBackground(bool addStarters, LibraryPreread* preread)
 void SnippetStore::takeIn(bool addStarters, std::optional<LibraryFileReading> early)
 {
     m_readTookNoLibrary = false;
+    bool takenAsRead = false;
     if (early || m_file.isTaken()) {
         m_readTookNoLibrary = true;
-        readFile(early ? &*early : nullptr);
+        takenAsRead = readFile(early ? &*early : nullptr);
     } else {
         const bool addingStarters = addStarters && !settings::startersAdded.read(m_defaults);
         setLibrary(addingStarters ? makeExampleLibrary(now(), prefix()) : SnippetLibrary {});
@@ -252,7 +254,7 @@ void SnippetStore::takeIn(bool addStarters, std::optional<LibraryFileReading> ea
             settings::startersAdded.write(m_defaults, true);
     }
     m_file.watch();
-    cleanUpPictures();
+    cleanUpPictures(takenAsRead && early->referencedPictures ? &*early->referencedPictures : nullptr);
     // A write cut off by a kill leaves its temporary file, which a shared folder would carry to other computers.
     files::removeLeftoverTemporaries(m_file.folder(),
                                      [](const QString& name) { return name == SnippetFolder::libraryFileName; });
@@ -280,11 +282,11 @@ void SnippetStore::read()
     readFile(nullptr);
 }
 
-void SnippetStore::readFile(LibraryFileReading* early)
+bool SnippetStore::readFile(LibraryFileReading* early)
 {
     std::optional<LibraryDecoding> file = readAndCheck(early);
     if (!file || !file->ok())
-        return;
+        return false;
     m_readTookNoLibrary = false;
     // At start nothing is in memory yet, and a file as we write it merges into itself: taken as it is, which
     // spares the merge and the comparison of every snippet with itself.
@@ -300,6 +302,7 @@ void SnippetStore::readFile(LibraryFileReading* early)
         save(false);
     else if (settled)
         encodeInBackground();
+    return settled && early;
 }
 
 // The library taken as the file holds it: the edits typed from now on are spliced into its encoding, made on the
@@ -516,11 +519,14 @@ void SnippetStore::applyReload(BackgroundReload& reload)
 }
 
 // The pictures of a file that did not read as a library may still be wanted: nothing is cleaned up then.
-void SnippetStore::cleanUpPictures()
+void SnippetStore::cleanUpPictures(const QSet<QString>* referenced)
 {
     if (m_readTookNoLibrary && m_file.exists())
         return;
-    m_pictures.cleanUpPictures(m_library, now());
+    if (referenced)
+        m_pictures.cleanUpPictures(*referenced, now());
+    else
+        m_pictures.cleanUpPictures(m_library, now());
 }
 
 // Editing operations ---------------------------------------------------------------------------------------

@@ -175,12 +175,14 @@ private:
     void prepareBeside(std::function<PreparedImport()> prepare, int attempt,
                        std::function<void(const ImportReport&)> done);
     void applyImport(PreparedImport prepared, quint64 seen, int attempt, std::function<void(const ImportReport&)> done);
-    void cleanUpPictures();
+    // With the picture files the library names, where they were found on another thread.
+    void cleanUpPictures(const QSet<QString>* referenced = nullptr);
     void takeIn(bool addStarters, std::optional<LibraryFileReading> early);
     struct BackgroundLoad;
     // With `early`, what the file held a moment ago, read and decoded already (taken apart here).
     std::optional<LibraryDecoding> readAndCheck(LibraryFileReading* early = nullptr);
-    void readFile(LibraryFileReading* early);
+    // Whether it took the file as it is, read and decoded already in `early`.
+    bool readFile(LibraryFileReading* early);
     void reload();
     bool reloadsInBackground() const;
     struct BackgroundReload;
