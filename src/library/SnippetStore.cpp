@@ -205,16 +205,12 @@ struct SnippetStore::BackgroundLoad
 
     void readItself()
     {
-        LibraryFileReading read;
-        read.stamp = FileStamp::of(path);
-        files::ReadResult bytes = files::readRegularFile(path, files::libraryFileLimit);
-        if (!bytes.ok())
+        reading = LibraryFileReading::of(path);
+        if (!reading)
             return;
-        read.bytes = std::move(*bytes.bytes);
-        read.decoding = SnippetFileReader::decode(read.bytes);
-        if (read.decoding.ok())
-            read.copy = read.decoding.library;
-        reading = std::move(read);
+        reading->decoding = SnippetFileReader::decode(reading->bytes);
+        if (reading->decoding.ok())
+            reading->copy = reading->decoding.library;
     }
 };
 
