@@ -148,6 +148,20 @@ TEST_F(Preread, AStartInTheBackgroundTakesTheFileInOnlyWhenItIsRead)
         EXPECT_EQ(store->library().isEmpty() ? 0 : 1, changes > 0 ? 1 : 0);
         EXPECT_EQ(defaults.boolValue("startersAdded"), std::nullopt); // a file was there: no starters
     }
+
+    // No file: the starters are added and written once the load is done, not before.
+    QFile::remove(libraryPath());
+    LibraryPreread missing(libraryPath());
+    ManualBackground background;
+    auto store = makeStore();
+    store->setBackground(&background);
+    store->loadInBackground(true, &missing);
+    EXPECT_TRUE(store->library().isEmpty());
+    EXPECT_FALSE(QFile::exists(libraryPath()));
+    background.runAll();
+    EXPECT_FALSE(store->library().snippets.empty());
+    EXPECT_EQ(decoded(fileBytes(libraryPath())), store->library());
+    EXPECT_EQ(defaults.boolValue("startersAdded"), true);
 }
 
 // A snippet added while the start's load is under way is neither lost nor allowed to replace the file: it is saved
