@@ -6,6 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <QFile>
+
 using namespace zv;
 
 namespace {
@@ -60,6 +64,49 @@ void decode(benchmark::State& state)
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
 }
 
+// The resident memory after giving the allocator's free memory back.
+qint64 heldBytes()
+{
+    ::malloc_trim(0);
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// What a decoded library of `count` plain snippets holds, per snippet in bytes, by the script of its names and texts
+// (second argument: 0 English, 1 Russian, 2 Chinese): the records and their four texts.
+void decodedSize(benchmark::State& state)
+{
+    static const QString texts[] = {
+        QStringLiteral("Dear customer,\nthank you for your order %1. We will ship it soon.\nRegards"),
+        QStringLiteral("Уважаемый клиент,\nспасибо за ваш заказ %1. Мы скоро его отправим.\nС уважением"),
+        QStringLiteral("尊敬的客户，\n感谢您的订单 %1。我们会尽快发货。\n此致"),
+    };
+    SnippetLibrary library;
+    for (int i = 0; i < state.range(0); ++i) {
+        Snippet s;
+        s.id = QStringLiteral("5E6F7081-4444-4000-8000-%1").arg(i, 12, 10, QLatin1Char('0'));
+        s.text = texts[state.range(1)].arg(i);
+        s.name = s.text.left(24);
+        s.abbreviation = QStringLiteral(";s%1").arg(i);
+        library.snippets.push_back(std::move(s));
+    }
+    const QByteArray bytes = SnippetFileWriter::jsonData(library, true);
+    library = {};
+    for (auto _ : state) {
+        const qint64 before = heldBytes();
+        std::optional<LibraryDecoding> decoded = SnippetFileReader::decode(bytes);
+        state.counters["heldPerSnippet"] = double(heldBytes() - before) / double(state.range(0));
+        state.counters["filePerSnippet"] = double(bytes.size()) / double(state.range(0));
+        decoded.reset();
+    }
+}
+
 void encode(benchmark::State& state)
 {
     const SnippetLibrary lib = makeLibrary(int(state.range(0)), 0);
@@ -88,5 +135,6 @@ void sameContent(benchmark::State& state)
 
 BENCHMARK(decode)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(encode)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(decodedSize)->ArgsProduct({{100000}, {0, 1, 2}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(merge)->RangeMultiplier(10)->Range(100, 10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 BENCHMARK(sameContent)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -6,8 +6,10 @@
 #include "core/Defaults.h"
 #include "core/Files.h"
 #include "core/QtScheduler.h"
+#include "library/LibraryPreread.h"
 #include "library/SnippetStore.h"
 #include "library/format/CsvReader.h"
+#include "library/format/SnippetFileReader.h"
 #include "library/format/SnippetFileWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -172,6 +174,66 @@ void csvImport(benchmark::State& state)
     }
 }
 
+// The resident set after giving the allocator's free memory back: what is held.
+qint64 heldBytes()
+{
+    ::malloc_trim(0);
+    return residentFigure("VmRSS");
+}
+
+// The program's start with a library of `count` snippets: the file read and decoded early on a worker (as from the
+// start of main), then the store's load, at once as before (second argument 0) or in the background (1), until the
+// library is in and its encoding for the typed edits is made. Reports the main thread's longest stall, the time
+// until the library is in, and the resident memory the store holds after it, by holder: the snippets' records
+// and texts (a decoding of the file alone), the merge base (a copy of those records, the texts shared), and the
+// file's bytes with where each snippet lies in them (what a write copies), in MiB.
+void startLoad(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto setup = std::make_unique<StoreSetup>(int(state.range(0)));
+        const QString path = setup->store->libraryPath();
+        const qint64 fileBytes = QFileInfo(path).size();
+        const qint64 before = heldBytes();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        LibraryPreread preread(path);
+        const StallWatch stalls;
+        if (state.range(1))
+            setup->store->loadInBackground(true, &preread);
+        else
+            setup->store->load(true, &preread);
+        while (setup->store->isLoading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double inMs = double(clock.elapsed());
+        while (setup->store->isEncoding())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.counters["mainStallMs"] = stalls.longestMs();
+        state.PauseTiming();
+        constexpr double mib = 1024 * 1024;
+        state.counters["libraryInMs"] = inMs;
+        state.counters["heldMiB"] = double(heldBytes() - before) / mib;
+        state.counters["fileMiB"] = double(fileBytes) / mib;
+        // The holders one by one, made again beside the store.
+        const QByteArray bytes = fileBytes < (qint64(1) << 31)
+            ? files::readRegularFile(path, files::libraryFileLimit).bytes.value_or(QByteArray())
+            : QByteArray();
+        const qint64 beforeDecoding = heldBytes();
+        std::optional<LibraryDecoding> decoding = SnippetFileReader::decode(bytes);
+        const qint64 decoded = heldBytes();
+        std::optional<std::vector<Snippet>> records = decoding->library.snippets;
+        const qint64 copied = heldBytes();
+        state.counters["snippetsMiB"] = double(decoded - beforeDecoding) / mib;
+        state.counters["mergeBaseMiB"] = double(copied - decoded) / mib;
+        state.counters["positionsMiB"] = double(setup->store->library().snippets.size() * 16) / mib;
+        records.reset();
+        decoding.reset();
+        setup.reset();
+        state.ResumeTiming();
+    }
+}
+
 // What the main thread waits for when the file changes under a running program: one snippet edited on another
 // computer (second argument 0) or a damaged file of 500 MB dropped into the folder (1): the time until the store took
 // it in, and the main thread's longest stall meanwhile.
@@ -218,6 +280,8 @@ BENCHMARK(outsideChange)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(load)->Arg(10000)->Unit(benchmark::kMillisecond);
+// Second argument: 0 loads at once (as before), 1 in the background.
+BENCHMARK(startLoad)->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(edit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // Second argument: 0 writes every keystroke at once (as before), 1 when the typing pauses.
 BENCHMARK(typedEdits)->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->Iterations(2)->Unit(benchmark::kMillisecond);

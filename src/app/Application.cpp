@@ -673,7 +673,9 @@ void Application::launch(LibraryPreread* preread)
         return;
 
     connect(m_store.get(), &SnippetStore::contentChanged, m_expander.get(), &Expander::reloadAbbreviations);
-    m_store->load(true, preread);
+    // The tray, the hot keys and the windows come at once; a large library follows when it is read, and what is
+    // typed before then does not expand.
+    m_store->loadInBackground(true, preread);
 
     m_appPorts.startUpdates();
     m_appPorts.startInstallCount();

@@ -199,6 +199,11 @@ bool JsonReader::memberKey(QString& out)
     return true;
 }
 
+namespace {
+// Units of room beyond its text that a decoded string may keep: less than the allocator's step.
+constexpr qsizetype roomKeptAtMost = 8;
+} // namespace
+
 // A string with escapes or non-ASCII text: at most one UTF-16 unit per input byte.
 bool JsonReader::decodedString(const char* start, QString& out)
 {
@@ -238,6 +243,10 @@ bool JsonReader::decodedString(const char* start, QString& out)
         return false; // an escape ran over the closing quote
     ++m_p;
     out.resize(n);
+    // Made at one unit per byte: text outside Latin would keep two or three times the room it needs (a library's
+    // texts are held as long as it is), escapes six times theirs.
+    if (out.capacity() - n >= roomKeptAtMost)
+        out.squeeze();
     return true;
 }
 

@@ -131,12 +131,25 @@ std::optional<LibraryDecoding> LibraryFile::read(LibraryFileReading* early)
     if (!bytes)
         return std::nullopt;
     LibraryDecoding decoding = early ? std::move(early->decoding) : SnippetFileReader::decode(*bytes);
-    remember(seen, *bytes, decoding.ok(), early ? std::move(early->digest) : std::nullopt);
+    remember(seen, *bytes, decoding.ok(), early ? std::move(early->digest) : std::nullopt,
+             early ? early->readByNs : std::nullopt);
     return decoding;
 }
 
+std::optional<LibraryFileReading> LibraryFileReading::of(const QString& path)
+{
+    LibraryFileReading reading;
+    reading.stamp = FileStamp::of(path);
+    files::ReadResult read = files::readRegularFile(path, files::libraryFileLimit);
+    if (!read.ok())
+        return std::nullopt;
+    reading.readByNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    reading.bytes = std::move(*read.bytes);
+    return reading;
+}
+
 void LibraryFile::remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes, bool keepBytes,
-                           std::optional<files::ContentDigest> digest)
+                           std::optional<files::ContentDigest> digest, std::optional<qint64> readByNs)
 {
     ++m_state;
     m_lastSeen = stamp;
@@ -147,7 +160,9 @@ void LibraryFile::remember(const std::optional<FileStamp>& stamp, const QByteArr
         m_lastSeenDigest.reset();
     else
         m_lastSeenDigest = digest ? std::move(digest) : std::optional(files::ContentDigest::of(bytes));
-    m_lastSeenRacy = true;
+    // A file already older than the clock's tick and more when its bytes were read cannot be written again without
+    // a new stamp: nothing is compared then (a large file's bytes, on the main thread).
+    m_lastSeenRacy = !(readByNs && stamp && *readByNs - stamp->modifiedNs > racyWindowNs);
 }
 
 bool LibraryFile::holdsLastSeen(const files::OpenFile& file) const

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -55,6 +56,15 @@ struct LibraryFileReading
     std::optional<SnippetLibrary> copy;
     // The digest of bytes that did not decode as a library, made beside the main thread too.
     std::optional<files::ContentDigest> digest;
+    // Whether the decoded library is a file as the store writes it (LibraryMerge::isSettled), and the picture files
+    // it names, where they were found beside the main thread too.
+    std::optional<bool> settled;
+    std::optional<QSet<QString>> referencedPictures;
+    // The wall-clock time, in ns since the epoch, by which the bytes were read.
+    std::optional<qint64> readByNs;
+
+    // Reads the file at `path` (the stamp first); nothing when it cannot be read as a regular file.
+    static std::optional<LibraryFileReading> of(const QString& path);
 };
 
 // zivadari.json in the snippets folder as the store last saw it: its stamp and bytes, and the library it held (the
@@ -169,8 +179,10 @@ private:
     std::optional<QByteArray> readBytes() const;
     // `keepBytes`: the bytes themselves are kept for the comparisons (a library, whose bytes its encoding shares);
     // otherwise only their digest.
+    // `readByNs`: when the bytes had been read, where that is known.
     void remember(const std::optional<FileStamp>& stamp, const QByteArray& bytes, bool keepBytes = true,
-                  std::optional<files::ContentDigest> digest = std::nullopt);
+                  std::optional<files::ContentDigest> digest = std::nullopt,
+                  std::optional<qint64> readByNs = std::nullopt);
     bool holdsLastSeen(const files::OpenFile& file) const;
     QByteArray encode(const SnippetLibrary& library, std::optional<size_t> changedOnly);
     bool isLastSeen(const files::OpenFile& replaced) const;

@@ -20,15 +20,12 @@ LibraryPreread::~LibraryPreread()
 
 void LibraryPreread::run()
 {
-    LibraryFileReading reading;
-    reading.stamp = FileStamp::of(m_path);
-    files::ReadResult read = files::readRegularFile(m_path, files::libraryFileLimit);
-    if (!read.ok())
+    std::optional<LibraryFileReading> reading = LibraryFileReading::of(m_path);
+    if (!reading)
         return;
-    reading.bytes = std::move(*read.bytes);
-    reading.decoding = SnippetFileReader::decode(reading.bytes);
-    if (reading.decoding.ok())
-        reading.copy = reading.decoding.library;
+    reading->decoding = SnippetFileReader::decode(reading->bytes);
+    if (reading->decoding.ok())
+        reading->copy = reading->decoding.library;
     m_reading = std::move(reading);
 }
 

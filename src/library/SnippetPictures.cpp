@@ -251,7 +251,7 @@ void SnippetPictures::copyPictures(const QString& oldFolder, const QString& newF
     }
 }
 
-void SnippetPictures::cleanUpPictures(const SnippetLibrary& library, Date now) const
+QSet<QString> SnippetPictures::referencedPictures(const SnippetLibrary& library)
 {
     QSet<QString> referenced;
     for (const Snippet& snippet : library.snippets) {
@@ -264,6 +264,16 @@ void SnippetPictures::cleanUpPictures(const SnippetLibrary& library, Date now) c
                 referenced.insert(*picture.file);
         }
     }
+    return referenced;
+}
+
+void SnippetPictures::cleanUpPictures(const SnippetLibrary& library, Date now) const
+{
+    cleanUpPictures(referencedPictures(library), now);
+}
+
+void SnippetPictures::cleanUpPictures(const QSet<QString>& referenced, Date now) const
+{
 
     // Everything below works through the folder's own descriptor: when "Snippet Pictures" is a link, or is
     // replaced by one meanwhile, no file elsewhere is listed or deleted.

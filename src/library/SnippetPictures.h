@@ -4,6 +4,7 @@
 #include "core/Date.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 
 #include <map>
@@ -40,6 +41,10 @@ public:
     std::map<QString, QByteArray> pictureData(const std::map<QString, RichText::Picture>& pictures) const;
     // Removes the digest-named files that no snippet of the library has referred to for the grace period.
     void cleanUpPictures(const SnippetLibrary& library, Date now) const;
+    // The same with the picture files the library names found already (a large library's on another thread).
+    void cleanUpPictures(const QSet<QString>& referenced, Date now) const;
+    // The picture files that the library's snippets name; any thread.
+    static QSet<QString> referencedPictures(const SnippetLibrary& library);
 
     // Copies the regular files of one pictures folder into another, keeping files already there.
     static void copyPictures(const QString& oldFolder, const QString& newFolder);

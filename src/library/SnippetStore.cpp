@@ -174,11 +174,73 @@ void SnippetStore::assignAndSave(SnippetLibrary library)
 
 void SnippetStore::load(bool addStarters, LibraryPreread* preread)
 {
-    std::optional<LibraryFileReading> early = preread ? preread->take(m_file.path()) : std::nullopt;
+    takeIn(addStarters, preread ? preread->take(m_file.path()) : std::nullopt);
+}
+
+// The reading of the file made for the start away from the main thread: taken from the reading begun early, or
+// read here when there is none (another folder than the early reading's); the library decoded, copied for the
+// merge base and checked as a settled file. Nothing when there is no file to take in as a library: the load on
+// the main thread then finds out why (missing, unreadable) as it always does.
+struct SnippetStore::BackgroundLoad
+{
+    QString path;
+    Date now;
+    LibraryPreread* preread = nullptr;
+    std::optional<LibraryFileReading> reading;
+
+    void run()
+    {
+        if (preread)
+            reading = preread->take(path);
+        if (!reading)
+            readItself();
+        if (!reading)
+            return;
+        if (reading->decoding.ok()) {
+            reading->settled = LibraryMerge::isSettled(reading->decoding.library, now);
+            reading->referencedPictures = SnippetPictures::referencedPictures(reading->decoding.library);
+        } else if (!reading->digest)
+            reading->digest = files::ContentDigest::of(reading->bytes);
+    }
+
+    void readItself()
+    {
+        reading = LibraryFileReading::of(path);
+        if (!reading)
+            return;
+        reading->decoding = SnippetFileReader::decode(reading->bytes);
+        if (reading->decoding.ok())
+            reading->copy = reading->decoding.library;
+    }
+};
+
+void SnippetStore::loadInBackground(bool addStarters, LibraryPreread* preread)
+{
+    auto load = std::make_shared<BackgroundLoad>();
+    load->path = m_file.path();
+    load->now = now();
+    load->preread = preread;
+    m_load = load;
+    background().run([load] { load->run(); },
+                     [store = QPointer(this), load, addStarters, state = m_file.state()] {
+                         if (!store || store->m_load != load)
+                             return;
+                         store->m_load.reset();
+                         // Read, written or moved here meanwhile (an edit saved before the load was done): what
+                         // was read may be older than what the store saw, and is read again.
+                         if (store->m_file.state() != state || load->path != store->m_file.path())
+                             load->reading.reset();
+                         store->takeIn(addStarters, std::move(load->reading));
+                     });
+}
+
+void SnippetStore::takeIn(bool addStarters, std::optional<LibraryFileReading> early)
+{
     m_readTookNoLibrary = false;
+    bool takenAsRead = false;
     if (early || m_file.isTaken()) {
         m_readTookNoLibrary = true;
-        readFile(early ? &*early : nullptr);
+        takenAsRead = readFile(early ? &*early : nullptr);
     } else {
         const bool addingStarters = addStarters && !settings::startersAdded.read(m_defaults);
         setLibrary(addingStarters ? makeExampleLibrary(now(), prefix()) : SnippetLibrary {});
@@ -188,7 +250,7 @@ void SnippetStore::load(bool addStarters, LibraryPreread* preread)
             settings::startersAdded.write(m_defaults, true);
     }
     m_file.watch();
-    cleanUpPictures();
+    cleanUpPictures(takenAsRead && early->referencedPictures ? &*early->referencedPictures : nullptr);
     // A write cut off by a kill leaves its temporary file, which a shared folder would carry to other computers.
     files::removeLeftoverTemporaries(m_file.folder(),
                                      [](const QString& name) { return name == SnippetFolder::libraryFileName; });
@@ -216,15 +278,16 @@ void SnippetStore::read()
     readFile(nullptr);
 }
 
-void SnippetStore::readFile(LibraryFileReading* early)
+bool SnippetStore::readFile(LibraryFileReading* early)
 {
     std::optional<LibraryDecoding> file = readAndCheck(early);
     if (!file || !file->ok())
-        return;
+        return false;
     m_readTookNoLibrary = false;
     // At start nothing is in memory yet, and a file as we write it merges into itself: taken as it is, which
     // spares the merge and the comparison of every snippet with itself.
-    const bool settled = m_library.isEmpty() && LibraryMerge::isSettled(file->library, now());
+    const bool settled = m_library.isEmpty() &&
+        (early && early->settled ? *early->settled : LibraryMerge::isSettled(file->library, now()));
     SnippetLibrary merged = settled ? copyOf(file->library, early) : mergedWithFile(file->library);
     // Decided before the merge moves into place, which spares a copy of the whole library.
     const bool fileIsCurrent = settled || LibraryMerge::sameContent(file->library, merged);
@@ -235,6 +298,7 @@ void SnippetStore::readFile(LibraryFileReading* early)
         save(false);
     else if (settled)
         encodeInBackground();
+    return settled && early;
 }
 
 // The library taken as the file holds it: the edits typed from now on are spliced into its encoding, made on the
@@ -451,11 +515,14 @@ void SnippetStore::applyReload(BackgroundReload& reload)
 }
 
 // The pictures of a file that did not read as a library may still be wanted: nothing is cleaned up then.
-void SnippetStore::cleanUpPictures()
+void SnippetStore::cleanUpPictures(const QSet<QString>* referenced)
 {
     if (m_readTookNoLibrary && m_file.exists())
         return;
-    m_pictures.cleanUpPictures(m_library, now());
+    if (referenced)
+        m_pictures.cleanUpPictures(*referenced, now());
+    else
+        m_pictures.cleanUpPictures(m_library, now());
 }
 
 // Editing operations ---------------------------------------------------------------------------------------

@@ -97,6 +97,12 @@ public:
     // Loading, saving, watching. With `preread`, the load takes the reading of the file begun early when it is of
     // this store's file, instead of reading the file itself. The load starts the watch of the folder.
     void load(bool addStarters, LibraryPreread* preread = nullptr);
+    // The same load for the program's start, where a large library must not hold up the tray, the windows or the
+    // keys: the file is read (or the reading begun early waited for), decoded, copied and checked on the background
+    // queue, and only taken in on the main thread. Until then the library is empty, so nothing typed expands, and
+    // an edit made meanwhile is merged with the file when it comes.
+    void loadInBackground(bool addStarters, LibraryPreread* preread = nullptr);
+    bool isLoading() const { return bool(m_load); }
     void read();
     void save(bool mergeFirst);
     // What the folder watch and the poll do: reads the file when someone else changed it.
@@ -169,10 +175,14 @@ private:
     void prepareBeside(std::function<PreparedImport()> prepare, int attempt,
                        std::function<void(const ImportReport&)> done);
     void applyImport(PreparedImport prepared, quint64 seen, int attempt, std::function<void(const ImportReport&)> done);
-    void cleanUpPictures();
+    // With the picture files the library names, where they were found on another thread.
+    void cleanUpPictures(const QSet<QString>* referenced = nullptr);
+    void takeIn(bool addStarters, std::optional<LibraryFileReading> early);
+    struct BackgroundLoad;
     // With `early`, what the file held a moment ago, read and decoded already (taken apart here).
     std::optional<LibraryDecoding> readAndCheck(LibraryFileReading* early = nullptr);
-    void readFile(LibraryFileReading* early);
+    // Whether it took the file as it is, read and decoded already in `early`.
+    bool readFile(LibraryFileReading* early);
     void reload();
     bool reloadsInBackground() const;
     struct BackgroundReload;
@@ -212,6 +222,7 @@ private:
     std::shared_ptr<TypedSave> m_typedSave;
     std::shared_ptr<LibraryFile::Encoding> m_encoding; // of the library read at the start, under way
     std::shared_ptr<BackgroundReload> m_reload; // under way
+    std::shared_ptr<BackgroundLoad> m_load; // under way
     bool m_reloadAgain = false; // the file changed again meanwhile
     BackgroundQueue* m_background = nullptr;
     std::unique_ptr<BackgroundQueue> m_ownBackground;

@@ -2,6 +2,7 @@
 
 #include "library/LibraryPreread.h"
 #include "library/format/SnippetFileWriter.h"
+#include "support/ManualBackground.h"
 
 using namespace zv;
 using namespace zv::test;
@@ -102,6 +103,85 @@ TEST_F(Preread, FileChangedAfterTheReadingIsNotLost)
         EXPECT_TRUE(store->snippet(QStringLiteral("OUTSIDE")));
         EXPECT_TRUE(decoded(fileBytes(libraryPath())).snippet(QStringLiteral("OUTSIDE")));
     }
+}
+
+// The start's load in the background: until the reading is done on the background queue the library is empty (so
+// nothing typed expands), nothing is announced and nothing is written; then the file is taken in as a load takes
+// it, whether it was read early or by the store, a library or a damaged file.
+TEST_F(Preread, AStartInTheBackgroundTakesTheFileInOnlyWhenItIsRead)
+{
+    const QByteArray library = R"({"version": 1, "groups": [], "deleted": [], "zivadari": [{"id": "A",
+        "abbreviation": ";a", "text": "Grüße 👋", "created": "2023-01-01T00:00:00Z"}]})";
+    struct Case
+    {
+        const char* name;
+        QByteArray file;
+        bool early;
+    } cases[] = {
+        {"a library read early", library, true},
+        {"a library the store reads itself", library, false},
+        {"a damaged file read early", "not json", true},
+        {"a file the load writes back", expiredTombstone, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(libraryPath(), c.file);
+        LibraryPreread preread(libraryPath());
+        ManualBackground background;
+        auto store = makeStore();
+        store->setBackground(&background);
+        changes = 0;
+        store->loadInBackground(true, c.early ? &preread : nullptr);
+        EXPECT_TRUE(store->isLoading());
+        EXPECT_TRUE(store->library().isEmpty());
+        EXPECT_EQ(store->problem(), std::nullopt);
+        EXPECT_EQ(changes, 0);
+        EXPECT_EQ(fileBytes(libraryPath()), c.file);
+
+        background.runAll();
+        EXPECT_FALSE(store->isLoading());
+        LibraryPreread again(libraryPath());
+        auto loadedAtOnce = makeStore();
+        loadedAtOnce->load(true, &again);
+        EXPECT_EQ(store->library(), loadedAtOnce->library());
+        EXPECT_EQ(store->problem(), loadedAtOnce->problem());
+        EXPECT_EQ(store->library().isEmpty() ? 0 : 1, changes > 0 ? 1 : 0);
+        EXPECT_EQ(defaults.boolValue("startersAdded"), std::nullopt); // a file was there: no starters
+    }
+
+    // No file: the starters are added and written once the load is done, not before.
+    QFile::remove(libraryPath());
+    LibraryPreread missing(libraryPath());
+    ManualBackground background;
+    auto store = makeStore();
+    store->setBackground(&background);
+    store->loadInBackground(true, &missing);
+    EXPECT_TRUE(store->library().isEmpty());
+    EXPECT_FALSE(QFile::exists(libraryPath()));
+    background.runAll();
+    EXPECT_FALSE(store->library().snippets.empty());
+    EXPECT_EQ(decoded(fileBytes(libraryPath())), store->library());
+    EXPECT_EQ(defaults.boolValue("startersAdded"), true);
+}
+
+// A snippet added while the start's load is under way is neither lost nor allowed to replace the file: it is saved
+// merged with the file, and the load, which read the file before that write, takes the file in again.
+TEST_F(Preread, ASnippetAddedWhileTheStartLoadsIsMergedWithTheFile)
+{
+    writeFile(libraryPath(), R"({"zivadari": [{"id": "A", "abbreviation": ";a", "text": "A"}]})");
+    LibraryPreread preread(libraryPath());
+    ManualBackground background;
+    auto store = makeStore();
+    store->setBackground(&background);
+    store->loadInBackground(false, &preread);
+    const QString added = store->addSnippet(std::nullopt).id;
+
+    background.runAll();
+    EXPECT_TRUE(store->snippet(QStringLiteral("A")));
+    EXPECT_TRUE(store->snippet(added));
+    const SnippetLibrary file = decoded(fileBytes(libraryPath()));
+    EXPECT_TRUE(file.snippet(QStringLiteral("A")));
+    EXPECT_TRUE(file.snippet(added));
 }
 
 // The early reading starts before the defaults are loaded: the path it finds in the settings file is the file of

@@ -102,3 +102,39 @@ TEST(SnippetFileReader, LeavesToTheTreeWhatItCannotRead)
         expectSameAsTree(c.text);
     }
 }
+
+// A text is held in the room it needs, whatever its encoding in the file took (three bytes for one unit of most
+// scripts outside Latin, six for an escape), and read to the unit: a million snippets hold their texts this way.
+TEST(SnippetFileReader, HoldsEachTextInTheRoomItNeeds)
+{
+    const struct Case
+    {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"ASCII", QStringLiteral("Dear customer, thank you for your order.")},
+        {"ASCII with escapes", QStringLiteral("line one\nline \"two\"\t\\ end\n\n\n\n\n\n\n\n")},
+        {"Cyrillic", QStringLiteral("Уважаемый клиент, спасибо за ваш заказ номер сорок два.")},
+        {"Chinese", QStringLiteral("尊敬的客户，感谢您的订单，我们会尽快发货。")},
+        {"emoji", QStringLiteral("👋🏽 family 👨‍👩‍👧 end")},
+        {"escaped code points", QStringLiteral("\u00e9\u4e2d\u0001\u001f")},
+        {"empty", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnippetLibrary library;
+        Snippet s;
+        s.id = QStringLiteral("A");
+        s.name = c.text;
+        s.text = c.text;
+        library.snippets.push_back(s);
+        const LibraryDecoding decoded = SnippetFileReader::decode(SnippetFileWriter::jsonData(library, true));
+        ASSERT_TRUE(decoded.ok());
+        const Snippet& read = decoded.library.snippets.at(0);
+        for (const QString& held : {read.text, read.name}) {
+            EXPECT_EQ(held.size(), c.text.size());
+            EXPECT_TRUE(std::equal(held.begin(), held.end(), c.text.begin(), c.text.end())); // unit by unit
+            EXPECT_LT(held.capacity() - held.size(), 8);
+        }
+    }
+}

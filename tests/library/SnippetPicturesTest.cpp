@@ -2,6 +2,7 @@
 
 #include "core/JsonValue.h"
 #include "library/format/SnippetFileWriter.h"
+#include "support/ManualBackground.h"
 
 #include <unistd.h>
 
@@ -211,6 +212,36 @@ TEST_F(Pictures, CleanupKeepsPicturesOfARichFormFromANewerVersion)
     writeFile(libraryPath(), file.replace("NAME", kept.toUtf8()));
     makeStore()->load(false);
     EXPECT_TRUE(QFile::exists(picturePath(kept)));
+}
+
+// The start's load in the background finds the pictures a large library names beside the main thread: the clean-up
+// that follows keeps them (the rich form's and a newer version's alike) and removes only the one named nowhere.
+TEST_F(Pictures, CleanupAfterAStartInTheBackgroundKeepsWhatTheLibraryNames)
+{
+    const QString used = QString(64, 'c') + ".jpg";
+    const QString newer = QString(64, 'f') + ".png";
+    const QString orphan = QString(64, 'e') + ".png";
+    for (const QString& name : {used, newer, orphan})
+        writeFile(picturePath(name), "x");
+    writeFile(statePath(), "{\"" + used.toUtf8() + "\":0,\"" + newer.toUtf8() + "\":0,\"" + orphan.toUtf8() + "\":0}");
+    SnippetLibrary library;
+    library.snippets.push_back(richSnippet({{"p", {"image/png", used, std::nullopt}}}));
+    Snippet fromNewer;
+    fromNewer.id = "NEWER";
+    fromNewer.extra[QStringLiteral("rich")] =
+        JsonObject {{"version", 2}, {"pictures", JsonObject {{"p", JsonObject {{"file", newer}}}}}};
+    library.snippets.push_back(fromNewer);
+    writeFile(libraryPath(), SnippetFileWriter::jsonData(library, true));
+
+    test::ManualBackground background;
+    auto started = makeStore();
+    started->setBackground(&background);
+    started->loadInBackground(false);
+    EXPECT_TRUE(QFile::exists(picturePath(orphan))); // nothing is cleaned up before the library is in
+    background.runAll();
+    EXPECT_TRUE(QFile::exists(picturePath(used)));
+    EXPECT_TRUE(QFile::exists(picturePath(newer)));
+    EXPECT_FALSE(QFile::exists(picturePath(orphan)));
 }
 
 TEST_F(Pictures, CleanupDoesNothingAfterADamagedFileAndTreatsAMissingOneAsEmpty)
