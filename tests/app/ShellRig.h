@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Application.h"
+#include "library/SnippetStore.h"
 #include "support/FakeAccessibility.h"
 #include "support/FakeCrypto.h"
 #include "support/FakeDesktopSettings.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -65,7 +67,17 @@ protected:
         if (!app)
             make();
         app->launch();
+        waitForTheLibrary();
         return *app;
+    }
+
+    // The start reads the library on a worker thread of its own; a launch here is done once the library is in.
+    void waitForTheLibrary()
+    {
+        QDeadlineTimer deadline(10000);
+        while (app->store().isLoading() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        ASSERT_FALSE(app->store().isLoading());
     }
 
     // The tray menu's row titled `title` (its text before the tab that leads to its keys), in the menu or one of

@@ -25,7 +25,8 @@ TEST_F(ShellTest, StartUpRunsItsStepsInOrder)
     desktop.journal = &journal;
     appPorts.startUpdates = [&] {
         journal << QStringLiteral("updates");
-        EXPECT_FALSE(app->store().library().snippets.empty()) << "the library is loaded before the update loop";
+        EXPECT_TRUE(app->store().isLoading() || !app->store().library().snippets.empty())
+            << "the library's load starts before the update loop";
     };
     appPorts.startInstallCount = [&] { journal << QStringLiteral("installation count"); };
     appPorts.setUpHotKeys = [&] {
