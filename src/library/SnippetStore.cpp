@@ -557,6 +557,13 @@ bool SnippetStore::onlyUpdatedSince(quint64 seen) const
     return m_lastUpdate.generation == m_generation && seen + 1 == m_generation;
 }
 
+bool SnippetStore::abbreviationsUnchangedSince(quint64 seen) const
+{
+    return seen == m_generation ||
+        (onlyUpdatedSince(seen) &&
+         m_lastUpdate.previous.abbreviation == m_library->snippets[m_lastUpdate.index].abbreviation);
+}
+
 QString SnippetStore::canonicalGroupID(const QString& id) const
 {
     if (const SnippetGroup* g = m_library->group(id))

@@ -86,6 +86,9 @@ public:
     // Whether the only change since generation `seen` is lastUpdate(): a reader that took in the library at `seen`
     // need look at that one snippet only.
     bool onlyUpdatedSince(quint64 seen) const;
+    // Whether every abbreviation is as it was at generation `seen`: only lastUpdate() came since, and it kept its
+    // snippet's abbreviation (the form's typing in a text).
+    bool abbreviationsUnchangedSince(quint64 seen) const;
     const std::optional<QString>& problem() const { return m_problem; }
     QString problemText() const { return m_problem.value_or(QString()); }
     QString folder() const { return m_file.folder(); }

@@ -740,6 +740,42 @@ TEST_F(Store, AnOutsideEditToALargeLibraryIsReadAndMergedOnTheBackgroundQueue)
     }
 }
 
+// What the expander asks before it reads every abbreviation again: the form's typing in a text leaves them as they
+// were; any other change may not.
+TEST_F(Store, TellsWhetherTheAbbreviationsStayedAsTheyWere)
+{
+    auto store = makeStore();
+    store->load(true);
+    const Snippet first = store->library().snippets.at(0);
+    struct Case
+    {
+        const char* name;
+        std::function<void(Snippet&)> edit;
+        bool twice;
+        bool unchanged;
+    };
+    const Case cases[] = {
+        {"a text typed", [](Snippet& s) { s.text += QStringLiteral("x"); }, false, true},
+        {"a name typed", [](Snippet& s) { s.name += QStringLiteral("x"); }, false, true},
+        {"an abbreviation changed", [](Snippet& s) { s.abbreviation += QStringLiteral("x"); }, false, false},
+        {"two texts typed since", [](Snippet& s) { s.text += QStringLiteral("x"); }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 seen = store->generation();
+        EXPECT_TRUE(store->abbreviationsUnchangedSince(seen));
+        for (int i = 0; i < (c.twice ? 2 : 1); ++i) {
+            Snippet s = *store->snippet(first.id);
+            c.edit(s);
+            store->update(s);
+        }
+        EXPECT_EQ(store->abbreviationsUnchangedSince(seen), c.unchanged);
+    }
+    const quint64 seen = store->generation();
+    store->addSnippet(std::nullopt);
+    EXPECT_FALSE(store->abbreviationsUnchangedSince(seen)) << "a snippet added";
+}
+
 // A store holding a large library on a manual background queue, and an edit of one snippet written into its file as
 // another computer would.
 class LargeStore : public StoreFixture
