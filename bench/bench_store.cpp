@@ -1,11 +1,15 @@
 // The store's costs per user action on a large library: the load at start, one edit (merge check, encode,
-// atomic write), reading a large CSV file and importing one of a million rows.
+// atomic write), reading a large CSV file and importing one of a million rows, and the main thread's stalls while a
+// change from elsewhere, an import or a change with the expander attached is taken in.
 #include "BenchLibrary.h"
 #include "BenchStall.h"
 #include "core/Clock.h"
 #include "core/Defaults.h"
 #include "core/Files.h"
 #include "core/QtScheduler.h"
+#include "expansion/AbbreviationLoader.h"
+#include "expansion/AbbreviationMatcher.h"
+#include "expansion/SnippetSource.h"
 #include "library/LibraryPreread.h"
 #include "library/SnippetStore.h"
 #include "library/format/CsvReader.h"
@@ -135,10 +139,70 @@ void typedEdits(benchmark::State& state)
     }
 }
 
+// The store's library as the expander reads it (the application's StoreSnippets).
+class StoreSnippets final : public SnippetSource
+{
+public:
+    explicit StoreSnippets(const SnippetStore& store)
+        : m_store(store)
+    { }
+    const std::vector<Snippet>& snippets() const override { return m_store.library().snippets; }
+    quint64 generation() const override { return m_store.generation(); }
+    std::shared_ptr<const std::vector<Snippet>> sharedSnippets() const override
+    {
+        std::shared_ptr<const SnippetLibrary> library = m_store.sharedLibrary();
+        return {library, &library->snippets};
+    }
+    bool abbreviationsUnchangedSince(quint64 seen) const override { return m_store.abbreviationsUnchangedSince(seen); }
+
+private:
+    const SnippetStore& m_store;
+};
+
+// The expander's abbreviations attached to the store as the application attaches them (reloaded on every change
+// of the content): built here as before (`beside` false) or by the expander's AbbreviationLoader.
+struct AttachedExpander
+{
+    StoreSnippets snippets;
+    AbbreviationMatcher matcher;
+    AbbreviationLoader loader {matcher, snippets};
+    const SnippetStore& store;
+    bool beside;
+    QMetaObject::Connection connection;
+
+    AttachedExpander(SnippetStore& s, bool b)
+        : snippets(s)
+        , store(s)
+        , beside(b)
+    {
+        reload();
+        waitUntilBuilt();
+        connection = QObject::connect(&s, &SnippetStore::contentChanged, &s, [this] { reload(); });
+    }
+    ~AttachedExpander() { QObject::disconnect(connection); }
+    AttachedExpander(const AttachedExpander&) = delete;
+    AttachedExpander& operator=(const AttachedExpander&) = delete;
+    void reload()
+    {
+        if (beside)
+            return loader.load();
+        QStringList abbreviations;
+        for (const Snippet& snippet : store.library().snippets)
+            abbreviations.append(snippet.abbreviation);
+        matcher.setAbbreviations(abbreviations);
+    }
+    void waitUntilBuilt()
+    {
+        while (loader.isBuilding())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+};
+
 // The File menu's import of a large CSV file into a library of 10,000 snippets, as the worker and then the main
 // thread run it: reading, the abbreviation rule for each row, the library saved. Reports the growth of the resident
 // memory's peak and what stays of it (the new snippets, the file's last write and its merge base), both over the
-// file's size, and the main thread's longest stall.
+// file's size, and the main thread's longest stall until the import is reported (and, with the expander's
+// abbreviations attached, until they are those of the imported library).
 void csvImport(benchmark::State& state)
 {
     QByteArray bytes = "abbreviation,name,text\n";
@@ -148,6 +212,9 @@ void csvImport(benchmark::State& state)
         state.PauseTiming();
         StoreSetup setup(10000);
         setup.store->load(true);
+        std::optional<AttachedExpander> expander;
+        if (state.range(1) > 0)
+            expander.emplace(*setup.store, state.range(1) == 1);
         const QString path = QDir(setup.dir.path()).filePath(QStringLiteral("large.csv"));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
@@ -159,7 +226,7 @@ void csvImport(benchmark::State& state)
         std::optional<ImportReport> report;
         const StallWatch stalls;
         setup.store->importFile(path, [&](const ImportReport& r) { report = r; });
-        while (!report)
+        while (!report || (expander && expander->loader.isBuilding()))
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double longestStall = stalls.longestMs();
         state.PauseTiming();
@@ -270,6 +337,50 @@ void outsideChange(benchmark::State& state)
     }
 }
 
+// One change of the library with the expander's abbreviations attached as the application attaches them (reloaded
+// on every change of the content): the main thread's longest stall from the change until the store took it in and
+// the matcher has the abbreviations of now. Second argument: the matcher's list built here as before (0) or by the
+// expander's AbbreviationLoader (1). Third: the change, a text edited on another computer (0), an abbreviation
+// edited there (1), or a text edited in the form (2, written when the typing pauses).
+void changeWithExpander(benchmark::State& state)
+{
+    StoreSetup setup(int(state.range(0)));
+    setup.store->load(false);
+    AttachedExpander expander(*setup.store, state.range(1) == 1);
+    const QString path = setup.store->libraryPath();
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Snippet edited = setup.store->library().snippets[setup.store->library().snippets.size() / 2];
+        ++n;
+        if (state.range(2) == 1)
+            edited.abbreviation = QStringLiteral(";changed%1").arg(n);
+        else
+            edited.text = QStringLiteral("edited %1").arg(n);
+        edited.modified = setup.store->now().plus(60 * n);
+        if (state.range(2) < 2) {
+            SnippetLibrary outside = setup.store->library();
+            outside.snippets[outside.snippets.size() / 2] = edited;
+            files::writeAtomically(path, SnippetFileWriter::jsonData(outside, true));
+        }
+        const quint64 before = setup.store->generation();
+        state.ResumeTiming();
+        const StallWatch stalls;
+        if (state.range(2) < 2)
+            setup.store->reloadIfChanged();
+        else
+            setup.store->update(edited, SnippetStore::Save::WhenTypingPauses);
+        while (setup.store->generation() == before || expander.loader.isBuilding())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.counters["mainStallMs"] = stalls.longestMs();
+        state.PauseTiming();
+        while (setup.store->hasUnsavedEdits())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.counters["abbreviations"] = double(expander.matcher.abbreviations().size());
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(outsideChange)
@@ -279,6 +390,12 @@ BENCHMARK(outsideChange)
     ->Args({10000, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+// The expander's list built here (0) or beside (1); a text edited elsewhere (0), an abbreviation there (1), a text in
+// the form (2).
+BENCHMARK(changeWithExpander)
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}, {0, 1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(load)->Arg(10000)->Unit(benchmark::kMillisecond);
 // Second argument: 0 loads at once (as before), 1 in the background.
 BENCHMARK(startLoad)->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -286,4 +403,10 @@ BENCHMARK(edit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // Second argument: 0 writes every keystroke at once (as before), 1 when the typing pauses.
 BENCHMARK(typedEdits)->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(csvRows)->Arg(10000)->Unit(benchmark::kMillisecond);
-BENCHMARK(csvImport)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Second argument: without the expander's abbreviations (0), with them built beside (1) or here as before (2).
+BENCHMARK(csvImport)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Args({1000000, 2})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);

@@ -88,6 +88,12 @@ public:
     { }
     const std::vector<Snippet>& snippets() const override { return m_store.library().snippets; }
     quint64 generation() const override { return m_store.generation(); }
+    std::shared_ptr<const std::vector<Snippet>> sharedSnippets() const override
+    {
+        std::shared_ptr<const SnippetLibrary> library = m_store.sharedLibrary();
+        return {library, &library->snippets};
+    }
+    bool abbreviationsUnchangedSince(quint64 seen) const override { return m_store.abbreviationsUnchangedSince(seen); }
 
 private:
     const SnippetStore& m_store;

@@ -35,18 +35,52 @@ bool breaksWord(const QString& text)
 // The trie of no abbreviations: its root alone and an empty edge table, so a matcher never given a list matches
 // nothing rather than reading a table that was never built.
 AbbreviationMatcher::AbbreviationMatcher()
-{
-    m_terminal.assign(1, -1);
-    m_edges.reset(0);
-}
+    : m_trie(build({}))
+{ }
 
 void AbbreviationMatcher::setAbbreviations(const QStringList& abbreviations)
 {
     // The expander hands in the same list every two seconds while the library does not change.
-    if (abbreviations == m_given)
+    if (isBuiltOf(*m_trie, abbreviations))
         return;
-    m_given = abbreviations;
+    setTrie(build(abbreviations));
+}
 
+std::shared_ptr<const AbbreviationMatcher::Trie> AbbreviationMatcher::build(const QStringList& abbreviations)
+{
+    return std::make_shared<const Trie>(abbreviations);
+}
+
+bool AbbreviationMatcher::isBuiltOf(const Trie& trie, const QStringList& abbreviations)
+{
+    return abbreviations == trie.m_given;
+}
+
+std::shared_ptr<const AbbreviationMatcher::Trie> AbbreviationMatcher::setTrie(std::shared_ptr<const Trie> trie)
+{
+    std::shared_ptr<const Trie> previous = std::exchange(m_trie, std::move(trie));
+    recomputeSymbols();
+    return previous;
+}
+
+const QStringList& AbbreviationMatcher::abbreviations() const
+{
+    return m_trie->m_abbreviations;
+}
+
+size_t AbbreviationMatcher::trieNodes() const
+{
+    return m_trie->m_terminal.size();
+}
+
+size_t AbbreviationMatcher::edgeSlots() const
+{
+    return m_trie->m_edges.slots();
+}
+
+AbbreviationMatcher::Trie::Trie(const QStringList& abbreviations)
+    : m_given(abbreviations)
+{
     // The characters of all entries in one array, and an entry as its place in it: a library of thousands of
     // snippets would otherwise allocate as many small arrays.
     struct Entry
@@ -88,7 +122,7 @@ void AbbreviationMatcher::setAbbreviations(const QStringList& abbreviations)
     QSet<QString> unmatchable;
     for (const Entry& entry : entries) {
         const bool fresh = entry.count <= size_t(maxTyped)
-            ? addToTrie(characters.data() + entry.first, entry.count, int(kept.size()))
+            ? add(characters.data() + entry.first, entry.count, int(kept.size()))
             : addUnmatchable(abbreviations[entry.given], unmatchable);
         if (fresh)
             kept.push_back(&entry);
@@ -109,11 +143,10 @@ void AbbreviationMatcher::setAbbreviations(const QStringList& abbreviations)
         if (terminal >= 0)
             terminal = place[size_t(terminal)];
     }
-    recomputeSymbols();
 }
 
 // The characters of an abbreviation in canonical form.
-void AbbreviationMatcher::appendCharacters(const QString& abbreviation, std::vector<Symbol>& out)
+void AbbreviationMatcher::Trie::appendCharacters(const QString& abbreviation, std::vector<Symbol>& out)
 {
     if (std::all_of(abbreviation.begin(), abbreviation.end(), [](QChar c) { return isSimpleUnit(c.unicode()); })) {
         for (QChar c : abbreviation)
@@ -125,7 +158,7 @@ void AbbreviationMatcher::appendCharacters(const QString& abbreviation, std::vec
 }
 
 // False when the same characters were added before.
-bool AbbreviationMatcher::addToTrie(const Symbol* characters, size_t count, int index)
+bool AbbreviationMatcher::Trie::add(const Symbol* characters, size_t count, int index)
 {
     int node = 0;
     for (size_t i = count; i-- > 0;) {
@@ -140,14 +173,14 @@ bool AbbreviationMatcher::addToTrie(const Symbol* characters, size_t count, int 
     return true;
 }
 
-bool AbbreviationMatcher::addUnmatchable(const QString& abbreviation, QSet<QString>& seen)
+bool AbbreviationMatcher::Trie::addUnmatchable(const QString& abbreviation, QSet<QString>& seen)
 {
     const qsizetype before = seen.size();
     seen.insert(text::nfc(abbreviation));
     return seen.size() > before;
 }
 
-AbbreviationMatcher::Symbol AbbreviationMatcher::internSymbol(const QString& grapheme)
+AbbreviationMatcher::Symbol AbbreviationMatcher::Trie::internSymbol(const QString& grapheme)
 {
     if (grapheme.size() == 1)
         return grapheme.at(0).unicode();
@@ -163,7 +196,7 @@ AbbreviationMatcher::Symbol AbbreviationMatcher::symbolOf(const QString& graphem
 {
     if (grapheme.size() == 1)
         return grapheme.at(0).unicode();
-    return m_multiUnitSymbols.value(grapheme, unknownSymbol);
+    return m_trie->m_multiUnitSymbols.value(grapheme, unknownSymbol);
 }
 
 void AbbreviationMatcher::recomputeSymbols()
@@ -189,7 +222,7 @@ std::optional<QString> AbbreviationMatcher::feed(const QString& text)
     if (!match)
         return std::nullopt;
     reset();
-    return m_abbreviations.at(*match);
+    return m_trie->m_abbreviations.at(*match);
 }
 
 bool AbbreviationMatcher::appendFast(const QString& text)
@@ -245,14 +278,15 @@ void AbbreviationMatcher::pushCharacter(Symbol symbol, int length)
 
 std::optional<int> AbbreviationMatcher::longestMatch() const
 {
+    const Trie& trie = *m_trie;
     std::optional<int> best;
     int node = 0;
     for (int i = m_first + m_count - 1; i >= m_first; --i) {
-        node = m_edges.find(node, m_symbols[size_t(i)]);
+        node = trie.m_edges.find(node, m_symbols[size_t(i)]);
         if (node < 0)
             break;
-        if (m_terminal[size_t(node)] >= 0)
-            best = m_terminal[size_t(node)];
+        if (trie.m_terminal[size_t(node)] >= 0)
+            best = trie.m_terminal[size_t(node)];
     }
     return best;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,15 @@ public:
 
     // Keeps the entries of at least two characters, each once, longest first (ties in the given order).
     void setAbbreviations(const QStringList& abbreviations);
+    // The abbreviations made ready to match: built on any thread (a large library's take a while), then handed to
+    // the matcher, which shares it and never changes it.
+    class Trie;
+    static std::shared_ptr<const Trie> build(const QStringList& abbreviations);
+    // Whether `trie` was built of exactly this list.
+    static bool isBuiltOf(const Trie& trie, const QStringList& abbreviations);
+    // Matches with `trie` from now on, the characters typed so far included; gives back the one it replaces.
+    std::shared_ptr<const Trie> setTrie(std::shared_ptr<const Trie> trie);
+    const std::shared_ptr<const Trie>& trie() const { return m_trie; }
     // Appends the text of one key press; returns the longest abbreviation the typed text now ends with.
     std::optional<QString> feed(const QString& text);
     // Removes the last typed character (nothing when none was typed).
@@ -31,10 +41,10 @@ public:
 
     QString typed() const { return m_typedText.mid(m_typedStart); }
     bool isEmpty() const { return m_count == 0; }
-    const QStringList& abbreviations() const { return m_abbreviations; }
+    const QStringList& abbreviations() const;
     // The trie's size: its nodes, and the slots of the table of its edges (one edge leads to each node but the root).
-    size_t trieNodes() const { return m_terminal.size(); }
-    size_t edgeSlots() const { return m_edges.slots(); }
+    size_t trieNodes() const;
+    size_t edgeSlots() const;
 
 private:
     using Symbol = quint32;
@@ -86,20 +96,10 @@ private:
     void pushCharacter(Symbol symbol, int length);
     void recomputeSymbols();
     Symbol symbolOf(const QString& grapheme) const;
-    Symbol internSymbol(const QString& grapheme);
     std::optional<int> longestMatch() const;
-    void appendCharacters(const QString& abbreviation, std::vector<Symbol>& out);
-    bool addToTrie(const Symbol* characters, size_t count, int index);
-    static bool addUnmatchable(const QString& abbreviation, QSet<QString>& seen);
 
-    QStringList m_given;
-    QStringList m_abbreviations;
-
-    // Trie: node 0 is the root; an edge per (node, symbol); a node ending an abbreviation names it.
-    std::vector<int> m_terminal;
-    EdgeTable m_edges;
-    // Characters of more than one UTF-16 unit get numbers above the UTF-16 range.
-    QHash<QString, Symbol> m_multiUnitSymbols;
+    // Never empty: a matcher never given a list holds the trie of none.
+    std::shared_ptr<const Trie> m_trie;
 
     // The typed text (NFC, character by character) from m_typedStart on; the symbol and UTF-16 length of each of
     // its characters from m_first on. Dropped characters are compacted away now and then, not on every key.
@@ -110,6 +110,29 @@ private:
     std::array<int, window> m_lengths {};
     int m_first = 0;
     int m_count = 0;
+};
+
+class AbbreviationMatcher::Trie
+{
+public:
+    explicit Trie(const QStringList& abbreviations);
+
+private:
+    friend class AbbreviationMatcher;
+
+    void appendCharacters(const QString& abbreviation, std::vector<Symbol>& out);
+    Symbol internSymbol(const QString& grapheme);
+    bool add(const Symbol* characters, size_t count, int index);
+    static bool addUnmatchable(const QString& abbreviation, QSet<QString>& seen);
+
+    QStringList m_given;
+    QStringList m_abbreviations;
+
+    // Node 0 is the root; an edge per (node, symbol); a node ending an abbreviation names it.
+    std::vector<int> m_terminal;
+    EdgeTable m_edges;
+    // Characters of more than one UTF-16 unit get numbers above the UTF-16 range.
+    QHash<QString, Symbol> m_multiUnitSymbols;
 };
 
 } // namespace zv

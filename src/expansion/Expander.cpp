@@ -29,7 +29,9 @@ Expander::Expander(Deps deps, Ports ports, QObject* parent)
     , m_ownPid(deps.ownPid)
     , m_log(deps.log)
     , m_ports(std::move(ports))
-{ }
+{
+    m_abbreviations.setBackground(deps.background);
+}
 
 Expander::~Expander()
 {
@@ -49,7 +51,7 @@ void Expander::refresh()
 {
     // Runs on every change of a setting or of the permission: with a large library, rebuilding the list each time
     // would cost more than the change.
-    if (m_snippets.generation() != m_loadedGeneration)
+    if (!m_abbreviations.isCurrent())
         reloadAbbreviations();
     if (m_preferences.expansionEnabled() && m_accessibility.isTrusted()) {
         if (!m_tap.isRunning())
@@ -61,13 +63,7 @@ void Expander::refresh()
 
 void Expander::reloadAbbreviations()
 {
-    m_loadedGeneration = m_snippets.generation();
-    const std::vector<Snippet>& snippets = m_snippets.snippets();
-    QStringList abbreviations;
-    abbreviations.reserve(qsizetype(snippets.size()));
-    for (const Snippet& snippet : snippets)
-        abbreviations.append(snippet.abbreviation);
-    m_matcher.setAbbreviations(abbreviations);
+    m_abbreviations.load();
 }
 
 void Expander::start()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AbbreviationLoader.h"
 #include "AbbreviationMatcher.h"
 #include "ExpansionLog.h"
 #include "ExpansionPipeline.h"
@@ -55,6 +56,8 @@ public:
         qint64 ownPid;
         // Where each decision is noted, without what was typed; none: nowhere.
         ExpansionLog* log = nullptr;
+        // Where a large library's abbreviations are made ready to match; none: a thread of the expander's own.
+        BackgroundQueue* background = nullptr;
     };
 
     struct Ports
@@ -129,7 +132,7 @@ private:
     bool m_isRunning = false;
     std::optional<Date> m_pausedUntil;
     AbbreviationMatcher m_matcher;
-    std::optional<quint64> m_loadedGeneration; // of the list the matcher holds
+    AbbreviationLoader m_abbreviations {m_matcher, m_snippets};
     QMetaObject::Connection m_activationWatch; // while the tap runs
     Scheduler::TimerId m_resumeTimer = 0;
     // One per expansion not yet inserted, owned by the expansion's task.

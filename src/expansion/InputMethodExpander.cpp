@@ -350,13 +350,8 @@ void InputMethodExpander::resetTyped()
 
 void InputMethodExpander::reloadIfChanged()
 {
-    if (m_deps.snippets.generation() == m_loadedGeneration)
-        return;
-    m_loadedGeneration = m_deps.snippets.generation();
-    QStringList abbreviations;
-    for (const Snippet& snippet : m_deps.snippets.snippets())
-        abbreviations.append(snippet.abbreviation);
-    m_matcher.setAbbreviations(abbreviations);
+    if (!m_abbreviations.isCurrent())
+        m_abbreviations.load();
 }
 
 } // namespace zv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AbbreviationLoader.h"
 #include "AbbreviationMatcher.h"
 #include "ExpansionLog.h"
 #include "SnippetExpansion.h"
@@ -138,7 +139,7 @@ private:
     Deps m_deps;
     Ports m_ports;
     AbbreviationMatcher m_matcher;
-    std::optional<quint64> m_loadedGeneration;
+    AbbreviationLoader m_abbreviations {m_matcher, m_deps.snippets};
     // What the keys fed to the matcher typed, as typed (the matcher keeps its canonical form): the text to remove.
     QString m_typed;
     std::optional<Hold> m_hold;

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 namespace zv {
@@ -18,6 +19,15 @@ public:
     // A number that changes whenever the list may have changed: the periodic refresh rebuilds nothing while it
     // stays the same.
     virtual quint64 generation() const = 0;
+    // The snippets of now, to read on another thread for as long as that takes: a change here copies them first
+    // rather than change them under the reader, so hold them briefly. Nothing where the source cannot share them.
+    virtual std::shared_ptr<const std::vector<Snippet>> sharedSnippets() const { return nullptr; }
+    // Whether every abbreviation is as it was at generation `seen` (only a snippet's text changed since, say).
+    virtual bool abbreviationsUnchangedSince(quint64 seen) const
+    {
+        Q_UNUSED(seen);
+        return false;
+    }
 };
 
 } // namespace zv

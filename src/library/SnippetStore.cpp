@@ -33,6 +33,10 @@ const QString picturesFolderName = QStringLiteral("Snippet Pictures");
 // the library stays in memory, and the next save or poll tries again.
 constexpr int maxSaveAttempts = 8;
 
+// A library changed while a file changed elsewhere was merged into it is merged again beside the main thread this
+// many times in all; then on it.
+constexpr int maxReloadMerges = 3;
+
 // A copy of the library read; an early reading brings one made on its worker.
 SnippetLibrary copyOf(const SnippetLibrary& library, LibraryFileReading* early)
 {
@@ -121,23 +125,48 @@ QString SnippetStore::saveFailureText() const
 
 void SnippetStore::setLibrary(SnippetLibrary library)
 {
-    if (library == m_library) {
-        didSetLibrary(m_library);
+    const Change change = changeFrom(*m_library, library);
+    takeLibrary(std::make_shared<SnippetLibrary>(std::move(library)), change);
+}
+
+SnippetStore::Change SnippetStore::changeFrom(const SnippetLibrary& from, const SnippetLibrary& to)
+{
+    if (from == to)
+        return Change::None;
+    if (from.groups == to.groups && from.snippets == to.snippets && from.deleted == to.deleted &&
+        from.extra == to.extra)
+        return Change::UnreadOnly;
+    return Change::Content;
+}
+
+void SnippetStore::takeLibrary(std::shared_ptr<SnippetLibrary> library, Change change)
+{
+    if (change == Change::None) {
+        letGo(std::move(library));
         return;
     }
-    SnippetLibrary previous = std::exchange(m_library, std::move(library));
+    std::shared_ptr<SnippetLibrary> previous = std::exchange(m_library, std::move(library));
     ++m_generation;
     m_onlyTypedEdits = false; // the typed edits' places may have moved: the next write is a whole one
     Q_EMIT libraryChanged();
-    didSetLibrary(previous);
+    if (change == Change::Content)
+        Q_EMIT contentChanged();
+    letGo(std::move(previous));
 }
 
-void SnippetStore::didSetLibrary(const SnippetLibrary& previous)
+SnippetLibrary& SnippetStore::libraryToChange()
 {
-    if (previous.groups == m_library.groups && previous.snippets == m_library.snippets &&
-        previous.deleted == m_library.deleted && previous.extra == m_library.extra)
+    if (m_library.use_count() > 1)
+        m_library = std::make_shared<SnippetLibrary>(*m_library);
+    return *m_library;
+}
+
+// Freeing a million snippets takes the better part of a second: the last holder here hands them to the queue.
+void SnippetStore::letGo(std::shared_ptr<const SnippetLibrary> library)
+{
+    if (!library || library->snippets.size() < freedInBackgroundFrom)
         return;
-    Q_EMIT contentChanged();
+    background().run([library = std::move(library)]() mutable { library.reset(); }, {});
 }
 
 void SnippetStore::setProblem(ProblemKind kind)
@@ -270,7 +299,7 @@ std::optional<LibraryDecoding> SnippetStore::readAndCheck(LibraryFileReading* ea
 
 SnippetLibrary SnippetStore::mergedWithFile(const SnippetLibrary& file) const
 {
-    return LibraryMerge::merge(m_library, file, now(), m_file.mergeBase());
+    return LibraryMerge::merge(*m_library, file, now(), m_file.mergeBase());
 }
 
 void SnippetStore::read()
@@ -286,7 +315,7 @@ bool SnippetStore::readFile(LibraryFileReading* early)
     m_readTookNoLibrary = false;
     // At start nothing is in memory yet, and a file as we write it merges into itself: taken as it is, which
     // spares the merge and the comparison of every snippet with itself.
-    const bool settled = m_library.isEmpty() &&
+    const bool settled = m_library->isEmpty() &&
         (early && early->settled ? *early->settled : LibraryMerge::isSettled(file->library, now()));
     SnippetLibrary merged = settled ? copyOf(file->library, early) : mergedWithFile(file->library);
     // Decided before the merge moves into place, which spares a copy of the whole library.
@@ -306,7 +335,7 @@ bool SnippetStore::readFile(LibraryFileReading* early)
 void SnippetStore::encodeInBackground()
 {
     // A small library is encoded at the first typed edit in less time than a hand-over to another thread takes.
-    if (m_library.snippets.size() < encodedInBackgroundFrom)
+    if (m_library->snippets.size() < encodedInBackgroundFrom)
         return;
     std::optional<LibraryFile::Encoding> encoding = m_file.encodingToMake();
     if (!encoding)
@@ -384,10 +413,10 @@ Result<files::WriteOutcome> SnippetStore::writeFile(std::optional<LibraryFile::P
 {
     if (std::optional<LibraryFile::PreparedWrite> ready = std::exchange(prepared, std::nullopt);
         ready && m_generation == preparedFor)
-        return m_file.write(m_library, std::move(*ready));
+        return m_file.write(*m_library, std::move(*ready));
     const std::optional<size_t> changedOnly =
         onlyUpdatedSince(m_writtenGeneration) ? std::optional(m_lastUpdate.index) : std::nullopt;
-    return m_file.write(m_library, changedOnly);
+    return m_file.write(*m_library, changedOnly);
 }
 
 void SnippetStore::didWrite()
@@ -418,7 +447,7 @@ void SnippetStore::reload()
 
 bool SnippetStore::reloadsInBackground() const
 {
-    if (m_library.snippets.size() >= reloadedInBackgroundFrom)
+    if (m_library->snippets.size() >= reloadedInBackgroundFrom)
         return true;
     const std::optional<FileStamp> stamp = m_file.stamp();
     return stamp && stamp->size >= reloadedInBackgroundFromBytes;
@@ -431,12 +460,16 @@ struct SnippetStore::BackgroundReload
     quint64 fileState = 0;
     quint64 generation = 0;
     Date now;
-    SnippetLibrary library; // the library in memory when it began; let go of on the worker
+    // The library in memory when the merge began, shared rather than copied (a change here copies it first), and
+    // the merge base; let go of on the worker.
+    std::shared_ptr<const SnippetLibrary> library;
     std::shared_ptr<const SnippetLibrary> base;
     bool readable = false;
     LibraryFileReading reading;
-    std::optional<SnippetLibrary> merged;
+    std::shared_ptr<SnippetLibrary> merged;
+    Change change = Change::None; // from `library` to `merged`
     bool fileIsCurrent = false;
+    int merges = 0;
 
     void run()
     {
@@ -448,12 +481,20 @@ struct SnippetStore::BackgroundReload
             reading.decoding = SnippetFileReader::decode(reading.bytes);
             if (!reading.decoding.ok())
                 reading.digest = files::ContentDigest::of(reading.bytes);
-            else {
-                merged = LibraryMerge::merge(library, reading.decoding.library, now, base.get());
-                fileIsCurrent = LibraryMerge::sameContent(reading.decoding.library, *merged);
-            }
         }
-        library = {};
+        merge();
+    }
+
+    void merge()
+    {
+        if (readable && reading.decoding.ok()) {
+            ++merges;
+            merged = std::make_shared<SnippetLibrary>(
+                LibraryMerge::merge(*library, reading.decoding.library, now, base.get()));
+            fileIsCurrent = LibraryMerge::sameContent(reading.decoding.library, *merged);
+            change = changeFrom(*library, *merged);
+        }
+        library.reset();
         base.reset();
     }
 };
@@ -469,20 +510,39 @@ void SnippetStore::reloadInBackground()
     auto reload = std::make_shared<BackgroundReload>();
     reload->path = m_file.path();
     reload->fileState = m_file.state();
+    m_reload = reload;
+    startReload(reload, &BackgroundReload::run);
+}
+
+void SnippetStore::startReload(const std::shared_ptr<BackgroundReload>& reload, void (BackgroundReload::*step)())
+{
     reload->generation = m_generation;
     reload->now = now();
     reload->library = m_library;
     reload->base = m_file.sharedMergeBase();
-    m_reload = reload;
-    background().run([reload] { reload->run(); },
+    background().run([reload, step] { ((*reload).*step)(); },
                      [store = QPointer(this), reload] {
-                         if (!store || store->m_reload != reload)
-                             return;
-                         store->m_reload.reset();
-                         store->applyReload(*reload);
-                         if (std::exchange(store->m_reloadAgain, false))
-                             store->m_file.checkForChange();
+                         if (store)
+                             store->finishReload(reload);
                      });
+}
+
+void SnippetStore::finishReload(const std::shared_ptr<BackgroundReload>& reload)
+{
+    if (m_reload != reload)
+        return;
+    // The library changed while the file was merged, and the file is still the one read: it is merged into the
+    // library of now, beside the main thread again while that is likely to settle.
+    if (m_generation != reload->generation && reload->merged && reload->merges < maxReloadMerges &&
+        reload->fileState == m_file.state() && reload->path == m_file.path()) {
+        letGo(std::exchange(reload->merged, nullptr));
+        startReload(reload, &BackgroundReload::merge);
+        return;
+    }
+    m_reload.reset();
+    applyReload(*reload);
+    if (std::exchange(m_reloadAgain, false))
+        m_file.checkForChange();
 }
 
 void SnippetStore::applyReload(BackgroundReload& reload)
@@ -497,6 +557,7 @@ void SnippetStore::applyReload(BackgroundReload& reload)
     // is read again if it still differs from that.
     if (reload.fileState != m_file.state() || reload.path != m_file.path()) {
         m_reloadAgain = true;
+        letGo(std::move(reload.merged));
         return;
     }
     setProblem(ProblemKind::None);
@@ -504,12 +565,21 @@ void SnippetStore::applyReload(BackgroundReload& reload)
     if (!file || !file->ok())
         return;
     m_readTookNoLibrary = false;
-    // The library changed while the file was read: the file is taken into the library of now.
+    // The library changed again while the file was merged beside: the file is taken into the library of now here.
     const bool changedMeanwhile = m_generation != reload.generation;
-    SnippetLibrary merged = changedMeanwhile ? mergedWithFile(file->library) : std::move(*reload.merged);
+    std::shared_ptr<SnippetLibrary> merged = std::move(reload.merged);
+    Change change = reload.change;
+    if (changedMeanwhile) {
+        letGo(std::move(merged));
+        merged = std::make_shared<SnippetLibrary>(mergedWithFile(file->library));
+        change = changeFrom(*m_library, *merged);
+    }
     const bool fileIsCurrent = !changedMeanwhile && reload.fileIsCurrent;
+    // The base the worker merged with is let go of there; the one it replaces here goes to the queue.
+    std::shared_ptr<const SnippetLibrary> previousBase = m_file.sharedMergeBase();
     m_file.takeAsMergeBase(std::move(file->library));
-    setLibrary(std::move(merged));
+    letGo(std::move(previousBase));
+    takeLibrary(std::move(merged), change);
     if (!fileIsCurrent)
         save(false);
 }
@@ -522,7 +592,7 @@ void SnippetStore::cleanUpPictures(const QSet<QString>* referenced)
     if (referenced)
         m_pictures.cleanUpPictures(*referenced, now());
     else
-        m_pictures.cleanUpPictures(m_library, now());
+        m_pictures.cleanUpPictures(*m_library, now());
 }
 
 // Editing operations ---------------------------------------------------------------------------------------
@@ -530,7 +600,7 @@ void SnippetStore::cleanUpPictures(const QSet<QString>* referenced)
 std::optional<Snippet> SnippetStore::snippet(const QString& id) const
 {
     if (const auto index = indexOf(id))
-        return m_library.snippets[*index];
+        return m_library->snippets[*index];
     return std::nullopt;
 }
 
@@ -538,7 +608,7 @@ std::optional<Snippet> SnippetStore::snippet(const QString& id) const
 // before the whole library is searched.
 std::optional<size_t> SnippetStore::indexOf(const QString& id) const
 {
-    const std::vector<Snippet>& snippets = m_library.snippets;
+    const std::vector<Snippet>& snippets = m_library->snippets;
     if (m_lookupHint < snippets.size() && text::sameId(snippets[m_lookupHint].id, id))
         return m_lookupHint;
     const auto found =
@@ -554,17 +624,24 @@ bool SnippetStore::onlyUpdatedSince(quint64 seen) const
     return m_lastUpdate.generation == m_generation && seen + 1 == m_generation;
 }
 
+bool SnippetStore::abbreviationsUnchangedSince(quint64 seen) const
+{
+    return seen == m_generation ||
+        (onlyUpdatedSince(seen) &&
+         m_lastUpdate.previous.abbreviation == m_library->snippets[m_lastUpdate.index].abbreviation);
+}
+
 QString SnippetStore::canonicalGroupID(const QString& id) const
 {
-    if (const SnippetGroup* g = m_library.group(id))
+    if (const SnippetGroup* g = m_library->group(id))
         return g->id;
     return text::upper(id);
 }
 
 Snippet SnippetStore::addSnippet(const std::optional<QString>& group)
 {
-    const Snippet snippet = LibraryEditing::newSnippet(m_library, group, prefix(), now());
-    SnippetLibrary library = m_library;
+    const Snippet snippet = LibraryEditing::newSnippet(*m_library, group, prefix(), now());
+    SnippetLibrary library = *m_library;
     library.snippets.push_back(snippet);
     assignAndSave(std::move(library));
     return snippet;
@@ -573,7 +650,7 @@ Snippet SnippetStore::addSnippet(const std::optional<QString>& group)
 SnippetGroup SnippetStore::addGroup(const QString& name)
 {
     const SnippetGroup group = LibraryEditing::newGroup(name, now());
-    SnippetLibrary library = m_library;
+    SnippetLibrary library = *m_library;
     library.groups.push_back(group);
     assignAndSave(std::move(library));
     return group;
@@ -584,7 +661,7 @@ void SnippetStore::update(Snippet snippet, Save when)
     const auto index = indexOf(snippet.id);
     if (!index)
         return;
-    Snippet* stored = &m_library.snippets[*index];
+    const Snippet* stored = &m_library->snippets[*index];
     snippet.id = stored->id;
     if (snippet.group)
         snippet.group = canonicalGroupID(*snippet.group);
@@ -594,7 +671,7 @@ void SnippetStore::update(Snippet snippet, Save when)
 
     // Changed in place: the form saves on every keystroke, and a copy of a large library per keystroke, compared
     // with the old one twice over, cost more than the file write. The snippet differs, so this is a change.
-    m_lastUpdate.previous = std::exchange(*stored, std::move(snippet));
+    m_lastUpdate.previous = std::exchange(libraryToChange().snippets[*index], std::move(snippet));
     m_lastUpdate.index = *index;
     m_lastUpdate.generation = ++m_generation;
     Q_EMIT libraryChanged();
@@ -657,7 +734,7 @@ void SnippetStore::startTypedSave()
         return; // the write or the encoding under way starts the next one
     std::optional<LibraryFile::SpliceWrite> splice;
     if (m_onlyTypedEdits && m_problemKind == ProblemKind::None && !m_file.changedSinceSeen())
-        splice = m_file.spliceWrite(m_library, m_typedEdits);
+        splice = m_file.spliceWrite(*m_library, m_typedEdits);
     if (!splice) {
         save(true);
         return;
@@ -720,7 +797,7 @@ bool SnippetStore::isEncoding() const
 
 std::vector<QString> SnippetStore::duplicate(const QSet<QString>& ids)
 {
-    std::optional<LibraryEditing::Duplication> duplication = LibraryEditing::duplicating(m_library, ids, now());
+    std::optional<LibraryEditing::Duplication> duplication = LibraryEditing::duplicating(*m_library, ids, now());
     if (!duplication)
         return {};
     assignAndSave(std::move(duplication->library));
@@ -739,7 +816,7 @@ Tombstone SnippetStore::tombstoneFor(const QString& id, Date deletedVersion) con
 void SnippetStore::deleteSnippets(const QSet<QString>& ids)
 {
     const QSet<QString> selected = LibraryEditing::upperIds(ids);
-    SnippetLibrary library = m_library;
+    SnippetLibrary library = *m_library;
     std::vector<Tombstone> tombstones;
     for (const Snippet& s : library.snippets) {
         if (selected.contains(text::upper(s.id)))
@@ -760,7 +837,7 @@ void SnippetStore::deleteSnippets(const QSet<QString>& ids)
 void SnippetStore::deleteGroup(const QString& id)
 {
     const QString groupId = text::upper(id);
-    SnippetLibrary library = m_library;
+    SnippetLibrary library = *m_library;
     std::vector<Tombstone> tombstones;
     const SnippetGroup* group = library.group(groupId);
     tombstones.push_back(group ? tombstoneFor(groupId, group->modified) : Tombstone {groupId, now()});
@@ -780,12 +857,12 @@ void SnippetStore::deleteGroup(const QString& id)
 void SnippetStore::move(const QSet<QString>& ids, const std::optional<QString>& group)
 {
     const std::optional<QString> target = group ? std::optional(canonicalGroupID(*group)) : std::nullopt;
-    assignAndSave(LibraryEditing::moving(m_library, ids, target, now()));
+    assignAndSave(LibraryEditing::moving(*m_library, ids, target, now()));
 }
 
 void SnippetStore::renameGroup(const QString& id, const QString& name)
 {
-    SnippetLibrary library = m_library;
+    SnippetLibrary library = *m_library;
     auto group = std::find_if(library.groups.begin(), library.groups.end(),
                               [&](const SnippetGroup& g) { return text::sameId(g.id, id); });
     if (group == library.groups.end() || group->name == name)
@@ -817,7 +894,7 @@ void SnippetStore::changeFolder(const std::optional<QString>& folder)
 std::pair<int, int> SnippetStore::changePrefix(const QString& oldPrefix, const QString& newPrefix)
 {
     std::optional<LibraryEditing::PrefixChange> change =
-        LibraryEditing::changingPrefix(m_library, oldPrefix, newPrefix, now());
+        LibraryEditing::changingPrefix(*m_library, oldPrefix, newPrefix, now());
     if (!change)
         return {0, 0};
     assignAndSave(std::move(change->library));
@@ -836,6 +913,7 @@ struct SnippetStore::PreparedImport
     bool fromPeer = false;
     // Nothing when the file brings nothing to take in (a CSV file without rows).
     std::optional<SnippetImportExport::Imported> imported;
+    Change change = Change::None; // from the library it was taken into
     std::function<std::optional<SnippetImportExport::Imported>(const SnippetLibrary&)> takeInto;
     // Nothing when it could not be written out: the save then writes as it always does.
     std::optional<LibraryFile::PreparedWrite> write;
@@ -869,6 +947,7 @@ void SnippetStore::PreparedImport::prepareFor(const SnippetLibrary& library, con
     imported = takeInto(library);
     if (!imported)
         return;
+    change = changeFrom(library, imported->library);
     Result<LibraryFile::PreparedWrite> written = LibraryFile::prepareWrite(folder, imported->library);
     if (written)
         write = std::move(written).value();
@@ -927,8 +1006,8 @@ SnippetStore::PreparedImport SnippetStore::prepareImport(const QString& path, co
 void SnippetStore::importFile(const QString& path, std::function<void(const ImportReport&)> done)
 {
     // The worker has copies only: the library of now, the pictures' folder, the time, the snippets folder.
-    prepareBeside([path, library = m_library, pictures = m_pictures, now = now(),
-                   folder = folder()] { return prepareImport(path, library, pictures, now, folder); },
+    prepareBeside([path, library = std::shared_ptr<const SnippetLibrary>(m_library), pictures = m_pictures, now = now(),
+                   folder = folder()] { return prepareImport(path, *library, pictures, now, folder); },
                   1, std::move(done));
 }
 
@@ -967,21 +1046,26 @@ void SnippetStore::applyImport(PreparedImport prepared, quint64 seen, int attemp
             if (attempt < maxImportAttempts) {
                 auto again = std::make_shared<PreparedImport>(std::move(prepared));
                 prepareBeside(
-                    [again, library = m_library, folder = folder()] {
-                        again->prepareFor(library, folder);
+                    [again, library = std::shared_ptr<const SnippetLibrary>(m_library), folder = folder()] {
+                        again->prepareFor(*library, folder);
                         return std::move(*again);
                     },
                     attempt + 1, std::move(done));
                 return;
             }
             prepared.write.reset();
-            prepared.imported = prepared.takeInto(m_library);
+            prepared.imported = prepared.takeInto(*m_library);
+            if (prepared.imported)
+                prepared.change = changeFrom(*m_library, prepared.imported->library);
         }
         if (prepared.imported) {
             result = prepared.imported->result;
             notConverted = std::move(prepared.imported->notConverted);
-            setLibrary(std::move(prepared.imported->library));
+            // The base the prepared write replaces is freed on the queue, as the library the import replaces is.
+            std::shared_ptr<const SnippetLibrary> previousBase = m_file.sharedMergeBase();
+            takeLibrary(std::make_shared<SnippetLibrary>(std::move(prepared.imported->library)), prepared.change);
             save(true, std::move(prepared.write));
+            letGo(std::move(previousBase));
             saved = m_problemKind != ProblemKind::SaveFailure;
         }
     }
@@ -1002,7 +1086,7 @@ void SnippetStore::applyImport(PreparedImport prepared, quint64 seen, int attemp
 
 QByteArray SnippetStore::exportData(const std::optional<QSet<QString>>& ids) const
 {
-    return SnippetFileWriter::jsonData(SnippetImportExport::exported(m_library, ids, m_pictures), false);
+    return SnippetFileWriter::jsonData(SnippetImportExport::exported(*m_library, ids, m_pictures), false);
 }
 
 Result<void> SnippetStore::exportToFile(const QString& path, const std::optional<QSet<QString>>& ids) const

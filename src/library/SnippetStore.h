@@ -51,6 +51,8 @@ public:
     // and merged on the background queue.
     static constexpr size_t reloadedInBackgroundFrom = 1000;
     static constexpr qint64 reloadedInBackgroundFromBytes = 4 * 1024 * 1024;
+    // A library of this many snippets that the store no longer holds is freed on the background queue.
+    static constexpr size_t freedInBackgroundFrom = 1000;
 
     // `folder`: the snippets folder; `cleanupStatePath`: the picture clean-up's state file. `prefix` gives the
     // abbreviation prefix for starters and new snippets; without one the store reads "abbreviationPrefix" from
@@ -67,7 +69,10 @@ public:
     static QString currentPrefix(const Defaults& defaults);
 
     // Observable state.
-    const SnippetLibrary& library() const { return m_library; }
+    const SnippetLibrary& library() const { return *m_library; }
+    // The same, to read on another thread: a change here copies it first rather than change it under the reader, so
+    // hold it only while the reading runs.
+    std::shared_ptr<const SnippetLibrary> sharedLibrary() const { return m_library; }
     // Rises with every change of the library, so that readers can tell "unchanged" without comparing it.
     quint64 generation() const { return m_generation; }
     // The replacement of one snippet in place, as the editor form makes it on every keystroke.
@@ -81,6 +86,9 @@ public:
     // Whether the only change since generation `seen` is lastUpdate(): a reader that took in the library at `seen`
     // need look at that one snippet only.
     bool onlyUpdatedSince(quint64 seen) const;
+    // Whether every abbreviation is as it was at generation `seen`: only lastUpdate() came since, and it kept its
+    // snippet's abbreviation (the form's typing in a text).
+    bool abbreviationsUnchangedSince(quint64 seen) const;
     const std::optional<QString>& problem() const { return m_problem; }
     QString problemText() const { return m_problem.value_or(QString()); }
     QString folder() const { return m_file.folder(); }
@@ -162,7 +170,14 @@ Q_SIGNALS:
 private:
     enum class ProblemKind { None, DamagedFile, SaveFailure };
 
-    void didSetLibrary(const SnippetLibrary& previous);
+    // How a library differs from the one in memory, worked out wherever it was made.
+    enum class Change { None, UnreadOnly, Content };
+    static Change changeFrom(const SnippetLibrary& from, const SnippetLibrary& to);
+    void takeLibrary(std::shared_ptr<SnippetLibrary> library, Change change);
+    // The library in memory to change in place: a copy first while another thread reads it.
+    SnippetLibrary& libraryToChange();
+    // A library no longer held here, freed on the background queue when it is large.
+    void letGo(std::shared_ptr<const SnippetLibrary> library);
     Tombstone tombstoneFor(const QString& id, Date deletedVersion) const;
     void setProblem(ProblemKind kind);
     void setFolder(const QString& folder);
@@ -187,6 +202,8 @@ private:
     bool reloadsInBackground() const;
     struct BackgroundReload;
     void reloadInBackground();
+    void startReload(const std::shared_ptr<BackgroundReload>& reload, void (BackgroundReload::*step)());
+    void finishReload(const std::shared_ptr<BackgroundReload>& reload);
     void applyReload(BackgroundReload& reload);
     SnippetLibrary mergedWithFile(const SnippetLibrary& file) const;
     bool mergeChangedFile();
@@ -203,7 +220,9 @@ private:
     Scheduler& m_scheduler;
     Clock& m_clock;
     PrefixReader m_prefix;
-    SnippetLibrary m_library;
+    // Shared with the background queue's work read-only (a reload's merge, an import): changed in place only while
+    // no one else holds it (see libraryToChange).
+    std::shared_ptr<SnippetLibrary> m_library = std::make_shared<SnippetLibrary>();
     quint64 m_generation = 0;
     SnippetUpdate m_lastUpdate;
     mutable size_t m_lookupHint = 0;

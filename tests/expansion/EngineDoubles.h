@@ -19,6 +19,10 @@ struct FakeSnippetSource final : SnippetSource
         return list;
     }
     quint64 generation() const override { return changes; }
+    std::shared_ptr<const std::vector<Snippet>> sharedSnippets() const override
+    {
+        return std::make_shared<const std::vector<Snippet>>(list);
+    }
     std::vector<Snippet> list;
     quint64 changes = 0;
     mutable int reads = 0;

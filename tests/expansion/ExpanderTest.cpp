@@ -6,6 +6,7 @@
 #include "support/FakeKeyEventTap.h"
 #include "support/FakeSound.h"
 #include "support/FakeWorkspace.h"
+#include "support/ManualBackground.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -63,8 +64,9 @@ struct ExpanderRig : EngineRig
     FakeSound sound;
     FakeSnippetSource snippets;
     ManualScheduler continuous;
+    ManualBackground background;
     Expander expander {Expander::Deps {tap, workspace, accessibility, sound, scheduler, continuous, scheduler, snippets,
-                                       preferences, pipeline, ownPid}};
+                                       preferences, pipeline, ownPid, nullptr, &background}};
     int iconRefreshes = 0;
 };
 
@@ -433,6 +435,47 @@ TEST_F(ExpanderTest, RefreshReadsTheLibraryOnlyAfterItChanged)
     type("cd");
     scheduler.advance(0.03);
     EXPECT_EQ(pasteboard.writes.last().value(0).value(pasteboard_type::PlainText), "CD");
+}
+
+// A large library's abbreviations are made ready on the background queue: the keys typed until then are matched with
+// the abbreviations before, and the characters typed so far count with the new ones once they are ready.
+TEST_F(ExpanderTest, ALargeLibraryIsMatchedWithItsOldAbbreviationsUntilTheNewOnesAreBuilt)
+{
+    const auto large = [](const QString& text) {
+        std::vector<Snippet> list {plainSnippet("ab", "AB", "ab")};
+        for (qsizetype i = 0; i < AbbreviationLoader::builtInBackgroundFrom; ++i)
+            list.push_back(plainSnippet(QStringLiteral(";s%1").arg(i), text, QString::number(i)));
+        return list;
+    };
+    const auto expands = [&](const QString& typed) {
+        poster.posted.clear();
+        type(typed);
+        scheduler.advance(0.03);
+        return poster.posted.contains(FakeKeyPoster::paste());
+    };
+    std::weak_ptr<const AbbreviationMatcher::Trie> before = expander.matcher().trie();
+    snippets.list = large(QStringLiteral("new"));
+    ++snippets.changes;
+    expander.reloadAbbreviations();
+    EXPECT_TRUE(expandsAb()) << "the abbreviations before match while the new ones are built";
+    EXPECT_FALSE(expands(QStringLiteral(";s42")));
+    type(";s4");
+    background.runNext();
+    EXPECT_FALSE(before.expired()) << "the abbreviations replaced are freed on the queue";
+    EXPECT_TRUE(expands(QStringLiteral("2"))) << "what was typed counts with the new abbreviations";
+    EXPECT_EQ(pasteboard.writes.last().value(0).value(pasteboard_type::PlainText), "new");
+    background.runAll();
+    EXPECT_TRUE(before.expired());
+
+    // Only texts changed: the same abbreviations are not built again.
+    const std::shared_ptr<const AbbreviationMatcher::Trie> built = expander.matcher().trie();
+    snippets.list = large(QStringLiteral("newer"));
+    ++snippets.changes;
+    expander.refresh();
+    background.runAll();
+    EXPECT_EQ(expander.matcher().trie(), built);
+    EXPECT_TRUE(expands(QStringLiteral(";s42")));
+    EXPECT_EQ(pasteboard.writes.last().value(0).value(pasteboard_type::PlainText), "newer");
 }
 
 TEST_F(ExpanderTest, ChimeFollowsTheSetting)

@@ -739,3 +739,106 @@ TEST_F(Store, AnOutsideEditToALargeLibraryIsReadAndMergedOnTheBackgroundQueue)
         }
     }
 }
+
+// What the expander asks before it reads every abbreviation again: the form's typing in a text leaves them as they
+// were; any other change may not.
+TEST_F(Store, TellsWhetherTheAbbreviationsStayedAsTheyWere)
+{
+    auto store = makeStore();
+    store->load(true);
+    const Snippet first = store->library().snippets.at(0);
+    struct Case
+    {
+        const char* name;
+        std::function<void(Snippet&)> edit;
+        bool twice;
+        bool unchanged;
+    };
+    const Case cases[] = {
+        {"a text typed", [](Snippet& s) { s.text += QStringLiteral("x"); }, false, true},
+        {"a name typed", [](Snippet& s) { s.name += QStringLiteral("x"); }, false, true},
+        {"an abbreviation changed", [](Snippet& s) { s.abbreviation += QStringLiteral("x"); }, false, false},
+        {"two texts typed since", [](Snippet& s) { s.text += QStringLiteral("x"); }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quint64 seen = store->generation();
+        EXPECT_TRUE(store->abbreviationsUnchangedSince(seen));
+        for (int i = 0; i < (c.twice ? 2 : 1); ++i) {
+            Snippet s = *store->snippet(first.id);
+            c.edit(s);
+            store->update(s);
+        }
+        EXPECT_EQ(store->abbreviationsUnchangedSince(seen), c.unchanged);
+    }
+    const quint64 seen = store->generation();
+    store->addSnippet(std::nullopt);
+    EXPECT_FALSE(store->abbreviationsUnchangedSince(seen)) << "a snippet added";
+}
+
+// A store holding a large library on a manual background queue, and an edit of one snippet written into its file as
+// another computer would.
+class LargeStore : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        SnippetLibrary large;
+        for (size_t i = 0; i < SnippetStore::reloadedInBackgroundFrom; ++i)
+            large.snippets.push_back(makeSnippet(QStringLiteral("ID-%1").arg(i), QStringLiteral(";s%1").arg(i),
+                                                 scheduler.now().wholeSeconds()));
+        QDir().mkpath(folder());
+        writeFile(libraryPath(), SnippetFileWriter::jsonData(large, true));
+        store = makeStore();
+        store->setBackground(&background);
+        store->load(false);
+        background.runAll();
+    }
+    void editElsewhere(size_t index, const QString& text)
+    {
+        SnippetLibrary outside = decoded(fileBytes(libraryPath()));
+        outside.snippets[index].text = text;
+        outside.snippets[index].modified = scheduler.now().plus(60);
+        writeFile(libraryPath(), SnippetFileWriter::jsonData(outside, true));
+        store->reloadIfChanged();
+    }
+    QString text(const QString& id) const { return store->snippet(id)->text; }
+
+    ManualBackground background;
+    std::unique_ptr<SnippetStore> store;
+};
+
+// The merge beside the main thread reads the library in memory itself, not a copy made on the main thread; an edit
+// here meanwhile changes a copy, not what the merge reads. The library replaced is freed on the queue too.
+TEST_F(LargeStore, AnOutsideEditIsMergedWithTheLibraryItselfWhichIsFreedOnTheBackgroundQueue)
+{
+    std::weak_ptr<const SnippetLibrary> read = store->sharedLibrary();
+    editElsewhere(1, QStringLiteral("edited elsewhere"));
+    ASSERT_EQ(background.pending(), 1u);
+    EXPECT_GT(read.use_count(), 1) << "the merge holds the library in memory, no copy of it";
+
+    Snippet edited = *store->snippet(QStringLiteral("ID-2"));
+    edited.text = QStringLiteral("typed here");
+    store->update(edited, SnippetStore::Save::WhenTypingPauses);
+    EXPECT_EQ(read.lock()->snippet(QStringLiteral("ID-2"))->text, QStringLiteral("text"))
+        << "an edit here changes a copy, not the library the merge reads";
+    EXPECT_EQ(text(QStringLiteral("ID-2")), QStringLiteral("typed here"));
+
+    background.runNext();
+    EXPECT_EQ(text(QStringLiteral("ID-1")), QStringLiteral("text"))
+        << "the library changed meanwhile: merged again beside the main thread";
+    EXPECT_TRUE(read.expired()) << "let go of by the merge, where it ran";
+    while (background.pending() > 0 && text(QStringLiteral("ID-1")) != QStringLiteral("edited elsewhere"))
+        background.runNext();
+    EXPECT_EQ(text(QStringLiteral("ID-1")), QStringLiteral("edited elsewhere"));
+    EXPECT_EQ(text(QStringLiteral("ID-2")), QStringLiteral("typed here"));
+
+    background.runAll();
+    std::weak_ptr<const SnippetLibrary> replaced = store->sharedLibrary();
+    editElsewhere(3, QStringLiteral("edited again"));
+    background.runNext();
+    ASSERT_EQ(text(QStringLiteral("ID-3")), QStringLiteral("edited again"));
+    EXPECT_FALSE(replaced.expired()) << "the library replaced is not freed on the main thread";
+    background.runAll();
+    EXPECT_TRUE(replaced.expired());
+}

@@ -9,7 +9,8 @@
 namespace zv::test {
 
 // A BackgroundQueue that runs nothing until told: a test sees what the main thread did before the work ran, and
-// what arrives while it waits. `runAll` runs every job and then its completion, in the order given.
+// what arrives while it waits. `runAll` runs every job and then its completion, in the order given; `runNext` the
+// first of them.
 class ManualBackground final : public BackgroundQueue
 {
 public:
@@ -27,14 +28,20 @@ public:
     size_t pending() const { return m_jobs.size(); }
     void runAll()
     {
-        while (!m_jobs.empty()) {
-            auto [work, done] = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            if (work)
-                work();
-            if (done)
-                done();
-        }
+        while (!m_jobs.empty())
+            runNext();
+    }
+    // Runs the first job and its completion; the jobs given meanwhile wait behind the others.
+    void runNext()
+    {
+        if (m_jobs.empty())
+            return;
+        auto [work, done] = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        if (work)
+            work();
+        if (done)
+            done();
     }
     bool waited() const { return m_waited; }
 
