@@ -3249,6 +3249,111 @@ TEST(TypingE2E, QtWebEnginePageGetsTheSnippetOnceWithTheKeysTypedRightAfter)
                     page.name);
 }
 
+// A user who imports a large CSV file goes back to another application at once and types on, at their own speeds,
+// until the result alert comes: every key and every expansion typed while the file is read and its snippets are put
+// into the library arrives in the editor, in order. Run under a window manager (see tests/e2e/CMakeLists.txt).
+// E2E_IMPORT_ROWS sets the file's size. Run on request (--gtest_also_run_disabled_tests) until the abbreviation
+// trie is no longer built on the main thread when the imported library is taken in, and the alert no longer opens
+// before the keys typed meanwhile are handled: an abbreviation typed then is handled once the alert has the keyboard,
+// so it is not expanded (the alert is the program's own window) or its expansion goes to the alert.
+class ImportE2E : public AppE2E
+{
+};
+
+// One stretch of typing, a key every `msPerKey`.
+struct Burst
+{
+    QString keys;
+    int msPerKey;
+};
+
+// Words at ordinary speeds, and right after each abbreviation a burst typed straight on, as a fast typist does.
+const QList<Burst> typingRound {
+    {"we type on ", 90}, {";thx", 60},       {" and on ", 12}, {"slowly ", 160}, {";thx", 25},
+    {"x ", 8},           {"then more ", 45}, {";thx", 110},    {" ", 20},
+};
+
+TEST_F(ImportE2E, DISABLED_EveryKeyTypedWhileALargeImportIsAppliedArrivesInOrder)
+{
+    const int rows =
+        qEnvironmentVariableIsSet("E2E_IMPORT_ROWS") ? qEnvironmentVariableIntValue("E2E_IMPORT_ROWS") : 200000;
+    RunningApp app;
+    app.start();
+    const QString file = app.home() + "/large.csv";
+    QByteArray csv = "abbreviation,name,text\n";
+    for (int i = 0; i < rows; ++i)
+        csv += QStringLiteral(";imp%1,Row %1,\"Dear customer,\nthank you for order %1.\"\n").arg(i).toUtf8();
+    ASSERT_TRUE(writeFile(file, csv));
+    csv.clear();
+    OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
+    const XConnection x;
+    const Window editorWindow = qEnvironmentVariable("E2E_EDITOR_WINDOW").toULong();
+
+    const QString settings = openSettingsFromTheTray(app);
+    ASSERT_FALSE(settings.isEmpty()) << "no settings window";
+    focusWindow(settings);
+    settle(300);
+    xdotool({"key", "ctrl+shift+i"});
+    ASSERT_TRUE(waitUntil([&] { return !windowNamed(app.pid(), "Import Zivadari").isEmpty(); }, 10000))
+        << "no file chooser";
+    settle(500);
+    typeText(file);
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(waitUntil([&] { return windowNamed(app.pid(), "Import Zivadari").isEmpty(); }, 10000))
+        << "the file chooser stayed open";
+    const auto chosen = std::chrono::steady_clock::now();
+    const QStringList before = visibleWindows(app.pid());
+    focusEditor();
+    ASSERT_TRUE(x.hasFocus(editorWindow)) << "the editor did not get the keyboard";
+
+    // Typed key by key while the editor has the keyboard: the alert may take it when it opens.
+    QString typed;
+    const auto type = [&](const Burst& burst) {
+        const auto start = std::chrono::steady_clock::now();
+        for (qsizetype i = 0; i < burst.keys.size(); ++i) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(burst.msPerKey * i));
+            if (!x.hasFocus(editorWindow))
+                return false;
+            const QChar c = burst.keys[i];
+            keyboard.tap(c == ' ' ? XK_space : c == ';' ? XK_semicolon : KeySym(c.toLatin1()));
+            typed += c;
+        }
+        return true;
+    };
+    const auto expected = [&] { return QString(typed).replace(";thx", thanks); };
+    const QString alertText = QStringLiteral("%1 snippets imported").arg(rows);
+    bool alertCame = false;
+    int rounds = 0;
+    double slowestRound = 0;
+    const QDeadlineTimer deadline(180000);
+    while (!alertCame && !deadline.hasExpired()) {
+        bool focused = true;
+        for (qsizetype i = 0; i < typingRound.size() && focused; ++i)
+            focused = type(typingRound[i]);
+        ++rounds;
+        const auto sent = std::chrono::steady_clock::now();
+        ASSERT_TRUE(editor->becomes(expected(), 20000))
+            << "round " << rounds << " typed \"" << typed.toStdString() << "\", the editor has \""
+            << editor->text().toStdString() << "\"";
+        slowestRound = std::max(
+            slowestRound, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+        alertCame = !focused || newWindow(app.pid(), before, 0).size() > 0;
+    }
+    const double typingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - chosen).count();
+    ASSERT_TRUE(alertCame) << "no result alert after " << typingSeconds << " s of typing";
+    AtspiAccessible* alert = nullptr;
+    EXPECT_TRUE(waitUntil([&] { return (alert = accessibleNamed(app.pid(), alertText, ATSPI_ROLE_LABEL)); }, 10000))
+        << accessibleApplications(app.pid()).toStdString();
+    if (alert)
+        g_object_unref(alert);
+    std::printf("e2e: typed %lld keys (%lld expansions) in %d rounds over %.1f s while %d rows were imported; the "
+                "slowest round arrived %.0f ms after its last key\n",
+                qint64(typed.size()), qint64(typed.count(";thx")), rounds, typingSeconds, rows, slowestRound);
+    std::fflush(stdout);
+    EXPECT_EQ(editor->text(), expected());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
