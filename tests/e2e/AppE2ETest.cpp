@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -3250,12 +3251,12 @@ TEST(TypingE2E, QtWebEnginePageGetsTheSnippetOnceWithTheKeysTypedRightAfter)
 }
 
 // A user who imports a large CSV file goes back to another application at once and types on, at their own speeds,
-// until the result alert comes: every key and every expansion typed while the file is read and its snippets are put
-// into the library arrives in the editor, in order. Run under a window manager (see tests/e2e/CMakeLists.txt).
+// until the file's snippets are in the library and saved: every key and every expansion typed while the file is read
+// and its snippets are put into the library arrives in the editor, in order. The session has no notification server,
+// so the result is kept until the user comes back to the program's window: no alert takes the keyboard meanwhile,
+// and it comes, once, when the user does. Run under a window manager (see tests/e2e/CMakeLists.txt).
 // E2E_IMPORT_ROWS sets the file's size. Run on request (--gtest_also_run_disabled_tests) until the abbreviation
-// trie is no longer built on the main thread when the imported library is taken in, and the alert no longer opens
-// before the keys typed meanwhile are handled: an abbreviation typed then is handled once the alert has the keyboard,
-// so it is not expanded (the alert is the program's own window) or its expansion goes to the alert.
+// trie is no longer built on the main thread when the imported library is taken in.
 class ImportE2E : public AppE2E
 {
 };
@@ -3307,7 +3308,7 @@ TEST_F(ImportE2E, DISABLED_EveryKeyTypedWhileALargeImportIsAppliedArrivesInOrder
     focusEditor();
     ASSERT_TRUE(x.hasFocus(editorWindow)) << "the editor did not get the keyboard";
 
-    // Typed key by key while the editor has the keyboard: the alert may take it when it opens.
+    // Typed key by key while the editor has the keyboard: nothing of the program may take it.
     QString typed;
     const auto type = [&](const Burst& burst) {
         const auto start = std::chrono::steady_clock::now();
@@ -3322,13 +3323,17 @@ TEST_F(ImportE2E, DISABLED_EveryKeyTypedWhileALargeImportIsAppliedArrivesInOrder
         return true;
     };
     const auto expected = [&] { return QString(typed).replace(";thx", thanks); };
+    // The saved library holds the imported rows once the import was taken in: some 40 bytes a row at least.
+    const auto imported = [&] { return QFileInfo(app.libraryPath()).size() > qint64(rows) * 40; };
     const QString alertText = QStringLiteral("%1 snippets imported").arg(rows);
-    bool alertCame = false;
+    bool focused = true;
+    bool importDone = false;
     int rounds = 0;
+    int roundsAfter = 0;
     double slowestRound = 0;
     const QDeadlineTimer deadline(180000);
-    while (!alertCame && !deadline.hasExpired()) {
-        bool focused = true;
+    // A round more once the import is in: the keys typed right after it arrive too.
+    while (focused && roundsAfter < 1 && !deadline.hasExpired()) {
         for (qsizetype i = 0; i < typingRound.size() && focused; ++i)
             focused = type(typingRound[i]);
         ++rounds;
@@ -3338,20 +3343,36 @@ TEST_F(ImportE2E, DISABLED_EveryKeyTypedWhileALargeImportIsAppliedArrivesInOrder
             << editor->text().toStdString() << "\"";
         slowestRound = std::max(
             slowestRound, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
-        alertCame = !focused || newWindow(app.pid(), before, 0).size() > 0;
+        if (importDone)
+            ++roundsAfter;
+        importDone = importDone || imported();
     }
     const double typingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - chosen).count();
-    ASSERT_TRUE(alertCame) << "no result alert after " << typingSeconds << " s of typing";
-    AtspiAccessible* alert = nullptr;
-    EXPECT_TRUE(waitUntil([&] { return (alert = accessibleNamed(app.pid(), alertText, ATSPI_ROLE_LABEL)); }, 10000))
-        << accessibleApplications(app.pid()).toStdString();
-    if (alert)
-        g_object_unref(alert);
+    ASSERT_TRUE(importDone) << "the import was not saved after " << typingSeconds << " s of typing";
+    EXPECT_TRUE(focused) << "the editor lost the keyboard while the user typed in it";
+    EXPECT_EQ(newWindow(app.pid(), before, 0), QString()) << "a window of the program opened while the user typed";
     std::printf("e2e: typed %lld keys (%lld expansions) in %d rounds over %.1f s while %d rows were imported; the "
                 "slowest round arrived %.0f ms after its last key\n",
                 qint64(typed.size()), qint64(typed.count(";thx")), rounds, typingSeconds, rows, slowestRound);
     std::fflush(stdout);
     EXPECT_EQ(editor->text(), expected());
+
+    // The user comes back to the settings window: the result comes then, once.
+    focusWindow(settings);
+    const auto alertShown = [&] {
+        AtspiAccessible* alert = accessibleNamed(app.pid(), alertText, ATSPI_ROLE_LABEL);
+        if (alert)
+            g_object_unref(alert);
+        return alert != nullptr;
+    };
+    ASSERT_TRUE(waitUntil(alertShown, 10000)) << accessibleApplications(app.pid()).toStdString();
+    const QString alertWindow = newWindow(app.pid(), before);
+    ASSERT_FALSE(alertWindow.isEmpty()) << "the alert is no window of its own";
+    focusWindow(alertWindow);
+    xdotool({"key", "Return"});
+    EXPECT_TRUE(waitUntil([&] { return !alertShown(); }, 10000)) << "the alert did not close";
+    settle(1500);
+    EXPECT_FALSE(alertShown()) << "the result was shown again";
 }
 
 } // namespace
