@@ -307,7 +307,8 @@ void PendingWrite::discard()
         ::unlink(std::exchange(m_tempName, QByteArray()).constData());
 }
 
-Result<WriteOutcome> PendingWrite::takePlace(const WriteChecks& checks, std::optional<struct stat>* written)
+Result<WriteOutcome> PendingWrite::takePlace(const WriteChecks& checks, std::optional<struct stat>* written,
+                                             OpenFile* replaced)
 {
     auto fail = [](const QString& text) { return Failure {text}; };
     if (m_tempName.isEmpty() || m_fd >= 0)
@@ -331,8 +332,8 @@ Result<WriteOutcome> PendingWrite::takePlace(const WriteChecks& checks, std::opt
     if (checks.replacedAsExpected &&
         ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_EXCHANGE) == 0) {
         // The temporary name now holds the replaced file.
-        const OpenFile replaced = OpenFile::open(QFile::decodeName(tempName), false);
-        const bool expected = checks.replacedAsExpected(replaced);
+        OpenFile old = OpenFile::open(QFile::decodeName(tempName), false);
+        const bool expected = checks.replacedAsExpected(old);
         if (!expected &&
             ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, targetName.constData(), RENAME_EXCHANGE) == 0) {
             ::unlink(tempName.constData());
@@ -340,7 +341,10 @@ Result<WriteOutcome> PendingWrite::takePlace(const WriteChecks& checks, std::opt
             return WriteOutcome::Superseded;
         }
         ::unlink(tempName.constData());
-        return took();
+        const WriteOutcome outcome = took();
+        if (replaced)
+            *replaced = std::move(old);
+        return outcome;
     }
     if (checks.replacedAsExpected && errno == ENOENT) {
         // There was no file: take the place only while it is still free.

@@ -69,8 +69,11 @@ public:
     // The path it was written for.
     const QString& path() const { return m_path; }
     // Puts the finished file in its target's place as writeAtomically does (its checks' permissions are those of
-    // the write); once only.
-    Result<WriteOutcome> takePlace(const WriteChecks& checks, std::optional<struct stat>* written = nullptr);
+    // the write); once only. With `replaced`, the file it replaced (gone from the folder) is handed over open
+    // rather than closed here: closing the last handle of a large file frees its blocks and cached pages, a tenth of
+    // a second for hundreds of megabytes, which the caller can spend on another thread.
+    Result<WriteOutcome> takePlace(const WriteChecks& checks, std::optional<struct stat>* written = nullptr,
+                                   OpenFile* replaced = nullptr);
 
 private:
     PendingWrite() = default;

@@ -27,7 +27,9 @@ class LibraryFiles
 public:
     // Asks for a JSON or CSV file, imports it and tells the result (or that the file was no snippets file).
     // An import runs beside the main thread: when it ends while none of the program's windows is active (the
-    // user went on elsewhere), the result goes to `onDesktop`, where given, rather than into an alert.
+    // user went on elsewhere), the result goes to `onDesktop`, where given, rather than into an alert. Where the
+    // desktop cannot show it, the alert waits until one of the program's windows becomes active: opened at once,
+    // it would take the keyboard from the application the user types in.
     static void importSnippets(SnippetStore& store, Dialogs& dialogs, QWidget* parent = nullptr,
                                ImportReportOnDesktop onDesktop = {});
     // Imports the file or folder at `path` (another text expander's folder too) and tells the result.

@@ -276,7 +276,7 @@ std::optional<LibraryFile::SpliceWrite> LibraryFile::spliceWrite(const SnippetLi
                                                                  const std::vector<size_t>& changed) const
 {
     if (!m_base || m_written.snippets != &m_base->snippets || m_base->snippets.size() != library.snippets.size() ||
-        m_written.spans.size() != library.snippets.size())
+        size_t(m_written.spans.size()) != library.snippets.size())
         return std::nullopt;
     SpliceWrite write;
     write.made = m_state;
@@ -307,7 +307,7 @@ std::optional<Result<files::WriteOutcome>> LibraryFile::finish(SpliceWrite& writ
     if (!write.file)
         return Result<files::WriteOutcome>(Failure {write.error});
     std::optional<FileStamp> written;
-    Result<files::WriteOutcome> outcome = takePlace(*write.file, written);
+    Result<files::WriteOutcome> outcome = takePlace(*write.file, written, &write.replaced);
     if (!outcome || *outcome != files::WriteOutcome::Written)
         return outcome;
     remember(written, write.encoding.bytes);
@@ -320,13 +320,14 @@ std::optional<Result<files::WriteOutcome>> LibraryFile::finish(SpliceWrite& writ
     return outcome;
 }
 
-Result<files::WriteOutcome> LibraryFile::takePlace(files::PendingWrite& file, std::optional<FileStamp>& stamp)
+Result<files::WriteOutcome> LibraryFile::takePlace(files::PendingWrite& file, std::optional<FileStamp>& stamp,
+                                                   files::OpenFile* keepReplaced)
 {
     files::WriteChecks checks;
     checks.stillCurrent = [this] { return !changedSinceSeen(); };
     checks.replacedAsExpected = [this](const files::OpenFile& replaced) { return isLastSeen(replaced); };
     std::optional<struct stat> written;
-    const Result<files::WriteOutcome> outcome = file.takePlace(checks, &written);
+    const Result<files::WriteOutcome> outcome = file.takePlace(checks, &written, keepReplaced);
     stamp = written ? std::optional(FileStamp::of(*written)) : this->stamp();
     return outcome;
 }

@@ -127,8 +127,8 @@ public:
 
     // A write of the snippets changed in place since the last write, made ready away from the main thread: the last
     // write's encoding with those snippets written afresh into it, and the file written out beside zivadari.json.
-    // Made on the main thread, where it costs a copy of the snippets' places in the encoding (its bytes are shared);
-    // run() on any thread; put in place by finish() on the main thread.
+    // Made on the main thread, where it shares the last write's encoding (bytes and places, copied by run() as it
+    // changes them); run() on any thread; put in place by finish() on the main thread.
     struct SpliceWrite
     {
         quint64 made = 0; // what the file was known as when it was made
@@ -137,6 +137,9 @@ public:
         std::vector<std::pair<size_t, Snippet>> changes; // each snippet's place and version
         std::optional<files::PendingWrite> file;
         QString error;
+        // Once in place: the file it replaced, gone from the folder and still open, for the caller to close away
+        // from the main thread (see PendingWrite::takePlace).
+        files::OpenFile replaced;
 
         void run();
     };
@@ -187,7 +190,8 @@ private:
     QByteArray encode(const SnippetLibrary& library, std::optional<size_t> changedOnly);
     bool isLastSeen(const files::OpenFile& replaced) const;
     // Puts a written file in place unless the file changed since it was last seen; the stamp of ours when it did.
-    Result<files::WriteOutcome> takePlace(files::PendingWrite& file, std::optional<FileStamp>& stamp);
+    Result<files::WriteOutcome> takePlace(files::PendingWrite& file, std::optional<FileStamp>& stamp,
+                                          files::OpenFile* keepReplaced = nullptr);
     void didWrite(const SnippetLibrary& library, const QByteArray& bytes, const std::optional<FileStamp>& stamp);
     void takeWrittenAsBase(const SnippetLibrary& library);
     SnippetLibrary& baseToChange();

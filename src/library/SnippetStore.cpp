@@ -757,6 +757,7 @@ void SnippetStore::finishTypedSave(const std::shared_ptr<TypedSave>& typed)
     const std::optional<Result<files::WriteOutcome>> outcome = m_file.finish(typed->write);
     if (outcome && *outcome && **outcome == files::WriteOutcome::Written) {
         m_writtenGeneration = typed->generation;
+        releaseAway(std::move(typed->write.replaced));
     } else if (outcome || m_writtenGeneration < typed->generation) {
         // Failed, superseded by an outside edit, or made stale by a read before a whole write took the edits in:
         // saved at once, with the merge and the failure's report of every save.
@@ -769,6 +770,15 @@ void SnippetStore::finishTypedSave(const std::shared_ptr<TypedSave>& typed)
     }
     if (!m_typedEdits.empty() && !m_typedSaveTimer)
         scheduleTypedSave(0);
+}
+
+// The file a typed write replaced is closed on the background queue: its last handle frees the blocks and cached
+// pages of the whole library, about 0.1 s at a million snippets.
+void SnippetStore::releaseAway(files::OpenFile replaced)
+{
+    if (!replaced.isOpen())
+        return;
+    background().run([file = std::make_shared<files::OpenFile>(std::move(replaced))] { file->close(); }, {});
 }
 
 void SnippetStore::flush()

@@ -212,6 +212,7 @@ private:
     void startTypedSave();
     struct TypedSave;
     void finishTypedSave(const std::shared_ptr<TypedSave>& save);
+    void releaseAway(files::OpenFile replaced);
     void encodeInBackground();
     void scheduleTypedSave(double delay);
     BackgroundQueue& background();

@@ -268,7 +268,7 @@ TEST(SnippetFile, LargeLibraryEncodedInPiecesGivesTheWholeText)
                                                          [&](QByteArrayView stretch) { stretches.append(stretch); });
     EXPECT_EQ(bytes, treeText(library, true));
     EXPECT_EQ(stretches, bytes);
-    ASSERT_EQ(encoding.spans.size(), count);
+    ASSERT_EQ(encoding.spans.size(), qsizetype(count));
     for (size_t i : {size_t(0), size_t(1), size_t(2047), size_t(2048), size_t(10001), count - 1}) {
         SCOPED_TRACE(i);
         SnippetEncoding copy = encoding;
@@ -280,6 +280,25 @@ TEST(SnippetFile, LargeLibraryEncodedInPiecesGivesTheWholeText)
         ASSERT_EQ(bytes.at(offset), '{') << i;
         ASSERT_EQ(bytes.at(offset + length - 1), '}') << i;
     }
+}
+
+// A typed write starts on the main thread from a copy of the last write's encoding and changes it on another thread:
+// the copy shares the places (16 MB at a million snippets) until it changes, and then leaves the original alone.
+TEST(SnippetFile, ACopyOfAnEncodingSharesItsPlacesUntilItChanges)
+{
+    const SnippetLibrary library = decoded(test::fixture("library/data/full-library.json"));
+    SnippetEncoding encoding;
+    SnippetFileWriter::jsonData(library, true, &encoding);
+    SnippetEncoding copy = encoding;
+    EXPECT_EQ(std::as_const(copy.spans).data(), std::as_const(encoding.spans).data());
+
+    Snippet longer = library.snippets[0];
+    longer.text += QStringLiteral(" and more");
+    copy.replacing(0, longer);
+    EXPECT_NE(copy.spans[1], encoding.spans[1]);
+    SnippetEncoding again;
+    EXPECT_EQ(SnippetFileWriter::jsonData(library, true, &again), encoding.bytes);
+    EXPECT_EQ(encoding.spans, again.spans);
 }
 
 // A save after an edit of one snippet writes that snippet alone and copies the rest from the last write: the

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace zv;
 using namespace zv::test;
@@ -590,6 +591,37 @@ TEST_F(TypedEdits, WhatWaitsIsWrittenAtQuit)
         EXPECT_EQ(fileBytes(libraryPath()), expected);
         SetUp();
     }
+}
+
+// The files this process holds open that are gone from the folder at `path` (their links in /proc say so).
+QStringList openButRemovedIn(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath()) + '/';
+    QStringList found;
+    for (int fd = 0; fd < 1024; ++fd) {
+        char target[4096];
+        const ssize_t size =
+            ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), target, sizeof(target));
+        const QByteArray name(target, size > 0 ? qsizetype(size) : 0);
+        if (name.startsWith(folder) && name.endsWith(" (deleted)"))
+            found.append(QFile::decodeName(name));
+    }
+    return found;
+}
+
+// Closing the file a typed write replaced frees the blocks and cached pages of the whole library, a tenth of a second
+// at a million snippets: the file is closed on the background queue, after the write is in place.
+TEST_F(TypedEdits, TheFileATypedWriteReplacedIsClosedOnTheBackgroundQueue)
+{
+    type(first, QStringLiteral("typed"));
+    scheduler.advance(SnippetStore::typingSaveDelay);
+    ASSERT_EQ(background.pending(), 1u);
+    background.runOne();
+    EXPECT_EQ(fileBytes(libraryPath()), wholeEncoding());
+    EXPECT_EQ(openButRemovedIn(libraryPath()).size(), 1) << "the replaced file is still open";
+    EXPECT_EQ(background.pending(), 1u);
+    background.runAll();
+    EXPECT_EQ(openButRemovedIn(libraryPath()), QStringList {});
 }
 
 // A typed write made before another change takes its place never puts the older library back, and an outside edit

@@ -177,7 +177,7 @@ bool identicalSnippets(const Snippet& a, const Snippet& b)
 
 std::optional<QByteArrayView> SnippetEncoding::textOf(size_t index, const Snippet& snippet) const
 {
-    if (!snippets || index >= snippets->size() || index >= spans.size() ||
+    if (!snippets || index >= snippets->size() || qsizetype(index) >= spans.size() ||
         !identicalSnippets((*snippets)[index], snippet))
         return std::nullopt;
     const auto [offset, length] = spans[index];
@@ -205,15 +205,15 @@ QByteArray SnippetEncoding::replacing(size_t index, const Snippet& snippet)
     std::memcpy(p + offset + text.size(), bytes.constData() + after, size_t(bytes.size() - after));
     const qsizetype shift = text.size() - length;
     spans[index].second = text.size();
-    for (size_t i = index + 1; i < spans.size(); ++i)
-        spans[i].first += shift;
+    for (auto span = spans.begin() + qsizetype(index) + 1; span != spans.end(); ++span)
+        span->first += shift;
     bytes = out;
     return out;
 }
 
 namespace {
 
-using Spans = std::vector<std::pair<qsizetype, qsizetype>>;
+using Spans = decltype(SnippetEncoding::spans);
 
 // A large library's snippets are encoded in pieces of this many, on several threads, at most this many pieces
 // ahead of the one put into the file's text.

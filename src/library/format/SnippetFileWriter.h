@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 #include <functional>
 #include <optional>
@@ -18,7 +19,9 @@ namespace zv {
 struct SnippetEncoding
 {
     QByteArray bytes;
-    std::vector<std::pair<qsizetype, qsizetype>> spans; // offset and length of each snippet's object
+    // Offset and length of each snippet's object: shared by a copy (16 MB at a million snippets) until one of them
+    // changes, as the bytes are.
+    QList<std::pair<qsizetype, qsizetype>> spans;
     const std::vector<Snippet>* snippets = nullptr;
 
     // The text of snippet `index` when `snippet` is exactly that one (no rich form, whose equality is lenient).
