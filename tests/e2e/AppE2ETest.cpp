@@ -1162,11 +1162,12 @@ TEST_F(ScaledE2E, SearchPanelOpensAtTheCaretOfGtkAndQtWindowsAtDifferentScalesSi
     ASSERT_TRUE(qtAt1.isFocused()) << "the Qt field at 1× did not open";
     ForeignWindow qtAt2(qtField, {}, {"QT_ENABLE_HIGHDPI_SCALING=1", "QT_IM_MODULE=compose"});
     ASSERT_TRUE(qtAt2.isFocused()) << "the Qt field at 2× did not open";
+    // Side by side, each caret far enough from the screen's right edge for the panel to line up with it.
     const ScaledWindow windows[] = {
         {"mousepad (GTK at 2×)", qEnvironmentVariable("E2E_EDITOR_WINDOW"),
          qEnvironmentVariable("E2E_EDITOR_PID").toLongLong(), QRect(680, 860, 1000, 700), 2},
-        {"Qt field at 1×", qtAt1.window(), qtAt1.pid(), QRect(1500, 150, 900, 500), 1},
-        {"Qt field at 2×", qtAt2.window(), qtAt2.pid(), QRect(240, 200, 1200, 500), 2},
+        {"Qt field at 1×", qtAt1.window(), qtAt1.pid(), QRect(1320, 150, 900, 500), 1},
+        {"Qt field at 2×", qtAt2.window(), qtAt2.pid(), QRect(160, 200, 1100, 500), 2},
     };
     QList<QRect> places;
     for (const ScaledWindow& target : windows) {
