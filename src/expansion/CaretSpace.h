@@ -21,8 +21,9 @@ struct ScreenScale
 };
 
 // Takes a rectangle that another application reports over accessibility to the logical coordinates in which this
-// program places its windows. Toolkits answer in different pixels: Qt in device pixels at any scale, GTK in its own
-// logical pixels (half the device pixels at GDK_SCALE=2). Which one an application uses shows in how it reports
+// program places its windows. Toolkits answer in different pixels: GTK and Qt 6 in their own logical pixels (half the
+// device pixels when they scale themselves to 2×), a program that does not scale itself (one on Qt 5) in device
+// pixels, as some toolkits do at any scale. Which one an application uses shows in how it reports
 // its focused window beside where the window system has that window; the rectangle is then taken to device pixels
 // and, on the screen that holds it, to this program's logical pixels.
 class CaretSpace

@@ -203,6 +203,109 @@ TEST(OverlayE2E, GlideShowsAWindowAtTheCaretAndRemovesItWhenPlayed)
     EXPECT_TRUE(waitUntil([&] { return !panel || !serverWindow(window).viewable; }, 1000));
 }
 
+// A Qt 6 text field (e2e_qt_field) beside mousepad, at a scale of its own, focused and away from the top left.
+class QtField
+{
+public:
+    QtField(const QStringList& environment, QPoint at)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment)
+            env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationDirPath() + "/e2e_qt_field", QStringList());
+        if (!m_process.waitForStarted(5000))
+            return;
+        QProcess search;
+        search.start(
+            "timeout",
+            {"20", "xdotool", "search", "--sync", "--onlyvisible", "--pid", QString::number(m_process.processId())});
+        search.waitForFinished(25000);
+        m_window = QString::fromUtf8(search.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+        m_ready = !m_window.isEmpty() &&
+            QProcess::execute(
+                "xdotool", {"windowmove", "--sync", m_window, QString::number(at.x()), QString::number(at.y())}) == 0 &&
+            QProcess::execute("xdotool", {"windowfocus", "--sync", m_window}) == 0;
+    }
+    ~QtField()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(2000);
+        }
+        QProcess::execute("xdotool", {"windowfocus", "--sync", qEnvironmentVariable("E2E_EDITOR_WINDOW")});
+    }
+
+    bool isReady() const { return m_ready; }
+    QRect geometry() const { return serverWindow(xcb_window_t(m_window.toULong())).geometry; }
+
+private:
+    QProcess m_process;
+    QString m_window;
+    bool m_ready = false;
+};
+
+// Qt fields beside mousepad at 2×: one that does not scale itself (as Qt 5 programs and Qt 6 ones with scaling off
+// draw on this desktop) and reports device pixels, and one that scales itself by Xft.dpi and reports its own
+// logical pixels, as mousepad does. The drawn line starts where each field's own line does.
+TEST(OverlayE2E, GlideLineStartsAtTheCaretLineOfQtFieldsAtEitherScale)
+{
+    QtScheduler scheduler;
+    X11Platform platform(scheduler);
+    const X11Compositor& compositor = platform.compositor();
+    ASSERT_TRUE(waitUntil([&] { return compositor.isActive(); }));
+    const double ratio = qGuiApp->primaryScreen()->devicePixelRatio();
+    const QRect screen(qGuiApp->primaryScreen()->geometry().topLeft(),
+                       qGuiApp->primaryScreen()->geometry().size() * ratio);
+    const struct
+    {
+        const char* name;
+        QStringList environment;
+        QPoint at;
+        double devicePerReported;
+    } fields[] = {
+        {"Qt at 1×",
+         {"QT_ENABLE_HIGHDPI_SCALING=0", "QT_SCALE_FACTOR=1", "QT_IM_MODULE=compose"},
+         QPoint(screen.width() * 7 / 16, screen.height() / 2),
+         1},
+        {"Qt scaled by the screen",
+         {"QT_ENABLE_HIGHDPI_SCALING=1", "QT_IM_MODULE=compose"},
+         QPoint(screen.width() / 12, screen.height() * 9 / 16),
+         ratio},
+    };
+    for (const auto& target : fields) {
+        SCOPED_TRACE(target.name);
+        QtField qt(target.environment, target.at);
+        ASSERT_TRUE(qt.isReady()) << "the Qt field did not open at its place with the keyboard";
+        Field field {platform.queries()};
+        ASSERT_TRUE(field.typeAbbreviation()) << "the abbreviation was not found in the Qt field";
+        const auto found = CaretInfo::locate(field.queries, abbreviation);
+        ASSERT_TRUE(found);
+        const double scale = target.devicePerReported;
+        ASSERT_TRUE(qt.geometry().contains((found->start.center() * scale).toPoint()))
+            << "the caret at " << found->start.x() << "," << found->start.y()
+            << " lies outside the field: not in the pixels expected";
+
+        ExpansionOverlay overlay(field.queries, scheduler, compositor, nullptr, &platform.windowFocus());
+        // As above: an answer of 0.3 s or more makes the overlay give up, which a loaded machine can cause.
+        bool located = false;
+        for (int attempt = 0; attempt < 5 && !located; ++attempt) {
+            overlay.show(ExpansionEffect::Glide, snippet, abbreviation);
+            located = waitUntil([&] { return overlay.current() != nullptr; }, 1000);
+        }
+        ASSERT_TRUE(located) << "caret not found in time";
+        QPointer<OverlayPanel> panel = overlay.current();
+        const xcb_window_t window = xcb_window_t(panel->view().winId());
+        ASSERT_TRUE(waitUntil([&] { return serverWindow(window).viewable; }, 1000));
+        const QPointF drawnLine = QPointF(serverWindow(window).geometry.topLeft()) + panel->view().origin() * ratio;
+        EXPECT_NEAR(drawnLine.x(), found->lineStartX * scale, ratio);
+        EXPECT_NEAR(drawnLine.y(), found->start.top() * scale, ratio);
+        ASSERT_TRUE(waitUntil([&] { return overlay.current() == nullptr; }, 3000));
+    }
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);

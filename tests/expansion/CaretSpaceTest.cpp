@@ -20,9 +20,9 @@ const ScreenScale wideAt2 {{0, 0, 2560, 1600}, 2};
 } // namespace
 
 // Which pixels an application reports in shows in how it reports its focused window beside the window's geometry:
-// GTK scales itself and answers in its logical pixels, Qt answers in device pixels at any scale. The caret then
-// lands in this program's logical pixels on the screen that holds it, and a caret outside the focused window (an
-// element of another window, a toolkit that answers wrongly) is no caret.
+// GTK and Qt 6 scale themselves and answer in their logical pixels, other toolkits in device pixels at any scale. The
+// caret then lands in this program's logical pixels on the screen that holds it, and a caret outside the focused window
+// (an element of another window, a toolkit that answers wrongly) is no caret.
 TEST(CaretSpace, TakesEachApplicationsCaretToThisProgramsLogicalPixels)
 {
     struct Case
@@ -38,8 +38,29 @@ TEST(CaretSpace, TakesEachApplicationsCaretToThisProgramsLogicalPixels)
     const Case cases[] = {
         {"GTK at 2×, this program at 2×", mousepad, {wideAt2}, gtkAt2, gtkCaretAt2, 2, QRectF(762, 438, 0, 17)},
         {"GTK at 2×, this program at 1×", mousepad, {wideAt1}, gtkAt2, gtkCaretAt2, 2, deviceCaret},
-        {"Qt scaled 2× reports device pixels", mousepad, {wideAt2}, mousepad, deviceCaret, 1, QRectF(762, 438, 0, 17)},
+        {"a toolkit scaled 2× that reports device pixels",
+         mousepad,
+         {wideAt2},
+         mousepad,
+         deviceCaret,
+         1,
+         QRectF(762, 438, 0, 17)},
         {"GTK at 1×", mousepad, {wideAt1}, mousepad.adjusted(-4, -24, 4, 4), deviceCaret, 1, deviceCaret},
+        // Qt reports its window without the frame: the field's own rectangle.
+        {"Qt 6 at 2×, in its logical pixels",
+         QRectF(240, 200, 1200, 500),
+         {wideAt2},
+         QRectF(120, 100, 600, 250),
+         QRectF(144, 101, 0, 14),
+         2,
+         QRectF(144, 101, 0, 14)},
+        {"Qt at 1× beside them, this program at 2×",
+         QRectF(1500, 150, 900, 500),
+         {wideAt2},
+         QRectF(1500, 150, 900, 500),
+         QRectF(1544, 151, 0, 28),
+         1,
+         QRectF(772, 75.5, 0, 14)},
         {"no window reported: as it comes, checked",
          mousepad,
          {wideAt2},

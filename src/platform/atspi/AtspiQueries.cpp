@@ -193,6 +193,18 @@ bool hasState(AtspiAccessible* accessible, AtspiStateType state)
     return has;
 }
 
+// libatspi talks to an application that offers a direct connection over that connection, and opens it on GLib's
+// global default context, which Qt's main thread runs: that thread then read the application's messages and ran
+// libatspi's handlers for them beside the worker, which libatspi does not allow, and a question asked as a panel
+// opened now and then went unanswered until it timed out. Only the worker serves the connection, as it serves the
+// accessibility bus; once moved, the call does nothing.
+void serveOnWorker(AtspiQueries::Worker& worker, AtspiAccessible* accessible)
+{
+    AtspiApplication* app = accessible ? accessible->parent.app : nullptr;
+    if (app && app->bus)
+        atspi_dbus_connection_setup_with_g_main(app->bus, worker.context);
+}
+
 // This process's own elements (the panels) are never where the user types: their focus events must not replace
 // the element of the application the user works in, and the search skips them. Asked of the bus once per
 // application.
@@ -255,6 +267,7 @@ AtspiAccessible* searchFocused(AtspiQueries::Worker& worker)
         AtspiAccessible* app = atspi_accessible_get_child_at_index(desktop, a, &appError);
         if (!app)
             continue;
+        serveOnWorker(worker, app);
         if (isOwn(worker, app)) {
             g_object_unref(app);
             continue;
@@ -289,6 +302,7 @@ void focusChanged(AtspiEvent* event, void* data)
     auto* worker = static_cast<AtspiQueries::Worker*>(data);
     if (!event || !event->source)
         return;
+    serveOnWorker(*worker, event->source);
     const bool own = isOwn(*worker, event->source);
     if (event->detail1) {
         hold(worker->focused, event->source);
@@ -462,6 +476,7 @@ AccessibleElementRef AtspiQueries::focusedElement()
             // replace the remembered element.
             AtspiAccessible* focused = nullptr;
             hold(focused, m_worker->foreignFocused);
+            serveOnWorker(*m_worker, focused);
             const bool stillFocused = focused && hasState(focused, ATSPI_STATE_FOCUSED);
             if (!stillFocused) {
                 if (focused)
