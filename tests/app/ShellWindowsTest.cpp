@@ -616,9 +616,13 @@ TEST_F(WelcomeTest, FoldersOfOtherTextExpandersAreOfferedForImport)
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             alerts << box->text();
             box->accept();
+            // As the window manager does when an alert closes: the guide has the keyboard again, where the next
+            // result is shown.
+            QApplication::setActiveWindow(guide()->window());
         }
     });
     closer.start(20);
+    QApplication::setActiveWindow(guide()->window());
     auto* import = probe<QAbstractButton>(guide(), "welcomeImport");
     import->click();
     EXPECT_FALSE(import->isEnabled());
