@@ -3572,7 +3572,7 @@ const QList<Burst> typingRound {
     {"x ", 8},           {"then more ", 45}, {";thx", 110},    {" ", 20},
 };
 
-TEST_F(ImportE2E, DISABLED_EveryKeyTypedWhileALargeImportIsAppliedArrivesInOrder)
+TEST_F(ImportE2E, EveryKeyTypedWhileALargeImportIsAppliedArrivesInOrder)
 {
     const int rows =
         qEnvironmentVariableIsSet("E2E_IMPORT_ROWS") ? qEnvironmentVariableIntValue("E2E_IMPORT_ROWS") : 200000;
