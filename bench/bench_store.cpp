@@ -9,7 +9,7 @@
 #include "core/QtScheduler.h"
 #include "expansion/AbbreviationLoader.h"
 #include "expansion/AbbreviationMatcher.h"
-#include "expansion/SnippetSource.h"
+#include "expansion/StoreSnippets.h"
 #include "library/LibraryPreread.h"
 #include "library/SnippetStore.h"
 #include "library/format/CsvReader.h"
@@ -138,26 +138,6 @@ void typedEdits(benchmark::State& state)
         state.counters["mainStallMs"] = stalls.longestMs();
     }
 }
-
-// The store's library as the expander reads it (the application's StoreSnippets).
-class StoreSnippets final : public SnippetSource
-{
-public:
-    explicit StoreSnippets(const SnippetStore& store)
-        : m_store(store)
-    { }
-    const std::vector<Snippet>& snippets() const override { return m_store.library().snippets; }
-    quint64 generation() const override { return m_store.generation(); }
-    std::shared_ptr<const std::vector<Snippet>> sharedSnippets() const override
-    {
-        std::shared_ptr<const SnippetLibrary> library = m_store.sharedLibrary();
-        return {library, &library->snippets};
-    }
-    bool abbreviationsUnchangedSince(quint64 seen) const override { return m_store.abbreviationsUnchangedSince(seen); }
-
-private:
-    const SnippetStore& m_store;
-};
 
 // The expander's abbreviations attached to the store as the application attaches them (reloaded on every change
 // of the content): built here as before (`beside` false) or by the expander's AbbreviationLoader.

@@ -32,6 +32,7 @@
 #include "expansion/InputMethodExpander.h"
 #include "expansion/InputMethodInsertion.h"
 #include "expansion/RemoteKeyboardToken.h"
+#include "expansion/StoreSnippets.h"
 #include "expansion/TextInserter.h"
 #include "expansion/Typewriter.h"
 #include "library/Placeholders.h"
@@ -77,30 +78,6 @@
 
 namespace zv {
 
-namespace {
-
-// The expander reads the snippets straight from the store, so a reload sees the current library.
-class StoreSnippets final : public SnippetSource
-{
-public:
-    explicit StoreSnippets(const SnippetStore& store)
-        : m_store(store)
-    { }
-    const std::vector<Snippet>& snippets() const override { return m_store.library().snippets; }
-    quint64 generation() const override { return m_store.generation(); }
-    std::shared_ptr<const std::vector<Snippet>> sharedSnippets() const override
-    {
-        std::shared_ptr<const SnippetLibrary> library = m_store.sharedLibrary();
-        return {library, &library->snippets};
-    }
-    bool abbreviationsUnchangedSince(quint64 seen) const override { return m_store.abbreviationsUnchangedSince(seen); }
-
-private:
-    const SnippetStore& m_store;
-};
-
-} // namespace
-
 Application::Application(Deps deps, Ports ports, QObject* parent)
     : QObject(parent)
     , m_platform(deps.platform)
@@ -108,6 +85,7 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
     , m_scheduler(deps.scheduler)
     , m_clock(deps.clock)
     , m_insideTest(deps.insideTest)
+    , m_ownPid(deps.ownPid)
     , m_appPorts(std::move(ports))
 {
     const PlatformServices& platform = m_platform;
@@ -237,6 +215,13 @@ void Application::tellImportOnDesktop(const ImportReport& report, std::function<
                     {report.message, report.informativeText}, std::move(told));
 }
 
+// Another program's window in front; nothing known in front (a chooser just closed, say) is not that.
+bool Application::userIsInAnotherApplication() const
+{
+    const std::optional<RunningApplication> front = m_platform.workspace.frontApplication();
+    return front && front->pid > 0 && front->pid != m_ownPid;
+}
+
 // The shell's menus and About window reach the update check, the installation count and the review here.
 void Application::connectServicePorts()
 {
@@ -329,7 +314,8 @@ QWidget* Application::makeWelcomeView(std::function<void()> close)
     }
     actions.importPeerSnippets = [this, peerFolders] {
         LibraryFiles::importPaths(*m_store, *m_dialogs, peerFolders, nullptr,
-                                  std::bind_front(&Application::tellImportOnDesktop, this));
+                                  std::bind_front(&Application::tellImportOnDesktop, this),
+                                  std::bind_front(&Application::userIsInAnotherApplication, this));
     };
     return new WelcomeView(WelcomeView::Deps {m_platform.accessibility, *m_preferences, &m_platform.layout,
                                               m_platform.loginItem, m_scheduler,
@@ -409,7 +395,8 @@ void Application::connectLibraryPorts()
     m_dialogs = std::make_unique<QtDialogs>(m_platform.fileChooser);
     m_ports.importSnippets = [this] {
         LibraryFiles::importSnippets(*m_store, *m_dialogs, nullptr,
-                                     std::bind_front(&Application::tellImportOnDesktop, this));
+                                     std::bind_front(&Application::tellImportOnDesktop, this),
+                                     std::bind_front(&Application::userIsInAnotherApplication, this));
     };
     m_ports.exportSnippets = [this] { LibraryFiles::exportSnippets(*m_store, *m_dialogs, std::nullopt); };
 }

@@ -161,6 +161,7 @@ private:
     std::unique_ptr<Panels> makePanels(const SnippetExpansion& expansion);
     void connectNotices();
     void tellImportOnDesktop(const ImportReport& report, std::function<void(bool shown)> told);
+    bool userIsInAnotherApplication() const;
     void showInputMethodEffect(const QString& text, const QString& abbreviation);
     std::unique_ptr<InputMethodInsertion> makeInputMethodInsertion(const SnippetExpansion& expansion);
 
@@ -169,6 +170,7 @@ private:
     Scheduler& m_scheduler;
     Clock& m_clock;
     bool m_insideTest;
+    qint64 m_ownPid;
     Ports m_appPorts;
 
     std::unique_ptr<Preferences> m_preferences;

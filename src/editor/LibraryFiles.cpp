@@ -31,11 +31,12 @@ public:
         return *new ImportAlerts(&store);
     }
 
-    // Shows the result now where a window of the program is active, else once one becomes active.
-    void show(Dialogs& dialogs, QPointer<QWidget> window, const ImportReport& report)
+    // Shows the result now unless the user is in another application, else once a window of the program becomes
+    // active.
+    void show(Dialogs& dialogs, QPointer<QWidget> window, const ImportReport& report, bool userIsElsewhere)
     {
         m_kept.push_back({&dialogs, std::move(window), report});
-        if (QApplication::activeWindow())
+        if (!userIsElsewhere)
             showKept();
         else
             qApp->installEventFilter(this);
@@ -87,7 +88,7 @@ private:
 } // namespace
 
 void LibraryFiles::importSnippets(SnippetStore& store, Dialogs& dialogs, QWidget* parent,
-                                  ImportReportOnDesktop onDesktop)
+                                  ImportReportOnDesktop onDesktop, UserIsElsewhere elsewhere)
 {
     FileRequest request;
     //: The import file chooser's window title
@@ -99,33 +100,35 @@ void LibraryFiles::importSnippets(SnippetStore& store, Dialogs& dialogs, QWidget
     const std::optional<QString> path = dialogs.chooseFileToOpen(parent, request);
     if (!path || path->isEmpty())
         return;
-    importPath(store, dialogs, *path, parent, std::move(onDesktop));
+    importPath(store, dialogs, *path, parent, std::move(onDesktop), std::move(elsewhere));
 }
 
 void LibraryFiles::importPath(SnippetStore& store, Dialogs& dialogs, const QString& path, QWidget* parent,
-                              ImportReportOnDesktop onDesktop)
+                              ImportReportOnDesktop onDesktop, UserIsElsewhere elsewhere)
 {
-    importPaths(store, dialogs, {path}, parent, std::move(onDesktop));
+    importPaths(store, dialogs, {path}, parent, std::move(onDesktop), std::move(elsewhere));
 }
 
 void LibraryFiles::importPaths(SnippetStore& store, Dialogs& dialogs, const QStringList& paths, QWidget* parent,
-                               ImportReportOnDesktop onDesktop)
+                               ImportReportOnDesktop onDesktop, UserIsElsewhere elsewhere)
 {
     if (paths.isEmpty())
         return;
+    if (!elsewhere)
+        elsewhere = [] { return !QApplication::activeWindow(); };
     // The import runs beside the main thread; its report comes when it is done, maybe after the window is gone,
     // and the next import starts as soon as it was told or kept to be shown.
     store.importFile(paths.first(),
-                     [&store, &dialogs, rest = paths.mid(1), window = QPointer<QWidget>(parent),
-                      onDesktop](const ImportReport& report) {
-                         auto next = [&store, &dialogs, rest, window, onDesktop] {
-                             importPaths(store, dialogs, rest, window, onDesktop);
+                     [&store, &dialogs, rest = paths.mid(1), window = QPointer<QWidget>(parent), onDesktop,
+                      elsewhere](const ImportReport& report) {
+                         auto next = [&store, &dialogs, rest, window, onDesktop, elsewhere] {
+                             importPaths(store, dialogs, rest, window, onDesktop, elsewhere);
                          };
-                         auto alert = [&store, &dialogs, window, report, next] {
-                             ImportAlerts::of(store).show(dialogs, window, report);
+                         auto alert = [&store, &dialogs, window, report, next, elsewhere] {
+                             ImportAlerts::of(store).show(dialogs, window, report, elsewhere());
                              next();
                          };
-                         if (!onDesktop || QApplication::activeWindow()) {
+                         if (!onDesktop || !elsewhere()) {
                              alert();
                              return;
                          }

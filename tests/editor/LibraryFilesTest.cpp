@@ -30,13 +30,13 @@ protected:
 
     // Imports the file and waits until its result was told, in an alert or on the desktop.
     void importAndWait(const ImportReportOnDesktop& onDesktop,
-                       const QString& path = QStringLiteral("not snippets.json"))
+                       const QString& path = QStringLiteral("not snippets.json"), UserIsElsewhere elsewhere = {})
     {
         const int toldBefore = onDesktopCalls;
         const std::size_t shownBefore = dialogs.shown.size();
         const QString file = path.endsWith(QLatin1String(".csv")) ? writeFile(path, "abbreviation,name,text\n;a,A,a\n")
                                                                   : writeFile(path, "not a snippet file");
-        LibraryFiles::importPath(*store, dialogs, file, nullptr, onDesktop);
+        LibraryFiles::importPath(*store, dialogs, file, nullptr, onDesktop, std::move(elsewhere));
         const QDeadlineTimer deadline(30'000);
         while (dialogs.shown.size() == shownBefore && onDesktopCalls == toldBefore && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
@@ -149,6 +149,22 @@ TEST_F(LibraryFilesTest, ResultTheDesktopCannotTellWaitsUntilTheUserComesBack)
     runEvents();
     activate(window);
     EXPECT_EQ(dialogs.shown.size(), 1u) << "the result was shown again";
+}
+
+// No window of the program is active for a moment after its file chooser closes, with nothing else in front: the
+// user is still with the program, and the result is shown at once. Only another application in front keeps it.
+TEST_F(LibraryFilesTest, OnlyAnotherApplicationInFrontKeepsTheResult)
+{
+    QApplication::setActiveWindow(nullptr);
+    importAndWait(noServer(), QStringLiteral("not snippets.json"), [] { return false; });
+    EXPECT_EQ(dialogs.shown.size(), 1u) << "the result waited though nothing else was in front";
+
+    importAndWait(noServer(), QStringLiteral("not snippets.json"), [] { return true; });
+    runEvents();
+    EXPECT_EQ(dialogs.shown.size(), 1u) << "an alert opened while another application was in front";
+    QWidget window;
+    activate(window);
+    EXPECT_EQ(dialogs.shown.size(), 2u);
 }
 
 // Two imports that end while the user is away are both told when the user comes back, one alert each, in the order

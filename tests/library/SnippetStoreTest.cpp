@@ -616,7 +616,7 @@ TEST_F(TypedEdits, TheFileATypedWriteReplacedIsClosedOnTheBackgroundQueue)
     type(first, QStringLiteral("typed"));
     scheduler.advance(SnippetStore::typingSaveDelay);
     ASSERT_EQ(background.pending(), 1u);
-    background.runOne();
+    background.runNext();
     EXPECT_EQ(fileBytes(libraryPath()), wholeEncoding());
     EXPECT_EQ(openButRemovedIn(libraryPath()).size(), 1) << "the replaced file is still open";
     EXPECT_EQ(background.pending(), 1u);

@@ -26,18 +26,6 @@ public:
     }
 
     size_t pending() const { return m_jobs.size(); }
-    // The first job given and its completion.
-    void runOne()
-    {
-        if (m_jobs.empty())
-            return;
-        auto [work, done] = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        if (work)
-            work();
-        if (done)
-            done();
-    }
     void runAll()
     {
         while (!m_jobs.empty())
