@@ -109,6 +109,21 @@ struct Field
     }
 };
 
+// Shows the glide until the overlay found the caret. The overlay gives up when the caret answer takes 0.3 s or more,
+// which a loaded machine (CI, parallel builds) can cause now and then; that is the overlay working as meant, so it is
+// tried a few times. `clock`, where given, starts again with each try.
+bool showUntilLocated(ExpansionOverlay& overlay, QElapsedTimer* clock = nullptr)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (clock)
+            clock->start();
+        overlay.show(ExpansionEffect::Glide, snippet, abbreviation);
+        if (waitUntil([&] { return overlay.current() != nullptr; }, 1000))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(OverlayE2E, CompositingManagerIsSeen)
@@ -141,16 +156,8 @@ TEST(OverlayE2E, GlideShowsAWindowAtTheCaretAndRemovesItWhenPlayed)
 
     const QImage before = qGuiApp->primaryScreen()->grabWindow(0).toImage();
     ExpansionOverlay overlay(field.queries, scheduler, compositor, nullptr, &platform.windowFocus());
-    // The overlay gives up when the caret answer takes 0.3 s or more, which a loaded machine (CI, parallel
-    // builds) can cause now and then; that is the overlay working as meant, so try again a few times.
     QElapsedTimer clock;
-    bool located = false;
-    for (int attempt = 0; attempt < 5 && !located; ++attempt) {
-        clock.start();
-        overlay.show(ExpansionEffect::Glide, snippet, abbreviation);
-        located = waitUntil([&] { return overlay.current() != nullptr; }, 1000);
-    }
-    ASSERT_TRUE(located) << "caret not found in time";
+    ASSERT_TRUE(showUntilLocated(overlay, &clock)) << "caret not found in time";
     QPointer<OverlayPanel> panel = overlay.current();
     const xcb_window_t window = xcb_window_t(panel->view().winId());
     ASSERT_TRUE(waitUntil([&] { return serverWindow(window).viewable; }, 1000));
@@ -289,13 +296,7 @@ TEST(OverlayE2E, GlideLineStartsAtTheCaretLineOfQtFieldsAtEitherScale)
             << " lies outside the field: not in the pixels expected";
 
         ExpansionOverlay overlay(field.queries, scheduler, compositor, nullptr, &platform.windowFocus());
-        // As above: an answer of 0.3 s or more makes the overlay give up, which a loaded machine can cause.
-        bool located = false;
-        for (int attempt = 0; attempt < 5 && !located; ++attempt) {
-            overlay.show(ExpansionEffect::Glide, snippet, abbreviation);
-            located = waitUntil([&] { return overlay.current() != nullptr; }, 1000);
-        }
-        ASSERT_TRUE(located) << "caret not found in time";
+        ASSERT_TRUE(showUntilLocated(overlay)) << "caret not found in time";
         QPointer<OverlayPanel> panel = overlay.current();
         const xcb_window_t window = xcb_window_t(panel->view().winId());
         ASSERT_TRUE(waitUntil([&] { return serverWindow(window).viewable; }, 1000));

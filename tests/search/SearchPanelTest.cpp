@@ -413,6 +413,18 @@ TEST(SearchView, ResultListIsNamed)
     EXPECT_EQ(child(rig.view(), "resultList")->accessibleName(), QStringLiteral("Search Zivadari"));
 }
 
+// Twelve snippets, more than the panel shows at once, and the panel open on them.
+static void showMoreResultsThanFit(SearchPanelRig& rig)
+{
+    rig.library.list.clear();
+    for (int i = 0; i < 12; ++i)
+        rig.library.list.push_back(snippet(QString::number(i), QStringLiteral("Snippet %1").arg(i),
+                                           QStringLiteral(";s%1").arg(i), QStringLiteral("text %1").arg(i)));
+    ++rig.library.changes;
+    rig.panel.showPanel();
+    QApplication::processEvents();
+}
+
 // With more results than fit, the list ends on a whole row and scrolls on a bar in the theme's colours: on the dark
 // panel no light bar, in either appearance no light or dark bar against the panel.
 TEST(SearchView, ManyResultsShowWholeRowsAndAScrollBarInTheThemesColours)
@@ -421,13 +433,7 @@ TEST(SearchView, ManyResultsShowWholeRowsAndAScrollBarInTheThemesColours)
         SCOPED_TRACE(dark ? "dark" : "light");
         UXTheme::shared().apply(dark ? UXTheme::Choice::Dark : UXTheme::Choice::Light, false);
         SearchPanelRig rig;
-        rig.library.list.clear();
-        for (int i = 0; i < 12; ++i)
-            rig.library.list.push_back(snippet(QString::number(i), QStringLiteral("Snippet %1").arg(i),
-                                               QStringLiteral(";s%1").arg(i), QStringLiteral("text %1").arg(i)));
-        ++rig.library.changes;
-        rig.panel.showPanel();
-        QApplication::processEvents();
+        showMoreResultsThanFit(rig);
         QListView* list = rig.view().list();
         const int row = list->sizeHintForRow(0);
         ASSERT_GT(row, 0);
@@ -456,13 +462,7 @@ TEST(SearchView, WholeRowsFillTheListDownToTheFooter)
         SCOPED_TRACE(dark ? "dark" : "light");
         UXTheme::shared().apply(dark ? UXTheme::Choice::Dark : UXTheme::Choice::Light, false);
         SearchPanelRig rig;
-        rig.library.list.clear();
-        for (int i = 0; i < 12; ++i)
-            rig.library.list.push_back(snippet(QString::number(i), QStringLiteral("Snippet %1").arg(i),
-                                               QStringLiteral(";s%1").arg(i), QStringLiteral("text %1").arg(i)));
-        ++rig.library.changes;
-        rig.panel.showPanel();
-        QApplication::processEvents();
+        showMoreResultsThanFit(rig);
         QListView* list = rig.view().list();
         const int row = list->sizeHintForRow(0);
         const int natural = rig.view().rowDelegate()->naturalRowHeight(list->model()->index(0, 0));
