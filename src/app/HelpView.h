@@ -22,7 +22,8 @@ class HelpView : public QWidget
     Q_OBJECT
 public:
     static constexpr QSize minimumSize {640, 420};
-    static constexpr int sidebarWidth = 220;
+    // Wide enough for the longest topic, "Import, Export and Sharing", in bold while chosen, beside its symbol.
+    static constexpr int sidebarWidth = 280;
     static constexpr int pageWidth = 560;
 
     // `prefix` and `searchShortcut` (the shortcut's text, empty when none is set) are read every time a page is
