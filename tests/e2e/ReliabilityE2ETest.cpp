@@ -216,8 +216,12 @@ TEST_F(ReliabilityE2E, WhatKillsLeftBehindIsGoneAfterTheNextStart)
             return items && !items->empty() && items->front().text == "after the kills";
         },
         10000));
-    EXPECT_EQ(temporaries(program.historyFolder(), restarted), QStringList {});
-    EXPECT_EQ(temporaries(program.libraryFolder(), restarted), QStringList {});
+    // A write in progress that replaces a file swaps the old one into its temporary name before it unlinks it, so
+    // for that moment the temporary carries the old file's time: only a temporary that stays is a leftover.
+    for (const QString& folder : {program.historyFolder(), program.libraryFolder()}) {
+        waitUntil([&] { return temporaries(folder, restarted).isEmpty(); }, 3000);
+        EXPECT_EQ(temporaries(folder, restarted), QStringList {}) << folder.toStdString();
+    }
     QStringList listed;
     for (const ClipboardItem& item : program.recorded().value_or(std::vector<ClipboardItem> {}))
         listed.append(item.id.toUpper());
