@@ -67,6 +67,17 @@ void typeText(const QString& text)
     xdotool({"type", "--delay", "30", text});
 }
 
+// Presses `text` on the server's own keyboard device, one key every `msPerKey`, as a user types on a physical
+// keyboard. Only characters that one unshifted key types.
+void typeOnKeyboard(OtherKeyboard& keyboard, const QString& text, int msPerKey)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(msPerKey * i));
+        keyboard.tap(text[i] == ' ' ? XK_space : text[i] == ';' ? XK_semicolon : KeySym(text[i].toLatin1()));
+    }
+}
+
 QString clipboardText(const QString& selection = QStringLiteral("clipboard"))
 {
     QProcess reader;
@@ -431,7 +442,10 @@ TEST_F(AppE2E, KeysTypedRightAfterTheAbbreviationStayAsTyped)
     RunningApp app;
     app.start();
     // Keys 1 ms apart all reach the editor before the insertion; letters and digits alike come out as typed,
-    // after the snippet.
+    // after the snippet. They come from the server's keyboard, as a user's do: the program holds the user's
+    // keyboards while it counts them and deletes, never XTEST's, which its own keys come through.
+    OtherKeyboard keyboard;
+    ASSERT_TRUE(keyboard.isAvailable());
     const struct
     {
         QString typed;
@@ -445,7 +459,7 @@ TEST_F(AppE2E, KeysTypedRightAfterTheAbbreviationStayAsTyped)
         int good = 0;
         for (int i = 0; i < c.runs; ++i) {
             editor->clear();
-            xdotool({"type", "--delay", "1", c.typed});
+            typeOnKeyboard(keyboard, c.typed, 1);
             if (editor->becomes(c.expected, 3000))
                 ++good;
             else
@@ -2815,17 +2829,6 @@ TEST(TypingE2E, WriterWithItsOwnX11InterfaceExpandsTheStartersAndGivesTheClipboa
         settle(300);
         EXPECT_TRUE(waitUntil([&] { return clipboardText() == copiedText; }, 3000)) << clipboardText().toStdString();
         EXPECT_EQ(writer.text(), c.expected);
-    }
-}
-
-// Presses `text` on the server's own keyboard device, one key every `msPerKey`, as a user types on a physical
-// keyboard. Only characters that one unshifted key types.
-void typeOnKeyboard(OtherKeyboard& keyboard, const QString& text, int msPerKey)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        std::this_thread::sleep_until(start + std::chrono::milliseconds(msPerKey * i));
-        keyboard.tap(text[i] == ' ' ? XK_space : text[i] == ';' ? XK_semicolon : KeySym(text[i].toLatin1()));
     }
 }
 
