@@ -1,6 +1,7 @@
 #include "platform/atspi/AtspiQueries.h"
 
 #include "platform/atspi/AccessibilityBus.h"
+#include "platform/atspi/ContextStandstill.h"
 #include "platform/atspi/TextOffsets.h"
 
 #include <QCoreApplication>
@@ -13,11 +14,27 @@
 #include <future>
 #include <map>
 #include <string>
+#include <vector>
 
 // Debug messages (how the focused element was found, in how long) only on request.
 Q_LOGGING_CATEGORY(lcAtspi, "zv.platform.atspi", QtInfoMsg)
 
 namespace zv {
+
+namespace {
+
+// An application whose direct connection the worker waits to serve; it may quit meanwhile.
+struct WatchedApplication
+{
+    explicit WatchedApplication(AtspiApplication* app) { g_weak_ref_init(&ref, app); }
+    ~WatchedApplication() { g_weak_ref_clear(&ref); }
+    WatchedApplication(const WatchedApplication&) = delete;
+    WatchedApplication& operator=(const WatchedApplication&) = delete;
+
+    GWeakRef ref;
+};
+
+} // namespace
 
 struct AtspiQueries::Worker
 {
@@ -33,6 +50,11 @@ struct AtspiQueries::Worker
     AtspiAccessible* focused = nullptr; // the element that last got the keyboard focus, in any application
     AtspiAccessible* foreignFocused = nullptr; // the same among other applications: where the user types
     std::map<std::string, bool> ownByBus; // whether an application's connection is this process's own
+    // Applications talked to over the accessibility bus until their direct connection opens, if they offer one.
+    std::vector<std::unique_ptr<WatchedApplication>> awaitingConnection;
+    gint64 nextMoveAt = 0; // after a move the main thread did not stand still for, in GLib's monotonic time
+    GSource* connectionWatch = nullptr;
+    ContextStandstill mainContext {g_main_context_default()};
 
     bool isCurrent() const { return std::this_thread::get_id() == id.load(); }
 
@@ -197,12 +219,133 @@ bool hasState(AtspiAccessible* accessible, AtspiStateType state)
 // global default context, which Qt's main thread runs: that thread then read the application's messages and ran
 // libatspi's handlers for them beside the worker, which libatspi does not allow, and a question asked as a panel
 // opened now and then went unanswered until it timed out. Only the worker serves the connection, as it serves the
-// accessibility bus; once moved, the call does nothing.
+// accessibility bus. The move replaces the hooks the main thread dispatches, so it is made while that thread
+// stands still; when it does not within the patience below, the move waits and is tried again.
+constexpr std::chrono::milliseconds MoveNeedsMainThreadWithin {50};
+constexpr gint64 MoveRetryAfterUs = 250'000;
+dbus_int32_t servedSlot = -1; // set on a direct connection the worker serves
+char servedMark;
+
+// True when the application is served by the worker: over the accessibility bus, over its direct connection moved
+// here, or no longer at all. False while it may still open its direct connection, or when the move must wait.
+bool serveDirectConnection(AtspiQueries::Worker& worker, AtspiApplication* app)
+{
+    DBusConnection* bus = app->bus;
+    if (!bus || dbus_connection_get_data(bus, servedSlot))
+        return true;
+    if (bus == atspi_get_a11y_bus() || g_get_monotonic_time() < worker.nextMoveAt)
+        return false;
+    const bool moved = worker.mainContext.run(
+        [&] {
+            atspi_dbus_connection_setup_with_g_main(bus, worker.context);
+            dbus_connection_set_data(bus, servedSlot, &servedMark, nullptr);
+        },
+        MoveNeedsMainThreadWithin);
+    if (moved) {
+        qCDebug(lcAtspi) << "serving the direct connection of" << app->bus_name << "here";
+    } else {
+        qCDebug(lcAtspi) << "the main thread did not stand still for a connection's move: trying again later";
+        worker.nextMoveAt = g_get_monotonic_time() + MoveRetryAfterUs;
+    }
+    return moved;
+}
+
 void serveOnWorker(AtspiQueries::Worker& worker, AtspiAccessible* accessible)
 {
     AtspiApplication* app = accessible ? accessible->parent.app : nullptr;
-    if (app && app->bus)
-        atspi_dbus_connection_setup_with_g_main(app->bus, worker.context);
+    if (!app || serveDirectConnection(worker, app))
+        return;
+    for (const auto& watched : worker.awaitingConnection) {
+        if (gpointer known = g_weak_ref_get(&watched->ref)) {
+            g_object_unref(known);
+            if (known == app)
+                return;
+        }
+    }
+    worker.awaitingConnection.push_back(std::make_unique<WatchedApplication>(app));
+}
+
+// Whether a watched application's direct connection opened (libatspi opens it when the application answers a
+// question on the worker), or one that quit is to be forgotten.
+bool connectionToServe(AtspiQueries::Worker& worker)
+{
+    for (const auto& watched : worker.awaitingConnection) {
+        auto* app = static_cast<AtspiApplication*>(g_weak_ref_get(&watched->ref));
+        if (!app)
+            return true;
+        const bool opened =
+            app->bus && app->bus != atspi_get_a11y_bus() && !dbus_connection_get_data(app->bus, servedSlot);
+        g_object_unref(app);
+        if (opened)
+            return true;
+    }
+    return false;
+}
+
+void serveOpenedConnections(AtspiQueries::Worker& worker)
+{
+    auto& watched = worker.awaitingConnection;
+    for (auto it = watched.begin(); it != watched.end();) {
+        auto* app = static_cast<AtspiApplication*>(g_weak_ref_get(&(*it)->ref));
+        const bool done = !app || (app->bus != atspi_get_a11y_bus() && serveDirectConnection(worker, app));
+        if (app)
+            g_object_unref(app);
+        it = done ? watched.erase(it) : it + 1;
+    }
+}
+
+// Moves a direct connection as soon as it opens, before the main thread runs libatspi's handlers for its first
+// answers. A source of the worker's context, checked before each of its rounds.
+struct ConnectionWatch
+{
+    GSource source;
+    AtspiQueries::Worker* worker;
+};
+
+gboolean connectionWatchPrepare(GSource* source, gint* timeout)
+{
+    auto& worker = *reinterpret_cast<ConnectionWatch*>(source)->worker;
+    *timeout = -1;
+    if (worker.awaitingConnection.empty())
+        return FALSE;
+    const gint64 wait = worker.nextMoveAt - g_source_get_time(source);
+    if (wait > 0) {
+        *timeout = int((wait + 999) / 1000);
+        return FALSE;
+    }
+    return connectionToServe(worker);
+}
+
+gboolean connectionWatchCheck(GSource* source)
+{
+    gint timeout = 0;
+    return connectionWatchPrepare(source, &timeout);
+}
+
+gboolean connectionWatchDispatch(GSource* source, GSourceFunc, gpointer)
+{
+    serveOpenedConnections(*reinterpret_cast<ConnectionWatch*>(source)->worker);
+    return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs connectionWatchFuncs = {
+    connectionWatchPrepare, connectionWatchCheck, connectionWatchDispatch, nullptr, nullptr, nullptr};
+
+void watchConnections(AtspiQueries::Worker& worker)
+{
+    dbus_connection_allocate_data_slot(&servedSlot);
+    GSource* source = g_source_new(&connectionWatchFuncs, sizeof(ConnectionWatch));
+    reinterpret_cast<ConnectionWatch*>(source)->worker = &worker;
+    g_source_attach(source, worker.context);
+    worker.connectionWatch = source;
+}
+
+void stopWatchingConnections(AtspiQueries::Worker& worker)
+{
+    g_source_destroy(worker.connectionWatch);
+    g_source_unref(worker.connectionWatch);
+    worker.connectionWatch = nullptr;
+    worker.awaitingConnection.clear();
 }
 
 // This process's own elements (the panels) are never where the user types: their focus events must not replace
@@ -373,6 +516,7 @@ void runWorker(AtspiQueries::Worker* worker, std::promise<bool>* started)
     // Replies and events of the accessibility bus are dispatched here, not on the application's main loop.
     atspi_set_main_context(worker->context);
     atspi_set_timeout(AtspiQueries::QueryTimeoutMs, AtspiQueries::QueryTimeoutMs);
+    watchConnections(*worker);
     worker->listener = atspi_event_listener_new(focusChanged, worker, nullptr);
     Error error;
     atspi_event_listener_register(worker->listener, "object:state-changed:focused", &error);
@@ -388,6 +532,7 @@ void runWorker(AtspiQueries::Worker* worker, std::promise<bool>* started)
     g_object_unref(worker->listener);
     hold(worker->focused, nullptr);
     hold(worker->foreignFocused, nullptr);
+    stopWatchingConnections(*worker);
     // Run what is still queued (elements being dropped) before the context goes.
     while (g_main_context_iteration(worker->context, FALSE)) { }
     g_main_context_pop_thread_default(worker->context);
@@ -421,6 +566,7 @@ AtspiQueries::~AtspiQueries()
     if (m_worker->thread.joinable()) {
         GMainLoop* loop = m_worker->loop;
         m_worker->post([loop] { g_main_loop_quit(loop); });
+        const auto waiting = m_worker->mainContext.waitHere();
         m_worker->thread.join();
     }
     g_main_loop_unref(m_worker->loop);
@@ -452,6 +598,7 @@ template <class R> R AtspiQueries::onWorker(std::function<R()> query, R fallback
     auto promise = std::make_shared<std::promise<R>>();
     auto future = promise->get_future();
     m_worker->post([promise, query = std::move(query)] { promise->set_value(query()); });
+    const auto waiting = m_worker->mainContext.waitHere();
     if (future.wait_for(std::chrono::milliseconds(HandOverTimeoutMs)) != std::future_status::ready)
         return fallback;
     return future.get();
