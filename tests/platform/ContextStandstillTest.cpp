@@ -13,24 +13,22 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A GLib context run by a thread of its own, as Qt's main thread runs the default context.
+// A GLib context run by a thread of its own, a round at a time as Qt's main thread runs the default context: the
+// thread gives up the context between rounds.
 class ContextThread
 {
 public:
     ContextThread()
         : m_context(g_main_context_new())
-        , m_loop(g_main_loop_new(m_context, FALSE))
         , m_thread([this] {
-            g_main_context_push_thread_default(m_context);
-            g_main_loop_run(m_loop);
-            g_main_context_pop_thread_default(m_context);
+            while (m_running)
+                g_main_context_iteration(m_context, TRUE);
         })
     { }
     ~ContextThread()
     {
-        post([loop = m_loop] { g_main_loop_quit(loop); });
+        post([this] { m_running = false; });
         m_thread.join();
-        g_main_loop_unref(m_loop);
         g_main_context_unref(m_context);
     }
 
@@ -70,7 +68,7 @@ public:
 
 private:
     GMainContext* m_context;
-    GMainLoop* m_loop;
+    std::atomic<bool> m_running {true};
     std::atomic<int> m_dispatches {0};
     std::thread m_thread;
 };
@@ -95,8 +93,8 @@ TEST(ContextStandstill, ChangesAtOnceWhenNoThreadRunsTheContext)
     g_main_context_unref(context);
 }
 
-// An idle thread owns the context while it polls, and is asked to stand still; a busy one lets it go between its
-// rounds, and may be kept out instead.
+// An idle thread owns the context while it polls, and is asked to stand still; a busy one gives it up between its
+// rounds, and may be kept out instead. Changes come in a row, as the worker moves several connections at once.
 TEST(ContextStandstill, TheRunningThreadDispatchesNothingWhileTheChangeIsMade)
 {
     for (const bool busy : {false, true}) {
@@ -105,18 +103,23 @@ TEST(ContextStandstill, TheRunningThreadDispatchesNothingWhileTheChangeIsMade)
         if (busy)
             thread.keepBusy();
         ContextStandstill standstill(thread.context());
-        std::atomic<bool> taskRan {false};
-        bool ranDuringTheChange = true;
-        ASSERT_TRUE(standstill.run(
-            [&] {
-                thread.post([&] { taskRan = true; });
-                yieldAWhile();
-                ranDuringTheChange = taskRan.load();
-            },
-            10s));
-        EXPECT_FALSE(ranDuringTheChange);
-        while (!taskRan.load())
-            std::this_thread::yield(); // and it runs on after the change
+        constexpr int Changes = 8;
+        std::atomic<int> tasksRun {0};
+        for (int change = 0; change < Changes; ++change) {
+            bool ranDuringTheChange = true;
+            ASSERT_TRUE(standstill.run(
+                [&] {
+                    // The tasks of the changes before may run up to here.
+                    const int before = tasksRun.load();
+                    thread.post([&] { ++tasksRun; });
+                    yieldAWhile();
+                    ranDuringTheChange = tasksRun.load() != before;
+                },
+                10s));
+            EXPECT_FALSE(ranDuringTheChange) << "change " << change;
+        }
+        while (tasksRun.load() < Changes)
+            std::this_thread::yield(); // and it runs on after the changes
     }
 }
 
@@ -124,19 +127,20 @@ TEST(ContextStandstill, AThreadWaitingForTheCallerIsChangedUnderWithoutBeingAske
 {
     ContextThread thread;
     ContextStandstill standstill(thread.context());
-    std::promise<void> waiting, changeStarted;
+    std::promise<bool> waiting;
+    std::promise<void> changeStarted;
     std::atomic<bool> changeEnded {false};
     std::promise<bool> leftAfterTheChange;
     thread.post([&] {
         {
             const auto wait = standstill.waitHere();
-            ASSERT_NE(wait, nullptr);
-            waiting.set_value();
-            changeStarted.get_future().wait();
+            waiting.set_value(wait != nullptr);
+            if (wait)
+                changeStarted.get_future().wait();
         }
         leftAfterTheChange.set_value(changeEnded.load());
     });
-    waiting.get_future().wait();
+    ASSERT_TRUE(waiting.get_future().get()) << "the thread running the context may wait";
     // No patience: a task asking the blocked thread to stand still would never run.
     EXPECT_TRUE(standstill.run(
         [&] {

@@ -427,6 +427,8 @@ AtspiAccessible* searchFocused(AtspiQueries::Worker& worker)
             g_object_unref(window);
         }
         g_object_unref(app);
+        // Before the worker's loop runs, libatspi opens direct connections within the calls above.
+        serveOpenedConnections(worker);
     }
     g_object_unref(desktop);
     return found;

@@ -34,7 +34,8 @@ gboolean standStill(gpointer data)
         return G_SOURCE_REMOVE;
     ++state.standing;
     state.changed.notify_all();
-    state.changed.wait(lock, [&] { return stop->over; });
+    // Not before a change in progress ends: the caller may make the next one on the strength of this standing.
+    state.changed.wait(lock, [&] { return stop->over && !state.changing; });
     --state.standing;
     return G_SOURCE_REMOVE;
 }
