@@ -3372,6 +3372,14 @@ public:
         m_ready = m_app.running() && m_ibus.chooseEngine("lumeno-zivadari");
     }
     bool isReady() const { return m_ready; }
+    std::string problem() const
+    {
+        if (!m_ibus.isRunning())
+            return "the session's IBus did not start";
+        if (!m_app.running())
+            return "the program is not running";
+        return "the engine did not become the input source: " + m_ibus.lastChoice();
+    }
     RunningApp& app() { return m_app; }
 
 private:
@@ -3401,7 +3409,7 @@ void expectExactRuns(TypingWindow& window, OtherKeyboard& keyboard, const QList<
 TEST(InputMethodE2E, SnippetsExpandThroughTheEngineWithTheKeysTypedRightAfterInOrder)
 {
     EngineRun run("wayland");
-    ASSERT_TRUE(run.isReady()) << "the engine did not become the input source";
+    ASSERT_TRUE(run.isReady()) << run.problem();
     OtherKeyboard keyboard;
     ASSERT_TRUE(keyboard.isAvailable());
     for (const TypingTarget& target : inputMethodTargets) {
@@ -3416,7 +3424,7 @@ TEST(InputMethodE2E, SnippetsExpandThroughTheEngineWithTheKeysTypedRightAfterInO
 TEST(InputMethodE2E, AccentsAndComposeBeforeAndRightAfterAnAbbreviationStayAsTyped)
 {
     EngineRun run("wayland");
-    ASSERT_TRUE(run.isReady()) << "the engine did not become the input source";
+    ASSERT_TRUE(run.isReady()) << run.problem();
     OtherKeyboard keyboard;
     ASSERT_TRUE(keyboard.isAvailable());
     ServerLayout layout({"-layout", "us", "-variant", "intl", "-option", "compose:ralt"});
@@ -3438,7 +3446,7 @@ TEST(InputMethodE2E, AccentsAndComposeBeforeAndRightAfterAnAbbreviationStayAsTyp
 TEST(InputMethodE2E, TheCaretGoesBackToTheCursorMarkBeforeTheKeysTypedNext)
 {
     EngineRun run("wayland");
-    ASSERT_TRUE(run.isReady()) << "the engine did not become the input source";
+    ASSERT_TRUE(run.isReady()) << run.problem();
     run.app().addSnippet(";cur", "ab{cursor}cd");
     OtherKeyboard keyboard;
     ASSERT_TRUE(keyboard.isAvailable());
@@ -3462,7 +3470,7 @@ TEST(InputMethodE2E, TheCaretGoesBackToTheCursorMarkBeforeTheKeysTypedNext)
 TEST(InputMethodE2E, AnX11SessionWithTheEngineAsInputSourceExpandsOnce)
 {
     EngineRun run("x11");
-    ASSERT_TRUE(run.isReady()) << "the engine did not become the input source";
+    ASSERT_TRUE(run.isReady()) << run.problem();
     OtherKeyboard keyboard;
     ASSERT_TRUE(keyboard.isAvailable());
     for (const TypingTarget& target : {inputMethodTargets[0], inputMethodTargets[2]}) {
@@ -3504,7 +3512,8 @@ TEST(TypingE2E, WithIBusAsTheSessionsInputMethodTextTypedRightAfterEndsUpAfterTh
 {
     SessionIBus ibus(SessionIBus::Engines::Installed);
     ASSERT_TRUE(ibus.isRunning()) << "no ibus-daemon";
-    ASSERT_TRUE(ibus.chooseEngine("xkb:us::eng")) << "the layout's engine did not become the input source";
+    ASSERT_TRUE(ibus.chooseEngine("xkb:us::eng"))
+        << "the layout's engine did not become the input source: " << ibus.lastChoice();
     RunningApp app;
     app.start();
     OtherKeyboard keyboard;

@@ -53,21 +53,37 @@ public:
     // Makes engine `name` the one every field uses, as choosing it as the desktop's input source does, once the
     // program has registered it; false when that does not happen within `ms`. (The command line's exit status is
     // no help: it also reports whether it could apply the engine's keyboard layout.)
-    bool chooseEngine(const QString& name, int ms = 10000) const
+    bool chooseEngine(const QString& name, int ms = 10000)
     {
         return waitUntil(
             [&] {
-                ibus({"engine", name});
-                return ibus({"engine"}).output.trimmed() == name;
+                const Answer set = ibus({"engine", name});
+                const Answer now = ibus({"engine"});
+                m_lastChoice = QStringLiteral("`ibus engine %1`: %2; then `ibus engine`: %3")
+                                   .arg(name, set.describe(), now.describe());
+                return now.output.trimmed() == name;
             },
             ms);
     }
+    // What the last try of chooseEngine() saw, for a failure's message.
+    std::string lastChoice() const { return m_lastChoice.toStdString(); }
 
 private:
     struct Answer
     {
         bool ok = false;
         QString output;
+        QString error;
+        bool timedOut = false;
+
+        QString describe() const
+        {
+            if (timedOut)
+                return QStringLiteral("no answer within 5 s");
+            return QStringLiteral("%1, \"%2\"%3")
+                .arg(ok ? QStringLiteral("ok") : QStringLiteral("failed"), output.trimmed(),
+                     error.trimmed().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(error.trimmed()));
+        }
     };
 
     static Answer ibus(const QStringList& arguments)
@@ -77,16 +93,17 @@ private:
         if (!cli.waitForFinished(5000)) {
             cli.kill();
             cli.waitForFinished(1000);
-            return {};
+            return {false, {}, {}, true};
         }
         return {cli.exitStatus() == QProcess::NormalExit && cli.exitCode() == 0,
-                QString::fromUtf8(cli.readAllStandardOutput())};
+                QString::fromUtf8(cli.readAllStandardOutput()), QString::fromUtf8(cli.readAllStandardError())};
     }
 
     QTemporaryDir m_dir;
     QString m_address;
     QProcess m_daemon;
     bool m_running = false;
+    QString m_lastChoice = QStringLiteral("not tried");
 };
 
 } // namespace zv::e2e
