@@ -226,6 +226,12 @@ constexpr gint64 MoveRetryAfterUs = 250'000;
 dbus_int32_t servedSlot = -1; // set on a direct connection the worker serves
 char servedMark;
 
+// Whether the application talks over a direct connection of its own that the worker does not serve yet.
+bool hasUnservedConnection(const AtspiApplication* app)
+{
+    return app->bus && app->bus != atspi_get_a11y_bus() && !dbus_connection_get_data(app->bus, servedSlot);
+}
+
 // True when the application is served by the worker: over the accessibility bus, over its direct connection moved
 // here, or no longer at all. False while it may still open its direct connection, or when the move must wait.
 bool serveDirectConnection(AtspiQueries::Worker& worker, AtspiApplication* app)
@@ -273,8 +279,7 @@ bool connectionToServe(AtspiQueries::Worker& worker)
         auto* app = static_cast<AtspiApplication*>(g_weak_ref_get(&watched->ref));
         if (!app)
             return true;
-        const bool opened =
-            app->bus && app->bus != atspi_get_a11y_bus() && !dbus_connection_get_data(app->bus, servedSlot);
+        const bool opened = hasUnservedConnection(app);
         g_object_unref(app);
         if (opened)
             return true;
