@@ -2,10 +2,16 @@
 // private ibus-daemon, the engine registered on it by this process (the product's expander behind it) answers,
 // and the time until the field has the engine's first edit is taken. The daemon and its D-Bus hops are part of the
 // figure, as on a desktop; what a toolkit then does with the edit is not. Needs ibus-daemon (install-deps --test).
+#include "core/Defaults.h"
 #include "core/QtScheduler.h"
+#include "expansion/ExpansionGate.h"
 #include "expansion/InputMethodExpander.h"
 #include "expansion/SnippetSource.h"
+#include "platform/Accessibility.h"
+#include "platform/Sound.h"
+#include "platform/Workspace.h"
 #include "platform/ibus/IBusInputMethod.h"
+#include "preferences/Preferences.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +47,34 @@ struct EmptyPasteboard final : Pasteboard
     std::optional<QString> string() const override { return std::nullopt; }
     void clear() override { }
     void write(const QList<PasteboardItem>&) override { }
+};
+
+// A gate that lets every key through: nothing in front, no secret field, expansion on.
+struct OpenGate
+{
+    struct NoWorkspace final : Workspace
+    {
+        std::optional<RunningApplication> frontApplication() const override { return std::nullopt; }
+        void revealFile(const QString&) override { }
+    };
+    struct NoSecrets final : Accessibility
+    {
+        bool isTrusted() const override { return false; }
+        bool isSecureInput() const override { return false; }
+    };
+    struct Silence final : Sound
+    {
+        bool play(const QString&) override { return true; }
+    };
+
+    NoWorkspace workspace;
+    NoSecrets accessibility;
+    Silence sound;
+    QtScheduler scheduler;
+    SystemClock clock;
+    Defaults defaults;
+    Preferences preferences {defaults};
+    ExpansionGate gate {{workspace, accessibility, sound, scheduler, clock, preferences, 0}};
 };
 
 void pump()
@@ -90,7 +124,7 @@ public:
         SnippetExpansion expansion;
         expansion.expandText = [](const QString& text, const std::optional<QString>&) { return ExpandedText {text}; };
         m_expander = std::make_unique<InputMethodExpander>(
-            InputMethodExpander::Deps {*m_engine, m_scheduler, m_snippets, m_pasteboard, expansion});
+            InputMethodExpander::Deps {*m_engine, m_scheduler, m_snippets, m_pasteboard, expansion, m_gate.gate});
         m_ready = m_expander->start() && openField();
     }
     ~EngineBench()
@@ -225,6 +259,7 @@ private:
     QtScheduler m_scheduler;
     BenchSnippets m_snippets;
     EmptyPasteboard m_pasteboard;
+    OpenGate m_gate;
     std::unique_ptr<IBusInputMethod> m_engine;
     std::unique_ptr<InputMethodExpander> m_expander;
     GDBusConnection* m_connection = nullptr;

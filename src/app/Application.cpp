@@ -28,6 +28,7 @@
 #include "editor/LibraryToolbar.h"
 #include "editor/LibraryView.h"
 #include "expansion/Expander.h"
+#include "expansion/ExpansionGate.h"
 #include "expansion/ExpansionPipeline.h"
 #include "expansion/InputMethodExpander.h"
 #include "expansion/InputMethodInsertion.h"
@@ -47,6 +48,7 @@
 #include "platform/InputMethodEngine.h"
 #include "platform/Pasteboard.h"
 #include "platform/RemoteKeyboard.h"
+#include "platform/SessionRoute.h"
 #include "platform/Sound.h"
 #include "preferences/SettingsSync.h"
 #include "preferences/SyncedSettings.h"
@@ -109,30 +111,25 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
         ExpansionPipeline::Deps {*m_inserter, *m_typewriter, platform.accessibility, platform.pasteboard, scheduler,
                                  expansion, *m_preferences},
         std::move(pipelinePorts));
-    Expander::Ports expanderPorts;
-    expanderPorts.showAccessibilitySettings = m_appPorts.openAccessibilitySettings;
     m_expansionLog = std::make_unique<ExpansionLog>(clock, platform.workspace);
-    m_expander =
-        std::make_unique<Expander>(Expander::Deps {platform.tap, platform.workspace, platform.accessibility,
-                                                   platform.sound, scheduler, platform.continuous, clock, *m_snippets,
-                                                   *m_preferences, *m_pipeline, deps.ownPid, m_expansionLog.get()},
-                                   std::move(expanderPorts));
+    m_route = platform.route;
+    if (!m_route) {
+        m_ownRoute = std::make_unique<SessionRoute>(platform.waylandSession ? SessionType::Wayland : SessionType::X11,
+                                                    platform.accessibility, platform.inputMethod);
+        m_route = m_ownRoute.get();
+    }
+    m_gate =
+        std::make_unique<ExpansionGate>(ExpansionGate::Deps {platform.workspace, platform.accessibility, platform.sound,
+                                                             platform.continuous, clock, *m_preferences, deps.ownPid});
+    // The key tap can only be the route of an X11 session.
+    if (m_route->asksKeyTapPermission())
+        m_expander = std::make_unique<Expander>(
+            Expander::Deps {platform.tap, platform.workspace, platform.accessibility, scheduler, *m_snippets,
+                            *m_preferences, *m_pipeline, *m_gate, m_expansionLog.get()});
     m_remoteKeyboardToken = std::make_unique<RemoteKeyboardToken>(platform.keychain, platform.background);
     m_remoteKeyboardToken->moveOutOf(defaults);
     if (platform.inputMethod) {
         InputMethodExpander::Ports inputMethodPorts;
-        // Where the key tap runs (X11) it expands already: an X11 session whose input source is this engine must
-        // not expand twice.
-        inputMethodPorts.mayExpand = [this] {
-            return m_preferences->expansionEnabled() && !m_expander->isPaused() && !m_expander->isRunning() &&
-                m_expander->frontApplicationAllows();
-        };
-        inputMethodPorts.refusal = [this]() -> std::optional<ExpansionReason> {
-            if (m_expander->isRunning())
-                return std::nullopt;
-            return m_expander->refusal(m_expander->isPaused());
-        };
-        inputMethodPorts.expanded = [this] { m_expander->playChime(); };
         inputMethodPorts.expanding = [this](const QString& text, const QString& abbreviation) {
             showInputMethodEffect(text, abbreviation);
         };
@@ -146,13 +143,14 @@ Application::Application(Deps deps, Ports ports, QObject* parent)
         };
         m_inputMethod = std::make_unique<InputMethodExpander>(
             InputMethodExpander::Deps {*platform.inputMethod, scheduler, *m_snippets, platform.pasteboard, expansion,
-                                       m_expansionLog.get()},
+                                       *m_gate, m_expansionLog.get(), m_route},
             std::move(inputMethodPorts));
-        if (platform.waylandSession)
+        // Where no key tap can run, the user chooses the engine as the desktop's input source.
+        if (!m_route->asksKeyTapPermission()) {
             m_inputSource = std::make_unique<InputSourceSetup>(platform.inputMethod, platform.inputSources,
                                                                InputSourceSetup::desktopFrom(platform.currentDesktop));
-        if (platform.waylandSession)
             m_inputMethodInsertion = makeInputMethodInsertion(expansion);
+        }
     }
     m_caretSource = CaretSource(
         CaretSource::kindFor(platform.waylandSession, platform.placesWindows, platform.inputMethod != nullptr),
@@ -275,12 +273,13 @@ void Application::makeShell()
         actions.showPermission = [this] { m_welcome->show(); };
         actions.showAbout = [this] { m_windows->showAbout(); };
         actions.quit = [this] { quit(); };
+        actions.isExpanding = [this] { return expansionStatus().active; };
         m_statusItem = std::make_unique<StatusItemController>(
             *m_platform.statusItem,
-            StatusItemController::Deps {*m_expander, *m_preferences, *m_clipboardHistory, m_platform.accessibility,
-                                        m_clock, &m_platform.layout, m_panels ? &m_panels->hotKey() : nullptr},
+            StatusItemController::Deps {*m_gate, *m_preferences, *m_clipboardHistory, *m_route, m_clock,
+                                        &m_platform.layout, m_panels ? &m_panels->hotKey() : nullptr},
             m_ports, std::move(actions));
-        connect(m_expander.get(), &Expander::resumed, m_statusItem.get(), &StatusItemController::updateIcon);
+        connect(m_gate.get(), &ExpansionGate::resumed, m_statusItem.get(), &StatusItemController::updateIcon);
         connect(m_clipboardHistory.get(), &ClipboardHistory::statusChanged, m_statusItem.get(),
                 &StatusItemController::updateIcon);
     }
@@ -299,9 +298,9 @@ QWidget* Application::makeWelcomeView(std::function<void()> close)
     WelcomeView::Ports actions;
     actions.done = std::move(close);
     actions.requestTrust = m_appPorts.requestTrust;
-    actions.openAccessibilitySettings = [this] { m_expander->openAccessibilitySettings(); };
+    actions.openAccessibilitySettings = m_appPorts.openAccessibilitySettings;
     actions.showGeneralSettings = [this] { m_ports.showSettings(SettingsSection::General); };
-    actions.refreshExpander = [this] { m_expander->refresh(); };
+    actions.refreshExpander = [this] { refreshExpander(); };
     actions.showLoginItemError = m_appPorts.showError;
     actions.showHelp = [this] { m_windows->showHelp(); };
     // Someone coming from another text expander is offered their snippets from its folders.
@@ -465,7 +464,8 @@ std::vector<SettingsPage> Application::settingsPages()
                                                              {[this] { m_welcome->show(); },
                                                               {},
                                                               [this] { return expansionStatus(); },
-                                                              [this] { return m_expansionLog->decisions(); }}});
+                                                              [this] { return m_expansionLog->decisions(); }},
+                                                             m_route->asksKeyTapPermission()});
                          if (m_platform.frontApplicationX11Only)
                              page->showExclusionLimit();
                          return page;
@@ -610,10 +610,7 @@ Preferences::Ports Application::preferencePorts()
         if (m_platform.desktop)
             zv::applyAppearance(appearance, m_platform.desktop->prefersDark());
     };
-    ports.refreshExpander = [this] {
-        if (m_expander)
-            m_expander->refresh();
-    };
+    ports.refreshExpander = [this] { refreshExpander(); };
     ports.registerSearchShortcut = [this](const std::optional<KeyShortcut>& shortcut) {
         if (m_panels)
             m_panels->hotKey().registerShortcut(shortcut);
@@ -665,7 +662,8 @@ void Application::launch(LibraryPreread* preread)
     if (m_insideTest)
         return;
 
-    connect(m_store.get(), &SnippetStore::contentChanged, m_expander.get(), &Expander::reloadAbbreviations);
+    if (m_expander)
+        connect(m_store.get(), &SnippetStore::contentChanged, m_expander.get(), &Expander::reloadAbbreviations);
     // The tray, the hot keys and the windows come at once; a large library follows when it is read, and what is
     // typed before then does not expand.
     m_store->loadInBackground(true, preread);
@@ -678,21 +676,24 @@ void Application::launch(LibraryPreread* preread)
 
     m_clipboardHistory->start();
 
-    m_expander->refresh();
+    refreshExpander();
     if (m_inputMethod && !m_inputMethod->start()) {
-        // A Wayland session has no key tap to fall back on.
-        if (m_platform.waylandSession)
-            qCDebug(log::app) << "no input method framework yet: nothing expands until one starts";
-        else
+        if (m_expander)
             qCDebug(log::app) << "no input method framework yet: expansion runs through the key tap until one starts";
+        else
+            qCDebug(log::app) << "no input method framework yet: nothing expands until one starts";
     }
     if (m_inputMethodInsertion)
         m_inputMethodInsertion->connectIfConsented();
     if (m_statusItem) {
         m_statusItem->updateIcon();
         // From here on the icon follows the expander's changes.
-        connect(m_expander.get(), &Expander::isRunningChanged, m_statusItem.get(), &StatusItemController::updateIcon);
-        connect(m_expander.get(), &Expander::pausedUntilChanged, m_statusItem.get(), &StatusItemController::updateIcon);
+        if (m_expander)
+            connect(m_expander.get(), &Expander::isRunningChanged, m_statusItem.get(),
+                    &StatusItemController::updateIcon);
+        connect(m_gate.get(), &ExpansionGate::pausedUntilChanged, m_statusItem.get(),
+                &StatusItemController::updateIcon);
+        connect(m_route, &SessionRoute::changed, m_statusItem.get(), &StatusItemController::updateIcon);
     }
 
     startSettingsSync();
@@ -707,9 +708,15 @@ void Application::launch(LibraryPreread* preread)
 
 void Application::permissionChanged()
 {
-    m_expander->refresh();
+    refreshExpander();
     if (m_statusItem)
         m_statusItem->updateIcon();
+}
+
+void Application::refreshExpander()
+{
+    if (m_expander)
+        m_expander->refresh();
 }
 
 bool Application::shouldShowWelcome() const
@@ -718,25 +725,21 @@ bool Application::shouldShowWelcome() const
         return true;
     if (!m_preferences->expansionEnabled())
         return false;
-    // In a Wayland session the guide's first step is the input source, not the permission.
+    // Where no key tap can run, the guide's first step is the input source, not the permission.
     if (m_inputSource)
         return !m_inputSource->isChosen();
-    return !m_platform.accessibility.isTrusted();
+    return !m_route->offers().keyTap;
 }
 
 ExpansionStatus Application::expansionStatus() const
 {
     ExpansionFacts facts;
     facts.enabled = m_preferences->expansionEnabled();
-    facts.paused = m_expander->isPaused();
-    facts.keyTapRunning = m_expander->isRunning();
-    facts.waylandSession = m_platform.waylandSession;
-    facts.inputMethodRunning = m_inputMethod && m_inputMethod->isRunning();
+    facts.paused = m_gate->isPaused();
+    facts.route = m_route->answer();
+    facts.keyTapRunning = m_expander && m_expander->isRunning();
     facts.inputMethodChosen = m_platform.inputMethod && m_platform.inputMethod->isChosen();
     facts.inputMethodListed = !m_platform.inputMethod || m_platform.inputMethod->isListed();
-    facts.inputMethodOnCompositor =
-        m_platform.inputMethod && m_platform.inputMethod->framework() == InputMethodFramework::Compositor;
-    facts.otherInputMethodHoldsSeat = m_platform.inputMethod && m_platform.inputMethod->anotherHoldsTheSeat();
     return zv::expansionStatus(facts);
 }
 

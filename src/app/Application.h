@@ -29,6 +29,7 @@ class ClipboardHistory;
 class DesktopNotices;
 class Dialogs;
 class Expander;
+class ExpansionGate;
 class ExpansionLog;
 class InputMethodExpander;
 class InputMethodInsertion;
@@ -52,6 +53,7 @@ class TextInserter;
 class Typewriter;
 class WindowForeground;
 class SnippetStore;
+class SessionRoute;
 
 // The composition root: builds the one instance of each service, wires the calls that run against the
 // subsystem order, and starts everything in the fixed launch order.
@@ -110,6 +112,8 @@ public:
     void launch(LibraryPreread* preread = nullptr);
     // Takes up a permission granted or withdrawn meanwhile: the expander starts or stops, the icon follows.
     void permissionChanged();
+    // Starts or stops the key tap with the setting and the permission, where the session has one.
+    void refreshExpander();
     // Another launch asked this copy to show itself: the snippet library, unless a window is showing already.
     void reopen();
     // Whether one of the application's windows is on screen (menus do not count).
@@ -120,7 +124,10 @@ public:
 
     Preferences& preferences() { return *m_preferences; }
     SnippetStore& store() { return *m_store; }
-    Expander& expander() { return *m_expander; }
+    // The key tap's expander: in an X11 session only, where the tap can be the route.
+    Expander* expander() { return m_expander.get(); }
+    ExpansionGate& gate() { return *m_gate; }
+    const SessionRoute& route() const { return *m_route; }
     const ExpansionLog& expansionLog() const { return *m_expansionLog; }
     // Null without an input method framework in the platform.
     InputMethodExpander* inputMethodExpander() { return m_inputMethod.get(); }
@@ -180,6 +187,10 @@ private:
     std::unique_ptr<Typewriter> m_typewriter;
     std::unique_ptr<ExpansionPipeline> m_pipeline;
     std::unique_ptr<ExpansionLog> m_expansionLog;
+    // The session's own, when the platform hands in none.
+    std::unique_ptr<SessionRoute> m_ownRoute;
+    SessionRoute* m_route = nullptr;
+    std::unique_ptr<ExpansionGate> m_gate;
     std::unique_ptr<Expander> m_expander;
     std::unique_ptr<InputMethodExpander> m_inputMethod;
     // The remote keyboard's consent token, in the keyring.

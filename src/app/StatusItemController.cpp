@@ -4,9 +4,9 @@
 
 #include "clipboard/ClipboardHistory.h"
 #include "core/Clock.h"
-#include "expansion/Expander.h"
+#include "expansion/ExpansionGate.h"
 #include "panels/SearchHotKey.h"
-#include "platform/Accessibility.h"
+#include "platform/SessionRoute.h"
 #include "platform/StatusItem.h"
 #include "preferences/Preferences.h"
 
@@ -32,12 +32,7 @@ void StatusItemController::install()
 
 void StatusItemController::updateIcon()
 {
-    bool dimmed = true;
-    if (m_sources.expander.isRunning()) {
-        const std::optional<Date> until = m_sources.expander.pausedUntil();
-        dimmed = until && *until > m_sources.clock.now();
-    }
-    m_item.setDimmed(dimmed);
+    m_item.setDimmed(!m_actions.isExpanding());
 }
 
 StatusMenuState StatusItemController::currentState() const
@@ -45,9 +40,11 @@ StatusMenuState StatusItemController::currentState() const
     const Preferences& preferences = m_sources.preferences;
     StatusMenuState state;
     state.now = m_sources.clock.now();
-    state.trusted = m_sources.accessibility.isTrusted();
+    // Only the key tap of an X11 session waits for something the user grants; an input method is chosen instead.
+    state.permissionNeeded =
+        m_sources.route.asksKeyTapPermission() && m_sources.route.answer().reason == NoRouteReason::KeyTapUnavailable;
     state.expansionEnabled = preferences.expansionEnabled();
-    state.pausedUntil = m_sources.expander.pausedUntil();
+    state.pausedUntil = m_sources.gate.pausedUntil();
     state.searchShortcut = preferences.searchShortcut();
     state.searchShortcutTaken = m_sources.hotKey && m_sources.hotKey->hasConflict();
     state.clipboardHistoryEnabled = preferences.clipboardHistoryEnabled();
@@ -111,7 +108,7 @@ void StatusItemController::perform(StatusMenuAction action)
         pause(0, true);
         break;
     case StatusMenuAction::Resume:
-        m_sources.expander.resume();
+        m_sources.gate.resume();
         updateIcon();
         break;
     case StatusMenuAction::OpenSettings:
@@ -134,7 +131,7 @@ void StatusItemController::perform(StatusMenuAction action)
 
 void StatusItemController::pause(double seconds, bool indefinitely)
 {
-    m_sources.expander.pause(seconds, indefinitely);
+    m_sources.gate.pause(seconds, indefinitely);
     updateIcon();
 }
 

@@ -12,13 +12,13 @@ class QMenu;
 
 namespace zv {
 
-class Accessibility;
 class ClipboardHistory;
 class Clock;
-class Expander;
+class ExpansionGate;
 class KeyboardLayout;
 class Preferences;
 class SearchHotKey;
+class SessionRoute;
 class StatusItem;
 
 // Owns the tray icon: installs it, dims it while nothing expands, and builds its menu from the current state each
@@ -33,14 +33,16 @@ public:
         std::function<void()> showPermission;
         std::function<void()> showAbout;
         std::function<void()> quit;
+        // Whether abbreviations expand now, through whichever route the session types.
+        std::function<bool()> isExpanding;
     };
 
     struct Deps
     {
-        Expander& expander;
+        ExpansionGate& gate;
         const Preferences& preferences;
         ClipboardHistory& clipboardHistory;
-        const Accessibility& accessibility;
+        const SessionRoute& route;
         const Clock& clock;
         const KeyboardLayout* layout = nullptr;
         // Which global shortcuts another program holds; none: all are taken as working.
@@ -51,7 +53,7 @@ public:
                          QObject* parent = nullptr);
 
     void install();
-    // Normal only while the keyboard tap runs and no pause is in force.
+    // Normal only while abbreviations expand: the route serves the session and no pause is in force.
     void updateIcon();
 
     StatusMenuState currentState() const;

@@ -1,6 +1,6 @@
 #include "StatusMenu.h"
 
-#include "expansion/Expander.h"
+#include "expansion/ExpansionGate.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -91,7 +91,7 @@ void StatusMenu::addClipboardItems(std::vector<StatusMenuItem>& items, const Sta
 
 void StatusMenu::addExpansionItems(std::vector<StatusMenuItem>& items, const StatusMenuState& state)
 {
-    if (!state.trusted && state.expansionEnabled) {
+    if (state.permissionNeeded && state.expansionEnabled) {
         //: Tray menu, shown while typing into other applications is not possible
         items.push_back(action(tr("Allow Accessibility to Expand…"), StatusMenuAction::ShowPermission));
         return;
@@ -114,7 +114,7 @@ void StatusMenu::addExpansionItems(std::vector<StatusMenuItem>& items, const Sta
 
 QString StatusMenu::pausedLine(const Date& until, const QLocale& locale)
 {
-    if (until == Expander::distantFuture())
+    if (until == ExpansionGate::distantFuture())
         //: Tray menu, a disabled status line
         return tr("Expansion Paused");
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(qint64(until.seconds * 1000)).toLocalTime();

@@ -54,7 +54,8 @@ struct StatusMenuItem
 struct StatusMenuState
 {
     Date now;
-    bool trusted = true;
+    // The X11 server cannot be watched, so nothing expands until the user sets it up: the row that leads there.
+    bool permissionNeeded = false;
     bool expansionEnabled = true;
     std::optional<Date> pausedUntil;
     std::optional<KeyShortcut> searchShortcut;

@@ -14,37 +14,29 @@ using typed_keys::chordFlags;
 using typed_keys::isResetKey;
 using typed_keys::maxKeyText;
 
-Expander::Expander(Deps deps, Ports ports, QObject* parent)
+Expander::Expander(Deps deps, QObject* parent)
     : QObject(parent)
     , m_tap(deps.tap)
     , m_workspace(deps.workspace)
     , m_accessibility(deps.accessibility)
-    , m_sound(deps.sound)
     , m_scheduler(deps.scheduler)
-    , m_continuous(deps.continuous)
-    , m_clock(deps.clock)
     , m_snippets(deps.snippets)
     , m_preferences(deps.preferences)
     , m_pipeline(deps.pipeline)
-    , m_ownPid(deps.ownPid)
+    , m_gate(deps.gate)
     , m_log(deps.log)
-    , m_ports(std::move(ports))
 {
     m_abbreviations.setBackground(deps.background);
+    // What was typed before a pause does not complete an abbreviation after it.
+    connect(&m_gate, &ExpansionGate::pausedUntilChanged, this, [this] { m_matcher.reset(); });
 }
 
 Expander::~Expander()
 {
-    cancelResumeTimer();
     m_scheduler.cancel(m_startRetry);
     // The tap's handler refers to this expander.
     if (m_isRunning)
         m_tap.stop();
-}
-
-bool Expander::isPaused() const
-{
-    return m_pausedUntil && m_pausedUntil->seconds > m_clock.now().seconds;
 }
 
 void Expander::refresh()
@@ -118,62 +110,49 @@ void Expander::handleKeyDown(const TapEvent& event)
     if (event.own)
         return;
     noteTypedAfter(event);
-    if (const std::optional<ExpansionReason> reason = refusal(isPaused())) {
+    if (const std::optional<ExpansionReason> reason = m_gate.refusal(ExpansionGate::Via::KeyTap)) {
         if (m_log)
             m_log->noteRefused(*reason);
         m_matcher.reset();
         return;
     }
-    if ((event.flags & chordFlags) || isResetKey(event.keyCode)) {
-        m_matcher.reset();
-        return;
-    }
-    if (event.keyCode == keys::Delete) {
-        if (!m_matcher.isEmpty())
-            m_matcher.removeLast();
-        return;
-    }
-    const QString text = event.text.left(maxKeyText);
-    if (text.isEmpty())
-        return;
-    if (const std::optional<QString> match = m_matcher.feed(text))
-        expand(*match, event.arrival.value_or(m_scheduler.elapsed()));
+    const typed_keys::Step step = typed_keys::feed(m_matcher, event.keyCode, event.flags, event.text);
+    if (step.match)
+        expand(*step.match, event.arrival.value_or(m_scheduler.elapsed()));
 }
 
 void Expander::expand(const QString& abbreviation, double arrival)
 {
+    const Snippet* snippet = typed_keys::snippetFor(m_snippets.snippets(), abbreviation);
+    if (!snippet)
+        return;
     // The wait after the last key counts from its arrival in this process, not from when the tap handed it on.
     const double wait = ExpansionPipeline::typedAbbreviationDelay;
     const double delay = std::max(0.0, wait - (m_scheduler.elapsed() - arrival));
-    for (const Snippet& snippet : m_snippets.snippets()) {
-        if (text::equal(snippet.abbreviation, abbreviation)) {
-            auto typedAfter = std::make_shared<TypedAfterSoFar>();
-            m_typedAfter.append(typedAfter);
-            const QString application = m_log ? m_log->frontApplication() : QString();
-            // Keys the tap has not delivered yet reached the application before the Delete presses too.
-            auto takeTypedAfter = [this, alive = std::weak_ptr(m_alive), typedAfter, application, abbreviation] {
-                if (alive.expired())
-                    return TypedAfter {{}, true, {}};
-                m_tap.deliverPending();
-                TypedAfter typed = *typedAfter;
-                // What the application shows of a sequence that Space would not finish cannot be told.
-                typed.interrupted = typed.interrupted || (typedAfter->openSequence && !typed.unfinished.isEmpty());
-                if (typed.interrupted && m_log)
-                    m_log->noteInterrupted(application, abbreviation);
-                return typed;
-            };
-            auto expanded = [this, alive = std::weak_ptr(m_alive), application, abbreviation] {
-                if (alive.expired())
-                    return;
-                if (m_log)
-                    m_log->noteExpanded(application, abbreviation);
-                playChime();
-            };
-            m_pipeline.performExpansion(snippet, abbreviation, std::move(expanded), delay, std::move(takeTypedAfter),
-                                        ExpansionTiming::startIfLogging(m_scheduler, arrival, wait));
+    auto typedAfter = std::make_shared<TypedAfterSoFar>();
+    m_typedAfter.append(typedAfter);
+    const QString application = m_log ? m_log->frontApplication() : QString();
+    // Keys the tap has not delivered yet reached the application before the Delete presses too.
+    auto takeTypedAfter = [this, alive = std::weak_ptr(m_alive), typedAfter, application, abbreviation] {
+        if (alive.expired())
+            return TypedAfter {{}, true, {}};
+        m_tap.deliverPending();
+        TypedAfter typed = *typedAfter;
+        // What the application shows of a sequence that Space would not finish cannot be told.
+        typed.interrupted = typed.interrupted || (typedAfter->openSequence && !typed.unfinished.isEmpty());
+        if (typed.interrupted && m_log)
+            m_log->noteInterrupted(application, abbreviation);
+        return typed;
+    };
+    auto expanded = [this, alive = std::weak_ptr(m_alive), application, abbreviation] {
+        if (alive.expired())
             return;
-        }
-    }
+        if (m_log)
+            m_log->noteExpanded(application, abbreviation);
+        m_gate.playChime();
+    };
+    m_pipeline.performExpansion(*snippet, abbreviation, std::move(expanded), delay, std::move(takeTypedAfter),
+                                ExpansionTiming::startIfLogging(m_scheduler, arrival, wait));
 }
 
 void Expander::noteTypedAfter(const TapEvent& event)
@@ -227,77 +206,11 @@ void Expander::interruptTypedAfter()
     }
 }
 
-bool Expander::shouldExpand(bool paused) const
-{
-    return !refusal(paused);
-}
-
-std::optional<ExpansionReason> Expander::refusal(bool paused) const
-{
-    if (paused)
-        return ExpansionReason::Paused;
-    if (!m_preferences.expansionEnabled())
-        return ExpansionReason::TurnedOff;
-    if (m_accessibility.isSecureInput())
-        return ExpansionReason::PasswordField;
-    const std::optional<RunningApplication> front = m_workspace.frontApplication();
-    if (!front)
-        return ExpansionReason::NoApplication;
-    if (front->pid == m_ownPid)
-        return ExpansionReason::OwnWindow;
-    if (front->isNamedIn(m_preferences.excludedApps()))
-        return ExpansionReason::Excluded;
-    return std::nullopt;
-}
-
-bool Expander::frontApplicationAllows() const
-{
-    const std::optional<RunningApplication> front = m_workspace.frontApplication();
-    return !front || (front->pid != m_ownPid && !front->isNamedIn(m_preferences.excludedApps()));
-}
-
 void Expander::appDidActivate()
 {
     interruptTypedAfter();
     m_matcher.reset();
     m_accessibility.checkSecureInputAgain();
-}
-
-void Expander::playChime()
-{
-    if (m_preferences.playSound())
-        m_sound.play(chimeName);
-}
-
-void Expander::pause(double seconds, bool indefinitely)
-{
-    setPausedUntil(indefinitely ? distantFuture() : m_clock.now().plus(seconds));
-    m_matcher.reset();
-    cancelResumeTimer();
-    if (!indefinitely)
-        m_resumeTimer = m_continuous.after(seconds, [this] {
-            m_resumeTimer = 0;
-            resume();
-        });
-}
-
-void Expander::resume()
-{
-    setPausedUntil(std::nullopt);
-    cancelResumeTimer();
-    Q_EMIT resumed();
-}
-
-void Expander::openAccessibilitySettings()
-{
-    if (m_ports.showAccessibilitySettings)
-        m_ports.showAccessibilitySettings();
-}
-
-void Expander::cancelResumeTimer()
-{
-    if (m_resumeTimer)
-        m_continuous.cancel(std::exchange(m_resumeTimer, 0));
 }
 
 void Expander::setIsRunning(bool running)
@@ -306,15 +219,6 @@ void Expander::setIsRunning(bool running)
         return;
     m_isRunning = running;
     Q_EMIT isRunningChanged(running);
-}
-
-void Expander::setPausedUntil(std::optional<Date> until)
-{
-    const bool same =
-        m_pausedUntil.has_value() == until.has_value() && (!until || m_pausedUntil->seconds == until->seconds);
-    m_pausedUntil = until;
-    if (!same)
-        Q_EMIT pausedUntilChanged();
 }
 
 } // namespace zv

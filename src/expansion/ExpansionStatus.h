@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SessionRoute.h"
+
 #include <QString>
 
 namespace zv {
@@ -18,13 +20,10 @@ struct ExpansionFacts
 {
     bool enabled = true; // the "Expand abbreviations while typing" switch
     bool paused = false;
-    bool keyTapRunning = false; // the X11 path reads the keys
-    bool waylandSession = false;
-    bool inputMethodRunning = false; // the engine is registered on IBus
-    bool inputMethodChosen = false; // and is the desktop's input source
+    RouteAnswer route; // how this session types
+    bool keyTapRunning = false; // the key tap reads the keys
+    bool inputMethodChosen = false; // the engine is the desktop's input source
     bool inputMethodListed = true; // IBus offers it (its component file is installed)
-    bool inputMethodOnCompositor = false; // the engine is the compositor's own input method, IBus not running
-    bool otherInputMethodHoldsSeat = false; // the compositor gives the keys to another input method
 };
 
 ExpansionStatus expansionStatus(const ExpansionFacts& facts);

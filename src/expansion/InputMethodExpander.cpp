@@ -4,6 +4,7 @@
 #include "Typewriter.h"
 #include "core/Text.h"
 #include "library/RichText.h"
+#include "platform/SessionRoute.h"
 
 #include <algorithm>
 
@@ -37,7 +38,10 @@ InputMethodExpander::InputMethodExpander(Deps deps, Ports ports, QObject* parent
     : QObject(parent)
     , m_deps(std::move(deps))
     , m_ports(std::move(ports))
-{ }
+{
+    // What was typed before a pause does not complete an abbreviation after it.
+    connect(&m_deps.gate, &ExpansionGate::pausedUntilChanged, this, [this] { resetTyped(); });
+}
 
 InputMethodExpander::~InputMethodExpander()
 {
@@ -100,53 +104,49 @@ bool InputMethodExpander::handle(const InputMethodEvent& event)
 bool InputMethodExpander::considerKey(const InputMethodKey& key)
 {
     reloadIfChanged();
-    const bool allowed = !m_ports.mayExpand || m_ports.mayExpand();
-    if (!allowed || m_deps.engine.field().secret) {
-        noteRefusal(allowed);
+    if (!mayExpand()) {
         resetTyped();
         return false;
     }
-    if ((key.flags & typed_keys::chordFlags) || typed_keys::isResetKey(key.keyCode)) {
-        resetTyped();
+    const typed_keys::Step step = typed_keys::feed(m_matcher, key.keyCode, key.flags, key.text);
+    switch (step.kind) {
+    case typed_keys::Step::Kind::Reset:
+        m_typed.clear();
         return false;
+    case typed_keys::Step::Kind::RemovedLast:
+        m_typed.chop(lastGraphemes(m_typed, 1).size());
+        return false;
+    case typed_keys::Step::Kind::Nothing:
+        return false;
+    case typed_keys::Step::Kind::Typed:
+        break;
     }
-    if (key.keyCode == keys::Delete) {
-        if (!m_matcher.isEmpty()) {
-            m_matcher.removeLast();
-            m_typed.chop(lastGraphemes(m_typed, 1).size());
-        }
-        return false;
-    }
-    const QString text = key.text.left(typed_keys::maxKeyText);
-    if (text.isEmpty())
-        return false;
-    const std::optional<QString> match = m_matcher.feed(text);
-    if (!match) {
+    if (!step.match) {
         // The matcher forgets on line breaks and control characters; the typed text follows it.
         if (m_matcher.isEmpty())
             m_typed.clear();
         else
-            m_typed = lastGraphemes(m_typed + text, keptTypedCharacters);
+            m_typed = lastGraphemes(m_typed + step.text, keptTypedCharacters);
         return false;
     }
-    const auto& snippets = m_deps.snippets.snippets();
-    const auto snippet = std::find_if(snippets.begin(), snippets.end(),
-                                      [&](const Snippet& s) { return text::equal(s.abbreviation, *match); });
-    if (snippet == snippets.end()) {
+    const Snippet* snippet = typed_keys::snippetFor(m_deps.snippets.snippets(), *step.match);
+    if (!snippet) {
         m_typed.clear();
         return false;
     }
-    return expand(*snippet, *match, text);
+    return expand(*snippet, *step.match, step.text);
 }
 
-void InputMethodExpander::noteRefusal(bool allowed)
+bool InputMethodExpander::mayExpand()
 {
-    if (!m_deps.log)
-        return;
+    // The key tap expands in this session and notes its own decisions.
+    if (m_deps.route && !m_deps.route->answer().isInputMethod())
+        return false;
     const std::optional<ExpansionReason> reason =
-        allowed ? ExpansionReason::PasswordField : (m_ports.refusal ? m_ports.refusal() : std::nullopt);
-    if (reason)
+        m_deps.gate.refusal(ExpansionGate::Via::InputMethod, m_deps.engine.field().secret);
+    if (reason && m_deps.log)
         m_deps.log->noteRefused(*reason);
+    return !reason;
 }
 
 // The key that completed the abbreviation is kept from the field, so only the characters before it are removed.
@@ -221,6 +221,7 @@ void InputMethodExpander::insertNow(const QString& text, int cursorOffset)
     if (!text.isEmpty())
         m_deps.engine.commit(text);
     moveCaretBack(cursorOffset);
+    m_deps.gate.playChime();
     if (m_ports.expanded)
         m_ports.expanded();
 }

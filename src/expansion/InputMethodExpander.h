@@ -2,6 +2,7 @@
 
 #include "AbbreviationLoader.h"
 #include "AbbreviationMatcher.h"
+#include "ExpansionGate.h"
 #include "ExpansionLog.h"
 #include "SnippetExpansion.h"
 #include "SnippetSource.h"
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace zv {
+
+class SessionRoute;
 
 // Expansion as the desktop's input method: sees each key of the focused text field before the field does and,
 // when the key completes an abbreviation, keeps that key from the field, removes the rest of the abbreviation and
@@ -54,23 +57,22 @@ public:
         // What the user had copied, for "{clipboard}".
         const Pasteboard& pasteboard;
         SnippetExpansion expansion;
+        // Pause, exclusions and the chime, shared with the key tap.
+        ExpansionGate& gate;
         // Where each decision is noted, without what was typed; none: nowhere.
         ExpansionLog* log = nullptr;
+        // The session's route: the engine expands only while keys reach the program as an input method (an X11
+        // session whose input source is this engine would otherwise expand twice, beside the key tap). None: always.
+        const SessionRoute* route = nullptr;
     };
     // All optional.
     struct Ports
     {
-        // Whether expansion may happen now: on, not paused, and not the X11 tap's already (an X11 session whose
-        // input method is this engine would otherwise expand twice). Empty: always.
-        std::function<bool()> mayExpand;
-        // After each expansion (the chime). Empty: nothing.
+        // After each expansion. Empty: nothing.
         std::function<void()> expanded;
         // With the typewriter effect chosen: whether it types across line breaks (otherwise it stops at the first
         // one and the rest goes in at once). None, or empty: every snippet goes in at once.
         std::function<std::optional<bool>()> typewriter;
-        // Why not, asked when mayExpand says no: the reason to note, or none to note nothing (the X11 tap notes
-        // its own). Empty: nothing is noted.
-        std::function<std::optional<ExpansionReason>()> refusal;
         // As an expansion starts, before the field changes: the plain text going in (placeholders filled, the
         // cursor mark removed) and the abbreviation typed, for the effect drawn over them; not for a formatted
         // snippet. Empty: nothing.
@@ -119,7 +121,8 @@ private:
     bool handle(const InputMethodEvent& event);
     // True when the key was used.
     bool considerKey(const InputMethodKey& key);
-    void noteRefusal(bool allowed);
+    // Whether this key may be looked at; notes why not.
+    bool mayExpand();
     bool expand(const Snippet& snippet, const QString& abbreviation, const QString& keyText);
     // The plain text; for a formatted snippet also its content for a paste, into `rich`.
     ExpandedText contentFor(const Snippet& snippet, std::optional<PasteboardItem>* rich = nullptr) const;

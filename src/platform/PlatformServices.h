@@ -28,6 +28,7 @@ class MachineId;
 class Pasteboard;
 class RemoteKeyboard;
 class Scheduler;
+class SessionRoute;
 class Sound;
 class StatusItem;
 class WindowFocus;
@@ -79,6 +80,9 @@ struct PlatformServices
     // The desktop's input method framework, through which expansion also reaches fields the key tap cannot see
     // (Wayland); without it expansion runs through the tap alone.
     InputMethodEngine* inputMethod = nullptr;
+    // How this session types (the key tap, IBus or the compositor's input method); without it the application
+    // works it out from the session type, the permission and the input method above.
+    SessionRoute* route = nullptr;
     // The keyboard the desktop lends for pressing the paste keys where no program may post keys (Wayland); without it
     // formatted text from the panels goes in as plain text there.
     RemoteKeyboard* remoteKeyboard = nullptr;

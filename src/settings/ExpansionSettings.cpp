@@ -68,6 +68,20 @@ void ExpansionSettings::addExpansionGroup()
     m_expand->bind(&m_deps.preferences, &Preferences::expansionEnabled, &Preferences::expansionEnabledChanged,
                    &Preferences::setExpansionEnabled);
 
+    if (m_deps.permissionRow)
+        addPermissionRow(group);
+    if (m_deps.ports.status) {
+        m_statusRow = group->add(new UXRow(QString(), QString()));
+        m_statusRow->setObjectName(QStringLiteral("expansionStatus"));
+        connect(&m_deps.preferences, &Preferences::expansionEnabledChanged, this, &ExpansionSettings::refreshStatus);
+        refreshStatus();
+    }
+    group->addFooterText(PrivacyNotice::text());
+    showTrusted();
+}
+
+void ExpansionSettings::addPermissionRow(UXGroup* group)
+{
     auto* allowed = new UXTrailingRow(4);
     allowed->setObjectName(QStringLiteral("accessibilityAllowed"));
     allowed->addContent(new UXSymbolLabel(QStringLiteral("checkmark.circle.fill"), 14, &UXColors::secondaryText));
@@ -86,14 +100,6 @@ void ExpansionSettings::addExpansionGroup()
     m_accessibilityRow =
         group->add(new UXRow(tr("Accessibility", "Settings › Expansion: the permission row"), std::nullopt, control));
     m_accessibilityRow->setObjectName(QStringLiteral("accessibilityRow"));
-    if (m_deps.ports.status) {
-        m_statusRow = group->add(new UXRow(QString(), QString()));
-        m_statusRow->setObjectName(QStringLiteral("expansionStatus"));
-        connect(&m_deps.preferences, &Preferences::expansionEnabledChanged, this, &ExpansionSettings::refreshStatus);
-        refreshStatus();
-    }
-    group->addFooterText(PrivacyNotice::text());
-    showTrusted();
 }
 
 void ExpansionSettings::addPrefixGroup()
@@ -163,6 +169,8 @@ void ExpansionSettings::showExclusionLimit()
 
 void ExpansionSettings::showTrusted()
 {
+    if (!m_accessibilityRow)
+        return;
     m_allowed->setVisible(m_trusted);
     m_allow->setVisible(!m_trusted);
 }

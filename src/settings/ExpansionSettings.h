@@ -60,6 +60,9 @@ public:
         const ApplicationCatalog& catalog;
         // Last, so that a list of the references followed by the ports' callbacks fills both.
         Ports ports = {};
+        // The session's key tap waits for the X11 permission: the page has its row. A session that types through
+        // an input method has none to grant.
+        bool permissionRow = true;
     };
 
     explicit ExpansionSettings(Deps deps, QWidget* parent = nullptr);
@@ -87,6 +90,7 @@ protected:
 
 private:
     void addExpansionGroup();
+    void addPermissionRow(UXGroup* group);
     void addPrefixGroup();
     void addExcludedGroup();
     void addDecisionsGroup();

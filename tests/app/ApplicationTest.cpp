@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "editor/LibraryModel.h"
 #include "expansion/Expander.h"
+#include "expansion/ExpansionGate.h"
 #include "expansion/ExpansionLog.h"
 #include "expansion/RemoteKeyboardToken.h"
 #include "expansion/TextInserter.h"
@@ -79,7 +80,7 @@ TEST_F(ApplicationTest, FirstLaunchWritesTheStartersAndExpandsOne)
     launch();
     ASSERT_TRUE(QFile::exists(snippetsFile()));
     EXPECT_EQ(app->store().library().snippets.size(), 4u);
-    EXPECT_TRUE(app->expander().isRunning());
+    EXPECT_TRUE(app->expander()->isRunning());
 
     type(QStringLiteral(";thx"));
     scheduler.advance(0.03);
@@ -96,11 +97,11 @@ TEST_F(ApplicationTest, APermissionGrantedOrWithdrawnLaterStartsOrStopsTheTapAtO
 {
     accessibility.trusted = false;
     launch();
-    EXPECT_FALSE(app->expander().isRunning());
+    EXPECT_FALSE(app->expander()->isRunning());
     accessibility.setTrusted(true);
-    EXPECT_TRUE(app->expander().isRunning());
+    EXPECT_TRUE(app->expander()->isRunning());
     accessibility.setTrusted(false);
-    EXPECT_FALSE(app->expander().isRunning());
+    EXPECT_FALSE(app->expander()->isRunning());
 }
 
 // "Follow the system" follows the desktop's dark setting while the program runs, not only at start.
@@ -365,7 +366,7 @@ TEST_F(ApplicationTest, TheShellsCommandsReachTheOneSettingsWindow)
 TEST_F(ApplicationTest, TheInputMethodCommitsThePlainTextOfFormattedAndPictureSnippets)
 {
     FakeInputMethodEngine engine;
-    tap.canStart = false;
+    accessibility.trusted = false; // an X11 server without RECORD: the engine is the route
     PlatformServices services = platformServices();
     services.inputMethod = &engine;
     make(services);
@@ -440,7 +441,7 @@ TEST_F(ApplicationTest, TheInputMethodExpandsOnlyWhereTheKeyTapDoesNot)
          false,
          [](Application&) {},
          {QStringLiteral("delete 3"), QStringLiteral("commit ") + snippet},
-         {Expander::chimeName},
+         {ExpansionGate::chimeName},
          {"Mousepad — ;thx expanded at 12:03"}},
         {"the key tap runs, an excluded application in front",
          true,
@@ -462,12 +463,12 @@ TEST_F(ApplicationTest, TheInputMethodExpandsOnlyWhereTheKeyTapDoesNot)
              workspace.front.reset();
          },
          {QStringLiteral("delete 3"), QStringLiteral("commit ") + snippet},
-         {Expander::chimeName},
+         {ExpansionGate::chimeName},
          {"An unknown app — ;thx expanded at 12:03"}},
         // Kept in the settings for the cases after it.
         {"paused",
          false,
-         [](Application& a) { a.expander().pause(60, false); },
+         [](Application& a) { a.gate().pause(60, false); },
          {},
          {},
          {"Mousepad — not expanded: paused (12:03)"}},
@@ -486,10 +487,11 @@ TEST_F(ApplicationTest, TheInputMethodExpandsOnlyWhereTheKeyTapDoesNot)
         sound.played.clear();
         PlatformServices services = platformServices();
         services.inputMethod = &engine;
+        services.waylandSession = !c.tapRuns;
         make(services);
         launch();
         ASSERT_TRUE(engine.isRunning());
-        EXPECT_EQ(app->expander().isRunning(), c.tapRuns);
+        EXPECT_EQ(app->expander() && app->expander()->isRunning(), c.tapRuns);
         app->preferences().setPlaySound(true);
         c.before(*app);
 

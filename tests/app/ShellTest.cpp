@@ -8,7 +8,12 @@
 #include "app/WindowForeground.h"
 #include "clipboard/ClipboardHistory.h"
 #include "expansion/Expander.h"
+#include "expansion/ExpansionGate.h"
 #include "library/SnippetStore.h"
+#include "settings/ExpansionSettings.h"
+#include "settings/SettingsSection.h"
+#include "support/FakeApplicationCatalog.h"
+#include "support/FakeInputMethodEngine.h"
 
 using namespace zv;
 using namespace zv::test;
@@ -125,8 +130,8 @@ TEST_F(ShellTest, IconIsNormalOnlyWhileTheTapRunsUnpaused)
 
     trayRow(QStringLiteral("For 1 Hour"))->trigger();
     EXPECT_TRUE(tray.dimmed) << "a pause dims at once";
-    ASSERT_TRUE(app->expander().pausedUntil());
-    EXPECT_EQ(*app->expander().pausedUntil(), scheduler.now().plus(3600));
+    ASSERT_TRUE(app->gate().pausedUntil());
+    EXPECT_EQ(*app->gate().pausedUntil(), scheduler.now().plus(3600));
     EXPECT_NE(trayRow(StatusMenu::pausedLine(scheduler.now().plus(3600))), nullptr);
     EXPECT_FALSE(trayRow(StatusMenu::pausedLine(scheduler.now().plus(3600)))->isEnabled());
 
@@ -226,3 +231,44 @@ TEST_F(ShellTest, ClipboardRowsPauseAndTheIconFollows)
 }
 
 } // namespace
+
+// Only the key tap of an X11 session waits for something the user grants. A Wayland session types through the input
+// method, so neither the tray menu nor Settings › Expansion asks for the permission there, whatever XWayland says.
+TEST_F(ShellTest, OnlyAnX11SessionAsksForThePermissionToWatchKeys)
+{
+    FakeApplicationCatalog catalog;
+    const struct
+    {
+        const char* name;
+        bool wayland;
+        bool asks;
+    } cases[] = {
+        {"X11 whose server cannot be watched", false, true},
+        {"Wayland, the input source not chosen yet", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeInputMethodEngine engine;
+        engine.chosen = false;
+        accessibility.trusted = false;
+        tray.installs = 0; // a new program's icon
+        defaults.set(PermissionWindow::hasSeenWelcomeKey, true);
+        PlatformServices services = platformServices();
+        services.applications = &catalog;
+        services.waylandSession = c.wayland;
+        if (c.wayland)
+            services.inputMethod = &engine;
+        make(services);
+        launch();
+        EXPECT_EQ(trayRow(QStringLiteral("Allow Accessibility to Expand…")) != nullptr, c.asks);
+
+        app->ports().showSettings(SettingsSection::Expansion);
+        ExpansionSettings* page = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (!page)
+                page = window->findChild<ExpansionSettings*>();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("accessibilityRow")) != nullptr, c.asks);
+        app.reset();
+    }
+}

@@ -202,7 +202,7 @@ TEST(HelpTopics, GettingStartedFollowsThePrefix)
 TEST(HelpTopics, TroubleshootingNamesWhatTheTrayPermissionEntryMeans)
 {
     StatusMenuState untrusted;
-    untrusted.trusted = false;
+    untrusted.permissionNeeded = true;
     untrusted.expansionEnabled = true;
     const std::vector<StatusMenuItem> items = StatusMenu::items(untrusted);
     const auto permission = std::find_if(items.begin(), items.end(), [](const StatusMenuItem& item) {

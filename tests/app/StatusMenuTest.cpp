@@ -1,5 +1,5 @@
 #include "app/StatusMenu.h"
-#include "expansion/Expander.h"
+#include "expansion/ExpansionGate.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -65,12 +65,12 @@ TEST(StatusMenu, RowsFollowTheState)
         {"expansion off: pause disabled, no permission row",
          [](StatusMenuState& s) {
              s.expansionEnabled = false;
-             s.trusted = false;
+             s.permissionNeeded = true;
          },
          {"Search Zivadari…", "Open Zivadari…", "-", "[Pause Expansion] › For 1 Hour | Until Turned Back On"}},
         {"no permission wins over a pause",
          [](StatusMenuState& s) {
-             s.trusted = false;
+             s.permissionNeeded = true;
              s.pausedUntil = now.plus(600);
          },
          {"Search Zivadari…", "Open Zivadari…", "-", "Allow Accessibility to Expand…"}},
@@ -78,7 +78,7 @@ TEST(StatusMenu, RowsFollowTheState)
          [](StatusMenuState& s) { s.pausedUntil = now.plus(3600); },
          {"Search Zivadari…", "Open Zivadari…", "-", "[" + hourLater + "]", "Resume Expansion"}},
         {"paused until turned back on",
-         [](StatusMenuState& s) { s.pausedUntil = Expander::distantFuture(); },
+         [](StatusMenuState& s) { s.pausedUntil = ExpansionGate::distantFuture(); },
          {"Search Zivadari…", "Open Zivadari…", "-", "[Expansion Paused]", "Resume Expansion"}},
         {"a pause whose end has passed counts as none",
          [](StatusMenuState& s) { s.pausedUntil = now.plus(-1); },
@@ -172,7 +172,7 @@ TEST(StatusMenu, PausedLineShowsTheLocalTimeOfDayWithoutSeconds)
         EXPECT_TRUE(line.startsWith(QStringLiteral("Expansion Paused Until ") + QString::fromUtf8(c.time)));
         EXPECT_FALSE(line.contains(QStringLiteral("22")));
     }
-    EXPECT_EQ(StatusMenu::pausedLine(Expander::distantFuture()), QStringLiteral("Expansion Paused"));
+    EXPECT_EQ(StatusMenu::pausedLine(ExpansionGate::distantFuture()), QStringLiteral("Expansion Paused"));
 }
 
 } // namespace

@@ -2,9 +2,14 @@
 
 #include "core/Defaults.h"
 #include "core/Text.h"
+#include "expansion/ExpansionGate.h"
 #include "expansion/SnippetExpansion.h"
 #include "expansion/SnippetSource.h"
 #include "preferences/Preferences.h"
+#include "support/FakeAccessibility.h"
+#include "support/FakeSound.h"
+#include "support/FakeWorkspace.h"
+#include "support/ManualScheduler.h"
 
 #include <vector>
 
@@ -26,6 +31,21 @@ struct FakeSnippetSource final : SnippetSource
     std::vector<Snippet> list;
     quint64 changes = 0;
     mutable int reads = 0;
+};
+
+// The gate both expanders ask, with the doubles behind it: expansion on, not paused, no application in front, no
+// secret field. Tests of an expander's own rules use it open; tests of the gate's rules change what is behind it.
+struct GateDoubles
+{
+    static constexpr qint64 ownPid = 77;
+
+    FakeWorkspace workspace;
+    FakeAccessibility accessibility;
+    FakeSound sound;
+    ManualScheduler clock;
+    Defaults defaults;
+    Preferences preferences {defaults};
+    ExpansionGate gate {{workspace, accessibility, sound, clock, clock, preferences, ownPid}};
 };
 
 inline Snippet plainSnippet(const QString& abbreviation, const QString& text, const QString& id = QStringLiteral("S"))

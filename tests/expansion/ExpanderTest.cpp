@@ -1,4 +1,5 @@
 #include "expansion/Expander.h"
+#include "expansion/ExpansionGate.h"
 #include "expansion/TextInserter.h"
 
 #include "EngineRig.h"
@@ -27,7 +28,7 @@ struct ExpanderRig : EngineRig
     {
         snippets.list = {plainSnippet("ab", "AB", "1"), plainSnippet(";sig", "Kind regards,{cursor} Ada", "2")};
         preferences.setPlaySound(true);
-        QObject::connect(&expander, &Expander::resumed, &expander, [this] { ++iconRefreshes; });
+        QObject::connect(&gate, &ExpansionGate::resumed, &expander, [this] { ++iconRefreshes; });
         expander.refresh();
     }
 
@@ -65,8 +66,10 @@ struct ExpanderRig : EngineRig
     FakeSnippetSource snippets;
     ManualScheduler continuous;
     ManualBackground background;
-    Expander expander {Expander::Deps {tap, workspace, accessibility, sound, scheduler, continuous, scheduler, snippets,
-                                       preferences, pipeline, ownPid, nullptr, &background}};
+    ExpansionGate gate {
+        ExpansionGate::Deps {workspace, accessibility, sound, continuous, scheduler, preferences, ownPid}};
+    Expander expander {Expander::Deps {tap, workspace, accessibility, scheduler, snippets, preferences, pipeline, gate,
+                                       nullptr, &background}};
     int iconRefreshes = 0;
 };
 
@@ -307,15 +310,15 @@ TEST_F(ExpanderTest, SecretInputOfAPromptThatQuitIsCheckedAgainWhenAnotherApplic
 TEST_F(ExpanderTest, PauseForAnHourThatEnds)
 {
     int changes = 0;
-    QObject::connect(&expander, &Expander::pausedUntilChanged, [&] { ++changes; });
+    QObject::connect(&gate, &ExpansionGate::pausedUntilChanged, [&] { ++changes; });
     type("a");
-    expander.pause(3600, false);
-    EXPECT_EQ(expander.pausedUntil(), scheduler.now().plus(3600));
+    gate.pause(3600, false);
+    EXPECT_EQ(gate.pausedUntil(), scheduler.now().plus(3600));
     EXPECT_EQ(expander.matcher().typed(), "");
     EXPECT_FALSE(expandsAb());
 
     pass(3600);
-    EXPECT_EQ(expander.pausedUntil(), std::nullopt);
+    EXPECT_EQ(gate.pausedUntil(), std::nullopt);
     EXPECT_EQ(iconRefreshes, 1);
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(expandsAb());
@@ -325,48 +328,48 @@ TEST_F(ExpanderTest, PauseForAnHourThatEnds)
 TEST_F(ExpanderTest, PauseEndsAtItsDateAcrossASuspend)
 {
     int changes = 0;
-    QObject::connect(&expander, &Expander::pausedUntilChanged, [&] { ++changes; });
-    expander.pause(3600, false);
+    QObject::connect(&gate, &ExpansionGate::pausedUntilChanged, [&] { ++changes; });
+    gate.pause(3600, false);
     pass(1000);
     sleep(2000);
     pass(599);
-    EXPECT_TRUE(expander.pausedUntil().has_value());
+    EXPECT_TRUE(gate.pausedUntil().has_value());
     pass(1);
-    EXPECT_EQ(expander.pausedUntil(), std::nullopt);
+    EXPECT_EQ(gate.pausedUntil(), std::nullopt);
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(iconRefreshes, 1);
 }
 
 TEST_F(ExpanderTest, PauseWhoseEndHasPassedNoLongerCounts)
 {
-    expander.pause(3600, false);
+    gate.pause(3600, false);
     scheduler.setWallClock(scheduler.now().plus(3601)); // the timer has not fired yet
-    EXPECT_TRUE(expander.pausedUntil().has_value());
+    EXPECT_TRUE(gate.pausedUntil().has_value());
     EXPECT_TRUE(expandsAb());
 }
 
 TEST_F(ExpanderTest, PauseUntilResumedAndReplacingPauses)
 {
-    expander.pause(0, true);
-    EXPECT_EQ(expander.pausedUntil(), Expander::distantFuture());
+    gate.pause(0, true);
+    EXPECT_EQ(gate.pausedUntil(), ExpansionGate::distantFuture());
     EXPECT_EQ(continuous.pendingCount(), 0);
     EXPECT_FALSE(expandsAb());
 
-    expander.pause(3600, false);
-    EXPECT_EQ(expander.pausedUntil(), scheduler.now().plus(3600));
-    expander.pause(60, false);
+    gate.pause(3600, false);
+    EXPECT_EQ(gate.pausedUntil(), scheduler.now().plus(3600));
+    gate.pause(60, false);
     pass(60);
-    EXPECT_EQ(expander.pausedUntil(), std::nullopt);
+    EXPECT_EQ(gate.pausedUntil(), std::nullopt);
     EXPECT_EQ(continuous.pendingCount(), 0) << "the replaced timer is gone";
 
-    expander.pause(0, true);
-    expander.resume();
+    gate.pause(0, true);
+    gate.resume();
     EXPECT_TRUE(expandsAb());
 }
 
 TEST_F(ExpanderTest, SearchPanelInsertsWhilePausedWithoutChime)
 {
-    expander.pause(0, true);
+    gate.pause(0, true);
     pipeline.insertSnippetWithEffect(snippets.list[0]);
     scheduler.advance(0.08);
     EXPECT_EQ(poster.posted, QList<Posted> {FakeKeyPoster::paste()});

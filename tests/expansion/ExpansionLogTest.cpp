@@ -2,8 +2,10 @@
 
 #include "EngineRig.h"
 #include "expansion/Expander.h"
+#include "expansion/ExpansionGate.h"
 #include "expansion/InputMethodExpander.h"
 #include "platform/KeyCodes.h"
+#include "platform/SessionRoute.h"
 #include "support/FakeInputMethodEngine.h"
 #include "support/FakeKeyEventTap.h"
 #include "support/FakeSound.h"
@@ -20,7 +22,7 @@ constexpr qint64 ownPid = 77;
 const QString noon = QStringLiteral("12:03");
 
 // Both ways of expanding noting into one log, wired as the application wires them: the input method notes a
-// refusal only while the key tap does not run.
+// refusal only while the session's route is the input method.
 struct LogRig : EngineRig
 {
     LogRig()
@@ -50,23 +52,13 @@ struct LogRig : EngineRig
     FakeSnippetSource snippets;
     ManualScheduler continuous;
     ExpansionLog log {scheduler, workspace};
-    Expander expander {Expander::Deps {tap, workspace, accessibility, sound, scheduler, continuous, scheduler, snippets,
-                                       preferences, pipeline, ownPid, &log}};
+    ExpansionGate gate {
+        ExpansionGate::Deps {workspace, accessibility, sound, continuous, scheduler, preferences, ownPid}};
+    Expander expander {
+        Expander::Deps {tap, workspace, accessibility, scheduler, snippets, preferences, pipeline, gate, &log}};
     FakeInputMethodEngine engine;
-    InputMethodExpander inputMethod {{engine, scheduler, snippets, pasteboard, fakeExpansion(), &log},
-                                     {[this] {
-                                          return preferences.expansionEnabled() && !expander.isPaused() &&
-                                              !expander.isRunning() && expander.frontApplicationAllows();
-                                      },
-                                      {},
-                                      {},
-                                      [this]() -> std::optional<ExpansionReason> {
-                                          if (expander.isRunning())
-                                              return std::nullopt;
-                                          return expander.refusal(expander.isPaused());
-                                      },
-                                      {},
-                                      {}}};
+    SessionRoute route {SessionType::X11, accessibility, &engine};
+    InputMethodExpander inputMethod {{engine, scheduler, snippets, pasteboard, fakeExpansion(), gate, &log, &route}};
 };
 
 struct ExpansionLogTest : ::testing::Test, LogRig
@@ -86,7 +78,7 @@ TEST_F(ExpansionLogTest, EachDecisionOfTheKeyTapInWords)
         QString sentence;
     } cases[] = {
         {"expanded", [] {}, [] {}, "Mousepad — ;thx expanded at 12:03"},
-        {"paused", [this] { expander.pause(3600, false); }, [] {}, "Mousepad — not expanded: paused (12:03)"},
+        {"paused", [this] { gate.pause(3600, false); }, [] {}, "Mousepad — not expanded: paused (12:03)"},
         {"turned off", [this] { preferences.setExpansionEnabled(false); }, [] {},
          "Mousepad — not expanded: expansion is turned off (12:03)"},
         {"a password field", [this] { accessibility.secureInput = true; }, [] {},
@@ -118,7 +110,7 @@ TEST_F(ExpansionLogTest, EachDecisionOfTheKeyTapInWords)
         scheduler.advance(1);
         EXPECT_EQ(newest(), c.sentence);
 
-        expander.resume();
+        gate.resume();
         preferences.setExpansionEnabled(true);
         preferences.setExcludedApps({});
         accessibility.secureInput = false;
@@ -128,7 +120,9 @@ TEST_F(ExpansionLogTest, EachDecisionOfTheKeyTapInWords)
 
 TEST_F(ExpansionLogTest, EachDecisionOfTheInputMethodInWords)
 {
-    expander.stop(); // a Wayland session: no key tap
+    // No key tap (an X11 server without RECORD): the engine on IBus is the route.
+    accessibility.trusted = false;
+    expander.refresh();
     workspace.front = RunningApplication {4242, QStringLiteral("org.gnome.TextEditor"), {}};
     const struct
     {
@@ -137,7 +131,7 @@ TEST_F(ExpansionLogTest, EachDecisionOfTheInputMethodInWords)
         QString sentence;
     } cases[] = {
         {"expanded", [] {}, "org.gnome.TextEditor — ;thx expanded at 12:03"},
-        {"paused", [this] { expander.pause(0, true); }, "org.gnome.TextEditor — not expanded: paused (12:03)"},
+        {"paused", [this] { gate.pause(0, true); }, "org.gnome.TextEditor — not expanded: paused (12:03)"},
         {"turned off", [this] { preferences.setExpansionEnabled(false); },
          "org.gnome.TextEditor — not expanded: expansion is turned off (12:03)"},
         {"a password field", [this] { engine.currentField.secret = true; },
@@ -154,7 +148,7 @@ TEST_F(ExpansionLogTest, EachDecisionOfTheInputMethodInWords)
         scheduler.advance(1);
         EXPECT_EQ(newest(), c.sentence);
 
-        expander.resume();
+        gate.resume();
         preferences.setExpansionEnabled(true);
         preferences.setExcludedApps({});
         engine.currentField.secret = false;

@@ -2,6 +2,7 @@
 #include "EngineDoubles.h"
 #include "expansion/Typewriter.h"
 #include "expansion/TypewriterPlan.h"
+#include "platform/SessionRoute.h"
 #include "support/FakeInputMethodEngine.h"
 #include "support/FakePasteboard.h"
 #include "support/ManualScheduler.h"
@@ -22,19 +23,23 @@ protected:
                          plainSnippet(QStringLiteral(";clip"), QStringLiteral("[{clipboard}]")),
                          plainSnippet(QStringLiteral("😀x"), QStringLiteral("smile"))};
         pasteboard.copyTextFromElsewhere(QStringLiteral("copied"));
+        keyTap.trusted = false;
         EXPECT_TRUE(expander.start());
     }
 
-    bool mayExpand = true;
     int expansions = 0;
     std::optional<bool> typewriter; // the typewriter port's answer
     FakeInputMethodEngine engine;
     ManualScheduler scheduler;
     FakeSnippetSource snippets;
     FakePasteboard pasteboard;
+    GateDoubles doubles;
+    // An X11 server without RECORD (set in the constructor): the engine is the route until the key tap can run.
+    FakeAccessibility keyTap;
+    SessionRoute route {SessionType::X11, keyTap, &engine};
     InputMethodExpander expander {
-        {engine, scheduler, snippets, pasteboard, fakeExpansion()},
-        {[this] { return mayExpand; }, [this] { ++expansions; }, [this] { return typewriter; }, {}, {}, {}}};
+        {engine, scheduler, snippets, pasteboard, fakeExpansion(), doubles.gate, nullptr, &route},
+        {[this] { ++expansions; }, [this] { return typewriter; }, {}, {}}};
 };
 
 // In a field that reports its text, the key completing the abbreviation never reaches it; the rest goes with one
@@ -118,15 +123,32 @@ TEST_F(InputMethodExpanderTest, WhatKeepsAbbreviationsFromExpanding)
     }
 }
 
-TEST_F(InputMethodExpanderTest, PausedOrTheX11TapsNothingExpandsAndTheTypedTextIsForgotten)
+// The gate's refusal and a key tap that became the route both leave the key to the field and forget what was typed.
+TEST_F(InputMethodExpanderTest, PausedOrWhereTheKeyTapIsTheRouteNothingExpandsAndTheTypedTextIsForgotten)
 {
-    engine.typeEach(QStringLiteral(";h"));
-    mayExpand = false;
-    EXPECT_FALSE(engine.type(QStringLiteral("i")));
-    mayExpand = true;
-    EXPECT_FALSE(engine.type(QStringLiteral("i")));
-    EXPECT_TRUE(engine.typeEach(QStringLiteral(";hi")));
-    EXPECT_EQ(expansions, 1);
+    const struct
+    {
+        const char* name;
+        std::function<void()> refuse;
+        std::function<void()> allow;
+    } cases[] = {
+        {"paused", [this] { doubles.gate.pause(0, true); }, [this] { doubles.gate.resume(); }},
+        {"turned off", [this] { doubles.preferences.setExpansionEnabled(false); },
+         [this] { doubles.preferences.setExpansionEnabled(true); }},
+        {"the X11 key tap", [this] { keyTap.trusted = true; }, [this] { keyTap.trusted = false; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expansions = 0;
+        engine.typeEach(QStringLiteral(";h"));
+        c.refuse();
+        EXPECT_FALSE(engine.type(QStringLiteral("i")));
+        c.allow();
+        EXPECT_FALSE(engine.type(QStringLiteral("i")));
+        EXPECT_TRUE(engine.typeEach(QStringLiteral(";hi")));
+        EXPECT_EQ(expansions, 1);
+        engine.press(keys::Return);
+    }
 }
 
 TEST_F(InputMethodExpanderTest, LibraryChangesAreTakenUpAtTheNextKey)
@@ -155,7 +177,7 @@ TEST_F(InputMethodExpanderTest, AnnouncesEachPlainExpansionForItsEffectBeforeThe
                          QString::number(engine.edits.size()) + QStringLiteral(" edits"));
     };
     expander.stop();
-    InputMethodExpander announcing({engine, scheduler, snippets, pasteboard, fakeExpansion()}, ports);
+    InputMethodExpander announcing({engine, scheduler, snippets, pasteboard, fakeExpansion(), doubles.gate}, ports);
     ASSERT_TRUE(announcing.start());
     engine.edits.clear();
     engine.typeEach(QStringLiteral("x ;cur"));

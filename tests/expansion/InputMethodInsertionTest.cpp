@@ -49,9 +49,10 @@ protected:
     ManualBackground background; // the keyring answers when the test says
     RemoteKeyboardToken token {&keychain, &background};
     QStringList told;
+    GateDoubles doubles;
     InputMethodExpander expander {
-        {engine, scheduler, snippets, pasteboard, fakeExpansion()},
-        {{}, {}, {}, {}, {}, [this](const PasteboardItem& item) { return insertion.pasteTyped(item); }}};
+        {engine, scheduler, snippets, pasteboard, fakeExpansion(), doubles.gate},
+        {{}, {}, {}, [this](const PasteboardItem& item) { return insertion.pasteTyped(item); }}};
     TextInserter inserter {{pasteboard, poster, scheduler, fakeExpansion()}};
     InputMethodInsertion insertion {
         {expander, inserter, pasteboard, fakeExpansion(), &keyboard},
@@ -240,7 +241,8 @@ TEST(InputMethodInsertion, ADesktopWithoutARemoteKeyboardInsertsThePlainText)
     FakePasteboard pasteboard;
     FakeKeyPoster poster;
     QStringList told;
-    InputMethodExpander expander {{engine, scheduler, snippets, pasteboard, fakeExpansion()}};
+    GateDoubles doubles;
+    InputMethodExpander expander {{engine, scheduler, snippets, pasteboard, fakeExpansion(), doubles.gate}};
     TextInserter inserter {{pasteboard, poster, scheduler, fakeExpansion()}};
     InputMethodInsertion insertion {{expander, inserter, pasteboard, fakeExpansion(), nullptr},
                                     {{}, [&](const QString& why) { told.append(why); }}};

@@ -93,8 +93,10 @@ QWidget* expansionPage(bool trusted, const QStringList& excluded, ExpansionFacts
     ExpansionSettings::Ports ports;
     ports.status = [facts] { return expansionStatus(facts); };
     ports.decisions = [decisions] { return decisions; };
+    // A Wayland session types through the input method and has no permission to grant.
+    const bool x11 = facts.route.route == TypingRoute::KeyTap || facts.route.reason == NoRouteReason::KeyTapUnavailable;
     return new ExpansionSettings(
-        {d.preferences, d.store, d.dialogs, d.accessibility, d.scheduler, d.catalog, std::move(ports)});
+        {d.preferences, d.store, d.dialogs, d.accessibility, d.scheduler, d.catalog, std::move(ports), x11});
 }
 
 // A few minutes of typing in four apps, at 12:03 local time at the latest.
@@ -143,20 +145,23 @@ QWidget* makeAnimationSettingsUnplaceable()
 QWidget* makeExpansionSettings()
 {
     ExpansionFacts x11;
+    x11.route = {TypingRoute::KeyTap, NoRouteReason::None};
     x11.keyTapRunning = true;
     return expansionPage(true, {QStringLiteral("XTerm"), QStringLiteral("Gone.App")}, x11, recentDecisions());
 }
 
 QWidget* makeExpansionSettingsUntrusted()
 {
-    return expansionPage(false, {}, {});
+    ExpansionFacts untrusted;
+    untrusted.route = {TypingRoute::None, NoRouteReason::KeyTapUnavailable};
+    return expansionPage(false, {}, untrusted);
 }
 
 // A Wayland session of a desktop that names the window in front for X11 windows only (GNOME, KDE).
 QWidget* makeExpansionSettingsWayland()
 {
     ExpansionFacts wayland;
-    wayland.waylandSession = wayland.inputMethodRunning = true;
+    wayland.route = {TypingRoute::IBusEngine, NoRouteReason::None};
     auto* page = static_cast<ExpansionSettings*>(expansionPage(false, {QStringLiteral("Mousepad")}, wayland));
     page->showExclusionLimit();
     return page;

@@ -89,6 +89,7 @@ PlatformServices X11Platform::services()
     if (m_keyboardHold.isAvailable())
         services.keyboardHold = &m_keyboardHold;
     services.inputMethod = &m_inputMethodChoice;
+    services.route = &m_route;
     services.inputSources = &m_inputSources;
     services.waylandSession = m_session == SessionType::Wayland;
     services.placesWindows = QGuiApplication::platformName() != QLatin1String("wayland");

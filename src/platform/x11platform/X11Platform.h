@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PlatformServices.h"
+#include "platform/SessionRoute.h"
 #include "platform/SessionType.h"
 #include "platform/atspi/AtspiQueries.h"
 #include "platform/canberra/CanberraSound.h"
@@ -81,6 +82,7 @@ public:
     X11DesktopSettings& desktop() { return m_desktop; }
     X11XSettings& xsettings() { return m_xsettings; }
     X11Compositor& compositor() { return m_compositor; }
+    SessionRoute& route() { return m_route; }
     // Some client took the request to expose toolkit text on the accessibility bus.
     bool toolkitAccessibilityEnabled() const { return m_toolkitAccessibility; }
 
@@ -122,6 +124,8 @@ private:
     // A Wayland session without IBus: the compositor's own input method protocol, where it offers one.
     WaylandInputMethod m_compositorInputMethod;
     InputMethodChoice m_inputMethodChoice;
+    // How this session types: the key tap, or the engine on IBus or on the compositor.
+    SessionRoute m_route {m_session, m_accessibility, &m_inputMethodChoice};
     PortalRemoteKeyboard m_remoteKeyboard;
 };
 

@@ -97,7 +97,8 @@ protected:
     FakeSnippetSource snippets;
     FakePasteboard pasteboard;
     IBusInputMethod engine {{daemon.address(), engineName}};
-    InputMethodExpander expander {{engine, scheduler, snippets, pasteboard, fixedDateExpansion()}};
+    GateDoubles doubles;
+    InputMethodExpander expander {{engine, scheduler, snippets, pasteboard, fixedDateExpansion(), doubles.gate}};
 };
 
 const ClientKey backSpace {IBUS_KEY_BackSpace, 14, 0};
@@ -257,7 +258,8 @@ TEST(IBusEngineEntriesOnTheBusTest, EachLayoutHasAnEntryThatExpands)
     IBusInputMethod::Config config {daemon.address(), engineName};
     config.entries = entries;
     IBusInputMethod engine {config};
-    InputMethodExpander expander {{engine, scheduler, snippets, pasteboard, fakeExpansion()}};
+    GateDoubles doubles;
+    InputMethodExpander expander {{engine, scheduler, snippets, pasteboard, fakeExpansion(), doubles.gate}};
     ASSERT_TRUE(expander.start()) << qPrintable(engine.failure());
 
     QStringList names;
