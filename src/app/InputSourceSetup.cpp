@@ -1,8 +1,8 @@
 #include "InputSourceSetup.h"
 
+#include "platform/EngineInputSources.h"
 #include "platform/InputMethodEngine.h"
 #include "platform/InputSources.h"
-#include "platform/ibus/IBusEngineEntries.h"
 
 #include <QStringList>
 
@@ -48,15 +48,15 @@ bool InputSourceSetup::canAdd() const
 
 bool InputSourceSetup::isAdded() const
 {
-    return canAdd() && IBusEngineEntries::hasEngineSource(m_sources->sources(), IBusEngineEntries::baseName);
+    return canAdd() && engine_input_sources::hasEngineSource(m_sources->sources(), engine_input_sources::baseName);
 }
 
 bool InputSourceSetup::add()
 {
     if (!canAdd())
         return false;
-    return m_sources->setSources(
-        IBusEngineEntries::withEngineSource(m_sources->sources(), IBusEngineEntries::baseName, m_keyboardDefaults));
+    return m_sources->setSources(engine_input_sources::withEngineSource(
+        m_sources->sources(), engine_input_sources::baseName, m_keyboardDefaults));
 }
 
 } // namespace zv

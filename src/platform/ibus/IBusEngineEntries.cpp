@@ -1,35 +1,12 @@
 #include "IBusEngineEntries.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace zv {
 
 namespace {
-
-const QString fallbackLayout = QStringLiteral("us");
-
-// KEY="value" lines, as /etc/default/keyboard holds them; quotes are optional.
-QString shellValue(const QString& text, const QString& key)
-{
-    const QRegularExpression line(QStringLiteral("^\\s*%1=\"?([^\"\\n]*)\"?\\s*$").arg(key),
-                                  QRegularExpression::MultilineOption);
-    const QRegularExpressionMatch match = line.match(text);
-    return match.hasMatch() ? match.captured(1).trimmed() : QString();
-}
-
-QList<XkbLayout> layoutsFromDefaults(const QString& keyboardDefaults)
-{
-    const QStringList layouts = shellValue(keyboardDefaults, QStringLiteral("XKBLAYOUT")).split(u',');
-    const QStringList variants = shellValue(keyboardDefaults, QStringLiteral("XKBVARIANT")).split(u',');
-    QList<XkbLayout> result;
-    for (qsizetype i = 0; i < layouts.size(); ++i)
-        if (!layouts[i].trimmed().isEmpty())
-            result.append({layouts[i].trimmed(), i < variants.size() ? variants[i].trimmed() : QString()});
-    return result;
-}
 
 // "German (no dead keys)" reads "German, no dead keys" inside the entry's own parentheses.
 QString flattened(const QString& description)
@@ -81,19 +58,6 @@ ConfigItem readConfigItem(QXmlStreamReader& xml)
 
 } // namespace
 
-QString XkbLayout::id() const
-{
-    return variant.isEmpty() ? layout : layout + u'+' + variant;
-}
-
-XkbLayout XkbLayout::fromId(const QString& id)
-{
-    const qsizetype plus = id.indexOf(u'+');
-    if (plus < 0)
-        return {id, {}};
-    return {id.left(plus), id.mid(plus + 1)};
-}
-
 XkbLayoutCatalog XkbLayoutCatalog::fromRulesXml(const QByteArray& xml)
 {
     XkbLayoutCatalog catalog;
@@ -140,23 +104,6 @@ std::optional<XkbLayoutCatalog::Info> XkbLayoutCatalog::find(const XkbLayout& la
 
 namespace IBusEngineEntries {
 
-QList<XkbLayout> userLayouts(const QList<InputSource>& desktopSources, const QString& keyboardDefaults)
-{
-    QList<XkbLayout> layouts;
-    for (const InputSource& source : desktopSources)
-        if (source.type == u"xkb" && !source.id.isEmpty())
-            layouts.append(XkbLayout::fromId(source.id));
-    if (layouts.isEmpty())
-        layouts = layoutsFromDefaults(keyboardDefaults);
-    if (layouts.isEmpty())
-        layouts.append({fallbackLayout, {}});
-    QList<XkbLayout> unique;
-    for (const XkbLayout& layout : layouts)
-        if (!unique.contains(layout))
-            unique.append(layout);
-    return unique;
-}
-
 QList<XkbLayout> userLayouts(const InputSources* desktopSources)
 {
     QString text;
@@ -168,13 +115,8 @@ QList<XkbLayout> userLayouts(const InputSources* desktopSources)
         if (defaults.open(QIODevice::ReadOnly))
             text = QString::fromUtf8(defaults.readAll());
     }
-    return userLayouts(desktopSources && desktopSources->available() ? desktopSources->sources() : QList<InputSource>(),
-                       text);
-}
-
-QString engineName(const QString& base, const XkbLayout& layout)
-{
-    return base + u':' + layout.id();
+    return engine_input_sources::userLayouts(
+        desktopSources && desktopSources->available() ? desktopSources->sources() : QList<InputSource>(), text);
 }
 
 QList<IBusEngineEntry> entries(const QString& base, const QString& display, const QList<XkbLayout>& layouts,
@@ -184,8 +126,9 @@ QList<IBusEngineEntry> entries(const QString& base, const QString& display, cons
     for (const XkbLayout& layout : layouts) {
         const std::optional<XkbLayoutCatalog::Info> info = catalog.find(layout);
         const QString described = info && !info->description.isEmpty() ? flattened(info->description) : layout.id();
-        result.append({engineName(base, layout), display + QStringLiteral(" (") + described + u')', layout.layout,
-                       layout.variant, languageOf(info)});
+        result.append({engine_input_sources::engineName(base, layout),
+                       display + QStringLiteral(" (") + described + u')', layout.layout, layout.variant,
+                       languageOf(info)});
     }
     return result;
 }
@@ -218,33 +161,6 @@ QByteArray enginesXml(const QList<IBusEngineEntry>& entries)
 QByteArray userEnginesXml(const InputSources* desktopSources)
 {
     return enginesXml(entries(baseName, displayName, userLayouts(desktopSources), XkbLayoutCatalog::system()));
-}
-
-bool hasEngineSource(const QList<InputSource>& sources, const QString& base)
-{
-    return std::any_of(sources.begin(), sources.end(), [&](const InputSource& source) {
-        return source.type == u"ibus" && (source.id == base || source.id.startsWith(base + u':'));
-    });
-}
-
-QList<InputSource> withEngineSource(const QList<InputSource>& sources, const QString& base,
-                                    const QString& keyboardDefaults)
-{
-    if (hasEngineSource(sources, base))
-        return sources;
-    const XkbLayout first = userLayouts(sources, keyboardDefaults).constFirst();
-    QList<InputSource> result = sources;
-    const InputSource ours {QStringLiteral("ibus"), engineName(base, first)};
-    const auto layout = std::find(result.begin(), result.end(), InputSource {QStringLiteral("xkb"), first.id()});
-    if (layout == result.end()) {
-        // Without a layout of its own in the list the desktop would fall back to US English when the user switches
-        // away from the engine: the layout the engine uses comes first.
-        result.prepend({QStringLiteral("xkb"), first.id()});
-        result.insert(1, ours);
-    } else {
-        result.insert(std::distance(result.begin(), layout) + 1, ours);
-    }
-    return result;
 }
 
 } // namespace IBusEngineEntries

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/InputSources.h"
+#include "platform/EngineInputSources.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -10,17 +10,6 @@
 #include <optional>
 
 namespace zv {
-
-// A keyboard layout as XKB names it: "de" with the variant "nodeadkeys", written "de+nodeadkeys".
-struct XkbLayout
-{
-    QString layout;
-    QString variant;
-
-    QString id() const;
-    static XkbLayout fromId(const QString& id);
-    bool operator==(const XkbLayout&) const = default;
-};
 
 // What XKB's rules file says of its layouts: the name people know them by and the language they are for.
 class XkbLayoutCatalog
@@ -60,18 +49,14 @@ struct IBusEngineEntry
 
 namespace IBusEngineEntries {
 
-inline const QString baseName = QStringLiteral("lumeno-zivadari");
+using engine_input_sources::baseName;
 inline const QString displayName = QStringLiteral("Lumeno Zivadari");
 
-// The layouts the user types with: the keyboard layouts among the desktop's input sources, else the system's
-// keyboard configuration (/etc/default/keyboard, as Debian writes it), else US English. Duplicates are dropped.
-QList<XkbLayout> userLayouts(const QList<InputSource>& desktopSources, const QString& keyboardDefaults);
-// The same, read from this computer: the desktop's list when it has one, else XKB_DEFAULT_LAYOUT and
-// XKB_DEFAULT_VARIANT (how wlroots compositors are told the layout), else /etc/default/keyboard.
+// The layouts the user types with (engine_input_sources::userLayouts), read from this computer: the desktop's list
+// when it has one, else XKB_DEFAULT_LAYOUT and XKB_DEFAULT_VARIANT (how wlroots compositors are told the layout),
+// else /etc/default/keyboard.
 QList<XkbLayout> userLayouts(const InputSources* desktopSources);
 
-// The engine's name for one layout: "lumeno-zivadari:de+nodeadkeys".
-QString engineName(const QString& base, const XkbLayout& layout);
 // The entry that keeps the current layout, then one per layout, named "Lumeno Zivadari (German, no dead keys)".
 QList<IBusEngineEntry> entries(const QString& base, const QString& display, const QList<XkbLayout>& layouts,
                                const XkbLayoutCatalog& catalog);
@@ -79,13 +64,6 @@ QList<IBusEngineEntry> entries(const QString& base, const QString& display, cons
 QByteArray enginesXml(const QList<IBusEngineEntry>& entries);
 // The entries for the layouts of this computer's user, as enginesXml.
 QByteArray userEnginesXml(const InputSources* desktopSources);
-
-// Whether one of the engine's entries is among the desktop's sources.
-bool hasEngineSource(const QList<InputSource>& sources, const QString& base);
-// The desktop's sources with the engine's entry for the user's first layout added after that layout, so the
-// user's own sources keep their order and their place; unchanged when an entry of the engine is there already.
-QList<InputSource> withEngineSource(const QList<InputSource>& sources, const QString& base,
-                                    const QString& keyboardDefaults = {});
 
 } // namespace IBusEngineEntries
 

@@ -1,7 +1,7 @@
 #include "IBusInputMethod.h"
 
-#include "KeysymCompose.h"
 #include "platform/KeyCodes.h"
+#include "platform/compose/KeysymCompose.h"
 
 #include <ibus.h>
 

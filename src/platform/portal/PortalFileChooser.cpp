@@ -1,14 +1,10 @@
 #include "PortalFileChooser.h"
 
-#include <QCoreApplication>
+#include "platform/portal/PortalRequest.h"
+
 #include <QDBusArgument>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusServiceWatcher>
-#include <QDBusVariant>
-#include <QEventLoop>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -16,10 +12,7 @@ namespace zv {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString chooserInterface = QStringLiteral("org.freedesktop.portal.FileChooser");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 constexpr int versionTimeoutMs = 1000;
 
 // One pattern of a filter: kind 0 is a glob ("*.json"), 1 a MIME type.
@@ -114,28 +107,6 @@ QStringList urisOf(const QVariantMap& results)
 
 } // namespace
 
-// Receives the request's Response signal.
-class PortalResponse final : public QObject
-{
-    Q_OBJECT
-public:
-    bool answered = false;
-    uint response = 2;
-    QVariantMap results;
-
-Q_SIGNALS:
-    void done();
-
-public Q_SLOTS:
-    void respond(uint code, const QVariantMap& values)
-    {
-        answered = true;
-        response = code;
-        results = values;
-        Q_EMIT done();
-    }
-};
-
 PortalFileChooser::PortalFileChooser(QDBusConnection bus)
     : m_bus(std::move(bus))
 {
@@ -148,8 +119,9 @@ bool PortalFileChooser::isAvailable()
         return false;
     // Asking the interface's version starts the portal where it is installed but not running; a portal without a
     // file chooser answers with an error.
-    QDBusMessage get = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get =
+        QDBusMessage::createMethodCall(PortalRequest::service, PortalRequest::path,
+                                       QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << chooserInterface << QStringLiteral("version");
     const QDBusMessage reply = m_bus.call(get, QDBus::BlockWithGui, versionTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
@@ -168,24 +140,7 @@ FileChooserAnswer PortalFileChooser::choose(const FileChoice& choice, const QStr
 {
     if (!m_bus.isConnected())
         return {};
-    // The request object's path follows from the token and this connection's name, so the answer is listened for
-    // before the call: a quick portal cannot answer unheard.
-    const QString token = QStringLiteral("zv%1_%2").arg(QCoreApplication::applicationPid()).arg(++m_requests);
-    QString sender = m_bus.baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    QString requestPath = path + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
-    PortalResponse response;
-    const auto listen = [&](const QString& at, bool on) {
-        if (on)
-            m_bus.connect(service, at, requestInterface, QStringLiteral("Response"), &response,
-                          SLOT(respond(uint, QVariantMap)));
-        else
-            m_bus.disconnect(service, at, requestInterface, QStringLiteral("Response"), &response,
-                             SLOT(respond(uint, QVariantMap)));
-    };
-    listen(requestPath, true);
-
-    QVariantMap options {{QStringLiteral("handle_token"), token}, {QStringLiteral("modal"), true}};
+    QVariantMap options {{QStringLiteral("modal"), true}};
     if (!choice.acceptLabel.isEmpty())
         options.insert(QStringLiteral("accept_label"), choice.acceptLabel);
     if (!choice.nameFilters.isEmpty())
@@ -196,38 +151,17 @@ FileChooserAnswer PortalFileChooser::choose(const FileChoice& choice, const QStr
     const bool save = choice.kind == FileChoice::Kind::Save;
     if (save && !choice.currentName.isEmpty())
         options.insert(QStringLiteral("current_name"), choice.currentName);
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, chooserInterface,
-                                                       save ? QStringLiteral("SaveFile") : QStringLiteral("OpenFile"));
-    call << parentWindow << choice.title << options;
-    const QDBusMessage reply = m_bus.call(call, QDBus::BlockWithGui, CallTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        listen(requestPath, false);
-        return {};
-    }
-    // An older portal names the request object itself.
-    const QString handle = reply.arguments().first().value<QDBusObjectPath>().path();
-    if (!handle.isEmpty() && handle != requestPath) {
-        listen(requestPath, false);
-        requestPath = handle;
-        listen(requestPath, true);
-    }
-    if (!response.answered) {
-        QEventLoop loop;
-        QObject::connect(&response, &PortalResponse::done, &loop, &QEventLoop::quit);
-        // A portal that goes away never answers.
-        QDBusServiceWatcher watcher(service, m_bus, QDBusServiceWatcher::WatchForUnregistration);
-        QObject::connect(&watcher, &QDBusServiceWatcher::serviceUnregistered, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    listen(requestPath, false);
-    if (!response.answered)
+    const std::optional<PortalRequest::Response> response =
+        PortalRequest::call(m_bus, chooserInterface, save ? QStringLiteral("SaveFile") : QStringLiteral("OpenFile"),
+                            {parentWindow, choice.title}, options, CallTimeoutMs);
+    if (!response)
         return {};
     // 0: chosen, 1: cancelled by the user, 2: ended another way.
-    if (response.response == 1)
+    if (response->code == 1)
         return {FileChooserAnswer::Outcome::Cancelled, {}};
-    if (response.response != 0)
+    if (response->code != 0)
         return {};
-    const QStringList uris = urisOf(response.results);
+    const QStringList uris = urisOf(response->results);
     const QUrl chosen = uris.isEmpty() ? QUrl() : QUrl(uris.first());
     if (!chosen.isLocalFile())
         return {};
@@ -235,5 +169,3 @@ FileChooserAnswer PortalFileChooser::choose(const FileChoice& choice, const QStr
 }
 
 } // namespace zv
-
-#include "PortalFileChooser.moc"

@@ -26,7 +26,6 @@ public:
 
 private:
     QDBusConnection m_bus;
-    int m_requests = 0;
 };
 
 } // namespace zv

@@ -2,13 +2,12 @@
 
 #include "platform/KeyCodes.h"
 #include "platform/KeyboardLayout.h"
+#include "platform/portal/PortalRequest.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QHash>
 
 #include <xkbcommon/xkbcommon.h>
@@ -17,10 +16,9 @@ namespace zv {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString service = PortalRequest::service;
+const QString path = PortalRequest::path;
 const QString interface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 // One element of the portal's a(sa{sv}): a shortcut's id and its properties.
@@ -78,21 +76,6 @@ QList<GlobalShortcuts::Binding> bindingsFrom(const QVariant& value)
     for (const PortalShortcut& shortcut : qdbus_cast<QList<PortalShortcut>>(argument))
         bindings.append({shortcut.id, shortcut.properties.value(QStringLiteral("trigger_description")).toString()});
     return bindings;
-}
-
-QVariantMap mapFrom(const QVariant& value)
-{
-    if (value.userType() == qMetaTypeId<QDBusArgument>())
-        return qdbus_cast<QVariantMap>(value.value<QDBusArgument>());
-    return value.toMap();
-}
-
-// The session handle is documented as an object path but sent as a string by the portal.
-QString pathFrom(const QVariant& value)
-{
-    if (value.userType() == qMetaTypeId<QDBusObjectPath>())
-        return value.value<QDBusObjectPath>().path();
-    return value.toString();
 }
 
 // Errors that mean there is no such portal here, rather than a portal that said no.
@@ -208,9 +191,9 @@ void PortalGlobalShortcuts::bind(const QList<Shortcut>& shortcuts)
 void PortalGlobalShortcuts::createSession()
 {
     const QString token = QStringLiteral("zv_session_%1").arg(++m_tokens);
-    request(QStringLiteral("CreateSession"), {QVariantMap {{QStringLiteral("session_handle_token"), token}}},
+    request(QStringLiteral("CreateSession"), {}, {{QStringLiteral("session_handle_token"), token}},
             [this](uint response, const QVariantMap& results) {
-                const QString session = pathFrom(results.value(QStringLiteral("session_handle")));
+                const QString session = PortalRequest::objectPath(results.value(QStringLiteral("session_handle")));
                 if (response != 0 || session.isEmpty()) {
                     setState(State::Refused);
                     return;
@@ -230,7 +213,7 @@ void PortalGlobalShortcuts::bindShortcuts()
         shortcuts.append({shortcut.id, properties});
     }
     request(QStringLiteral("BindShortcuts"),
-            {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString(), QVariantMap()},
+            {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString()}, {},
             [this](uint response, const QVariantMap& results) {
                 if (response != 0) {
                     setState(State::Refused);
@@ -242,12 +225,8 @@ void PortalGlobalShortcuts::bindShortcuts()
 
 void PortalGlobalShortcuts::closeSession()
 {
-    if (!m_requestPath.isEmpty()) {
-        m_bus.disconnect(service, m_requestPath, requestInterface, QStringLiteral("Response"), this,
-                         SLOT(requestAnswered(QDBusMessage)));
-        m_requestPath.clear();
-        m_answer = {};
-    }
+    if (m_request)
+        std::exchange(m_request, nullptr)->cancel();
     if (m_session.isEmpty())
         return;
     m_bus.call(QDBusMessage::createMethodCall(service, m_session, sessionInterface, QStringLiteral("Close")),
@@ -255,55 +234,28 @@ void PortalGlobalShortcuts::closeSession()
     m_session.clear();
 }
 
-void PortalGlobalShortcuts::request(const QString& method, const QList<QVariant>& arguments, Answer answer)
+void PortalGlobalShortcuts::request(const QString& method, const QVariantList& arguments, const QVariantMap& options,
+                                    PortalRequest::Answer answer)
 {
-    // The answer comes as a signal on a request object whose path the token fixes; listening starts before the
-    // call so that no answer is missed.
-    const QString token = QStringLiteral("zv_request_%1").arg(++m_tokens);
-    QString sender = m_bus.baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    m_requestPath = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-    m_answer = std::move(answer);
-    m_bus.connect(service, m_requestPath, requestInterface, QStringLiteral("Response"), this,
-                  SLOT(requestAnswered(QDBusMessage)));
-
-    QList<QVariant> withToken = arguments;
-    QVariantMap options = withToken.last().toMap();
-    options.insert(QStringLiteral("handle_token"), token);
-    withToken.last() = options;
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
-    call.setArguments(withToken);
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, &PortalGlobalShortcuts::callFailed);
-}
-
-void PortalGlobalShortcuts::callFailed(QDBusPendingCallWatcher* call)
-{
-    call->deleteLater();
-    if (!call->isError())
-        return;
-    const QDBusError error = call->error();
-    qWarning("Lumeno Zivadari: the global shortcuts portal: %s", qPrintable(error.message()));
-    closeSession();
-    setState(meansMissing(error) ? State::Missing : State::Refused);
-}
-
-void PortalGlobalShortcuts::requestAnswered(const QDBusMessage& message)
-{
-    if (message.path() != m_requestPath || message.arguments().size() < 2)
-        return;
-    m_bus.disconnect(service, m_requestPath, requestInterface, QStringLiteral("Response"), this,
-                     SLOT(requestAnswered(QDBusMessage)));
-    m_requestPath.clear();
-    const Answer answer = std::exchange(m_answer, {});
-    if (answer)
-        answer(message.arguments().at(0).toUInt(), mapFrom(message.arguments().at(1)));
+    m_request = PortalRequest::send(
+        m_bus, interface, method, arguments, options,
+        [this, answer = std::move(answer)](uint response, const QVariantMap& results) {
+            m_request = nullptr;
+            answer(response, results);
+        },
+        [this](const QDBusError& error) {
+            m_request = nullptr;
+            qWarning("Lumeno Zivadari: the global shortcuts portal: %s", qPrintable(error.message()));
+            closeSession();
+            setState(meansMissing(error) ? State::Missing : State::Refused);
+        },
+        this);
 }
 
 void PortalGlobalShortcuts::shortcutActivated(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (m_session.isEmpty() || arguments.size() < 2 || pathFrom(arguments.at(0)) != m_session)
+    if (m_session.isEmpty() || arguments.size() < 2 || PortalRequest::objectPath(arguments.at(0)) != m_session)
         return;
     Q_EMIT activated(arguments.at(1).toString());
 }
@@ -311,7 +263,7 @@ void PortalGlobalShortcuts::shortcutActivated(const QDBusMessage& message)
 void PortalGlobalShortcuts::shortcutsChanged(const QDBusMessage& message)
 {
     const QList<QVariant> arguments = message.arguments();
-    if (m_session.isEmpty() || arguments.size() < 2 || pathFrom(arguments.at(0)) != m_session)
+    if (m_session.isEmpty() || arguments.size() < 2 || PortalRequest::objectPath(arguments.at(0)) != m_session)
         return;
     setState(State::Bound, bindingsFrom(arguments.at(1)));
 }

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "platform/GlobalShortcuts.h"
+#include "platform/portal/PortalRequest.h"
 
 #include <QDBusConnection>
 #include <QVariantMap>
 
-#include <functional>
-
 class QDBusMessage;
-class QDBusPendingCallWatcher;
 
 namespace zv {
 
@@ -36,18 +34,16 @@ public:
     static QString trigger(int keyCode, quint64 flags, const KeyboardLayout* layout);
 
 private Q_SLOTS:
-    void requestAnswered(const QDBusMessage& message);
     void shortcutActivated(const QDBusMessage& message);
     void shortcutsChanged(const QDBusMessage& message);
 
 private:
-    using Answer = std::function<void(uint response, const QVariantMap& results)>;
     void createSession();
     void bindShortcuts();
     void closeSession();
-    // Calls `method` with its request handle's token last in `arguments`' options; `answer` gets its Response.
-    void request(const QString& method, const QList<QVariant>& arguments, Answer answer);
-    void callFailed(QDBusPendingCallWatcher* call);
+    // Calls `method` with `arguments` and `options`; `answer` gets its Response, and a refused call ends the session.
+    void request(const QString& method, const QVariantList& arguments, const QVariantMap& options,
+                 PortalRequest::Answer answer);
     void setState(State state, QList<Binding> bindings = {});
 
     QDBusConnection m_bus;
@@ -56,8 +52,7 @@ private:
     QList<Binding> m_bindings;
     QList<Shortcut> m_wanted;
     QString m_session; // the session's object path; empty without one
-    QString m_requestPath; // the request whose Response is awaited
-    Answer m_answer;
+    PortalRequest* m_request = nullptr; // the request whose Response is awaited
     quint64 m_tokens = 0;
 };
 

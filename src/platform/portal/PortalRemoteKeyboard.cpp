@@ -1,65 +1,15 @@
 #include "platform/portal/PortalRemoteKeyboard.h"
 
-#include <QCoreApplication>
+#include "platform/portal/PortalRequest.h"
+
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
-
-#include <memory>
 
 namespace zv {
 
 namespace {
 
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
 const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
-
-// One request's Response signal, from the portal's own connection only; it ends itself after the first.
-class PortalRequest final : public QObject
-{
-    Q_OBJECT
-public:
-    PortalRequest(QDBusConnection bus, std::function<void(uint, const QVariantMap&)> answer, QObject* parent)
-        : QObject(parent)
-        , m_bus(std::move(bus))
-        , m_answer(std::move(answer))
-    { }
-
-    bool listen(const QString& path)
-    {
-        if (path == m_path)
-            return true;
-        if (!m_path.isEmpty())
-            m_bus.disconnect(PortalRemoteKeyboard::service, m_path, requestInterface, QStringLiteral("Response"), this,
-                             SLOT(response(uint, QVariantMap)));
-        m_path = path;
-        return m_bus.connect(PortalRemoteKeyboard::service, path, requestInterface, QStringLiteral("Response"), this,
-                             SLOT(response(uint, QVariantMap)));
-    }
-
-public Q_SLOTS:
-    void response(uint code, const QVariantMap& results)
-    {
-        if (!m_answer)
-            return;
-        std::exchange(m_answer, nullptr)(code, results);
-        deleteLater();
-    }
-
-private:
-    QDBusConnection m_bus;
-    std::function<void(uint, const QVariantMap&)> m_answer;
-    QString m_path;
-};
-
-// The documentation gives the session handle as a text; an object path is taken too.
-QString pathText(const QVariant& value)
-{
-    if (value.canConvert<QDBusObjectPath>() && value.userType() == qMetaTypeId<QDBusObjectPath>())
-        return value.value<QDBusObjectPath>().path();
-    return value.toString();
-}
 
 } // namespace
 
@@ -83,35 +33,11 @@ void PortalRemoteKeyboard::setState(State state)
     Q_EMIT stateChanged();
 }
 
-// The portal names the request object after the caller's unique bus name and the token it was handed.
-QString PortalRemoteKeyboard::requestPath(const QString& token) const
-{
-    QString sender = m_bus.baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    return path + QStringLiteral("/request/") + sender + QLatin1Char('/') + token;
-}
-
 void PortalRemoteKeyboard::request(const QString& method, QVariantList arguments, QVariantMap options, Answer answer)
 {
-    const QString token = QStringLiteral("zivadari%1").arg(++m_tokens);
-    options.insert(QStringLiteral("handle_token"), token);
-    arguments.append(options);
-    // Listening before the call: the answer may come before the call's own reply.
-    auto* pending = new PortalRequest(m_bus, std::move(answer), this);
-    pending->listen(requestPath(token));
-    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
-    call.setArguments(arguments);
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, pending] {
-        watcher->deleteLater();
-        const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
-        if (reply.isError()) {
-            pending->deleteLater();
-            setState(State::Unavailable);
-            return;
-        }
-        pending->listen(reply.value().path());
-    });
+    PortalRequest::send(
+        m_bus, interface, method, std::move(arguments), std::move(options), std::move(answer),
+        [this](const QDBusError&) { setState(State::Unavailable); }, this);
 }
 
 void PortalRemoteKeyboard::connectKeyboard(const QString& restoreToken)
@@ -123,7 +49,7 @@ void PortalRemoteKeyboard::connectKeyboard(const QString& restoreToken)
     QVariantMap options;
     options.insert(QStringLiteral("session_handle_token"), QStringLiteral("zivadari"));
     request(QStringLiteral("CreateSession"), {}, options, [this](uint response, const QVariantMap& results) {
-        m_session = pathText(results.value(QStringLiteral("session_handle")));
+        m_session = PortalRequest::objectPath(results.value(QStringLiteral("session_handle")));
         if (response != 0 || m_session.isEmpty()) {
             setState(response == 1 ? State::Refused : State::Unavailable);
             return;
@@ -188,5 +114,3 @@ bool PortalRemoteKeyboard::postPaste()
 }
 
 } // namespace zv
-
-#include "PortalRemoteKeyboard.moc"

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "platform/RemoteKeyboard.h"
+#include "platform/portal/PortalRequest.h"
 
 #include <QDBusConnection>
 #include <QVariantMap>
-
-#include <functional>
 
 namespace zv {
 
@@ -17,8 +16,8 @@ class PortalRemoteKeyboard final : public RemoteKeyboard
 {
     Q_OBJECT
 public:
-    static inline const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
-    static inline const QString path = QStringLiteral("/org/freedesktop/portal/desktop");
+    static inline const QString service = PortalRequest::service;
+    static inline const QString path = PortalRequest::path;
     static inline const QString interface = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
     // The portal's device type bit for the keyboard, and the keysyms of the paste keystroke.
     static constexpr uint keyboardDevice = 1;
@@ -37,7 +36,7 @@ private Q_SLOTS:
     void sessionClosed();
 
 private:
-    using Answer = std::function<void(uint response, const QVariantMap& results)>;
+    using Answer = PortalRequest::Answer;
     // Calls `method` with the arguments and options (a handle token added) and runs `answer` with the request's
     // Response; a call the portal refuses at once makes the keyboard unavailable.
     void request(const QString& method, QVariantList arguments, QVariantMap options, Answer answer);
@@ -45,13 +44,11 @@ private:
     void started(uint response, const QVariantMap& results);
     void setState(State state);
     void pressKeysym(int keysym, bool pressed);
-    QString requestPath(const QString& token) const;
 
     QDBusConnection m_bus;
     State m_state = State::Idle;
     QString m_session; // the session's object path while there is one
     QString m_restoreToken;
-    int m_tokens = 0;
 };
 
 } // namespace zv

@@ -1,6 +1,7 @@
 #include "platform/qclipboard/ClipboardPasteboard.h"
 
-#include "platform/qclipboard/ClipboardFileList.h"
+#include "platform/mime/ClipboardFileList.h"
+#include "platform/mime/PasteboardMime.h"
 #include "platform/x11/X11Property.h"
 
 #include <QAbstractNativeEventFilter>
@@ -142,25 +143,6 @@ private:
 
 namespace {
 
-const QString PlainMime = QStringLiteral("text/plain");
-const QString Utf8PlainMime = QStringLiteral("text/plain;charset=utf-8");
-const QByteArray SecretHint = "secret";
-
-const std::pair<QString, QString>& typeMimePairs(int i)
-{
-    static const std::pair<QString, QString> pairs[] = {
-        {pasteboard_type::PlainText, Utf8PlainMime},
-        {pasteboard_type::Html, QStringLiteral("text/html")},
-        {pasteboard_type::Rtf, QStringLiteral("text/rtf")},
-        {pasteboard_type::Png, QStringLiteral("image/png")},
-        {pasteboard_type::Tiff, QStringLiteral("image/tiff")},
-        {pasteboard_type::FileUrl, QStringLiteral("text/uri-list")},
-        {pasteboard_type::Jpeg, QStringLiteral("image/jpeg")},
-    };
-    return pairs[i];
-}
-constexpr int PairCount = 7;
-
 // Clipboard content that tells who reads it: the clipboard serves other clients' requests from it.
 class WatchedMimeData final : public QMimeData
 {
@@ -219,68 +201,13 @@ bool ClipboardPasteboard::isReadyToWrite() const
     return !m_requests->timePending();
 }
 
-QString ClipboardPasteboard::mimeTypeForType(const QString& type)
-{
-    for (int i = 0; i < PairCount; ++i) {
-        if (typeMimePairs(i).first == type)
-            return typeMimePairs(i).second;
-    }
-    return type;
-}
-
-QString ClipboardPasteboard::typeForMimeType(const QString& mimeType)
-{
-    if (mimeType == PlainMime)
-        return pasteboard_type::PlainText;
-    for (int i = 0; i < PairCount; ++i) {
-        if (typeMimePairs(i).second == mimeType)
-            return typeMimePairs(i).first;
-    }
-    return mimeType;
-}
-
-QMimeData* ClipboardPasteboard::mimeDataForItem(const PasteboardItem& item)
-{
-    auto* data = new WatchedMimeData;
-    for (auto it = item.cbegin(); it != item.cend(); ++it) {
-        if (it.key() == pasteboard_type::PlainText)
-            data->setData(PlainMime, it.value()); // what X11 clients ask for as UTF8_STRING
-        data->setData(mimeTypeForType(it.key()), it.value());
-    }
-    // Content that must not be kept (our own pastes, secrets) carries the hint clipboard managers know.
-    if (item.contains(pasteboard_type::Transient) || item.contains(pasteboard_type::Concealed))
-        data->setData(PasswordHintType, SecretHint);
-    return data;
-}
-
-PasteboardItem ClipboardPasteboard::itemForMimeData(const QMimeData& data)
-{
-    PasteboardItem item;
-    for (const QString& format : data.formats()) {
-        if (format.startsWith(QLatin1String("application/x-qt-")))
-            continue;
-        const QString type = typeForMimeType(format);
-        if (type == pasteboard_type::PlainText) {
-            if (!item.contains(type) && data.hasText())
-                item.insert(type, data.text().toUtf8());
-            continue;
-        }
-        const QByteArray bytes = data.data(format);
-        if (!bytes.isNull())
-            item.insert(type, bytes);
-    }
-    if (item.value(PasswordHintType) == SecretHint && !item.contains(pasteboard_type::Concealed))
-        item.insert(pasteboard_type::Concealed, QByteArray());
-    return item;
-}
-
 QList<PasteboardItem> ClipboardPasteboard::items() const
 {
     const Flag own(m_readingOwn);
     const QMimeData* data = m_clipboard->mimeData(m_mode);
     if (!data)
         return {};
-    PasteboardItem item = itemForMimeData(*data);
+    PasteboardItem item = pasteboard_mime::itemForMimeData(*data);
     if (item.isEmpty())
         return {};
     return clipboard_file_list::split(item);
@@ -313,9 +240,10 @@ void ClipboardPasteboard::write(const QList<PasteboardItem>& items)
         m_clipboard->clear(m_mode);
     } else {
         // The X11 clipboard holds one item: the first one, with the files of all items in its file list.
-        QMimeData* data = mimeDataForItem(clipboard_file_list::join(items));
+        auto* data = new WatchedMimeData;
+        pasteboard_mime::fillMimeData(*data, clipboard_file_list::join(items));
         // The clipboard may outlive us and serve the content while the application quits.
-        static_cast<WatchedMimeData*>(data)->onRead = [self = QPointer(this)](const QString& mimeType) {
+        data->onRead = [self = QPointer(this)](const QString& mimeType) {
             if (self)
                 self->contentRead(mimeType);
         };
@@ -332,14 +260,16 @@ void ClipboardPasteboard::whenContentTaken(std::function<void(const QString& typ
 
 void ClipboardPasteboard::contentRead(const QString& mimeType)
 {
-    if (m_readingOwn || !m_taken || mimeType == PasswordHintType || !m_requests->fromFocusedApplication())
+    if (m_readingOwn || !m_taken || mimeType == pasteboard_mime::PasswordHintType ||
+        !m_requests->fromFocusedApplication())
         return;
     // The answer (property and notice) goes out after this read returns; the caller's keys must come after it.
-    QTimer::singleShot(
-        0, this, [requests = m_requests, taken = std::exchange(m_taken, nullptr), type = typeForMimeType(mimeType)] {
-            requests->waitUntilAnswerHandled();
-            taken(type);
-        });
+    QTimer::singleShot(0, this,
+                       [requests = m_requests, taken = std::exchange(m_taken, nullptr),
+                        type = pasteboard_mime::typeForMimeType(mimeType)] {
+                           requests->waitUntilAnswerHandled();
+                           taken(type);
+                       });
 }
 
 void ClipboardPasteboard::countChange()

@@ -21,9 +21,6 @@ class ClipboardPasteboard final : public Pasteboard
 {
     Q_OBJECT
 public:
-    // KDE's hint, which Linux password managers set and clipboard managers honour.
-    static inline const QString PasswordHintType = QStringLiteral("x-kde-passwordManagerHint");
-
     explicit ClipboardPasteboard(QClipboard* clipboard, QObject* parent = nullptr);
     ~ClipboardPasteboard() override;
 
@@ -40,12 +37,6 @@ public:
     Pasteboard* pasteSelection() override { return m_selection.get(); }
     void prepareToWrite() override;
     bool isReadyToWrite() const override;
-
-    static QString mimeTypeForType(const QString& type);
-    static QString typeForMimeType(const QString& mimeType);
-    // The clipboard content for one item, and the item read from clipboard content.
-    static QMimeData* mimeDataForItem(const PasteboardItem& item);
-    static PasteboardItem itemForMimeData(const QMimeData& data);
 
 private:
     ClipboardPasteboard(QClipboard* clipboard, QClipboard::Mode mode, std::shared_ptr<SelectionRequests> requests,

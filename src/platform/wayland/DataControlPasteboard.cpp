@@ -1,6 +1,6 @@
 #include "platform/wayland/DataControlPasteboard.h"
 
-#include "platform/qclipboard/ClipboardPasteboard.h"
+#include "platform/mime/PasteboardMime.h"
 #include "platform/wayland/DataControlClient.h"
 
 #include <utility>
@@ -76,9 +76,9 @@ void DataControlPasteboard::whenContentTaken(std::function<void(const QString& t
 
 void DataControlPasteboard::contentRequested(quint64 write, const QString& mimeType)
 {
-    if (!m_taken || write != m_lastWrite || mimeType == ClipboardPasteboard::PasswordHintType)
+    if (!m_taken || write != m_lastWrite || mimeType == pasteboard_mime::PasswordHintType)
         return;
-    std::exchange(m_taken, nullptr)(ClipboardPasteboard::typeForMimeType(mimeType));
+    std::exchange(m_taken, nullptr)(pasteboard_mime::typeForMimeType(mimeType));
 }
 
 void DataControlPasteboard::countChange()

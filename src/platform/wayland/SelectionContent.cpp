@@ -1,12 +1,10 @@
 #include "platform/wayland/SelectionContent.h"
 
-#include "platform/qclipboard/ClipboardFileList.h"
-#include "platform/qclipboard/ClipboardPasteboard.h"
+#include "platform/mime/ClipboardFileList.h"
+#include "platform/mime/PasteboardMime.h"
 
 #include <QMimeData>
 #include <QRegularExpression>
-
-#include <memory>
 
 namespace zv::selection_content {
 
@@ -48,9 +46,9 @@ QStringList typesToRead(const QStringList& offered)
     for (const QString& type : offered) {
         if (isPlainText(type) || isX11Target(type))
             continue;
-        const bool mapped = ClipboardPasteboard::typeForMimeType(type) != type;
+        const bool mapped = pasteboard_mime::typeForMimeType(type) != type;
         const bool marker = !type.contains(QLatin1Char('/'));
-        if (mapped || marker || type == ClipboardPasteboard::PasswordHintType)
+        if (mapped || marker || type == pasteboard_mime::PasswordHintType)
             wanted.append(type);
     }
     return wanted;
@@ -59,7 +57,7 @@ QStringList typesToRead(const QStringList& offered)
 QList<PasteboardItem> itemsFromRead(const TypedBytes& read, const QStringList& oversized)
 {
     for (const QString& type : oversized) {
-        if (!isPicture(ClipboardPasteboard::typeForMimeType(type)))
+        if (!isPicture(pasteboard_mime::typeForMimeType(type)))
             return {};
     }
     QMimeData data;
@@ -69,7 +67,7 @@ QList<PasteboardItem> itemsFromRead(const TypedBytes& read, const QStringList& o
         // One plain text, under the name the clipboard reads it by; a marker offers no bytes, yet it is there.
         data.setData(isPlainText(mimeType) ? Plain : mimeType, bytes.isNull() ? QByteArray("", 0) : bytes);
     }
-    const PasteboardItem item = ClipboardPasteboard::itemForMimeData(data);
+    const PasteboardItem item = pasteboard_mime::itemForMimeData(data);
     if (item.isEmpty())
         return {};
     return clipboard_file_list::split(item);
@@ -80,11 +78,12 @@ TypedBytes offersForItems(const QList<PasteboardItem>& items)
     TypedBytes offers;
     if (items.isEmpty())
         return offers;
-    const std::unique_ptr<QMimeData> data(ClipboardPasteboard::mimeDataForItem(clipboard_file_list::join(items)));
-    for (const QString& format : data->formats())
-        offers.append({format, data->data(format)});
-    if (data->hasFormat(Plain))
-        offers.append({X11Utf8, data->data(Plain)});
+    QMimeData data;
+    pasteboard_mime::fillMimeData(data, clipboard_file_list::join(items));
+    for (const QString& format : data.formats())
+        offers.append({format, data.data(format)});
+    if (data.hasFormat(Plain))
+        offers.append({X11Utf8, data.data(Plain)});
     return offers;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/InputMethodEngine.h"
-#include "platform/ibus/KeysymCompose.h"
+#include "platform/compose/KeysymCompose.h"
 
 #include <QByteArray>
 #include <QSet>

@@ -60,14 +60,6 @@ const QByteArray rulesXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 </xkbConfigRegistry>
 )";
 
-InputSource xkb(const char* id)
-{
-    return {QStringLiteral("xkb"), QString::fromLatin1(id)};
-}
-InputSource ibus(const char* id)
-{
-    return {QStringLiteral("ibus"), QString::fromLatin1(id)};
-}
 XkbLayout layout(const char* id)
 {
     return XkbLayout::fromId(QString::fromLatin1(id));
@@ -91,63 +83,6 @@ TEST(IBusEngineEntriesTest, EachLayoutGetsAnEntryNamedAfterItsDescription)
         {"lz:xx+unknown", "LZ (xx+unknown)", "xx", "unknown", "other"},
     };
     EXPECT_EQ(entries, expected);
-}
-
-TEST(IBusEngineEntriesTest, TheUserLayoutsComeFromTheDesktopElseTheSystemElseUsEnglish)
-{
-    const QString debianDefaults = QStringLiteral("# comment\nXKBMODEL=\"pc105\"\nXKBLAYOUT=\"de,us\"\n"
-                                                  "XKBVARIANT=\"nodeadkeys,\"\nXKBOPTIONS=\"\"\n");
-    const struct
-    {
-        const char* name;
-        QList<InputSource> sources;
-        QString defaults;
-        QList<XkbLayout> expected;
-    } cases[] = {
-        {"desktop layouts in order, engines skipped, duplicates dropped",
-         {xkb("fr"), ibus("anthy"), xkb("de+nodeadkeys"), xkb("fr")},
-         debianDefaults,
-         {layout("fr"), layout("de+nodeadkeys")}},
-        {"desktop without layouts", {ibus("anthy")}, debianDefaults, {layout("de+nodeadkeys"), layout("us")}},
-        {"unquoted system values", {}, QStringLiteral("XKBLAYOUT=fr\nXKBVARIANT=oss\n"), {layout("fr+oss")}},
-        {"nothing known", {}, QStringLiteral("XKBMODEL=pc105\n"), {layout("us")}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(IBusEngineEntries::userLayouts(c.sources, c.defaults), c.expected);
-    }
-}
-
-TEST(IBusEngineEntriesTest, TheEngineJoinsTheDesktopSourcesBesideTheUsersFirstLayout)
-{
-    const QString base = QStringLiteral("lz");
-    const struct
-    {
-        const char* name;
-        QList<InputSource> sources;
-        QString defaults;
-        QList<InputSource> expected;
-    } cases[] = {
-        {"after the first layout, the others kept in order",
-         {xkb("de"), ibus("anthy"), xkb("us")},
-         {},
-         {xkb("de"), ibus("lz:de"), ibus("anthy"), xkb("us")}},
-        {"an empty list gets the system's layout too",
-         {},
-         QStringLiteral("XKBLAYOUT=\"fr\"\n"),
-         {xkb("fr"), ibus("lz:fr")}},
-        {"only engines: the layout is added in front", {ibus("anthy")}, {}, {xkb("us"), ibus("lz:us"), ibus("anthy")}},
-        {"already there", {xkb("de"), ibus("lz:us")}, {}, {xkb("de"), ibus("lz:us")}},
-        {"the entry that keeps the layout counts", {ibus("lz"), xkb("de")}, {}, {ibus("lz"), xkb("de")}},
-        {"another engine's name that starts alike",
-         {xkb("de"), ibus("lzx")},
-         {},
-         {xkb("de"), ibus("lz:de"), ibus("lzx")}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(IBusEngineEntries::withEngineSource(c.sources, base, c.defaults), c.expected);
-    }
 }
 
 TEST(IBusEngineEntriesTest, TheEnginesXmlNamesEveryEntryWithItsLayout)

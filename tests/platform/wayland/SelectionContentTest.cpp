@@ -1,6 +1,6 @@
 #include "platform/wayland/SelectionContent.h"
 
-#include "platform/qclipboard/ClipboardPasteboard.h"
+#include "platform/mime/PasteboardMime.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +106,7 @@ TEST(SelectionContent, OwnContentReadsBackAsWritten)
                 read.append(offer);
     }
     PasteboardItem expected = items[0];
-    expected.insert(ClipboardPasteboard::PasswordHintType, "secret");
+    expected.insert(pasteboard_mime::PasswordHintType, "secret");
     expected.insert(type::Concealed, {});
     EXPECT_EQ(content::itemsFromRead(read), QList<PasteboardItem> {expected});
     EXPECT_TRUE(content::offersForItems({}).isEmpty());

@@ -1,4 +1,4 @@
-#include "platform/qclipboard/ClipboardFileList.h"
+#include "platform/mime/ClipboardFileList.h"
 
 #include <QUrl>
 

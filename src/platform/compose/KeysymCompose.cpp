@@ -1,4 +1,4 @@
-#include "KeysymCompose.h"
+#include "platform/compose/KeysymCompose.h"
 
 #include <QtGlobal>
 
