@@ -24,7 +24,10 @@ InputSourceSetup::InputSourceSetup(InputMethodEngine* engine, InputSources* sour
     , m_sources(sources)
     , m_desktop(desktop)
     , m_keyboardDefaults(std::move(keyboardDefaults))
-{ }
+{
+    if (m_engine)
+        connect(m_engine, &InputMethodEngine::changed, this, &InputSourceSetup::changed);
+}
 
 bool InputSourceSetup::isRunning() const
 {

@@ -93,8 +93,7 @@ QWidget* expansionPage(bool trusted, const QStringList& excluded, ExpansionFacts
     ExpansionSettings::Ports ports;
     ports.status = [facts] { return expansionStatus(facts); };
     ports.decisions = [decisions] { return decisions; };
-    return new ExpansionSettings(
-        {d.preferences, d.store, d.dialogs, d.accessibility, d.scheduler, d.catalog, std::move(ports)});
+    return new ExpansionSettings({d.preferences, d.store, d.dialogs, d.accessibility, d.catalog, std::move(ports)});
 }
 
 // A few minutes of typing in four apps, at 12:03 local time at the latest.
