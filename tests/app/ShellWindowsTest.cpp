@@ -812,6 +812,7 @@ TEST_F(WaylandWelcomeTest, WithoutTheComponentFileTheGuideSaysWhatToInstall)
     // Installed and IBus restarted: the engine says so, and the guide offers to add it.
     engine.setListed(true);
     EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Add);
+    EXPECT_TRUE(shows("welcomeAddInputSource"));
 }
 
 TEST_F(WaylandWelcomeTest, ElsewhereTheGuideSaysWhereToChooseItAndOffersHelp)
