@@ -27,6 +27,8 @@ InputSourceSetup::InputSourceSetup(InputMethodEngine* engine, InputSources* sour
 {
     if (m_engine)
         connect(m_engine, &InputMethodEngine::changed, this, &InputSourceSetup::changed);
+    if (m_sources)
+        connect(m_sources, &InputSources::changed, this, &InputSourceSetup::changed);
 }
 
 bool InputSourceSetup::isRunning() const

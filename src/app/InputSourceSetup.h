@@ -35,8 +35,8 @@ public:
     bool add();
 
 Q_SIGNALS:
-    // The engine's answers may have changed: the user chose an input source in the desktop's menu, IBus came or
-    // went. Never for the desktop's list, which add() changes and whose other edits nobody announces.
+    // The answers may have changed: the user chose an input source in the desktop's menu or edited the list in its
+    // settings, IBus came or went.
     void changed();
 
 private:

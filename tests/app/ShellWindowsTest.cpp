@@ -772,6 +772,20 @@ TEST_F(WaylandWelcomeTest, OnGnomeTheGuideAddsTheInputSourceBesideTheUsersLayout
     EXPECT_EQ(probe<UXButton>(guide(), "welcomeDone")->text(), QStringLiteral("Get Started"));
 }
 
+// The user adds the input source in GNOME's settings rather than with the guide's button: the guide follows.
+TEST_F(WaylandWelcomeTest, AnInputSourceAddedInGnomesSettingsShowsAtOnce)
+{
+    engine.chosen = false;
+    sources.list = {{QStringLiteral("xkb"), QStringLiteral("us")}};
+    launchOn("GNOME");
+    EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Add);
+    sources.editElsewhere({{QStringLiteral("xkb"), QStringLiteral("us")},
+                           {QStringLiteral("ibus"), QStringLiteral("lumeno-zivadari:us")}});
+    EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Choose);
+    EXPECT_TRUE(stepText().contains(QStringLiteral("Super+Space")));
+    EXPECT_FALSE(shows("welcomeAddInputSource"));
+}
+
 TEST_F(WaylandWelcomeTest, TheGuideOpensAtStartUntilTheInputSourceIsChosen)
 {
     defaults.set(PermissionWindow::hasSeenWelcomeKey, true);
