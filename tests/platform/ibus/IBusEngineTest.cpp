@@ -423,15 +423,22 @@ TEST(IBusSessionDaemonTest, TheEngineRegistersWhenIBusStartsOrRestartsLater)
     qputenv("IBUS_ADDRESS_FILE", addressFile.toUtf8());
     qunsetenv("IBUS_ADDRESS");
     IBusInputMethod engine {{QString(), engineName}};
+    // What isRunning answered at each of the engine's notices.
+    QList<bool> runningAtEachNotice;
+    QObject::connect(&engine, &InputMethodEngine::changed, [&] { runningAtEachNotice.append(engine.isRunning()); });
     EXPECT_FALSE(engine.start([](const InputMethodEvent&) { return false; }));
     for (const char* run : {"started later", "restarted"}) {
         SCOPED_TRACE(run);
+        runningAtEachNotice.clear();
         {
             PrivateIBusDaemon daemon(addressFile);
             ASSERT_TRUE(daemon.started());
             EXPECT_TRUE(pumpUntil([&] { return engine.isRunning(); }));
+            EXPECT_EQ(runningAtEachNotice, QList<bool> {true}) << "said as it registered";
         }
         EXPECT_TRUE(pumpUntil([&] { return !engine.isRunning(); })) << "the daemon has ended";
+        EXPECT_TRUE(pumpUntil([&] { return runningAtEachNotice.size() == 2; }));
+        EXPECT_EQ(runningAtEachNotice, (QList<bool> {true, false})) << "said as the daemon ended";
     }
     engine.stop();
 }
