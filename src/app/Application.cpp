@@ -459,12 +459,18 @@ std::vector<SettingsPage> Application::settingsPages()
                                                              *m_store,
                                                              *m_dialogs,
                                                              m_platform.accessibility,
-                                                             m_scheduler,
                                                              *m_platform.applications,
                                                              {[this] { m_welcome->show(); },
                                                               {},
                                                               [this] { return expansionStatus(); },
-                                                              [this] { return m_expansionLog->decisions(); }},
+                                                              [this] { return m_expansionLog->decisions(); },
+                                                              [this](QObject* context, std::function<void()> changed) {
+                                                                  followExpansionStatus(context, std::move(changed));
+                                                              },
+                                                              [this](QObject* context, std::function<void()> changed) {
+                                                                  connect(m_expansionLog.get(), &ExpansionLog::changed,
+                                                                          context, std::move(changed));
+                                                              }},
                                                              m_route->asksKeyTapPermission()});
                          if (m_platform.frontApplicationX11Only)
                              page->showExclusionLimit();
@@ -729,6 +735,17 @@ bool Application::shouldShowWelcome() const
     if (m_inputSource)
         return !m_inputSource->isChosen();
     return !m_route->offers().keyTap;
+}
+
+// Everything expansionStatus() is worked out from says when it changes; the switch is the page's own.
+void Application::followExpansionStatus(QObject* context, const std::function<void()>& changed)
+{
+    if (m_expander)
+        connect(m_expander.get(), &Expander::isRunningChanged, context, changed);
+    connect(m_gate.get(), &ExpansionGate::pausedUntilChanged, context, changed);
+    connect(m_route, &SessionRoute::changed, context, changed);
+    if (m_platform.inputMethod)
+        connect(m_platform.inputMethod, &InputMethodEngine::changed, context, changed);
 }
 
 ExpansionStatus Application::expansionStatus() const

@@ -165,6 +165,8 @@ private:
     QWidget* makeWelcomeView(std::function<void()> close);
     void quit();
     ExpansionStatus expansionStatus() const;
+    // Calls `changed` (for as long as `context` lives) whenever expansionStatus() may answer differently.
+    void followExpansionStatus(QObject* context, const std::function<void()>& changed);
     std::unique_ptr<Panels> makePanels(const SnippetExpansion& expansion);
     void connectNotices();
     void tellImportOnDesktop(const ImportReport& report, std::function<void(bool shown)> told);

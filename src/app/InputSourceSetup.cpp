@@ -24,7 +24,12 @@ InputSourceSetup::InputSourceSetup(InputMethodEngine* engine, InputSources* sour
     , m_sources(sources)
     , m_desktop(desktop)
     , m_keyboardDefaults(std::move(keyboardDefaults))
-{ }
+{
+    if (m_engine)
+        connect(m_engine, &InputMethodEngine::changed, this, &InputSourceSetup::changed);
+    if (m_sources)
+        connect(m_sources, &InputSources::changed, this, &InputSourceSetup::changed);
+}
 
 bool InputSourceSetup::isRunning() const
 {

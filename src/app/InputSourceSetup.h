@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 namespace zv {
@@ -9,8 +10,9 @@ class InputSources;
 
 // In a Wayland session expansion reaches the fields only as an input source of IBus, which the user chooses. This
 // says where that stands and, on GNOME, adds the input source to the user's list itself.
-class InputSourceSetup
+class InputSourceSetup : public QObject
 {
+    Q_OBJECT
 public:
     enum class Desktop { Gnome, Kde, Other };
 
@@ -31,6 +33,11 @@ public:
     bool isAdded() const;
     // Adds the entry for the user's first layout beside it; false when GNOME did not take the list.
     bool add();
+
+Q_SIGNALS:
+    // The answers may have changed: the user chose an input source in the desktop's menu or edited the list in its
+    // settings, IBus came or went.
+    void changed();
 
 private:
     InputMethodEngine* m_engine;

@@ -146,12 +146,7 @@ WelcomeView::WelcomeView(Deps sources, Ports actions, QWidget* parent)
     update();
     connect(&m_sources.accessibility, &Accessibility::trustChanged, this, &WelcomeView::trustChanged);
     if (m_sources.inputSource)
-        m_inputSourceWatch = m_sources.scheduler.every(inputSourceInterval, [this] { update(); });
-}
-
-WelcomeView::~WelcomeView()
-{
-    m_sources.scheduler.cancel(m_inputSourceWatch);
+        connect(m_sources.inputSource, &InputSourceSetup::changed, this, &WelcomeView::update);
 }
 
 void WelcomeView::showEvent(QShowEvent* event)

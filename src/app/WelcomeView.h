@@ -26,7 +26,7 @@ class UXSwitch;
 // icon with the "Open at login" switch. It follows the permission's notice, so a grant shows at once. In a Wayland
 // session the first step is the input source instead: there abbreviations expand only once the user has chosen
 // the program's IBus engine, which the guide adds to GNOME's input sources itself and explains elsewhere; it
-// looks again every second, since the desktop's menu says nothing when the user picks it.
+// follows the engine's notice, so the user's pick in the desktop's menu shows at once.
 class WelcomeView : public QWidget
 {
     Q_OBJECT
@@ -68,11 +68,8 @@ public:
     };
 
     static constexpr int width = 560;
-    // How often the input source step looks whether the user has chosen the engine.
-    static constexpr double inputSourceInterval = 1.0;
 
     WelcomeView(Deps sources, Ports actions, QWidget* parent = nullptr);
-    ~WelcomeView() override;
 
     Face face() const;
     bool granted() const { return m_granted; }
@@ -108,7 +105,6 @@ private:
     bool m_granted = false;
     bool m_requested = false;
     bool m_addFailed = false;
-    Scheduler::TimerId m_inputSourceWatch = 0;
 
     UXLabel* m_permissionText = nullptr;
     UXLabel* m_searchText = nullptr;

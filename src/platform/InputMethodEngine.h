@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
@@ -67,8 +68,9 @@ enum class InputMethodFramework {
 // This program as the desktop's input method engine: it sees every key typed into a text field before the field
 // does, may keep a key from the field, and edits the field itself. Events are delivered on the main thread; the
 // handler answers a key at once, because the field waits for the answer before it goes on.
-class InputMethodEngine
+class InputMethodEngine : public QObject
 {
+    Q_OBJECT
 public:
     // For KeyDown: true when the key is used here and must not reach the field. Ignored for other events.
     using Handler = std::function<bool(const InputMethodEvent&)>;
@@ -103,6 +105,12 @@ public:
     // field will tell. One that cannot never sends it: whoever asks waits a short while and then goes on; one that
     // can is waited for longer, but not for ever.
     virtual bool requestLanded() = 0;
+
+Q_SIGNALS:
+    // After isRunning, isChosen, isListed, framework or anotherHoldsTheSeat may answer differently: the user chose
+    // another input source in the desktop's menu, the framework came or went. Those answers never wait on the
+    // framework, so a listener reads them again at once.
+    void changed();
 };
 
 } // namespace zv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 namespace zv {
@@ -17,16 +18,20 @@ struct InputSource
 
 // The desktop's own list of input sources, where it keeps one the user edits in its settings (GNOME's
 // org.gnome.desktop.input-sources). The first entries of the list are the user's; programs only add to it.
-class InputSources
+class InputSources : public QObject
 {
+    Q_OBJECT
 public:
-    virtual ~InputSources() = default;
-
     // Whether this desktop keeps such a list.
     virtual bool available() const = 0;
     virtual QList<InputSource> sources() const = 0;
     // Replaces the list; false when the desktop did not take it.
     virtual bool setSources(const QList<InputSource>& sources) = 0;
+
+Q_SIGNALS:
+    // After sources() may answer differently: the user edited the list in the desktop's settings, or setSources
+    // wrote it.
+    void changed();
 };
 
 } // namespace zv

@@ -27,6 +27,8 @@ SessionRoute::SessionRoute(SessionType session, const Accessibility& keyTap, Inp
     , m_last(answer())
 {
     connect(&m_keyTap, &Accessibility::trustChanged, this, &SessionRoute::recheck);
+    if (m_engine)
+        connect(m_engine, &InputMethodEngine::changed, this, &SessionRoute::recheck);
 }
 
 SessionOffers SessionRoute::offers() const

@@ -85,8 +85,8 @@ public:
     // program may be granted it, so nothing asks the user for it.
     bool asksKeyTapPermission() const { return m_session == SessionType::X11; }
 
-    // Looks at the offers again and says whether the answer changed; the platform layer calls it when an engine
-    // started, stopped or was chosen.
+    // Looks at the offers again and says whether the answer changed; the permission's and the engine's notices call
+    // it.
     void recheck();
 
 Q_SIGNALS:

@@ -21,6 +21,7 @@
 #include "uikit/UXToggleRow.h"
 #include "uikit/UXTrailingRow.h"
 
+#include <cmath>
 #include <utility>
 
 #include <QComboBox>
@@ -48,11 +49,6 @@ ExpansionSettings::ExpansionSettings(Deps deps, QWidget* parent)
     addPrefixGroup();
     addExcludedGroup();
     addDecisionsGroup();
-}
-
-ExpansionSettings::~ExpansionSettings()
-{
-    m_deps.scheduler.cancel(m_statusWatch);
 }
 
 QString ExpansionSettings::prefixTitle(const QString& prefix)
@@ -240,12 +236,15 @@ void ExpansionSettings::refreshStatus()
     m_statusRow->setProperty("active", status.active);
 }
 
-// Made again only when the decisions changed: naming their apps reads the installed applications.
+// Made again only when what the decisions say changed: naming their apps reads the installed applications, and a
+// refusal repeated with every key typed in an excluded app moves only its time, shown to the minute.
 void ExpansionSettings::refreshDecisions()
 {
     if (!m_decisions)
         return;
-    const QList<ExpansionDecision> decisions = m_deps.ports.decisions();
+    QList<ExpansionDecision> decisions = m_deps.ports.decisions();
+    for (ExpansionDecision& decision : decisions)
+        decision.at = Date::fromSeconds(std::floor(decision.at.seconds / 60) * 60);
     if (decisions == m_shownDecisions)
         return;
     m_shownDecisions = decisions;
@@ -328,11 +327,13 @@ void ExpansionSettings::showEvent(QShowEvent* event)
     refreshTrusted();
     refreshStatus();
     refreshDecisions();
-    if ((m_statusRow || m_decisions) && !m_statusWatch)
-        m_statusWatch = m_deps.scheduler.every(statusInterval, [this] {
-            refreshStatus();
-            refreshDecisions();
-        });
+    if (!m_following) {
+        m_following = std::make_unique<QObject>();
+        if (m_statusRow && m_deps.ports.followStatus)
+            m_deps.ports.followStatus(m_following.get(), [this] { refreshStatus(); });
+        if (m_decisions && m_deps.ports.followDecisions)
+            m_deps.ports.followDecisions(m_following.get(), [this] { refreshDecisions(); });
+    }
     if (!m_trustWatch)
         m_trustWatch =
             connect(&m_deps.accessibility, &Accessibility::trustChanged, this, &ExpansionSettings::refreshTrusted);
@@ -342,7 +343,7 @@ void ExpansionSettings::hideEvent(QHideEvent* event)
 {
     UXPage::hideEvent(event);
     disconnect(std::exchange(m_trustWatch, {}));
-    m_deps.scheduler.cancel(std::exchange(m_statusWatch, 0));
+    m_following.reset();
 }
 
 } // namespace zv

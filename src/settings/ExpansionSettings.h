@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Scheduler.h"
 #include "expansion/ExpansionLog.h"
 #include "expansion/ExpansionStatus.h"
 #include "platform/Accessibility.h"
@@ -9,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -45,10 +45,12 @@ public:
         std::function<ExpansionStatus()> status = {};
         // The last expansion decisions, newest first; empty: no list of them.
         std::function<QList<ExpansionDecision>()> decisions = {};
+        // Each connects `changed` to the notices after which status(), or decisions(), may answer differently (the
+        // input method's, a pause, a new decision), with `context` as the connections' context: the page follows
+        // them while it is shown. Empty: read only when the page is shown and when expansion is switched.
+        std::function<void(QObject* context, std::function<void()> changed)> followStatus = {};
+        std::function<void(QObject* context, std::function<void()> changed)> followDecisions = {};
     };
-
-    // How often the status is read again while the page is shown: the user chooses the input source elsewhere.
-    static constexpr double statusInterval = 2.0;
 
     struct Deps
     {
@@ -56,7 +58,6 @@ public:
         SnippetStore& store;
         Dialogs& dialogs;
         const Accessibility& accessibility;
-        Scheduler& scheduler;
         const ApplicationCatalog& catalog;
         // Last, so that a list of the references followed by the ports' callbacks fills both.
         Ports ports = {};
@@ -66,7 +67,6 @@ public:
     };
 
     explicit ExpansionSettings(Deps deps, QWidget* parent = nullptr);
-    ~ExpansionSettings() override;
 
     void refreshTrusted();
     void refreshStatus();
@@ -83,6 +83,7 @@ public:
 
     bool trusted() const { return m_trusted; }
     bool isWatchingTrust() const { return bool(m_trustWatch); }
+    bool isFollowingStatus() const { return bool(m_following); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -102,7 +103,8 @@ private:
     Deps m_deps;
     bool m_trusted = false;
     QMetaObject::Connection m_trustWatch;
-    Scheduler::TimerId m_statusWatch = 0;
+    // The context of the status's and the decisions' notices while the page is shown.
+    std::unique_ptr<QObject> m_following;
     UXRow* m_statusRow = nullptr;
     UXToggleRow* m_expand = nullptr;
     UXRow* m_accessibilityRow = nullptr;

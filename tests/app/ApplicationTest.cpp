@@ -19,12 +19,14 @@
 #include "services/Updates.h"
 #include "settings/SettingsNavigation.h"
 #include "settings/SettingsWindowController.h"
+#include "support/FakeApplicationCatalog.h"
 #include "support/FakeDesktopNotifications.h"
 #include "support/FakeHotKeys.h"
 #include "support/FakeInputMethodEngine.h"
 #include "support/FakeRemoteKeyboard.h"
 #include "support/FakeWindowFocus.h"
 #include "support/RichTextBuilders.h"
+#include "uikit/UXRow.h"
 #include "uikit/UXTheme.h"
 #include "uikit/UXWindow.h"
 
@@ -39,6 +41,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace zv;
@@ -419,6 +422,53 @@ TEST_F(ApplicationTest, TheRemoteKeyboardsTokenIsKeptInTheKeyring)
     EXPECT_EQ(keychain.items.value({RemoteKeyboardToken::service, RemoteKeyboardToken::account}), "renewed");
     EXPECT_FALSE(defaults.contains(RemoteKeyboardToken::settingsKey));
     app.reset();
+}
+
+// Settings › Expansion follows what it shows as each says so: the engine's notice (the user chose the input source
+// in the desktop's menu), a pause and its end, a new decision; nothing asks the engine on a timer.
+TEST_F(ApplicationTest, SettingsExpansionFollowsTheEngineThePauseAndTheDecisionsAsTheySaySo)
+{
+    FakeInputMethodEngine engine;
+    FakeApplicationCatalog catalog;
+    engine.chosen = false;
+    tap.canStart = false;
+    workspace.front = RunningApplication {1000, QStringLiteral("Mousepad"), {}};
+    PlatformServices services = platformServices();
+    services.inputMethod = &engine;
+    services.applications = &catalog;
+    services.waylandSession = true;
+    make(services);
+    // The application refers to the engine until it ends.
+    const auto ending = qScopeGuard([this] { app.reset(); });
+    launch();
+    app->ports().showSettings(SettingsSection::Expansion);
+    QWidget* window = app->settingsWindow().window();
+    ASSERT_TRUE(window);
+    auto* status = window->findChild<UXRow*>(QStringLiteral("expansionStatus"));
+    ASSERT_TRUE(status);
+    auto active = [status] { return status->property("active").toBool(); };
+    auto decisionRows = [window] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window->findChildren<QWidget*>(QStringLiteral("expansionDecision")).size();
+    };
+    EXPECT_FALSE(active());
+    EXPECT_EQ(decisionRows(), 0);
+
+    const int asked = engine.answersRead;
+    scheduler.advance(3600);
+    EXPECT_EQ(engine.answersRead, asked) << "nothing asks the engine on a timer";
+
+    engine.setChosen(true);
+    EXPECT_TRUE(active()) << "at once, on the engine's notice";
+    app->gate().pause(60, false);
+    EXPECT_FALSE(active());
+    scheduler.advance(60);
+    EXPECT_TRUE(active()) << "the pause ended by its timer";
+
+    engine.typeEach(QStringLiteral(";thx"));
+    EXPECT_EQ(decisionRows(), 1) << "the decision shows as the log notes it";
+    engine.stop();
+    EXPECT_FALSE(active()) << "the engine stopped";
 }
 
 // The input method engine expands where the key tap cannot (a Wayland session), and never where the tap already

@@ -759,13 +759,31 @@ TEST_F(WaylandWelcomeTest, OnGnomeTheGuideAddsTheInputSourceBesideTheUsersLayout
     EXPECT_TRUE(stepText().contains(QStringLiteral("Super+Space")));
     EXPECT_EQ(probe<UXButton>(guide(), "welcomeDone")->text(), QStringLiteral("Later"));
 
-    // The user picks it in GNOME's menu, which tells nobody: the guide looks again.
-    engine.chosen = true;
-    scheduler.advance(WelcomeView::inputSourceInterval);
+    // Nothing asks the engine on a timer: the guide waits for its notice.
+    const int asked = engine.answersRead;
+    scheduler.advance(3600);
+    EXPECT_EQ(engine.answersRead, asked);
+    EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Choose);
+    // The user picks it in GNOME's menu; IBus tells the engine, and the guide shows it at once.
+    engine.setChosen(true);
     EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Chosen);
     EXPECT_TRUE(shows("welcomeGranted"));
     EXPECT_EQ(stepText(), QStringLiteral("Done. Abbreviations now turn into text as you type."));
     EXPECT_EQ(probe<UXButton>(guide(), "welcomeDone")->text(), QStringLiteral("Get Started"));
+}
+
+// The user adds the input source in GNOME's settings rather than with the guide's button: the guide follows.
+TEST_F(WaylandWelcomeTest, AnInputSourceAddedInGnomesSettingsShowsAtOnce)
+{
+    engine.chosen = false;
+    sources.list = {{QStringLiteral("xkb"), QStringLiteral("us")}};
+    launchOn("GNOME");
+    EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Add);
+    sources.editElsewhere({{QStringLiteral("xkb"), QStringLiteral("us")},
+                           {QStringLiteral("ibus"), QStringLiteral("lumeno-zivadari:us")}});
+    EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Choose);
+    EXPECT_TRUE(stepText().contains(QStringLiteral("Super+Space")));
+    EXPECT_FALSE(shows("welcomeAddInputSource"));
 }
 
 TEST_F(WaylandWelcomeTest, TheGuideOpensAtStartUntilTheInputSourceIsChosen)
@@ -805,10 +823,10 @@ TEST_F(WaylandWelcomeTest, WithoutTheComponentFileTheGuideSaysWhatToInstall)
     EXPECT_FALSE(shows("welcomeAddInputSource"));
     EXPECT_TRUE(shows("welcomeHelp"));
 
-    // Installed and IBus restarted: the guide offers to add it.
-    engine.listed = true;
-    scheduler.advance(WelcomeView::inputSourceInterval);
+    // Installed and IBus restarted: the engine says so, and the guide offers to add it.
+    engine.setListed(true);
     EXPECT_EQ(view()->inputSourceFace(), WelcomeView::InputSourceFace::Add);
+    EXPECT_TRUE(shows("welcomeAddInputSource"));
 }
 
 TEST_F(WaylandWelcomeTest, ElsewhereTheGuideSaysWhereToChooseItAndOffersHelp)

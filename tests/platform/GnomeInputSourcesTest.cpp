@@ -1,5 +1,7 @@
 #include "platform/gnome/GnomeInputSources.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
 namespace zv::test {
@@ -24,6 +26,26 @@ TEST_F(GnomeInputSourcesTest, TheSourcesAreWrittenAndReadBackInOrder)
     EXPECT_TRUE(sources.setSources(list));
     EXPECT_EQ(sources.sources(), list);
     EXPECT_EQ(GnomeInputSources().sources(), list) << "another reader sees the same list";
+}
+
+// The user edits the list in GNOME's settings, which tell nobody: GSettings says so to every reader of the key.
+TEST_F(GnomeInputSourcesTest, AnEditElsewhereIsSaid)
+{
+    GnomeInputSources sources;
+    if (!sources.available())
+        GTEST_SKIP() << "GNOME's settings schemas are not installed (gsettings-desktop-schemas)";
+    int changes = 0;
+    QObject::connect(&sources, &InputSources::changed, [&] { ++changes; });
+    GnomeInputSources settingsWindow;
+    const QList<InputSource> before = sources.sources();
+    const QList<InputSource> edited {{QStringLiteral("xkb"), QStringLiteral("fr")}};
+    ASSERT_TRUE(settingsWindow.setSources(edited));
+    QDeadlineTimer deadline(5000);
+    while (changes == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(sources.sources(), edited);
+    settingsWindow.setSources(before);
 }
 
 TEST_F(GnomeInputSourcesTest, WithoutTheSchemaThereIsNoListAndNothingIsWritten)

@@ -44,5 +44,33 @@ TEST(InputMethodChoiceTest, TakesIBusWhereItRunsElseTheCompositorsAndEditsGoToTh
     }
 }
 
+// Whoever reads the choice's answers hears of the engine that serves, and of the switch from one to the other; an
+// engine that does not serve says nothing through it.
+TEST(InputMethodChoiceTest, SaysWhenTheServingEnginesAnswersMayChange)
+{
+    FakeInputMethodEngine ibus, compositor;
+    ibus.canStart = false;
+    InputMethodChoice choice(ibus, &compositor);
+    QList<bool> chosenAtEachNotice;
+    QObject::connect(&choice, &InputMethodEngine::changed, [&] { chosenAtEachNotice.append(choice.isChosen()); });
+
+    ASSERT_TRUE(choice.start([](const InputMethodEvent&) { return true; }));
+    EXPECT_EQ(chosenAtEachNotice, QList<bool> {true}) << "the compositor's serves";
+    ibus.setListed(false);
+    EXPECT_EQ(chosenAtEachNotice.size(), 1) << "IBus does not serve";
+    compositor.setChosen(false);
+    EXPECT_EQ(chosenAtEachNotice, (QList<bool> {true, false}));
+    compositor.setChosen(true);
+    choice.stop();
+    EXPECT_EQ(chosenAtEachNotice.last(), false) << "nothing serves";
+
+    chosenAtEachNotice.clear();
+    ibus.canStart = true;
+    ASSERT_TRUE(choice.start([](const InputMethodEvent&) { return true; }));
+    EXPECT_EQ(chosenAtEachNotice, QList<bool> {true}) << "IBus serves";
+    ibus.setChosen(false);
+    EXPECT_EQ(chosenAtEachNotice, (QList<bool> {true, false}));
+}
+
 } // namespace
 } // namespace zv::test

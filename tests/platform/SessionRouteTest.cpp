@@ -60,7 +60,6 @@ TEST(SessionRouteTest, FollowsThePermissionAndTheEngine)
     EXPECT_TRUE(route.asksKeyTapPermission());
 
     ASSERT_TRUE(engine.start([](const InputMethodEvent&) { return false; }));
-    route.recheck();
     EXPECT_EQ(route.answer().route, TypingRoute::IBusEngine);
     EXPECT_EQ(changes, 1);
 

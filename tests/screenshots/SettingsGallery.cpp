@@ -96,7 +96,7 @@ QWidget* expansionPage(bool trusted, const QStringList& excluded, ExpansionFacts
     // A Wayland session types through the input method and has no permission to grant.
     const bool x11 = facts.route.route == TypingRoute::KeyTap || facts.route.reason == NoRouteReason::KeyTapUnavailable;
     return new ExpansionSettings(
-        {d.preferences, d.store, d.dialogs, d.accessibility, d.scheduler, d.catalog, std::move(ports), x11});
+        {d.preferences, d.store, d.dialogs, d.accessibility, d.catalog, std::move(ports), x11});
 }
 
 // A few minutes of typing in four apps, at 12:03 local time at the latest.

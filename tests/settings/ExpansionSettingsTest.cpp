@@ -6,6 +6,8 @@
 #include "support/FakeAccessibility.h"
 #include "support/FakeApplicationCatalog.h"
 #include "support/FakeDialogs.h"
+#include "support/FakeInputMethodEngine.h"
+#include "support/FakeWorkspace.h"
 #include "support/TempDir.h"
 #include "uikit/UXBox.h"
 #include "uikit/UXButton.h"
@@ -41,13 +43,20 @@ protected:
                     answers.pop_front();
                 return answer;
             };
-            m_page.reset(shown(new ExpansionSettings({preferences,
-                                                      store,
-                                                      dialogs,
-                                                      accessibility,
-                                                      scheduler,
-                                                      catalog,
-                                                      {[this] { ++permissionWindows; }, choose, status, decisions}})));
+            // As the application wires them: the engine announces the status, the log its decisions.
+            auto followStatus = [this](QObject* context, std::function<void()> changed) {
+                QObject::connect(&engine, &InputMethodEngine::changed, context, std::move(changed));
+            };
+            auto followDecisions = [this](QObject* context, std::function<void()> changed) {
+                QObject::connect(&log, &ExpansionLog::changed, context, std::move(changed));
+            };
+            m_page.reset(shown(new ExpansionSettings(
+                {preferences,
+                 store,
+                 dialogs,
+                 accessibility,
+                 catalog,
+                 {[this] { ++permissionWindows; }, choose, status, decisions, followStatus, followDecisions}})));
         }
         return *m_page;
     }
@@ -106,6 +115,9 @@ protected:
     std::function<ExpansionStatus()> status;
     // Empty: the page has no list of decisions.
     std::function<QList<ExpansionDecision>()> decisions;
+    test::FakeInputMethodEngine engine;
+    test::FakeWorkspace workspace;
+    ExpansionLog log {scheduler, workspace};
 
 private:
     std::unique_ptr<ExpansionSettings> m_page;
@@ -149,45 +161,59 @@ TEST_F(ExpansionSettingsTest, TrustIsWatchedOnlyWhileThePageIsShown)
     EXPECT_FALSE(page().trusted()); // read at once on showing
 }
 
-// The input source is chosen in the desktop's own menu, which says nothing: the status is read again every few
-// seconds while the page is shown, and at once when it is shown again or expansion is switched.
+// The input source is chosen in the desktop's own menu: the status follows the engine's notice while the page is
+// shown, is read at once when it is shown again or expansion is switched, and is never asked for by a timer.
 TEST_F(ExpansionSettingsTest, StatusRowSaysWhetherAbbreviationsExpandAndWhyNot)
 {
-    ExpansionStatus now {false, QStringLiteral("Lumeno Zivadari is not chosen as the input source.")};
+    const ExpansionStatus notChosen {false, QStringLiteral("Lumeno Zivadari is not chosen as the input source.")};
+    const ExpansionStatus chosen {true, QStringLiteral("Lumeno Zivadari is the input source of IBus.")};
+    const ExpansionStatus off {false, QStringLiteral("Expansion is turned off.")};
     int reads = 0;
+    engine.chosen = false;
+    engine.start([](const InputMethodEvent&) { return false; });
     status = [&] {
         ++reads;
-        return now;
+        return !preferences.expansionEnabled() ? off : engine.isChosen() ? chosen : notChosen;
     };
     auto* row = page().findChild<UXRow*>(QStringLiteral("expansionStatus"));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->label()->text(), QStringLiteral("Not active"));
-    EXPECT_EQ(row->sub()->text(), now.reason);
+    EXPECT_EQ(row->sub()->text(), notChosen.reason);
 
-    now = {true, QStringLiteral("Lumeno Zivadari is the input source of IBus.")};
-    scheduler.advance(ExpansionSettings::statusInterval);
-    EXPECT_EQ(row->label()->text(), QStringLiteral("Active"));
-    EXPECT_EQ(row->sub()->text(), now.reason);
+    const int shown = reads;
+    scheduler.advance(3600);
+    EXPECT_EQ(reads, shown) << "nothing asks on a timer";
+    EXPECT_EQ(scheduler.pendingCount(), 0);
 
-    now = {false, QStringLiteral("Expansion is turned off.")};
+    engine.setChosen(true);
+    EXPECT_EQ(row->label()->text(), QStringLiteral("Active")) << "at once, on the engine's notice";
+    EXPECT_EQ(row->sub()->text(), chosen.reason);
+
     preferences.setExpansionEnabled(false);
-    EXPECT_EQ(row->sub()->text(), now.reason) << "at once, not on the next read";
+    EXPECT_EQ(row->sub()->text(), off.reason) << "at once, not on the next read";
+    preferences.setExpansionEnabled(true);
 
     page().hide();
+    EXPECT_FALSE(page().isFollowingStatus());
     const int whileHidden = reads;
-    scheduler.advance(10 * ExpansionSettings::statusInterval);
+    engine.setChosen(false);
     EXPECT_EQ(reads, whileHidden) << "a hidden page reads nothing";
+    page().show();
+    EXPECT_TRUE(page().isFollowingStatus());
+    EXPECT_EQ(row->sub()->text(), notChosen.reason) << "read at once on showing";
+    engine.setChosen(true);
+    EXPECT_EQ(row->sub()->text(), chosen.reason) << "followed again";
 }
 
-// The last decisions in words, the apps by the names the desktop's menus give them, newest first; read again with
-// the status while the page is shown.
+// The last decisions in words, the apps by the names the desktop's menus give them, newest first; each shows as
+// the log notes it.
 TEST_F(ExpansionSettingsTest, RecentExpansionsSayWhatHappenedInWords)
 {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     const Date noon = Date::fromSeconds(double(QDateTime(QDate(2026, 3, 2), QTime(12, 3)).toSecsSinceEpoch()));
-    QList<ExpansionDecision> now;
-    decisions = [&now] { return now; };
+    scheduler.setWallClock(noon.plus(-180));
+    decisions = [this] { return log.decisions(); };
     status = [] { return ExpansionStatus {true, {}}; };
     auto rows = [this] {
         settle();
@@ -198,16 +224,49 @@ TEST_F(ExpansionSettingsTest, RecentExpansionsSayWhatHappenedInWords)
     };
     EXPECT_EQ(rows(), QStringList {"Nothing typed in another app yet."});
 
-    now = {{QStringLiteral("Mousepad"), QStringLiteral(";thx"), std::nullopt, noon},
-           {QStringLiteral("firefox-esr"), {}, ExpansionReason::PasswordField, noon.plus(-60)},
-           {QStringLiteral("XTerm"), {}, ExpansionReason::Excluded, noon.plus(-120)},
-           {QStringLiteral("Gone.App"), {}, ExpansionReason::Paused, noon.plus(-180)}};
-    scheduler.advance(ExpansionSettings::statusInterval);
+    const struct
+    {
+        const char* app;
+        std::function<void()> note;
+    } notes[] = {
+        {"Gone.App", [this] { log.noteRefused(ExpansionReason::Paused); }},
+        {"XTerm", [this] { log.noteRefused(ExpansionReason::Excluded); }},
+        {"firefox-esr", [this] { log.noteRefused(ExpansionReason::PasswordField); }},
+        {"Mousepad", [this] { log.noteExpanded(log.frontApplication(), QStringLiteral(";thx")); }},
+    };
+    qsizetype noted = 0;
+    for (const auto& n : notes) {
+        SCOPED_TRACE(n.app);
+        workspace.front = RunningApplication {1000, QString::fromLatin1(n.app), {}};
+        n.note();
+        EXPECT_EQ(rows().size(), ++noted) << "shown at once";
+        scheduler.advance(60);
+    }
     EXPECT_EQ(
         rows(),
         (QStringList {"Mousepad — ;thx expanded at 12:03", "Firefox ESR — not expanded: a password field (12:02)",
                       "XTerm — not expanded: XTerm is excluded (12:01)", "Gone.App — not expanded: paused (12:00)"}));
     QLocale::setDefault(before);
+}
+
+// Every key typed in an excluded app is refused again and only moves the newest decision's time: the list, which
+// reads the installed applications to name them, is made again only when what it says changes.
+TEST_F(ExpansionSettingsTest, RecentExpansionsAreMadeAgainOnlyWhenWhatTheySayChanges)
+{
+    scheduler.setWallClock(Date::fromSeconds(1'800'000'000)); // a whole minute
+    decisions = [this] { return log.decisions(); };
+    workspace.front = RunningApplication {1000, QStringLiteral("XTerm"), {}};
+    page();
+    log.noteRefused(ExpansionReason::Excluded);
+    const int made = catalog.reads;
+    for (int key = 0; key < 50; ++key) {
+        scheduler.advance(1);
+        log.noteRefused(ExpansionReason::Excluded);
+    }
+    EXPECT_EQ(catalog.reads, made) << "the same minute";
+    scheduler.advance(10);
+    log.noteRefused(ExpansionReason::Excluded);
+    EXPECT_EQ(catalog.reads, made + 1) << "the next minute";
 }
 
 TEST_F(ExpansionSettingsTest, WithoutAStatusThereIsNoStatusRow)

@@ -101,8 +101,8 @@ public:
                         [this] { return new LibraryToolbar(*library); }});
         list.push_back({SettingsSection::General, [this] { return new GeneralPage(generalDeps(), general); }});
         list.push_back({SettingsSection::Expansion, [this] {
-                            return new ExpansionSettings({preferences, *store, dialogs, accessibility, scheduler,
-                                                          applications, general.showWelcome});
+                            return new ExpansionSettings(
+                                {preferences, *store, dialogs, accessibility, applications, general.showWelcome});
                         }});
         list.push_back(
             {SettingsSection::Animation, [this] { return new AnimationSettings(preferences, scheduler, &desktop); }});

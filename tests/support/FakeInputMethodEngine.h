@@ -13,7 +13,8 @@ namespace zv::test {
 
 // An input method the test drives: type() hands a key to the handler as the framework would and tells whether it
 // was kept back; every edit of the field is recorded in order, in a short notation ("delete 2", "commit hi",
-// "key 51", "replay x", "landed?").
+// "key 51", "replay x", "landed?"). Like the real engines it says when its answers change: on start and stop, and
+// when a test chooses it or lists it through the setters.
 class FakeInputMethodEngine final : public InputMethodEngine
 {
 public:
@@ -21,13 +22,29 @@ public:
     {
         if (!canStart)
             return false;
+        const bool wasRunning = isRunning();
         handler = std::move(h);
+        if (!wasRunning)
+            Q_EMIT changed();
         return true;
     }
-    void stop() override { handler = nullptr; }
+    void stop() override
+    {
+        if (!std::exchange(handler, nullptr))
+            return;
+        Q_EMIT changed();
+    }
     bool isRunning() const override { return bool(handler); }
-    bool isChosen() const override { return isRunning() && chosen; }
-    bool isListed() const override { return isRunning() && listed; }
+    bool isChosen() const override
+    {
+        ++answersRead;
+        return isRunning() && chosen;
+    }
+    bool isListed() const override
+    {
+        ++answersRead;
+        return isRunning() && listed;
+    }
     InputField field() const override { return currentField; }
 
     void deleteBeforeCaret(int characters) override
@@ -58,10 +75,15 @@ public:
         return saysWhenLanded;
     }
 
-    // Whether the desktop has the engine as its input source while it runs.
+    // Whether the desktop has the engine as its input source while it runs; set before start, or through setChosen
+    // afterwards, which says so as the desktop's menu would.
     bool chosen = true;
     // Whether the framework lists it (its component file is installed).
     bool listed = true;
+    void setChosen(bool on) { set(chosen, on); }
+    void setListed(bool on) { set(listed, on); }
+    // How often isChosen and isListed were asked.
+    mutable int answersRead = 0;
     // Whether the field tells when the posted keys have landed (landed()), as GTK's do.
     bool saysWhenLanded = true;
 
@@ -103,6 +125,11 @@ public:
     Handler handler;
 
 private:
+    void set(bool& answer, bool on)
+    {
+        if (std::exchange(answer, on) != on)
+            Q_EMIT changed();
+    }
     // A field that has reported its text shows every key and edit that reaches it at once, as GTK's do in their
     // sync mode; one that has not (the text set to none) stays silent.
     void show(const QString& text)

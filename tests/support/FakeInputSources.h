@@ -15,7 +15,14 @@ public:
         if (refuse || !isAvailable)
             return false;
         list = sources;
+        Q_EMIT changed();
         return true;
+    }
+    // The user edits the list in the desktop's own settings, which say so.
+    void editElsewhere(const QList<InputSource>& sources)
+    {
+        list = sources;
+        Q_EMIT changed();
     }
 
     bool isAvailable = true;

@@ -21,12 +21,20 @@ GnomeInputSources::GnomeInputSources(const QString& schema)
     if (g_settings_schema_has_key(found, sourcesKey))
         m_settings = g_settings_new_full(found, nullptr, nullptr);
     g_settings_schema_unref(found);
+    // GNOME's settings edit the list without a word to anyone else; GSettings says so.
+    if (m_settings)
+        g_signal_connect(m_settings, "changed::sources", G_CALLBACK(+[](GSettings*, const gchar*, gpointer self) {
+                             Q_EMIT static_cast<GnomeInputSources*>(self)->changed();
+                         }),
+                         this);
 }
 
 GnomeInputSources::~GnomeInputSources()
 {
-    if (m_settings)
+    if (m_settings) {
+        g_signal_handlers_disconnect_by_data(m_settings, this);
         g_object_unref(m_settings);
+    }
 }
 
 QList<InputSource> GnomeInputSources::sources() const

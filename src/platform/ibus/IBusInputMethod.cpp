@@ -8,6 +8,9 @@
 #include <QByteArray>
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+
 namespace zv {
 
 namespace {
@@ -163,6 +166,7 @@ IBusEngineClass* parentClass()
 
 struct IBusInputMethod::Private
 {
+    IBusInputMethod* owner = nullptr;
     Config config;
     Handler handler;
     GDBusConnection* connection = nullptr;
@@ -176,6 +180,15 @@ struct IBusInputMethod::Private
     // engine registers again.
     IBusBus* watch = nullptr;
     gulong watchHandler = 0;
+    // The answers of isChosen and isListed as IBus last gave them on `connection`: asked when the engine registers,
+    // then kept by IBus's notices, so that nobody reading them waits on the bus.
+    bool chosen = false;
+    bool listed = false;
+    // The questions on their way, cancelled with the connection; the notices followed on it.
+    GCancellable* asking = nullptr;
+    guint globalEngineNotice = 0;
+    guint registryNotice = 0;
+    gulong closedHandler = 0;
 
     // When the engine last edited the field and last forwarded a key to it (g_get_monotonic_time), and the keys
     // forwarded since whose release is still to come, by key code (keysym where the client gave none).
@@ -209,7 +222,14 @@ struct IBusInputMethod::Private
     void forward(guint keyval, guint keycode, guint state);
     void closeConnection();
     bool registerOnBus();
-    void watchForDaemon(IBusInputMethod* owner);
+    void followIBus();
+    bool chosenIn(GVariant* reply) const;
+    GVariant* listedQuestion() const;
+    static bool listedIn(GVariant* reply);
+    void askListed();
+    void answer(bool nowChosen, bool nowListed);
+    bool isEntry(const char* engineName) const;
+    void watchForDaemon();
     void stopWatching();
     QList<IBusEngineEntry> engineEntries() const;
     void ownComponentName() const;
@@ -298,6 +318,18 @@ void IBusInputMethod::Private::forward(guint keyval, guint keycode, guint state)
 
 void IBusInputMethod::Private::closeConnection()
 {
+    if (asking) {
+        g_cancellable_cancel(asking);
+        g_object_unref(asking);
+        asking = nullptr;
+    }
+    for (guint* notice : {&globalEngineNotice, &registryNotice})
+        if (*notice)
+            g_dbus_connection_signal_unsubscribe(connection, std::exchange(*notice, 0));
+    if (closedHandler)
+        g_signal_handler_disconnect(connection, std::exchange(closedHandler, 0));
+    chosen = false;
+    listed = false;
     if (factory) {
         ibus_object_destroy(IBUS_OBJECT(factory));
         g_object_unref(factory);
@@ -427,6 +459,7 @@ void IBusInputMethod::Engine::destroy(IBusObject* object)
 IBusInputMethod::IBusInputMethod(Config config)
     : d(std::make_unique<Private>())
 {
+    d->owner = this;
     d->config = std::move(config);
 }
 
@@ -434,8 +467,10 @@ IBusInputMethod::IBusInputMethod()
     : IBusInputMethod(Config {})
 { }
 
+// Whoever listens may be going too: nothing is said on the way out.
 IBusInputMethod::~IBusInputMethod()
 {
+    blockSignals(true);
     stop();
 }
 
@@ -455,11 +490,11 @@ bool IBusInputMethod::start(Handler handler)
         s_owner = this;
     // An explicit address is a daemon of the caller's own; the session's may start or restart at any time.
     if (d->config.address.isEmpty())
-        d->watchForDaemon(this);
+        d->watchForDaemon();
     return registered;
 }
 
-void IBusInputMethod::Private::watchForDaemon(IBusInputMethod* owner)
+void IBusInputMethod::Private::watchForDaemon()
 {
     if (watch)
         return;
@@ -530,7 +565,127 @@ bool IBusInputMethod::Private::registerOnBus()
     }
     g_variant_unref(reply);
     ownComponentName();
+    followIBus();
     return true;
+}
+
+// IBus says when the desktop chooses another input source and when its component files change. The first answers
+// are waited for, as the registration before them was: whether the welcome guide opens at start depends on them,
+// and a guide shown before they came would first say the wrong thing. The notices are followed before the
+// questions go out, so that none falls between the two.
+void IBusInputMethod::Private::followIBus()
+{
+    globalEngineNotice = g_dbus_connection_signal_subscribe(
+        connection, nullptr, IBUS_INTERFACE_IBUS, "GlobalEngineChanged", IBUS_PATH_IBUS, nullptr,
+        G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* parameters, gpointer data) {
+            auto* self = static_cast<Private*>(data);
+            if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(s)")))
+                return;
+            const char* name = nullptr;
+            g_variant_get(parameters, "(&s)", &name);
+            self->answer(self->isEntry(name), self->listed);
+        },
+        this, nullptr);
+    registryNotice = g_dbus_connection_signal_subscribe(
+        connection, nullptr, IBUS_INTERFACE_IBUS, "RegistryChanged", IBUS_PATH_IBUS, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+        [](GDBusConnection*, const char*, const char*, const char*, const char*, GVariant*, gpointer data) {
+            static_cast<Private*>(data)->askListed();
+        },
+        this, nullptr);
+    // The daemon ended or restarted: nothing is chosen or listed any more, and the engine no longer runs.
+    closedHandler =
+        g_signal_connect(connection, "closed", G_CALLBACK(+[](GDBusConnection*, gboolean, GError*, gpointer data) {
+                             auto* self = static_cast<Private*>(data);
+                             self->chosen = false;
+                             self->listed = false;
+                             Q_EMIT self->owner->changed();
+                         }),
+                         this);
+    asking = g_cancellable_new();
+    chosen = chosenIn(
+        g_dbus_connection_call_sync(connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, "org.freedesktop.DBus.Properties",
+                                    "Get", g_variant_new("(ss)", IBUS_INTERFACE_IBUS, "GlobalEngine"),
+                                    G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr));
+    listed = listedIn(g_dbus_connection_call_sync(connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, IBUS_INTERFACE_IBUS,
+                                                  "GetEnginesByNames", listedQuestion(), G_VARIANT_TYPE("(av)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr));
+    Q_EMIT owner->changed();
+}
+
+// IBus answers with an error while no engine was ever chosen.
+bool IBusInputMethod::Private::chosenIn(GVariant* reply) const
+{
+    if (!reply)
+        return false;
+    GVariant* boxed = nullptr;
+    g_variant_get(reply, "(v)", &boxed);
+    GVariant* serialized = g_variant_get_variant(boxed);
+    bool ours = false;
+    if (IBusSerializable* desc = ibus_serializable_deserialize(serialized)) {
+        ours = IBUS_IS_ENGINE_DESC(desc) && isEntry(ibus_engine_desc_get_name(IBUS_ENGINE_DESC(desc)));
+        g_object_unref(desc);
+    }
+    g_variant_unref(serialized);
+    g_variant_unref(boxed);
+    g_variant_unref(reply);
+    return ours;
+}
+
+GVariant* IBusInputMethod::Private::listedQuestion() const
+{
+    const QByteArray name = engineEntries().constFirst().name.toUtf8();
+    const char* names[] = {name.constData(), nullptr};
+    return g_variant_new("(^as)", names);
+}
+
+bool IBusInputMethod::Private::listedIn(GVariant* reply)
+{
+    if (!reply)
+        return false;
+    GVariant* descs = g_variant_get_child_value(reply, 0);
+    const bool any = g_variant_n_children(descs) > 0;
+    g_variant_unref(descs);
+    g_variant_unref(reply);
+    return any;
+}
+
+// IBus lists the engines of the component files it read at its start; it may read them again when they change.
+void IBusInputMethod::Private::askListed()
+{
+    g_dbus_connection_call(
+        connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, IBUS_INTERFACE_IBUS, "GetEnginesByNames", listedQuestion(),
+        G_VARIANT_TYPE("(av)"), G_DBUS_CALL_FLAGS_NONE, -1, asking,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            GError* error = nullptr;
+            GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &error);
+            // Cancelled with the connection, whose engine may be gone.
+            const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+            if (error)
+                g_error_free(error);
+            if (cancelled)
+                return;
+            auto* self = static_cast<Private*>(data);
+            self->answer(self->chosen, listedIn(reply));
+        },
+        this);
+}
+
+void IBusInputMethod::Private::answer(bool nowChosen, bool nowListed)
+{
+    if (nowChosen == chosen && nowListed == listed)
+        return;
+    chosen = nowChosen;
+    listed = nowListed;
+    Q_EMIT owner->changed();
+}
+
+bool IBusInputMethod::Private::isEntry(const char* engineName) const
+{
+    const QString name = QString::fromUtf8(engineName);
+    const QList<IBusEngineEntry> entries = engineEntries();
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const IBusEngineEntry& entry) { return entry.name == name; });
 }
 
 QList<IBusEngineEntry> IBusInputMethod::Private::engineEntries() const
@@ -556,9 +711,12 @@ void IBusInputMethod::stop()
 {
     d->handler = nullptr;
     d->stopWatching();
+    const bool wasRunning = isRunning();
     d->closeConnection();
     if (s_owner == this)
         s_owner = nullptr;
+    if (wasRunning)
+        Q_EMIT changed();
 }
 
 bool IBusInputMethod::isRunning() const
@@ -568,49 +726,12 @@ bool IBusInputMethod::isRunning() const
 
 bool IBusInputMethod::isChosen() const
 {
-    if (!isRunning())
-        return false;
-    GVariant* reply =
-        g_dbus_connection_call_sync(d->connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, "org.freedesktop.DBus.Properties",
-                                    "Get", g_variant_new("(ss)", IBUS_INTERFACE_IBUS, "GlobalEngine"),
-                                    G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
-    if (!reply)
-        return false; // no engine chosen yet
-    GVariant* boxed = nullptr;
-    g_variant_get(reply, "(v)", &boxed);
-    GVariant* serialized = g_variant_get_variant(boxed);
-    bool chosen = false;
-    if (IBusSerializable* desc = ibus_serializable_deserialize(serialized)) {
-        if (IBUS_IS_ENGINE_DESC(desc)) {
-            const QString name = QString::fromUtf8(ibus_engine_desc_get_name(IBUS_ENGINE_DESC(desc)));
-            const QList<IBusEngineEntry> entries = d->engineEntries();
-            chosen = std::any_of(entries.begin(), entries.end(),
-                                 [&](const IBusEngineEntry& entry) { return entry.name == name; });
-        }
-        g_object_unref(desc);
-    }
-    g_variant_unref(serialized);
-    g_variant_unref(boxed);
-    g_variant_unref(reply);
-    return chosen;
+    return isRunning() && d->chosen;
 }
 
 bool IBusInputMethod::isListed() const
 {
-    if (!isRunning())
-        return false;
-    const QByteArray name = d->engineEntries().constFirst().name.toUtf8();
-    const char* names[] = {name.constData(), nullptr};
-    GVariant* reply = g_dbus_connection_call_sync(
-        d->connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, IBUS_INTERFACE_IBUS, "GetEnginesByNames",
-        g_variant_new("(^as)", names), G_VARIANT_TYPE("(av)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
-    if (!reply)
-        return false;
-    GVariant* descs = g_variant_get_child_value(reply, 0);
-    const bool listed = g_variant_n_children(descs) > 0;
-    g_variant_unref(descs);
-    g_variant_unref(reply);
-    return listed;
+    return isRunning() && d->listed;
 }
 
 InputField IBusInputMethod::field() const

@@ -70,12 +70,14 @@ std::optional<QByteArray> readKeymap(int fd, quint32 size)
 
 struct WaylandInputMethod::Private
 {
-    explicit Private(QString name)
-        : displayName(std::move(name))
+    Private(WaylandInputMethod& engine, QString name)
+        : owner(engine)
+        , displayName(std::move(name))
     {
         clock.start();
     }
 
+    WaylandInputMethod& owner;
     QString displayName;
     QString failure;
     Handler handler;
@@ -189,6 +191,7 @@ const zwp_input_method_v2_listener WaylandInputMethod::Private::inputMethodListe
             auto* d = static_cast<Private*>(data);
             d->unavailable = true;
             qCDebug(logInputMethod) << "another input method serves the seat";
+            Q_EMIT d->owner.changed();
         },
 };
 
@@ -325,6 +328,7 @@ void WaylandInputMethod::Private::readEvents()
         qCDebug(logInputMethod) << "the compositor closed the connection";
         failure = QStringLiteral("the compositor closed the connection");
         disconnect();
+        Q_EMIT owner.changed();
         return;
     }
     flush();
@@ -398,11 +402,13 @@ void WaylandInputMethod::Private::disconnect()
 }
 
 WaylandInputMethod::WaylandInputMethod(QString display)
-    : d(std::make_unique<Private>(std::move(display)))
+    : d(std::make_unique<Private>(*this, std::move(display)))
 { }
 
+// Whoever listens may be going too: nothing is said on the way out.
 WaylandInputMethod::~WaylandInputMethod()
 {
+    blockSignals(true);
     stop();
 }
 
@@ -418,13 +424,17 @@ bool WaylandInputMethod::start(Handler handler)
         qCDebug(logInputMethod) << "not the seat's input method: another one serves it";
     d->notifier = std::make_unique<QSocketNotifier>(wl_display_get_fd(d->display), QSocketNotifier::Read);
     QObject::connect(d->notifier.get(), &QSocketNotifier::activated, d->notifier.get(), [this] { d->readEvents(); });
+    Q_EMIT changed();
     return true;
 }
 
 void WaylandInputMethod::stop()
 {
     d->handler = nullptr;
+    const bool wasRunning = isRunning();
     d->disconnect();
+    if (wasRunning)
+        Q_EMIT changed();
 }
 
 bool WaylandInputMethod::isRunning() const

@@ -2,11 +2,13 @@
 
 #include "platform/InputMethodEngine.h"
 
+#include <utility>
+
 namespace zv {
 
 // One engine of two: IBus where its daemon serves the session, the compositor's own input method protocol where
 // none does (sway and other wlroots compositors run no IBus unless the user set it up). The choice is made at
-// start(): the engine that started serves until stop(); every call goes to it.
+// start(): the engine that started serves until stop(); every call goes to it, and its changed() is this one's.
 class InputMethodChoice final : public InputMethodEngine
 {
 public:
@@ -14,7 +16,14 @@ public:
     InputMethodChoice(InputMethodEngine& preferred, InputMethodEngine* fallback)
         : m_preferred(preferred)
         , m_fallback(fallback)
-    { }
+    {
+        for (InputMethodEngine* engine : {&m_preferred, m_fallback})
+            if (engine)
+                connect(engine, &InputMethodEngine::changed, this, [this, engine] {
+                    if (engine == m_active)
+                        Q_EMIT changed();
+                });
+    }
 
     // The preferred engine keeps watching for its framework when neither starts.
     bool start(Handler handler) override
@@ -26,16 +35,16 @@ public:
         if (m_fallback && m_fallback->start(handler)) {
             // Only one engine sees the keys: IBus starting later must not add a second.
             m_preferred.stop();
-            m_active = m_fallback;
+            serve(m_fallback);
             return true;
         }
-        m_active = &m_preferred;
+        serve(&m_preferred);
         return false;
     }
     void stop() override
     {
         m_active->stop();
-        m_active = &m_preferred;
+        serve(&m_preferred);
     }
     bool isRunning() const override { return m_active->isRunning(); }
     bool isChosen() const override { return m_active->isChosen(); }
@@ -51,6 +60,13 @@ public:
     bool requestLanded() override { return m_active->requestLanded(); }
 
 private:
+    // The answers are the other engine's from now on.
+    void serve(InputMethodEngine* engine)
+    {
+        if (std::exchange(m_active, engine) != engine)
+            Q_EMIT changed();
+    }
+
     InputMethodEngine& m_preferred;
     InputMethodEngine* m_fallback;
     InputMethodEngine* m_active = &m_preferred;

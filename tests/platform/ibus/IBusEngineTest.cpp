@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+#include <csignal>
+
 namespace zv::test {
 namespace {
 
@@ -269,19 +271,79 @@ TEST(IBusEngineEntriesOnTheBusTest, EachLayoutHasAnEntryThatExpands)
         names,
         (QStringList {engineName, engineName + QStringLiteral(":us"), engineName + QStringLiteral(":de+nodeadkeys")}));
     EXPECT_FALSE(engine.isChosen()) << "no input source chosen yet";
-    EXPECT_FALSE(engine.isListed()) << "registered while running, but no component file lists it";
     for (const IBusEngineEntry& entry : entries) {
         SCOPED_TRACE(entry.name.toStdString());
         IBusClientField field(daemon.address(), IBusClientField::Toolkit::Gtk, true);
         ASSERT_TRUE(field.focusWithEngine(entry.name));
         EXPECT_EQ(globalEngine(daemon.address()), entry);
-        EXPECT_TRUE(engine.isChosen());
+        EXPECT_TRUE(pumpUntil([&] { return engine.isChosen(); }));
         field.typeOneByOne(keysFor(QStringLiteral("say ;hi")));
         field.sync();
         EXPECT_EQ(field.textWithCaret(), QStringLiteral("say Hello|"));
     }
+    EXPECT_FALSE(engine.isListed()) << "registered while running, but no component file lists it";
     expander.stop();
     EXPECT_FALSE(engine.isChosen()) << "a stopped engine is nobody's input source";
+}
+
+// Sets IBus's global engine from a connection of its own, as the desktop's input source switcher does. IBus answers
+// once the engine's program has made the engine, so the main context runs meanwhile.
+bool chooseGlobalEngine(const QString& address, const QString& name)
+{
+    GDBusConnection* connection =
+        g_dbus_connection_new_for_address_sync(address.toUtf8().constData(),
+                                               GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+                                               nullptr, nullptr, nullptr);
+    if (!connection)
+        return false;
+    std::optional<bool> set;
+    g_dbus_connection_call(
+        connection, IBUS_SERVICE_IBUS, IBUS_PATH_IBUS, IBUS_INTERFACE_IBUS, "SetGlobalEngine",
+        g_variant_new("(s)", name.toUtf8().constData()), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+            GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, nullptr);
+            *static_cast<std::optional<bool>*>(data) = reply;
+            if (reply)
+                g_variant_unref(reply);
+        },
+        &set);
+    pumpUntil([&] { return set.has_value(); });
+    g_dbus_connection_close_sync(connection, nullptr, nullptr);
+    g_object_unref(connection);
+    return set.value_or(false);
+}
+
+// The desktop's input source switcher sets IBus's global engine, and IBus says so: the engine follows the notice,
+// says it changed, and answers isChosen from what it was told, even while IBus itself does not answer.
+TEST(IBusEngineNoticeTest, ChoosingTheEngineInIBusIsSaidAndAnsweredWithoutAskingIBus)
+{
+    if (PrivateIBusDaemon::program().isEmpty())
+        GTEST_SKIP() << "ibus-daemon is not installed";
+    PrivateIBusDaemon daemon;
+    ASSERT_TRUE(daemon.started());
+    IBusInputMethod engine {{daemon.address(), engineName}};
+    int changes = 0;
+    QObject::connect(&engine, &InputMethodEngine::changed, [&] { ++changes; });
+    ASSERT_TRUE(engine.start([](const InputMethodEvent&) { return false; })) << qPrintable(engine.failure());
+    EXPECT_EQ(changes, 1) << "it runs";
+    EXPECT_FALSE(engine.isChosen());
+
+    ASSERT_TRUE(chooseGlobalEngine(daemon.address(), engineName));
+    EXPECT_TRUE(pumpUntil([&] { return changes > 1; })) << "IBus's notice came";
+    EXPECT_TRUE(engine.isChosen());
+    EXPECT_FALSE(engine.isListed()) << "registered while running, but no component file lists it";
+
+    // A question put to IBus now would go unanswered until it timed out, and count as not chosen.
+    ASSERT_EQ(kill(pid_t(daemon.pid()), SIGSTOP), 0);
+    const bool chosen = engine.isChosen();
+    kill(pid_t(daemon.pid()), SIGCONT);
+    EXPECT_TRUE(chosen);
+
+    const int before = changes;
+    engine.stop();
+    EXPECT_EQ(changes, before + 1) << "it stopped";
+    EXPECT_FALSE(engine.isChosen());
 }
 
 // The engines IBus read from its component files, with their layouts, in its order.
@@ -347,7 +409,7 @@ TEST(IBusComponentFileTest, IBusListsTheEntriesTheProgramPrintsForTheUsersLayout
     // The running program then finds itself listed.
     IBusInputMethod engine {{daemon.address()}};
     ASSERT_TRUE(engine.start([](const InputMethodEvent&) { return false; })) << qPrintable(engine.failure());
-    EXPECT_TRUE(engine.isListed());
+    EXPECT_TRUE(pumpUntil([&] { return engine.isListed(); })) << "IBus's answer came";
     engine.stop();
     EXPECT_FALSE(engine.isListed());
 }
@@ -363,15 +425,22 @@ TEST(IBusSessionDaemonTest, TheEngineRegistersWhenIBusStartsOrRestartsLater)
     qputenv("IBUS_ADDRESS_FILE", addressFile.toUtf8());
     qunsetenv("IBUS_ADDRESS");
     IBusInputMethod engine {{QString(), engineName}};
+    // What isRunning answered at each of the engine's notices.
+    QList<bool> runningAtEachNotice;
+    QObject::connect(&engine, &InputMethodEngine::changed, [&] { runningAtEachNotice.append(engine.isRunning()); });
     EXPECT_FALSE(engine.start([](const InputMethodEvent&) { return false; }));
     for (const char* run : {"started later", "restarted"}) {
         SCOPED_TRACE(run);
+        runningAtEachNotice.clear();
         {
             PrivateIBusDaemon daemon(addressFile);
             ASSERT_TRUE(daemon.started());
             EXPECT_TRUE(pumpUntil([&] { return engine.isRunning(); }));
+            EXPECT_EQ(runningAtEachNotice, QList<bool> {true}) << "said as it registered";
         }
         EXPECT_TRUE(pumpUntil([&] { return !engine.isRunning(); })) << "the daemon has ended";
+        EXPECT_TRUE(pumpUntil([&] { return runningAtEachNotice.size() == 2; }));
+        EXPECT_EQ(runningAtEachNotice, (QList<bool> {true, false})) << "said as the daemon ended";
     }
     engine.stop();
 }

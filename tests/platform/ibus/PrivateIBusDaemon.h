@@ -91,6 +91,7 @@ public:
 
     static QString program() { return QStandardPaths::findExecutable(QStringLiteral("ibus-daemon")); }
     bool started() const { return m_started; }
+    qint64 pid() const { return m_process.processId(); }
     QString address() const { return QStringLiteral("unix:path=") + m_socket; }
 
 private:
