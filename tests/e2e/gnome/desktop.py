@@ -7,12 +7,12 @@ input method (IBus) first. Text is read back over AT-SPI, the way a screen reade
 
     desktop.py keyboard SOCKET             the run's one keyboard: a remote desktop session for the whole run that
                                            key and type send their keys to when E2E_KEYBOARD names SOCKET
-    desktop.py key NAME...                 one chord per argument: Escape, ctrl+a, BackSpace, shift+Tab
+    desktop.py key NAME...                 one chord per argument: Escape, ctrl+a, BackSpace, alt+Tab+Tab
     desktop.py type [--ms N] TEXT          types TEXT (ASCII, \\n is Return), N ms between keys (default 30)
     desktop.py text APP                    prints the text of APP's editable text view (APP: its process name)
     desktop.py wait-text APP TEXT [SECS]   waits until APP's text view holds exactly TEXT; prints what it holds
     desktop.py wait-app APP [SECS]         waits until APP's text view is on the accessibility bus
-    desktop.py wait-focus APP [SECS]       waits until APP's window is the active one and shows a text view
+    desktop.py wait-focus APP [SECS]       waits until a window of APP is the active one
     desktop.py apps                        prints each application on the accessibility bus and its process id
 """
 
@@ -49,6 +49,7 @@ _KEYS["\t"] = (15, False)
 _NAMED = {"escape": 1, "backspace": 14, "tab": 15, "return": 28, "enter": 28, "space": 57, "delete": 111,
           "home": 102, "end": 107, "left": 105, "right": 106, "up": 103, "down": 108, "super": 125,
           "ctrl": 29, "control": 29, "shift": 42, "alt": 56}
+_MODIFIERS = {"super", "ctrl", "control", "shift", "alt"}
 _SHIFT = 42
 _CHORD_GAP = 0.02
 
@@ -74,18 +75,18 @@ class Keyboard:
         self._call(self.session, _RD + ".Session", "NotifyKeyboardKeycode",
                    GLib.Variant("(ub)", (code, pressed)), None)
 
-    def tap(self, codes, ms):
-        """Presses codes[:-1] (modifiers), taps codes[-1], releases the modifiers, then waits ms."""
-        modifiers, key = codes[:-1], codes[-1]
+    def tap(self, modifiers, keys, ms):
+        """Holds the modifiers while it taps the keys, then waits ms."""
         for c in modifiers:
             self.code(c, True)
-        # GNOME Shell hands each key to IBus and on to the application only when IBus answers, but the modifier
-        # state at once: a modifier released right after the key can reach the application before the key does,
-        # which then arrives unmodified (ctrl+a types an a). A user's fingers leave more time than this.
-        if modifiers:
-            time.sleep(_CHORD_GAP)
-        self.code(key, True)
-        self.code(key, False)
+        for key in keys:
+            # GNOME Shell hands each key to IBus and on to the application only when IBus answers, but the
+            # modifier state at once: a modifier released right after the key can reach the application before the
+            # key does, which then arrives unmodified (ctrl+a types an a). A user's fingers leave more time.
+            if modifiers:
+                time.sleep(_CHORD_GAP)
+            self.code(key, True)
+            self.code(key, False)
         if modifiers:
             time.sleep(_CHORD_GAP)
         for c in reversed(modifiers):
@@ -100,20 +101,24 @@ class Keyboard:
 
 
 def chord_codes(chord):
-    codes = []
-    parts = chord.split("+") if chord != "+" else ["+"]
-    for part in parts:
+    """The modifiers a chord holds and the keys tapped while they are held: alt+Tab+Tab is ([alt], [Tab, Tab])."""
+    modifiers, keys = [], []
+    for part in chord.split("+") if chord != "+" else ["+"]:
         lower = part.lower()
-        if lower in _NAMED:
-            codes.append(_NAMED[lower])
+        if lower in _MODIFIERS and not keys:
+            modifiers.append(_NAMED[lower])
+        elif lower in _NAMED:
+            keys.append(_NAMED[lower])
         elif part in _KEYS:
             code, shift = _KEYS[part]
-            if shift:
-                codes.append(_SHIFT)
-            codes.append(code)
+            if shift and _SHIFT not in modifiers:
+                modifiers.append(_SHIFT)
+            keys.append(code)
         else:
             raise ValueError("no key named %r" % part)
-    return codes
+    if not keys:
+        keys, modifiers = modifiers[-1:], modifiers[:-1]
+    return modifiers, keys
 
 
 def text_view(app_name):
@@ -194,13 +199,13 @@ def run_keys(keyboard, command, args):
         args = args[2:]
     if command == "key":
         for chord in args:
-            keyboard.tap(chord_codes(chord), ms)
+            keyboard.tap(*chord_codes(chord), ms)
         return
     for c in " ".join(args):
         if c not in _KEYS:
             raise ValueError("cannot type %r" % c)
         code, shift = _KEYS[c]
-        keyboard.tap([_SHIFT, code] if shift else [code], ms)
+        keyboard.tap([_SHIFT] if shift else [], [code], ms)
 
 
 def serve(path):
@@ -231,6 +236,8 @@ def serve(path):
 
 def ask_keyboard(path, words):
     client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    # A long text takes a while; a keyboard that hangs must not hang the test.
+    client.settimeout(120)
     client.connect(path)
     with client:
         client.sendall((json.dumps(words) + "\n").encode())
@@ -273,7 +280,7 @@ def main(argv):
         seconds = float(args[1]) if len(args) > 1 else 10
 
         def focused():
-            return True if has_keyboard(args[0]) and text_view(args[0]) is not None else None
+            return True if has_keyboard(args[0]) else None
 
         return 0 if wait(seconds, focused) is not None else 1
     if command == "wait-text":
