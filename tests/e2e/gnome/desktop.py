@@ -51,7 +51,8 @@ _NAMED = {"escape": 1, "backspace": 14, "tab": 15, "return": 28, "enter": 28, "s
           "ctrl": 29, "control": 29, "shift": 42, "alt": 56}
 _MODIFIERS = {"super", "ctrl", "control", "shift", "alt"}
 _SHIFT = 42
-_CHORD_GAP = 0.05
+# How long a modifier is held before and after the keys it modifies (E2E_GNOME_MODIFIER_MS).
+_CHORD_GAP = int(os.environ.get("E2E_GNOME_MODIFIER_MS", "100")) / 1000.0
 
 _RD = "org.gnome.Mutter.RemoteDesktop"
 
@@ -82,8 +83,8 @@ class Keyboard:
         for key in keys:
             # GNOME Shell hands each key to IBus and on to the application only when IBus answers, but the
             # modifier state at once: a modifier released right after the key can reach the application before the
-            # key does, which then arrives unmodified (ctrl+a types an a, shift+' a '). 20 ms were not always enough
-            # on a busy machine; a user's fingers hold a modifier longer than 50 ms.
+            # key does, which then arrives unmodified (ctrl+a types an a, shift+' a '). On a machine under load
+            # (8 cores, load 14) 20 ms and 50 ms were not always enough; a user's fingers hold a modifier longer.
             if modifiers:
                 time.sleep(_CHORD_GAP)
             self.code(key, True)
