@@ -15,12 +15,12 @@
 #include "library/LibraryPreread.h"
 #include "platform/SessionType.h"
 #include "platform/atspi/AccessibilityBus.h"
+#include "platform/desktop/DesktopPlatform.h"
 #include "platform/gnome/GnomeInputSources.h"
 #include "platform/ibus/IBusEngineEntries.h"
 #include "platform/notifications/FreedesktopNotifications.h"
 #include "platform/portal/PortalGlobalShortcuts.h"
 #include "platform/tray/TrayStatusItem.h"
-#include "platform/x11platform/X11Platform.h"
 #include "platform/xdg/XdgApplicationCatalog.h"
 #include "platform/xdg/XdgLoginItem.h"
 #include "settings/SegmentedPickerAccessible.h"
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
     zv::SystemClock clock;
 
     // In a Wayland session the X server is XWayland: expansion goes through the input method engine instead.
-    zv::X11Platform platform(scheduler, {}, zv::currentSessionType());
+    zv::DesktopPlatform platform(scheduler, {}, zv::currentSessionType());
     if (!platform.display().failure().isEmpty())
         qWarning("Lumeno Zivadari: typing into other applications is not available: %s",
                  qPrintable(platform.display().failure()));

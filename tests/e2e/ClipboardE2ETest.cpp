@@ -3,7 +3,7 @@
 // history read back from its files with that key, as the program itself reads them.
 #include "HistoryProgram.h"
 #include "core/QtScheduler.h"
-#include "platform/x11platform/X11Platform.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -63,7 +63,7 @@ bool hasInClear(const QMap<QString, QByteArray>& files, const QString& text)
 TEST(ClipboardE2E, RecordsCopiesKeepsSecretsAndOwnPastesOutAndSurvivesTheKeyringGoing)
 {
     QtScheduler scheduler;
-    X11Platform platform(scheduler);
+    DesktopPlatform platform(scheduler);
     Program program(platform);
     program.start();
 
@@ -190,7 +190,7 @@ private:
 TEST(ClipboardE2E, FiftyCopiesOf19MegabytesSurviveARestart)
 {
     QtScheduler scheduler;
-    X11Platform platform(scheduler);
+    DesktopPlatform platform(scheduler);
     Program program(platform);
     program.start();
     XclipCopies xclip;

@@ -5,7 +5,7 @@
 
 #include "ProgramRun.h"
 #include "clipboard/ClipboardHistoryStore.h"
-#include "platform/x11platform/X11Platform.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -29,7 +29,7 @@ inline qint64 keyringDaemonPid()
 class HistoryProgram : public ProgramRun
 {
 public:
-    explicit HistoryProgram(X11Platform& platform)
+    explicit HistoryProgram(DesktopPlatform& platform)
         : m_platform(platform)
     {
         writeSettings(QJsonObject {{"clipboardHistoryEnabled", true}, {"hasSeenWelcome", true}});
@@ -102,7 +102,7 @@ public:
     }
 
 private:
-    X11Platform& m_platform;
+    DesktopPlatform& m_platform;
 };
 
 } // namespace zv::e2e

@@ -8,7 +8,7 @@
 #include "expansion/OverlayLayout.h"
 #include "expansion/OverlayPanel.h"
 #include "expansion/OverlayView.h"
-#include "platform/x11platform/X11Platform.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -135,7 +135,7 @@ TEST(OverlayE2E, CompositingManagerIsSeen)
 TEST(OverlayE2E, GlideShowsAWindowAtTheCaretAndRemovesItWhenPlayed)
 {
     QtScheduler scheduler;
-    X11Platform platform(scheduler);
+    DesktopPlatform platform(scheduler);
     const X11Compositor& compositor = platform.compositor();
     ASSERT_TRUE(waitUntil([&] { return compositor.isActive(); }));
     // mousepad away from the top left corner, where a caret at half its place would still lie in its window.
@@ -260,7 +260,7 @@ private:
 TEST(OverlayE2E, GlideLineStartsAtTheCaretLineOfQtFieldsAtEitherScale)
 {
     QtScheduler scheduler;
-    X11Platform platform(scheduler);
+    DesktopPlatform platform(scheduler);
     const X11Compositor& compositor = platform.compositor();
     ASSERT_TRUE(waitUntil([&] { return compositor.isActive(); }));
     const double ratio = qGuiApp->primaryScreen()->devicePixelRatio();

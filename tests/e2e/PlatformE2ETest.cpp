@@ -3,7 +3,7 @@
 #include "core/QtScheduler.h"
 #include "expansion/CaretLocator.h"
 #include "platform/KeyCodes.h"
-#include "platform/x11platform/X11Platform.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,7 +42,7 @@ namespace {
 struct Platform
 {
     QtScheduler scheduler;
-    X11Platform services {scheduler};
+    DesktopPlatform services {scheduler};
 };
 
 class PlatformE2E : public ::testing::Test

@@ -131,7 +131,7 @@ protected:
     }
 
     QtScheduler scheduler;
-    X11Platform platform {scheduler};
+    DesktopPlatform platform {scheduler};
 };
 
 // Opening a FIFO for reading waits for a writer that never comes: the whole program would stop.

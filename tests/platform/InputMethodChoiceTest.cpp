@@ -1,4 +1,4 @@
-#include "platform/x11platform/InputMethodChoice.h"
+#include "platform/desktop/InputMethodChoice.h"
 
 #include "support/FakeInputMethodEngine.h"
 

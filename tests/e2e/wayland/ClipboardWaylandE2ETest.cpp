@@ -66,7 +66,7 @@ private:
 TEST(WaylandClipboardE2E, CopiesInNativeClientsAreRecordedWithoutTheFocus)
 {
     QtScheduler scheduler;
-    X11Platform platform(scheduler); // the keyring and the cipher the program uses
+    DesktopPlatform platform(scheduler); // the keyring and the cipher the program uses
     HistoryProgram program(platform);
     copyOnWayland("on the clipboard before the start");
     ASSERT_NO_FATAL_FAILURE(program.start());

@@ -5,6 +5,8 @@
 #include "platform/SessionType.h"
 #include "platform/atspi/AtspiQueries.h"
 #include "platform/canberra/CanberraSound.h"
+#include "platform/desktop/InputMethodChoice.h"
+#include "platform/desktop/X11DesktopSettings.h"
 #include "platform/gnome/GnomeInputSources.h"
 #include "platform/ibus/IBusInputMethod.h"
 #include "platform/linux/BootTimeScheduler.h"
@@ -31,8 +33,6 @@
 #include "platform/x11/X11WindowFocus.h"
 #include "platform/x11/X11Workspace.h"
 #include "platform/x11/X11XSettings.h"
-#include "platform/x11platform/InputMethodChoice.h"
-#include "platform/x11platform/X11DesktopSettings.h"
 
 #include <QString>
 
@@ -42,19 +42,21 @@ namespace zv {
 
 class Scheduler;
 
-// Every desktop service of an X11 session, built once and in the order they need each other: the control
-// connection, the keyboard on it, the accessibility bus, then the clipboard, keyring, cipher, sound, desktop
-// settings and compositor, and the network with its boot-time clock and the machine id. src/main.cpp builds one
-// for the application, and the end-to-end programs build the same one, so what they test is what users run. A
-// missing display or bus makes the services answer "not available"; building never fails.
-class X11Platform
+// Every desktop service of the session, X11 or Wayland, built once and in the order they need each other: the X
+// control connection (XWayland's in a Wayland session), the keyboard on it, the accessibility bus, then the
+// clipboard, keyring, cipher, sound, desktop settings and compositor, the network with its boot-time clock and the
+// machine id, the input method engines, and the session's route, which says which of them carries the typing.
+// src/main.cpp builds one for the application, and the end-to-end programs build the same one, so what they test is
+// what users run. A missing display or bus makes the services answer "not available"; building never fails.
+class DesktopPlatform
 {
 public:
     // `displayName` empty: $DISPLAY. Needs a QGuiApplication for the clipboard. In a Wayland `session` the X
     // server is XWayland, and the key tap is not offered.
-    explicit X11Platform(Scheduler& scheduler, const QString& displayName = {}, SessionType session = SessionType::X11);
-    X11Platform(const X11Platform&) = delete;
-    X11Platform& operator=(const X11Platform&) = delete;
+    explicit DesktopPlatform(Scheduler& scheduler, const QString& displayName = {},
+                             SessionType session = SessionType::X11);
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
     // The services the application takes, all from this bundle.
     PlatformServices services();

@@ -1,4 +1,4 @@
-#include "platform/x11platform/X11Platform.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 #include "platform/atspi/AccessibilityBus.h"
 #include "platform/xdg/XdgApplicationCatalog.h"
@@ -32,7 +32,7 @@ QString entryClassOf(const QString& appId)
 
 } // namespace
 
-X11Platform::X11Platform(Scheduler& scheduler, const QString& displayName, SessionType session)
+DesktopPlatform::DesktopPlatform(Scheduler& scheduler, const QString& displayName, SessionType session)
     : m_session(session)
     , m_display(displayName)
     , m_tap(m_display, m_layout, scheduler)
@@ -60,19 +60,19 @@ X11Platform::X11Platform(Scheduler& scheduler, const QString& displayName, Sessi
         qInfo("Lumeno Zivadari: the clipboard is followed through the toolkit's: %s", qPrintable(m_dataControlProblem));
 }
 
-bool X11Platform::enableToolkitAccessibility()
+bool DesktopPlatform::enableToolkitAccessibility()
 {
     return AccessibilityBus::enableToolkitAccessibility();
 }
 
-Pasteboard& X11Platform::generalPasteboard()
+Pasteboard& DesktopPlatform::generalPasteboard()
 {
     if (m_dataControl)
         return *m_dataControl;
     return m_pasteboard;
 }
 
-PlatformServices X11Platform::services()
+PlatformServices DesktopPlatform::services()
 {
     Workspace& workspace = m_waylandWorkspace ? static_cast<Workspace&>(*m_waylandWorkspace) : m_workspace;
     PlatformServices services {m_tap,           m_poster, m_layout,    generalPasteboard(), workspace,

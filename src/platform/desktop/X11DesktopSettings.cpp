@@ -1,4 +1,4 @@
-#include "platform/x11platform/X11DesktopSettings.h"
+#include "platform/desktop/X11DesktopSettings.h"
 
 #include "platform/portal/PortalDesktopSettings.h"
 #include "platform/x11/X11XSettings.h"
