@@ -15,6 +15,7 @@ inline const QString RegistryPath = QStringLiteral("/org/a11y/atspi/registry");
 inline const QString RootPath = QStringLiteral("/org/a11y/atspi/accessible/root");
 inline const QString NullPath = QStringLiteral("/org/a11y/atspi/null");
 inline const QString Accessible = QStringLiteral("org.a11y.atspi.Accessible");
+inline const QString Application = QStringLiteral("org.a11y.atspi.Application");
 inline const QString Text = QStringLiteral("org.a11y.atspi.Text");
 inline const QString Component = QStringLiteral("org.a11y.atspi.Component");
 inline const QString Collection = QStringLiteral("org.a11y.atspi.Collection");

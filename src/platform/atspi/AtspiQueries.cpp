@@ -154,6 +154,9 @@ private:
     QString busAddress() const;
     QDBusMessage call(const ObjectRef& object, const QString& interface, const QString& method,
                       const QVariantList& arguments = {});
+    std::vector<QDBusMessage> callAll(const std::vector<QDBusMessage>& calls);
+    QDBusConnection connectionTo(const QString& service);
+    void closePeers();
     std::optional<QVariant> property(const ObjectRef& object, const QString& interface, const QString& name);
     std::optional<quint64> statesOf(const ObjectRef& object);
     bool hasState(const ObjectRef& object, State state);
@@ -164,7 +167,6 @@ private:
     ObjectRef topLevelOf(const ObjectRef& object);
     const QString* contentOf(AtspiElement& element);
     std::optional<TextRange> rangeInText(AtspiElement& element, int startPoints, int endPoints);
-    std::optional<QRectF> characterExtents(const ObjectRef& text, int offset);
     void focusChanged(const QDBusMessage& event);
     void followRole(const ObjectRef& object);
     void forget(const ObjectRef& object);
@@ -176,6 +178,9 @@ private:
     QObject* m_context = nullptr; // lives on the worker; handed jobs run in its event loop
     // Worker thread only:
     std::optional<QDBusConnection> m_bus;
+    // The names of the direct connections to applications that offer one, or none, by their bus names.
+    std::map<QString, std::optional<QString>> m_peers;
+    int m_peersOpened = 0;
     ObjectRef m_focused; // the element that last got the keyboard focus, in any application
     ObjectRef m_foreignFocused; // the same among other applications: where the user types
     std::map<QString, bool> m_ownByService; // whether an application's connection is this process's own
@@ -223,8 +228,7 @@ void AtspiQueries::Worker::run()
     m_bus->connect(QString(), QString(), EventObject, QStringLiteral("StateChanged"), &listener,
                    SLOT(stateChanged(QDBusMessage)));
     // Applications send their focus events only while someone has asked the registry for them.
-    call({Registry, RegistryPath}, Registry, QStringLiteral("RegisterEvent"),
-         {FocusEvent, QStringList(), QString()});
+    call({Registry, RegistryPath}, Registry, QStringLiteral("RegisterEvent"), {FocusEvent, QStringList(), QString()});
     m_connected.set_value(true);
     // The element that had the focus before the worker listened sent no event; the first lookup should not have
     // to search every application for it.
@@ -235,18 +239,28 @@ void AtspiQueries::Worker::run()
     call({Registry, RegistryPath}, Registry, QStringLiteral("DeregisterEvent"), {FocusEvent});
     m_bus->disconnect(QString(), QString(), EventObject, QStringLiteral("StateChanged"), &listener,
                       SLOT(stateChanged(QDBusMessage)));
+    closePeers();
     m_bus.reset();
     QDBusConnection::disconnectFromBus(m_connectionName);
     m_context = nullptr;
 }
 
-QDBusMessage AtspiQueries::Worker::call(const ObjectRef& object, const QString& interface, const QString& method,
-                                        const QVariantList& arguments)
+namespace {
+
+QDBusMessage methodCall(const ObjectRef& object, const QString& interface, const QString& method,
+                        const QVariantList& arguments = {})
 {
     QDBusMessage message = QDBusMessage::createMethodCall(object.service, object.path, interface, method);
     message.setArguments(arguments);
-    return m_bus->call(message, QDBus::Block, QueryTimeoutMs);
+    return message;
 }
+
+QDBusMessage propertyCall(const ObjectRef& object, const QString& interface, const QString& name)
+{
+    return methodCall(object, Properties, QStringLiteral("Get"), {interface, name});
+}
+
+} // namespace
 
 namespace {
 
@@ -255,20 +269,15 @@ bool answered(const QDBusMessage& reply, int arguments)
     return reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() >= arguments;
 }
 
-} // namespace
-
-std::optional<QVariant> AtspiQueries::Worker::property(const ObjectRef& object, const QString& interface,
-                                                       const QString& name)
+std::optional<QVariant> propertyIn(const QDBusMessage& reply)
 {
-    const QDBusMessage reply = call(object, Properties, QStringLiteral("Get"), {interface, name});
     if (!answered(reply, 1))
         return std::nullopt;
     return reply.arguments().first().value<QDBusVariant>().variant();
 }
 
-std::optional<quint64> AtspiQueries::Worker::statesOf(const ObjectRef& object)
+std::optional<quint64> statesIn(const QDBusMessage& reply)
 {
-    const QDBusMessage reply = call(object, Accessible, QStringLiteral("GetState"));
     if (!answered(reply, 1))
         return std::nullopt;
     const auto words = qdbus_cast<QList<uint>>(reply.arguments().first());
@@ -276,6 +285,90 @@ std::optional<quint64> AtspiQueries::Worker::statesOf(const ObjectRef& object)
     for (qsizetype i = 0; i < std::min<qsizetype>(words.size(), 2); ++i)
         states |= quint64(words[i]) << (32 * i);
     return states;
+}
+
+bool hasTextIn(const QDBusMessage& interfaces)
+{
+    return answered(interfaces, 1) && interfaces.arguments().first().toStringList().contains(Text);
+}
+
+} // namespace
+
+QDBusMessage AtspiQueries::Worker::call(const ObjectRef& object, const QString& interface, const QString& method,
+                                        const QVariantList& arguments)
+{
+    return connectionTo(object.service)
+        .call(methodCall(object, interface, method, arguments), QDBus::Block, QueryTimeoutMs);
+}
+
+// An application that offers a direct connection (GTK's do) answers over it without the two hops through the bus
+// daemon. It is opened on the first question and served, as every connection, on QtDBus's own thread; one that
+// closed (the application quit) is forgotten and the bus asked instead. This process's own elements are answered
+// by its main thread and are always asked over the bus, without waiting for an address.
+QDBusConnection AtspiQueries::Worker::connectionTo(const QString& service)
+{
+    if (!service.startsWith(QLatin1Char(':')) || isOwn(service))
+        return *m_bus;
+    const auto [known, added] = m_peers.try_emplace(service);
+    if (added) {
+        const QDBusMessage reply =
+            m_bus->call(methodCall({service, RootPath}, Application, QStringLiteral("GetApplicationBusAddress")),
+                        QDBus::Block, QueryTimeoutMs);
+        const QString address = answered(reply, 1) ? reply.arguments().first().toString() : QString();
+        if (!address.isEmpty()) {
+            const QString name = QStringLiteral("%1-peer-%2").arg(m_connectionName).arg(++m_peersOpened);
+            if (QDBusConnection::connectToPeer(address, name).isConnected())
+                known->second = name;
+            else
+                QDBusConnection::disconnectFromPeer(name);
+        }
+    }
+    if (!known->second)
+        return *m_bus;
+    QDBusConnection peer(*known->second);
+    if (peer.isConnected())
+        return peer;
+    qCDebug(lcAtspi) << "an application's direct connection closed";
+    QDBusConnection::disconnectFromPeer(*known->second);
+    known->second.reset();
+    return *m_bus;
+}
+
+void AtspiQueries::Worker::closePeers()
+{
+    for (const auto& [service, name] : m_peers) {
+        if (name)
+            QDBusConnection::disconnectFromPeer(*name);
+    }
+    m_peers.clear();
+}
+
+// Sends every call before waiting for the first answer: a question that needs several answers of one application
+// waits for the slowest of them, not for their sum.
+std::vector<QDBusMessage> AtspiQueries::Worker::callAll(const std::vector<QDBusMessage>& calls)
+{
+    std::vector<QDBusPendingCall> pending;
+    pending.reserve(calls.size());
+    for (const QDBusMessage& message : calls)
+        pending.push_back(connectionTo(message.service()).asyncCall(message, QueryTimeoutMs));
+    std::vector<QDBusMessage> replies;
+    replies.reserve(calls.size());
+    for (QDBusPendingCall& call : pending) {
+        call.waitForFinished();
+        replies.push_back(call.reply());
+    }
+    return replies;
+}
+
+std::optional<QVariant> AtspiQueries::Worker::property(const ObjectRef& object, const QString& interface,
+                                                       const QString& name)
+{
+    return propertyIn(call(object, Properties, QStringLiteral("Get"), {interface, name}));
+}
+
+std::optional<quint64> AtspiQueries::Worker::statesOf(const ObjectRef& object)
+{
+    return statesIn(call(object, Accessible, QStringLiteral("GetState")));
 }
 
 bool AtspiQueries::Worker::hasState(const ObjectRef& object, State state)
@@ -301,8 +394,8 @@ bool AtspiQueries::Worker::isOwn(const QString& service)
     if (added) {
         const QDBusMessage reply =
             call({BusDaemon, BusDaemonPath}, BusDaemon, QStringLiteral("GetConnectionUnixProcessID"), {service});
-        known->second = answered(reply, 1) && qint64(reply.arguments().first().toUInt()) ==
-                QCoreApplication::applicationPid();
+        known->second =
+            answered(reply, 1) && qint64(reply.arguments().first().toUInt()) == QCoreApplication::applicationPid();
     }
     return known->second;
 }
@@ -345,15 +438,23 @@ AccessibleElementRef AtspiQueries::Worker::focusedElement()
     QElapsedTimer timer;
     timer.start();
     ObjectRef focused = m_foreignFocused;
-    const bool stillFocused = !focused.isNull() && hasState(focused, StateFocused);
-    if (!stillFocused)
+    bool stillFocused = false, hasText = false;
+    if (!focused.isNull()) {
+        const auto replies = callAll({methodCall(focused, Accessible, QStringLiteral("GetState")),
+                                      methodCall(focused, Accessible, QStringLiteral("GetInterfaces"))});
+        const auto states = statesIn(replies[0]);
+        stillFocused = states && (*states & (quint64(1) << StateFocused));
+        hasText = hasTextIn(replies[1]);
+    }
+    if (!stillFocused) {
         focused = searchFocused();
+        if (!focused.isNull())
+            hasText = hasTextIn(call(focused, Accessible, QStringLiteral("GetInterfaces")));
+    }
     qCDebug(lcAtspi) << "focused element" << (stillFocused ? "from the focus events" : "searched for")
                      << (focused.isNull() ? "not found" : "found") << "in" << timer.elapsed() << "ms";
     if (focused.isNull())
         return nullptr;
-    const QDBusMessage reply = call(focused, Accessible, QStringLiteral("GetInterfaces"));
-    const bool hasText = answered(reply, 1) && reply.arguments().first().toStringList().contains(Text);
     return std::make_shared<AtspiElement>(focused, hasText);
 }
 
@@ -390,7 +491,15 @@ std::optional<TextRange> AtspiQueries::Worker::rangeInText(AtspiElement& element
 
 std::optional<TextRange> AtspiQueries::Worker::selectedTextRange(AtspiElement& element)
 {
-    const QDBusMessage selections = call(element.object, Text, QStringLiteral("GetNSelections"));
+    // The text is read with the first answers: every offset needs it.
+    std::vector<QDBusMessage> calls {methodCall(element.object, Text, QStringLiteral("GetNSelections")),
+                                     propertyCall(element.object, Text, QStringLiteral("CaretOffset"))};
+    if (!element.content)
+        calls.push_back(methodCall(element.object, Text, QStringLiteral("GetText"), {0, -1}));
+    const auto replies = callAll(calls);
+    if (replies.size() > 2 && answered(replies[2], 1))
+        element.content = replies[2].arguments().first().toString();
+    const QDBusMessage& selections = replies[0];
     if (answered(selections, 1) && selections.arguments().first().toInt() > 0) {
         const QDBusMessage range = call(element.object, Text, QStringLiteral("GetSelection"), {0});
         if (answered(range, 2)) {
@@ -399,7 +508,7 @@ std::optional<TextRange> AtspiQueries::Worker::selectedTextRange(AtspiElement& e
                 return rangeInText(element, std::min(a, b), std::max(a, b));
         }
     }
-    const auto caret = property(element.object, Text, QStringLiteral("CaretOffset"));
+    const auto caret = propertyIn(replies[1]);
     bool ok = false;
     const int offset = caret ? caret->toInt(&ok) : -1;
     if (!ok || offset < 0)
@@ -407,10 +516,16 @@ std::optional<TextRange> AtspiQueries::Worker::selectedTextRange(AtspiElement& e
     return rangeInText(element, offset, offset);
 }
 
-std::optional<QRectF> AtspiQueries::Worker::characterExtents(const ObjectRef& text, int offset)
+namespace {
+
+QDBusMessage characterExtentsCall(const ObjectRef& text, int offset)
 {
-    const QDBusMessage reply =
-        call(text, Text, QStringLiteral("GetCharacterExtents"), {offset, uint(CoordScreen)});
+    return methodCall(text, Text, QStringLiteral("GetCharacterExtents"), {offset, uint(CoordScreen)});
+}
+
+// A character's rectangle; an empty one (past the end of the text, as toolkits answer) is none.
+std::optional<QRectF> extentsIn(const QDBusMessage& reply)
+{
     if (!answered(reply, 4))
         return std::nullopt;
     const auto& a = reply.arguments();
@@ -418,6 +533,8 @@ std::optional<QRectF> AtspiQueries::Worker::characterExtents(const ObjectRef& te
         return std::nullopt;
     return rectOf(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt());
 }
+
+} // namespace
 
 std::optional<QRectF> AtspiQueries::Worker::boundsForRange(AtspiElement& element, TextRange range)
 {
@@ -427,16 +544,20 @@ std::optional<QRectF> AtspiQueries::Worker::boundsForRange(AtspiElement& element
     const int start = TextOffsets::toCodePoints(*content, range.location);
     if (range.length == 0) {
         // The caret: the left edge of the character after it, or the right edge of the one before it.
-        if (const auto after = characterExtents(element.object, start); after && start < content->size())
+        std::vector<QDBusMessage> calls {characterExtentsCall(element.object, start)};
+        if (start > 0)
+            calls.push_back(characterExtentsCall(element.object, start - 1));
+        const auto replies = callAll(calls);
+        const auto after = extentsIn(replies[0]);
+        if (after && start < content->size())
             return QRectF(after->x(), after->y(), 0, after->height());
         if (start > 0) {
-            if (const auto before = characterExtents(element.object, start - 1))
+            if (const auto before = extentsIn(replies[1]))
                 return QRectF(before->right(), before->y(), 0, before->height());
         }
-        auto at = characterExtents(element.object, start);
-        if (at)
-            at->setWidth(0);
-        return at;
+        if (after)
+            return QRectF(after->x(), after->y(), 0, after->height());
+        return std::nullopt;
     }
     const int end = TextOffsets::toCodePoints(*content, range.location + range.length);
     const QDBusMessage reply =
@@ -551,8 +672,8 @@ void AtspiQueries::Worker::focusChanged(const QDBusMessage& event)
 // main thread, which may itself be waiting for the worker.
 void AtspiQueries::Worker::followRole(const ObjectRef& object)
 {
-    const auto message = QDBusMessage::createMethodCall(object.service, object.path, Accessible,
-                                                        QStringLiteral("GetRole"));
+    const auto message =
+        QDBusMessage::createMethodCall(object.service, object.path, Accessible, QStringLiteral("GetRole"));
     auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(message, QueryTimeoutMs), m_context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_context, [this, object, watcher] {
         watcher->deleteLater();

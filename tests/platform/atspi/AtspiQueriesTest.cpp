@@ -1,5 +1,5 @@
-#include "platform/atspi/AtspiProtocol.h"
 #include "platform/atspi/AtspiQueries.h"
+#include "platform/atspi/AtspiProtocol.h"
 
 #include "support/PrivateBus.h"
 
@@ -27,7 +27,8 @@ static_assert(same(atspi::RolePasswordText, ATSPI_ROLE_PASSWORD_TEXT) &&
               same(atspi::RoleApplication, ATSPI_ROLE_APPLICATION));
 static_assert(same(atspi::GranularityLine, ATSPI_TEXT_GRANULARITY_LINE) &&
               same(atspi::CoordScreen, ATSPI_COORD_TYPE_SCREEN));
-static_assert(same(atspi::MatchAll, ATSPI_Collection_MATCH_ALL) && same(atspi::MatchNone, ATSPI_Collection_MATCH_NONE) &&
+static_assert(same(atspi::MatchAll, ATSPI_Collection_MATCH_ALL) &&
+              same(atspi::MatchNone, ATSPI_Collection_MATCH_NONE) &&
               same(atspi::SortCanonical, ATSPI_Collection_SORT_ORDER_CANONICAL));
 
 namespace {

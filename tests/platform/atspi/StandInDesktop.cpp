@@ -118,8 +118,8 @@ public:
         }
         const QVariantList answer = answerTo(path, message.interface(), message.member(), message.arguments());
         if (answer.isEmpty() && message.member() != QLatin1String("unanswered"))
-            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
-                                                     message.member()));
+            connection.send(
+                message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), message.member()));
         else
             connection.send(message.createReply(answer));
         return true;
@@ -167,11 +167,11 @@ private:
         if (member == QLatin1String("Get") && args.size() == 2) {
             const QString name = args.at(1).toString();
             if (name == QLatin1String("Parent"))
-                return {QVariant::fromValue(QDBusVariant(path == Root ? QVariant::fromValue(Ref {
-                                                                            QStringLiteral("org.a11y.atspi.Registry"),
-                                                                            QDBusObjectPath(Root)})
-                                                         : path == Window ? ref(Root)
-                                                                          : ref(Window)))};
+                return {QVariant::fromValue(QDBusVariant(
+                    path == Root
+                        ? QVariant::fromValue(Ref {QStringLiteral("org.a11y.atspi.Registry"), QDBusObjectPath(Root)})
+                        : path == Window ? ref(Root)
+                                         : ref(Window)))};
             if (name == QLatin1String("CaretOffset") && text)
                 return {QVariant::fromValue(QDBusVariant(path == Field ? FieldCaret : 7))};
             return {};
@@ -212,9 +212,10 @@ private:
             return {QString(), start, end};
         }
         if (member == QLatin1String("GetAttributeRun"))
-            return {QVariant::fromValue(QMap<QString, QString> {{QStringLiteral("size"), QStringLiteral("12.5")},
-                                                                {QStringLiteral("family-name"), QStringLiteral("Sans")}}),
-                    0, 5};
+            return {
+                QVariant::fromValue(QMap<QString, QString> {{QStringLiteral("size"), QStringLiteral("12.5")},
+                                                            {QStringLiteral("family-name"), QStringLiteral("Sans")}}),
+                0, 5};
         return {};
     }
 };
@@ -245,10 +246,9 @@ public:
 
 void emitFocus(const QDBusConnection& connection, const QString& path, bool focused)
 {
-    QDBusMessage signal = QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"),
-                                                     QStringLiteral("StateChanged"));
-    signal << QStringLiteral("focused") << int(focused) << 0 << QVariant::fromValue(QDBusVariant(0))
-           << QVariantMap();
+    QDBusMessage signal =
+        QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"));
+    signal << QStringLiteral("focused") << int(focused) << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
     connection.send(signal);
 }
 
