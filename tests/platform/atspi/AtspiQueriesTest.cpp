@@ -126,6 +126,22 @@ TEST_F(AtspiQueriesTest, TheFieldThatTookTheFocusAnswersInUtf16Offsets)
     EXPECT_FALSE(q.isPasswordFocused());
 }
 
+// An application that offers a direct connection is asked over it; once it closes, the bus carries the questions.
+TEST_F(AtspiQueriesTest, ADirectConnectionCarriesTheQuestionsWhileItIsOpen)
+{
+    auto& q = listen();
+    order(QStringLiteral("focus field"));
+    const auto field = q.focusedElement();
+    ASSERT_TRUE(field);
+    EXPECT_EQ(q.selectedTextRange(field), (TextRange {6, 0}));
+    order(QStringLiteral("peer calls"));
+    EXPECT_FALSE(said.contains(QStringLiteral("peer calls 0"))) << said.join(QLatin1Char('|')).toStdString();
+
+    order(QStringLiteral("close peers"));
+    EXPECT_TRUE(q.focusedElement());
+    EXPECT_EQ(q.boundsForRange(field, {6, 0}), QRectF(150, 200, 0, 16));
+}
+
 // An element that had the focus before the queries listened sent no event; it is found by asking the active window.
 TEST_F(AtspiQueriesTest, AnElementFocusedBeforeListeningIsSearchedFor)
 {

@@ -6,7 +6,10 @@
 //   quietly field         the element takes the focus without a word, as before a client listened
 //   vanish                the focused element stops existing without a word (a prompt that quit on Return)
 //   silence               the application stops answering
-// It prints "ready" once it serves, and "registered EVENT" when a client asks the registry for an event.
+//   peer calls            it says how many calls came over its direct connections ("peer calls N")
+//   close peers           it closes its direct connections, as on quitting
+// The application offers a direct connection, as GTK's do. It prints "ready" once it serves, and "registered EVENT"
+// when a client asks the registry for an event.
 //
 //   atspi_stand_in_desktop BUS_ADDRESS
 
@@ -17,6 +20,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusServer>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QSocketNotifier>
@@ -103,6 +107,8 @@ public:
     QString vanished;
     bool silent = false;
     QString service;
+    QString peerAddress;
+    int peerCalls = 0;
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -110,6 +116,8 @@ public:
     {
         if (silent)
             return true; // no answer, ever
+        if (connection.name() != QLatin1String("editor"))
+            ++peerCalls;
         const QString path = message.path();
         if (path == vanished) {
             connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
@@ -133,6 +141,8 @@ private:
     {
         const bool text = path == Field || path == Secret;
         const QString content = path == Field ? FieldText : QStringLiteral("hunter2");
+        if (member == QLatin1String("GetApplicationBusAddress") && path == Root)
+            return {peerAddress};
         if (member == QLatin1String("GetRole")) {
             const uint role = path == Root ? RoleApplication
                 : path == Window           ? RoleFrame
@@ -276,6 +286,14 @@ int main(int argc, char** argv)
         !editorBus.registerVirtualObject(QStringLiteral("/"), &editor, QDBusConnection::SubPath))
         return 1;
 
+    QDBusServer peerServer(QStringLiteral("unix:tmpdir=/tmp"));
+    QStringList peers;
+    QObject::connect(&peerServer, &QDBusServer::newConnection, [&](const QDBusConnection& connection) {
+        QDBusConnection(connection).registerVirtualObject(QStringLiteral("/"), &editor, QDBusConnection::SubPath);
+        peers.append(connection.name());
+    });
+    editor.peerAddress = peerServer.address();
+
     QSocketNotifier input(0, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         std::string line;
@@ -297,6 +315,12 @@ int main(int argc, char** argv)
             editor.focused.clear();
         } else if (order == QLatin1String("silence")) {
             editor.silent = true;
+        } else if (order == QLatin1String("peer calls")) {
+            std::printf("peer calls %d\n", editor.peerCalls);
+        } else if (order == QLatin1String("close peers")) {
+            for (const QString& name : std::as_const(peers))
+                QDBusConnection::disconnectFromPeer(name);
+            peers.clear();
         }
         // The signals above reach the bus before the answer: a call to the bus waits behind them.
         editorBus.interface()->isServiceRegistered(QStringLiteral("org.a11y.atspi.Registry"));
