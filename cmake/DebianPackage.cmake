@@ -42,8 +42,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${ZV_SITE_ROOT})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt draws the SVG icons through the icon engine plugin of libqt6svg6, which the program need not link.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "adwaita-icon-theme, qt6-image-formats-plugins, libqt6svg6")
-# The input method framework of Wayland desktops, and Qt's own Wayland platform.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ibus, qt6-wayland")
+# The input method framework of Wayland desktops, Qt's own Wayland platform, and the accessibility bus that the caret
+# is asked over (the program speaks it over D-Bus and links no library of it).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ibus, qt6-wayland, at-spi2-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_BINARY_DIR}/debian/postinst
     ${CMAKE_CURRENT_BINARY_DIR}/debian/postrm)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
@@ -18,8 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <future>
 #include <memory>
+#include <vector>
 
 #include "E2ESupport.h"
 #include "ServerLayout.h"
@@ -630,6 +634,44 @@ TEST_F(PlatformE2E, LocatorSkipsASelection)
     EXPECT_FALSE(CaretInfo::locate(q, "me"));
     EXPECT_TRUE(CaretLocator::boundsForRange(q, q.focusedElement(), 7, 2));
     xdotool({"key", "End"});
+}
+
+// How long the caret question takes (focused element, its selection, the caret's rectangle), asked as the panels
+// ask it: on the queries' worker. It prints its figures for bench/README.md and asserts no time.
+TEST_F(PlatformE2E, CaretQuestionTimeIsPrinted)
+{
+    xdotool({"type", "--delay", "10", "time the caret"});
+    ASSERT_TRUE(documentBecomes("time the caret"));
+    auto& q = platform->services.queries();
+    constexpr int Rounds = 200;
+    std::vector<double> onWorker, fromMain;
+    for (int round = 0; round < Rounds; ++round) {
+        std::promise<std::pair<bool, double>> asked;
+        q.perform([&q, &asked] {
+            QElapsedTimer timer;
+            timer.start();
+            const auto element = q.focusedElement();
+            const auto range = q.selectedTextRange(element);
+            const bool found = range && q.boundsForRange(element, *range);
+            asked.set_value({found, timer.nsecsElapsed() / 1e6});
+        });
+        const auto [found, ms] = asked.get_future().get();
+        ASSERT_TRUE(found) << "round " << round;
+        onWorker.push_back(ms);
+
+        QElapsedTimer timer;
+        timer.start();
+        const auto element = q.focusedElement();
+        const auto range = q.selectedTextRange(element);
+        ASSERT_TRUE(range && q.boundsForRange(element, *range)) << "round " << round;
+        fromMain.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    for (auto* figures : {&onWorker, &fromMain}) {
+        std::sort(figures->begin(), figures->end());
+        std::printf("caret question %s: median %.3f ms, p90 %.3f ms, min %.3f ms, max %.3f ms (%d rounds)\n",
+                    figures == &onWorker ? "on the worker" : "from the main thread", (*figures)[Rounds / 2],
+                    (*figures)[Rounds * 9 / 10], figures->front(), figures->back(), Rounds);
+    }
 }
 
 TEST_F(PlatformE2E, SecureInputWhileAPasswordFieldHasTheFocus)

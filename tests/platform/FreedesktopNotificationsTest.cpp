@@ -1,6 +1,6 @@
 #include "platform/notifications/FreedesktopNotifications.h"
 
-#include "support/TempDir.h"
+#include "support/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -17,6 +17,7 @@
 #include <optional>
 
 using namespace zv;
+using zv::test::PrivateBus;
 
 namespace {
 
@@ -29,54 +30,6 @@ bool pumpUntil(const std::function<bool()>& done, int milliseconds = 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
 }
-
-// A session bus of the test's own, which can start no service: whatever the machine has installed, a notification
-// server runs on it only when the test registers one.
-class PrivateBus
-{
-public:
-    PrivateBus()
-    {
-        const QString config = m_dir.file(QStringLiteral("bus.conf"));
-        QFile file(config);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(
-                QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-                               "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                               "<busconfig><type>session</type><listen>unix:path=%1</listen>"
-                               "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\" "
-                               "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                               "</busconfig>\n")
-                    .arg(m_dir.file(QStringLiteral("bus")))
-                    .toUtf8());
-        file.close();
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                        QStringLiteral("--print-address=1")});
-        if (m_daemon.waitForStarted(10000) && m_daemon.waitForReadyRead(10000))
-            m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        for (const QString& name : std::as_const(m_connections))
-            QDBusConnection::disconnectFromBus(name);
-        m_daemon.kill();
-        m_daemon.waitForFinished(5000);
-    }
-    // A new connection to the bus, as another program would have.
-    QDBusConnection connect(const QString& name)
-    {
-        m_connections.append(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-    bool isUp() const { return !m_address.isEmpty(); }
-
-private:
-    zv::test::TempDir m_dir;
-    QProcess m_daemon;
-    QString m_address;
-    QStringList m_connections;
-};
 
 // The notification server a desktop runs, standing in: keeps the arguments of every Notify.
 class StandInServer : public QObject

@@ -40,7 +40,7 @@ TEST(NoDesktop, X11ClassesFailCleanlyWithoutADisplay)
     EXPECT_FALSE(X11Accessibility(display, SessionType::X11, {}, {}).isSecureInput());
 }
 
-// libatspi would end the process without an accessibility bus; the queries must not even start it.
+// Without a session bus there is no accessibility bus to find: the queries answer nothing and run jobs at once.
 TEST(NoDesktop, NoAccessibilityBusMeansNoAnswers)
 {
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/zv-test-bus");

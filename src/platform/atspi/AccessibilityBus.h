@@ -2,8 +2,8 @@
 
 namespace zv {
 
-// The desktop's accessibility bus, asked over the session bus. libatspi ends the process when it finds no
-// accessibility bus, so nothing calls it before isReachable() said yes.
+// The desktop's accessibility bus, asked over the session bus: whether it runs, and the toolkits' switch that has
+// them expose their widgets on it.
 class AccessibilityBus
 {
 public:

@@ -4,14 +4,13 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 namespace zv {
 
-// AccessibilityQueries over AT-SPI (libatspi). libatspi is not thread-safe and blocks on every call, so all of
-// it runs on one worker thread with its own GLib main context; calls from other threads are handed to it and
-// wait a bounded time. Each call to an application times out after QueryTimeoutMs. Without an accessibility bus
-// the worker never touches libatspi and every query answers nothing.
+// AccessibilityQueries over AT-SPI, spoken as D-Bus on a connection of its own to the accessibility bus. Every
+// call blocks until the application answers, so all of them run on one worker thread with its own Qt event loop,
+// where the focus events arrive too; calls from other threads are handed to it and wait a bounded time. Each call
+// to an application times out after QueryTimeoutMs. Without an accessibility bus every query answers nothing.
 class AtspiQueries final : public AccessibilityQueries
 {
 public:
@@ -42,13 +41,13 @@ public:
     std::optional<QRectF> windowBounds(const AccessibleElementRef& element) override;
     void perform(std::function<void()> job) override;
 
-    struct Worker; // the thread, its main context and what only it touches
+    class Worker; // the thread, its connection and what only it touches
 
 private:
     template <class R> R onWorker(std::function<R()> query, R fallback);
 
     bool m_available = false;
-    std::shared_ptr<Worker> m_worker;
+    std::unique_ptr<Worker> m_worker;
     std::atomic<bool> m_passwordFocused {false};
     std::atomic<bool> m_passwordCheckPending {false};
 };
