@@ -5,6 +5,7 @@
 #include "core/Text.h"
 #include "library/RichText.h"
 #include "platform/SessionRoute.h"
+#include "platform/SurroundingText.h"
 
 #include <algorithm>
 
@@ -200,8 +201,12 @@ bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbrevia
 // still on their way: until its first report the BackSpaces are the safe way, as in fields without the text.
 bool InputMethodExpander::showsTypedText(const InputField& field, const QString& typed)
 {
-    return field.textBeforeCaret &&
-        text::equal(lastGraphemes(*field.textBeforeCaret, text::graphemeCount(typed)), typed);
+    if (!field.textBeforeCaret)
+        return false;
+    // Only the end can show what was typed; the engines keep no more of a field's text than that, and the text is
+    // cut here too, so that a long one never costs each key its whole length.
+    const QString end = field.textBeforeCaret->right(2 * surrounding_text::window);
+    return text::equal(lastGraphemes(end, text::graphemeCount(typed)), typed);
 }
 
 // The placeholders filled in; a formatted snippet gives its plain text, which is all a commit carries.

@@ -1,6 +1,7 @@
 #include "IBusInputMethod.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/SurroundingText.h"
 #include "platform/compose/KeysymCompose.h"
 
 #include <ibus.h>
@@ -436,10 +437,8 @@ void IBusInputMethod::Engine::setSurroundingText(IBusEngine* engine, IBusText* t
     parentClass()->set_surrounding_text(engine, text, cursor, anchor);
     if (!s_owner)
         return;
-    // The cursor counts Unicode code points.
-    const std::u32string codePoints = QString::fromUtf8(ibus_text_get_text(text)).toStdU32String();
-    const size_t end = std::min<size_t>(cursor, codePoints.size());
-    s_owner->d->field.textBeforeCaret = QString::fromStdU32String(codePoints.substr(0, end));
+    // The cursor counts Unicode code points. Only the end before it is kept: a field may report its whole content.
+    s_owner->d->field.textBeforeCaret = surrounding_text::beforeCodePointCaret(ibus_text_get_text(text), cursor);
 }
 
 void IBusInputMethod::Engine::setContentType(IBusEngine* engine, guint purpose, guint hints)
