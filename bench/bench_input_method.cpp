@@ -9,6 +9,7 @@
 #include "expansion/SnippetSource.h"
 #include "platform/Accessibility.h"
 #include "platform/Sound.h"
+#include "platform/SurroundingText.h"
 #include "platform/Workspace.h"
 #include "platform/ibus/IBusInputMethod.h"
 #include "preferences/Preferences.h"
@@ -168,6 +169,46 @@ public:
         return seconds;
     }
 
+    struct Timing
+    {
+        double report = 0; // the field's text sent until the engine has it
+        double key = 0; // the last key of the abbreviation sent until the engine's first edit
+    };
+    // As keyToFirstEdit, in a field that reports `characters` characters before its caret, the abbreviation last;
+    // the report comes before the key and is waited for, so that each is timed on its own.
+    Timing keyInLongField(int round, qsizetype characters)
+    {
+        for (const guint keyval : {guint(IBUS_KEY_semicolon), guint(IBUS_KEY_t), guint(IBUS_KEY_h)})
+            send(keyval);
+        // Two texts told apart by the character before the abbreviation, so that the client sends each report.
+        const char mark = round % 2 ? 'b' : 'c';
+        QByteArray& bytes = m_longText[round % 2];
+        if (bytes.size() != characters) {
+            bytes = QByteArray(characters - 4, 'a') + mark + ";th";
+        }
+        IBusText* text = ibus_text_new_from_static_string(bytes.constData());
+        const guint caret = guint(characters);
+        const QString shown = QLatin1Char(mark) + QStringLiteral(";th");
+        Timing timing;
+        Clock::time_point sent = Clock::now();
+        ibus_input_context_set_surrounding_text(m_context, text, caret, caret);
+        pumpUntil(
+            [&] {
+                const std::optional<QString> before = m_engine->field().textBeforeCaret;
+                return before && before->endsWith(shown);
+            },
+            120'000);
+        timing.report = std::chrono::duration<double>(Clock::now() - sent).count();
+        m_edited = false;
+        sent = Clock::now();
+        ibus_input_context_process_key_event_async(m_context, IBUS_KEY_x, 0, 0, 120'000, nullptr, nullptr, nullptr);
+        pumpUntil([&] { return m_edited; }, 120'000);
+        timing.key = std::chrono::duration<double>(m_editedAt - sent).count();
+        pumpUntil([&] { return !m_expander->isHolding(); });
+        send(IBUS_KEY_Return);
+        return timing;
+    }
+
 private:
     static constexpr const char* engineName = "lumeno-zivadari-bench";
 
@@ -267,6 +308,7 @@ private:
     bool m_edited = false;
     Clock::time_point m_editedAt;
     bool m_ready = false;
+    QByteArray m_longText[2];
 };
 
 void keyToFirstEdit(benchmark::State& state, bool surroundingText)
@@ -302,5 +344,48 @@ void BM_KeyToFirstBackSpace_FieldWithoutItsText(benchmark::State& state)
     keyToFirstEdit(state, false);
 }
 BENCHMARK(BM_KeyToFirstBackSpace_FieldWithoutItsText)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// A field reporting a text of the argument's length (60 characters, or 60 million): the per-key work of the engine
+// must not grow with it. `report_ms` is the field's report of its text reaching the engine (IBus carries the whole
+// text over D-Bus, twice, before the engine sees it), `key_ms` the key completing the abbreviation to the commit.
+void BM_KeyInFieldReportingItsText(benchmark::State& state)
+{
+    EngineBench bench(true);
+    if (!bench.isReady()) {
+        state.SkipWithError("no private ibus-daemon (install-deps --test installs it)");
+        return;
+    }
+    std::vector<double> reports;
+    std::vector<double> keys;
+    int round = 0;
+    for (auto _ : state) {
+        const EngineBench::Timing timing = bench.keyInLongField(round++, qsizetype(state.range(0)));
+        state.SetIterationTime(timing.report + timing.key);
+        reports.push_back(timing.report);
+        keys.push_back(timing.key);
+    }
+    const auto median = [](std::vector<double> samples) {
+        std::sort(samples.begin(), samples.end());
+        return samples[samples.size() / 2] * 1000;
+    };
+    state.counters["report_ms"] = median(reports);
+    state.counters["key_ms"] = median(keys);
+}
+// The engine's own part of a report, inside the figure above: the text before the caret found in what IBus hands
+// over, the caret at the end of the argument's number of characters.
+void BM_TextBeforeCaret(benchmark::State& state)
+{
+    const QByteArray text(state.range(0), 'a');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(surrounding_text::beforeCodePointCaret(text.constData(), quint64(text.size())));
+}
+BENCHMARK(BM_TextBeforeCaret)->Arg(60)->Arg(60'000'000)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_KeyInFieldReportingItsText)
+    ->Arg(60)
+    ->Arg(60'000'000)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -74,6 +74,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -379,9 +380,14 @@ std::unique_ptr<InputMethodInsertion> Application::makeInputMethodInsertion(cons
     ports.readRestoreToken = [this](std::function<void(const QString&)> done) {
         m_remoteKeyboardToken->read(std::move(done));
     };
+    // A typed snippet is told about from inside the field's key handler, where the alert's own event loop must not
+    // run: the field waits for that key's answer, and its focus and keys would reach the engine in the middle of
+    // the expansion. The alert opens once the handler has returned.
     ports.tell = [this](const QString& why) {
-        if (m_appPorts.showError)
-            m_appPorts.showError(why);
+        QTimer::singleShot(0, this, [this, why] {
+            if (m_appPorts.showError)
+                m_appPorts.showError(why);
+        });
     };
     return std::make_unique<InputMethodInsertion>(
         InputMethodInsertion::Deps {*m_inputMethod, *m_inserter, m_platform.pasteboard, expansion, keyboard},

@@ -5,6 +5,7 @@
 #include "core/Text.h"
 #include "library/RichText.h"
 #include "platform/SessionRoute.h"
+#include "platform/SurroundingText.h"
 
 #include <algorithm>
 
@@ -164,6 +165,7 @@ bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbrevia
         m_deps.log->noteExpanded(m_deps.log->frontApplication(), abbreviation);
     const InputField field = m_deps.engine.field();
     Hold hold;
+    hold.serial = ++m_holdsStarted;
     const ExpandedText content = contentFor(snippet, &hold.rich);
     hold.text = lead + content.text;
     hold.cursorOffset = content.cursorOffset;
@@ -180,12 +182,13 @@ bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbrevia
     for (int i = 0; i < removeCount; ++i)
         m_deps.engine.postKey(keys::Delete, 0);
     const bool told = m_deps.engine.requestLanded();
-    hold.timer = m_deps.scheduler.after(told ? longestToldLandingWait : longestLandingWait, [this] {
-        if (m_hold) {
-            m_hold->timer = 0;
-            landed();
-        }
-    });
+    hold.timer =
+        m_deps.scheduler.after(told ? longestToldLandingWait : longestLandingWait, [this, serial = hold.serial] {
+            if (stillHolds(serial)) {
+                m_hold->timer = 0;
+                landed();
+            }
+        });
     m_hold = std::move(hold);
     return true;
 }
@@ -198,8 +201,12 @@ bool InputMethodExpander::expand(const Snippet& snippet, const QString& abbrevia
 // still on their way: until its first report the BackSpaces are the safe way, as in fields without the text.
 bool InputMethodExpander::showsTypedText(const InputField& field, const QString& typed)
 {
-    return field.textBeforeCaret &&
-        text::equal(lastGraphemes(*field.textBeforeCaret, text::graphemeCount(typed)), typed);
+    if (!field.textBeforeCaret)
+        return false;
+    // Only the end can show what was typed; the engines keep no more of a field's text than that, and the text is
+    // cut here too, so that a long one never costs each key its whole length.
+    const QString end = field.textBeforeCaret->right(2 * surrounding_text::window);
+    return text::equal(lastGraphemes(end, text::graphemeCount(typed)), typed);
 }
 
 // The placeholders filled in; a formatted snippet gives its plain text, which is all a commit carries.
@@ -241,16 +248,29 @@ void InputMethodExpander::landed()
 }
 
 // A formatted snippet goes in through the clipboard where the desktop lets the paste keys be pressed; the keys typed
-// meanwhile wait a moment longer, until the field has fetched the content.
+// meanwhile wait a moment longer, until the field has fetched the content. True when nothing is left to do here:
+// pasted, or the hold finished while the port ran. The port may run the event loop (an alert telling the user why
+// there is no paste): meanwhile the hold keeps the keys back and ignores landings as it does while pasting, and a
+// focus change finishes it with the plain text.
 bool InputMethodExpander::pasteRich()
 {
-    if (!m_hold->rich || !m_ports.pasteRich || !m_ports.pasteRich(*m_hold->rich))
+    if (!m_hold->rich || !m_ports.pasteRich)
         return false;
+    const PasteboardItem item = *std::exchange(m_hold->rich, std::nullopt);
+    const quint64 serial = m_hold->serial;
     m_hold->pasting = true;
-    m_hold->rich.reset();
+    const bool pasted = m_ports.pasteRich(item);
+    if (!stillHolds(serial))
+        return true;
+    if (!pasted) {
+        m_hold->pasting = false;
+        return false;
+    }
     m_hold->text.clear();
     m_hold->cursorOffset = 0;
-    m_hold->timer = m_deps.scheduler.after(pasteSettle, [this] {
+    m_hold->timer = m_deps.scheduler.after(pasteSettle, [this, serial] {
+        if (!stillHolds(serial))
+            return;
         m_hold->timer = 0;
         finishHold();
     });
@@ -262,7 +282,7 @@ bool InputMethodExpander::pasteRich()
 bool InputMethodExpander::startTyping()
 {
     const std::optional<bool> acrossLineBreaks = m_ports.typewriter ? m_ports.typewriter() : std::nullopt;
-    if (!acrossLineBreaks || !m_hold->typable)
+    if (!acrossLineBreaks || !m_hold || !m_hold->typable)
         return false;
     TypewriterPlan plan = TypewriterPlan::make(m_hold->text, Typewriter::mostCharacters, *acrossLineBreaks,
                                                Typewriter::duration, Typewriter::framesPerSecond);
@@ -277,14 +297,20 @@ bool InputMethodExpander::startTyping()
 void InputMethodExpander::scheduleStep()
 {
     const double at = m_hold->steps[m_hold->nextStep].time;
-    m_hold->timer = m_deps.scheduler.after(at - m_hold->scheduledTime, [this] { typeStep(); });
+    m_hold->timer = m_deps.scheduler.after(at - m_hold->scheduledTime, [this, serial = m_hold->serial] {
+        if (stillHolds(serial))
+            typeStep();
+    });
     m_hold->scheduledTime = at;
 }
 
 void InputMethodExpander::typeStep()
 {
     m_hold->timer = 0;
+    const quint64 serial = m_hold->serial;
     m_deps.engine.commit(m_hold->steps[m_hold->nextStep++].text);
+    if (!stillHolds(serial))
+        return;
     if (m_hold->nextStep < m_hold->steps.size())
         scheduleStep();
     else
@@ -295,7 +321,9 @@ void InputMethodExpander::typeStep()
 // keys typed since, each as if it had just been typed, so that one of them can complete the next abbreviation.
 void InputMethodExpander::finishHold()
 {
-    Hold hold = std::exchange(m_hold, std::nullopt).value();
+    if (!m_hold)
+        return;
+    Hold hold = *std::exchange(m_hold, std::nullopt);
     if (hold.timer)
         m_deps.scheduler.cancel(hold.timer);
     QString remaining;

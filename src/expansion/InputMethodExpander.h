@@ -112,6 +112,7 @@ private:
         bool pasting = false; // pasted: the keys typed meanwhile wait for the field to fetch it
         QList<InputMethodKey> keys;
         Scheduler::TimerId timer = 0;
+        quint64 serial = 0; // tells this hold from one that took its place
         // Typing out: the steps, the next one to commit and the time of the last one scheduled.
         std::vector<TypewriterPlan::Step> steps;
         size_t nextStep = 0;
@@ -134,6 +135,8 @@ private:
     void scheduleStep();
     void typeStep();
     void finishHold();
+    // Whether the hold numbered `serial` still waits: whatever runs the event loop may have finished it.
+    bool stillHolds(quint64 serial) const { return m_hold && m_hold->serial == serial; }
     void moveCaretBack(int count);
     void resetTyped();
     void reloadIfChanged();
@@ -146,6 +149,7 @@ private:
     // What the keys fed to the matcher typed, as typed (the matcher keeps its canonical form): the text to remove.
     QString m_typed;
     std::optional<Hold> m_hold;
+    quint64 m_holdsStarted = 0;
     std::function<void()> m_focusAction;
     Scheduler::TimerId m_focusTimer = 0;
 };

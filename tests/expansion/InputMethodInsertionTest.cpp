@@ -49,14 +49,22 @@ protected:
     ManualBackground background; // the keyring answers when the test says
     RemoteKeyboardToken token {&keychain, &background};
     QStringList told;
+    // What happens while the user is told: the application's alert runs the event loop, and takes the keyboard
+    // from the field until it is closed.
+    std::function<void()> whileTelling;
+    bool wired = true; // the expander pastes through this insertion
     GateDoubles doubles;
     InputMethodExpander expander {
         {engine, scheduler, snippets, pasteboard, fakeExpansion(), doubles.gate},
-        {{}, {}, {}, [this](const PasteboardItem& item) { return insertion.pasteTyped(item); }}};
+        {{}, {}, {}, [this](const PasteboardItem& item) { return wired && insertion.pasteTyped(item); }}};
     TextInserter inserter {{pasteboard, poster, scheduler, fakeExpansion()}};
-    InputMethodInsertion insertion {
-        {expander, inserter, pasteboard, fakeExpansion(), &keyboard},
-        {[this](auto done) { token.read(std::move(done)); }, [this](const QString& why) { told.append(why); }}};
+    InputMethodInsertion insertion {{expander, inserter, pasteboard, fakeExpansion(), &keyboard},
+                                    {[this](auto done) { token.read(std::move(done)); },
+                                     [this](const QString& why) {
+                                         told.append(why);
+                                         if (whileTelling)
+                                             whileTelling();
+                                     }}};
 };
 
 // A formatted snippet typed by its abbreviation: the abbreviation goes, the content is pasted with the desktop's
@@ -89,6 +97,56 @@ TEST_F(InputMethodInsertionTest, ATypedFormattedSnippetGoesInAsPlainTextWithoutT
     EXPECT_EQ(told, QStringList {InputMethodInsertion::refusedText()});
     EXPECT_EQ(keyboard.pastes, 0);
     EXPECT_TRUE(pasteboard.writes.isEmpty());
+}
+
+// A formatted snippet typed again and again while the desktop first lends no keyboard, then refuses it: the user is
+// told while the field waits for its key (the alert takes the keyboard from it and gives it back), and every
+// snippet goes in as plain text, with every key typed around it, whether the field shows its text (one deletion)
+// or not (BackSpaces, the keys typed meanwhile kept back), and without the paste port.
+TEST_F(InputMethodInsertionTest, FormattedSnippetsTypedInARowAllGoInWhateverHappensWhileTheUserIsTold)
+{
+    const struct
+    {
+        const char* name;
+        bool reportsText;
+        bool wired;
+    } cases[] = {
+        {"the field shows its text", true, true},
+        {"the keys kept back while the first waits", false, true},
+        {"no paste port", true, false},
+        {"no paste port, keys kept back", false, false},
+    };
+    snippets.list = {richSnippet(";r", "Bold")};
+    ++snippets.changes;
+    whileTelling = [this] {
+        engine.send({InputMethodEvent::Type::FocusOut, {}});
+        engine.send({InputMethodEvent::Type::FocusIn, {}});
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wired = c.wired;
+        keyboard.current = State::Idle;
+        engine.currentField.surroundingText = c.reportsText;
+        engine.currentField.textBeforeCaret = QString();
+        engine.typeEach(";r");
+        engine.typeEach(" ;r!");
+        // The desktop answers the first one's question once the keyring has been read: no keyboard.
+        background.runAll();
+        if (keyboard.state() == State::Connecting)
+            keyboard.answer(State::Refused);
+        engine.typeEach(" ;r.");
+        for (int i = 0; i < 5 && expander.isHolding(); ++i) {
+            background.runAll();
+            if (keyboard.state() == State::Connecting)
+                keyboard.answer(State::Refused);
+            engine.landed();
+            scheduler.advance(InputMethodExpander::longestToldLandingWait);
+        }
+        EXPECT_FALSE(expander.isHolding());
+        EXPECT_EQ(engine.currentField.textBeforeCaret, "Bold Bold! Bold.");
+        EXPECT_EQ(keyboard.pastes, 0);
+    }
+    EXPECT_EQ(told, QStringList {InputMethodInsertion::refusedText()});
 }
 
 TEST_F(InputMethodInsertionTest, PlainTextGoesInThroughTheCommitOnceTheFieldHasTheKeyboard)

@@ -1,6 +1,7 @@
 #include "IBusInputMethod.h"
 
 #include "platform/KeyCodes.h"
+#include "platform/SurroundingText.h"
 #include "platform/compose/KeysymCompose.h"
 
 #include <ibus.h>
@@ -431,15 +432,19 @@ void IBusInputMethod::Engine::setCapabilities(IBusEngine* engine, guint caps)
         ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
 }
 
+// The cursor counts Unicode code points. Only the end before it is kept: a field may report its whole content.
+// IBus's own copy, which it edits on each deletion the engine asks for (converting all of it to UCS-4 and back),
+// gets the same end, the cursor and anchor counted from its start.
 void IBusInputMethod::Engine::setSurroundingText(IBusEngine* engine, IBusText* text, guint cursor, guint anchor)
 {
-    parentClass()->set_surrounding_text(engine, text, cursor, anchor);
-    if (!s_owner)
-        return;
-    // The cursor counts Unicode code points.
-    const std::u32string codePoints = QString::fromUtf8(ibus_text_get_text(text)).toStdU32String();
-    const size_t end = std::min<size_t>(cursor, codePoints.size());
-    s_owner->d->field.textBeforeCaret = QString::fromStdU32String(codePoints.substr(0, end));
+    const QString before = surrounding_text::beforeCodePointCaret(ibus_text_get_text(text), cursor);
+    const auto kept = guint(before.toStdU32String().size());
+    const guint start = cursor - std::min(cursor, kept);
+    const guint keptAnchor = anchor < start ? 0 : std::min(anchor - start, kept);
+    parentClass()->set_surrounding_text(engine, ibus_text_new_from_string(before.toUtf8().constData()), kept,
+                                        keptAnchor);
+    if (s_owner)
+        s_owner->d->field.textBeforeCaret = before;
 }
 
 void IBusInputMethod::Engine::setContentType(IBusEngine* engine, guint purpose, guint hints)

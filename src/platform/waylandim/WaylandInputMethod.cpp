@@ -2,6 +2,7 @@
 
 #include "GrabbedKeyboard.h"
 #include "platform/KeyCodes.h"
+#include "platform/SurroundingText.h"
 
 #include "input-method-unstable-v2-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
@@ -178,8 +179,8 @@ const zwp_input_method_v2_listener WaylandInputMethod::Private::inputMethodListe
     .deactivate = [](void* data, zwp_input_method_v2*) { static_cast<Private*>(data)->pending.active = false; },
     .surrounding_text =
         [](void* data, zwp_input_method_v2*, const char* text, uint32_t cursor, uint32_t) {
-            const QByteArray bytes(text);
-            static_cast<Private*>(data)->pending.textBeforeCaret = QString::fromUtf8(bytes.left(cursor));
+            // The cursor counts bytes; only the end before it is kept, whatever the field reports.
+            static_cast<Private*>(data)->pending.textBeforeCaret = surrounding_text::beforeByteCaret(text, cursor);
         },
     .text_change_cause = [](void* data, zwp_input_method_v2*,
                             uint32_t cause) { static_cast<Private*>(data)->pending.cause = cause; },

@@ -114,6 +114,12 @@ public:
         ibus_input_context_set_cursor_location(m_context, x, y, width, height);
     }
     void clickElsewhere() { ibus_input_context_reset(m_context); }
+    // The field holds `before` and `after` around its caret, as if the user had opened a document there.
+    void setText(const QString& before, const QString& after)
+    {
+        m_text = before + after;
+        m_caret = int(before.size());
+    }
 
     // Keys typed in one burst reach the toolkit's queue before it works on the first; keys typed one by one each
     // wait until the previous one is done.

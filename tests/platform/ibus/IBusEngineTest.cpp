@@ -173,6 +173,42 @@ TEST_F(IBusEngineTest, TheFieldsCaretRectangleReachesTheProgram)
     }
 }
 
+// The field reports all its text and a caret counted in code points; the engine keeps the end before the caret, and
+// the deletion and the commit still land exactly, whatever precedes the abbreviation or follows the caret.
+TEST_F(IBusEngineTest, AbbreviationsExpandAtTheCaretOfALongTextWithCharactersOfEveryWidth)
+{
+    const QString mixed = QStringLiteral("ab😀é ");
+    QString longText;
+    for (int i = 0; i < 5'000; ++i)
+        longText += mixed;
+    const struct
+    {
+        const char* name;
+        QString before;
+        QString after;
+    } cases[] = {
+        {"a short text", QStringLiteral("say "), QString()},
+        {"an astral character right before", QStringLiteral("x😀"), QStringLiteral("😀y")},
+        {"a combining mark right before", QStringLiteral("é"), QString()},
+        {"a long text before and after", longText, longText},
+        {"a long text of astral characters before", QString(longText).remove(QLatin1Char('a')), QStringLiteral(" end")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto field = openField(fieldKinds[0]);
+        field->setText(c.before, c.after);
+        field->typeOneByOne(keysFor(QStringLiteral(";h")));
+        field->sync();
+        // What the engine kept shows the abbreviation's start, so one exact deletion takes it.
+        const std::u32string shown = (c.before + QStringLiteral(";h")).toStdU32String();
+        EXPECT_TRUE(engine.field().textBeforeCaret ==
+                    QString::fromStdU32String(shown.substr(shown.size() - std::min<size_t>(shown.size(), 256))));
+        field->typeOneByOne(keysFor(QStringLiteral("i")));
+        EXPECT_FALSE(expander.isHolding());
+        EXPECT_TRUE(settled(*field) == c.before + QStringLiteral("Hello|") + c.after);
+    }
+}
+
 TEST_F(IBusEngineTest, ClickBetweenTheKeysOfAnAbbreviationKeepsItAsTyped)
 {
     auto field = openField(fieldKinds[0]);
