@@ -12,9 +12,10 @@
 
 namespace zv::test {
 
-// Runs the event loop until `done` holds or `ms` of real time have passed; whether it held. Between two looks it
-// sleeps until an event comes, at most 10 ms, rather than spin: on a machine of two cores the process it waits for
-// needs the time. It runs no loop of its own: what was handed to deleteLater() stays until the caller's loop runs.
+// Runs the event loop until `done` holds or `ms` of real time have passed; whether it held. Between two looks it runs
+// an event loop of its own for up to 10 ms rather than spin: on a machine of two cores the process waited for needs
+// the time, and what only a running loop does (objects handed to deleteLater(), Qt's timers at the loop's priority)
+// goes on meanwhile, as in the program. The typing e2e runs lose keys with processEvents() alone.
 inline bool waitUntil(const std::function<bool()>& done, int ms = 5000)
 {
     const QDeadlineTimer deadline(ms);
@@ -22,10 +23,9 @@ inline bool waitUntil(const std::function<bool()>& done, int ms = 5000)
         if (deadline.hasExpired())
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QTimer wake;
-        wake.setSingleShot(true);
-        wake.start(10);
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
     }
     return true;
 }
