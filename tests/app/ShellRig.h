@@ -17,6 +17,7 @@
 #include "support/FakeWorkspace.h"
 #include "support/ManualScheduler.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,10 +75,7 @@ protected:
     // The start reads the library on a worker thread of its own; a launch here is done once the library is in.
     void waitForTheLibrary()
     {
-        QDeadlineTimer deadline(10000);
-        while (app->store().isLoading() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-        ASSERT_FALSE(app->store().isLoading());
+        ASSERT_TRUE(test::waitUntil([&] { return !app->store().isLoading(); }, 10000));
     }
 
     // The tray menu's row titled `title` (its text before the tab that leads to its keys), in the menu or one of

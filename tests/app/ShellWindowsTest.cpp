@@ -626,9 +626,7 @@ TEST_F(WelcomeTest, FoldersOfOtherTextExpandersAreOfferedForImport)
     auto* import = probe<QAbstractButton>(guide(), "welcomeImport");
     import->click();
     EXPECT_FALSE(import->isEnabled());
-    QDeadlineTimer deadline(20'000);
-    while (alerts.size() < 2 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    test::waitUntil([&] { return alerts.size() >= 2; }, 20'000);
     EXPECT_EQ(alerts, (QStringList {"1 snippet imported", "1 snippet imported"}));
     QStringList abbreviations;
     for (const Snippet& s : app->store().library().snippets)

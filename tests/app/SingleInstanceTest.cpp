@@ -1,8 +1,8 @@
 #include "app/SingleInstance.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,16 +16,9 @@
 #include <unistd.h>
 
 using namespace zv;
+using test::waitUntil;
 
 namespace {
-
-// A message crosses a real socket: let the event loop deliver it (bounded, no fixed sleep).
-void deliverUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
 
 // The running copy on a thread of its own, as it runs in its own process: a later launch waits for its answer.
 class RunningCopy
@@ -95,7 +88,7 @@ TEST(SingleInstance, LaterLaunchesReachTheRunningCopy)
 
         SingleInstance later(path);
         EXPECT_TRUE(c.reach(later)) << later.errorText().toStdString();
-        deliverUntil([&] { return running.reopened + running.ready + running.search + running.history > 0; });
+        waitUntil([&] { return running.reopened + running.ready + running.search + running.history > 0; });
         EXPECT_EQ(running.reopened, c.reopened);
         EXPECT_EQ(running.ready, c.ready);
         EXPECT_EQ(running.search, c.search);

@@ -10,6 +10,7 @@
 #include "support/ManualScheduler.h"
 #include "support/ProgramFiles.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -146,11 +147,13 @@ public:
     void updateUntilRestart()
     {
         services().checkForUpdates();
-        ASSERT_TRUE(waitUntil([&] { return alerts.openCount() > 0; }));
+        ASSERT_TRUE(waitUntil([&] { return alerts.openCount() > 0; }, 10000));
         alerts.answer(UpdateAlert::Button::Update);
-        ASSERT_TRUE(waitUntil([&] {
-            return services().selfUpdate().progress().phase().kind == Kind::WaitingToQuit || alerts.openCount() > 0;
-        }));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return services().selfUpdate().progress().phase().kind == Kind::WaitingToQuit || alerts.openCount() > 0;
+            },
+            10000));
     }
 
     // Links named like staging folders, to a folder of the user's and to a file in it.

@@ -2,32 +2,16 @@
 
 // Helpers shared by the end-to-end programs that tests/e2e/run starts.
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
+#include "support/WaitUntil.h"
+
 #include <QProcess>
 #include <QStringList>
-#include <QTimer>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace zv::e2e {
 
-// Lets the event loop run until `done` holds or `ms` pass; real programs answer in their own time.
-inline bool waitUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+// Real programs answer in their own time: the tests wait for them with the tests' one wait.
+using test::waitUntil;
 
 // Keeps the event loop running for `ms`: for checks that something does not happen.
 inline void settle(int ms)
@@ -39,6 +23,12 @@ inline void settle(int ms)
 inline void xdotool(const QStringList& args)
 {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
+}
+
+// Types `text` with xdotool, a key every 30 ms: through the XTEST keyboard, as the program's own keys go.
+inline void typeText(const QString& text)
+{
+    xdotool({"type", "--delay", "30", text});
 }
 
 // Whether tests/e2e/run started a window manager (its name is in E2E_WINDOW_MANAGER).

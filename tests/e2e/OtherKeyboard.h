@@ -4,12 +4,18 @@
 // device than the XTEST keyboard that xdotool and the program post through, as a physical keyboard's keys are.
 // Include after Qt headers: Xlib's macros break them.
 
+#include <QList>
+#include <QString>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace zv::e2e {
 
@@ -85,5 +91,50 @@ private:
     Display* m_display = nullptr;
     int m_device = 0;
 };
+
+// Presses `text` on the server's own keyboard device, one key every `msPerKey`, as a user types on a physical
+// keyboard. Only characters that one unshifted key types.
+inline void typeOnKeyboard(OtherKeyboard& keyboard, const QString& text, int msPerKey)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(msPerKey * i));
+        keyboard.tap(text[i] == ' ' ? XK_space : text[i] == ';' ? XK_semicolon : KeySym(text[i].toLatin1()));
+    }
+}
+
+// One key of a text typed on it, with Shift held where the character needs it.
+struct Stroke
+{
+    KeySym keysym;
+    bool shifted = false;
+};
+
+inline QList<Stroke> strokesFor(const QString& text)
+{
+    QList<Stroke> strokes;
+    for (const QChar c : text) {
+        if (c == ' ')
+            strokes.append(Stroke {XK_space});
+        else if (c == ';')
+            strokes.append(Stroke {XK_semicolon});
+        else
+            strokes.append(Stroke {KeySym(c.toLower().toLatin1()), c.isUpper()});
+    }
+    return strokes;
+}
+
+inline void typeStrokes(OtherKeyboard& keyboard, const QList<Stroke>& strokes, int msPerKey)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (qsizetype i = 0; i < strokes.size(); ++i) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(msPerKey * i));
+        if (strokes[i].shifted)
+            keyboard.press(XK_Shift_L);
+        keyboard.tap(strokes[i].keysym);
+        if (strokes[i].shifted)
+            keyboard.release(XK_Shift_L);
+    }
+}
 
 } // namespace zv::e2e

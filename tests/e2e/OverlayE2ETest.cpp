@@ -9,16 +9,14 @@
 #include "expansion/OverlayPanel.h"
 #include "expansion/OverlayView.h"
 #include "platform/desktop/DesktopPlatform.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QPixmap>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -28,24 +26,12 @@
 #include <X11/extensions/shape.h>
 
 using namespace zv;
+using test::waitUntil;
 
 namespace {
 
 const QString abbreviation = QStringLiteral(";kr");
 const QString snippet = QStringLiteral("Kind regards,\nAda Lovelace");
-
-bool waitUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 xcb_connection_t* connection()
 {

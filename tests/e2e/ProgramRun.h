@@ -27,6 +27,9 @@
 
 namespace zv::e2e {
 
+// The text of the starter snippet ";thx", which the program writes to a new library.
+inline const QString thanks = QStringLiteral("Thank you very much for your help!");
+
 // Written to a temporary file and renamed, as a sync service delivers another computer's edit.
 inline bool writeFile(const QString& path, const QByteArray& bytes)
 {
@@ -184,7 +187,7 @@ private:
     QProcess m_process;
 };
 
-QJsonObject snippetJson(const QString& abbreviation, const QString& text)
+inline QJsonObject snippetJson(const QString& abbreviation, const QString& text)
 {
     const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     return {{"id", text::newUuid()}, {"name", abbreviation},      {"abbreviation", abbreviation},

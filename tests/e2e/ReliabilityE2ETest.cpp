@@ -27,8 +27,6 @@ using namespace zv::e2e;
 
 namespace {
 
-const QString thanks = QStringLiteral("Thank you very much for your help!");
-
 // The program with the history on, killed the hard way.
 class Program : public HistoryProgram
 {

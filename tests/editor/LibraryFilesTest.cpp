@@ -2,6 +2,7 @@
 
 #include "EditorFixture.h"
 #include "library/SnippetImportExport.h"
+#include "support/WaitUntil.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -37,9 +38,7 @@ protected:
         const QString file = path.endsWith(QLatin1String(".csv")) ? writeFile(path, "abbreviation,name,text\n;a,A,a\n")
                                                                   : writeFile(path, "not a snippet file");
         LibraryFiles::importPath(*store, dialogs, file, nullptr, onDesktop, std::move(elsewhere));
-        const QDeadlineTimer deadline(30'000);
-        while (dialogs.shown.size() == shownBefore && onDesktopCalls == toldBefore && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        test::waitUntil([&] { return dialogs.shown.size() != shownBefore || onDesktopCalls != toldBefore; }, 30'000);
     }
 
     // A desktop that has no notification server: it shows nothing, and says so.

@@ -5,6 +5,7 @@
 #include "library/format/EspansoReader.h"
 #include "library/format/PeerSnippets.h"
 #include "support/Fixture.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -191,10 +192,7 @@ protected:
     {
         std::optional<ImportReport> report;
         store->importFile(path, [&](const ImportReport& r) { report = r; });
-        QDeadlineTimer deadline(30'000);
-        while (!report && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-        EXPECT_TRUE(report.has_value());
+        EXPECT_TRUE(test::waitUntil([&] { return report.has_value(); }, 30'000));
         return report.value_or(ImportReport {});
     }
     QStringList groupNames() const

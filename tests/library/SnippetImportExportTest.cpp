@@ -3,6 +3,7 @@
 #include "core/JsonValue.h"
 #include "library/LibraryMerge.h"
 #include "library/format/SnippetFileWriter.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -67,10 +68,7 @@ protected:
     }
     static void waitFor(const std::optional<ImportReport>& report)
     {
-        QDeadlineTimer deadline(30'000);
-        while (!report && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-        EXPECT_TRUE(report.has_value());
+        EXPECT_TRUE(test::waitUntil([&] { return report.has_value(); }, 30'000));
     }
 
     std::unique_ptr<SnippetStore> store;

@@ -1,12 +1,12 @@
 #include "platform/notifications/FreedesktopNotifications.h"
 
 #include "support/PrivateBus.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QVariantMap>
@@ -18,18 +18,9 @@
 
 using namespace zv;
 using zv::test::PrivateBus;
+using test::waitUntil;
 
 namespace {
-
-// Runs the event loop until `done` holds, for the answers of the bus and of the stand-in server (never a timer of
-// the code under test); true when done.
-bool pumpUntil(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // The notification server a desktop runs, standing in: keeps the arguments of every Notify.
 class StandInServer : public QObject
@@ -71,7 +62,7 @@ struct FreedesktopNotificationsTest : ::testing::Test
     {
         std::optional<quint32> id;
         notifications.show(notice, replaces, [&id](quint32 shown) { id = shown; });
-        pumpUntil([&id] { return id.has_value(); });
+        waitUntil([&id] { return id.has_value(); }, 10000);
         return id;
     }
     void serve()
@@ -152,7 +143,7 @@ TEST_F(FreedesktopNotificationsTest, ClickComesOnlyFromTheServerAndForANoticeTha
     invoke(QStringLiteral("server"), plain);
     invoke(QStringLiteral("server"), clickable);
     // The server's last signal comes last: whatever was let through before it is in the list by then.
-    EXPECT_TRUE(pumpUntil([&activated, clickable] { return activated.contains(clickable); }));
+    EXPECT_TRUE(waitUntil([&activated, clickable] { return activated.contains(clickable); }, 10000));
     EXPECT_EQ(activated, QList<quint32> {clickable});
 }
 
@@ -165,7 +156,7 @@ TEST_F(FreedesktopNotificationsTest, WithoutAServerNothingIsShownAndNothingFails
                                    QDBusConnection::connectToBus(QStringLiteral("disabled:"), QStringLiteral("none")));
     std::optional<quint32> id;
     noBus.show({QStringLiteral("s"), QStringLiteral("b")}, 0, [&id](quint32 shown) { id = shown; });
-    EXPECT_TRUE(pumpUntil([&id] { return id.has_value(); }));
+    EXPECT_TRUE(waitUntil([&id] { return id.has_value(); }, 10000));
     EXPECT_EQ(id, 0u);
 }
 

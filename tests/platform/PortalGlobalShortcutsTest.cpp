@@ -2,6 +2,7 @@
 
 #include "platform/KeyCodes.h"
 #include "support/FakeKeyboardLayout.h"
+#include "support/WaitUntil.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -10,7 +11,6 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVirtualObject>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include <functional>
 
 using namespace zv;
+using test::waitUntil;
 using State = GlobalShortcuts::State;
 
 namespace {
@@ -54,15 +55,6 @@ namespace {
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-
-// Waits for the other side's messages to cross the bus (bounded; no fixed sleep).
-bool deliverUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // A session bus of the test's own, which starts no services: the machine's own portal must not answer on it.
 class PrivateBus
@@ -242,7 +234,7 @@ TEST(PortalGlobalShortcuts, BindsThePreferredTriggersAndReportsWhatTheDesktopBou
     QObject::connect(&rig.shortcuts, &GlobalShortcuts::activated, [&](const QString& id) { activations << id; });
     rig.bind();
     EXPECT_EQ(rig.shortcuts.state(), State::Binding);
-    ASSERT_TRUE(deliverUntil([&] { return rig.shortcuts.state() == State::Bound; })) << int(rig.shortcuts.state());
+    ASSERT_TRUE(waitUntil([&] { return rig.shortcuts.state() == State::Bound; })) << int(rig.shortcuts.state());
 
     ASSERT_EQ(rig.portal.asked.size(), 2);
     EXPECT_EQ(rig.portal.asked[0].properties.value("preferred_trigger").toString(), "CTRL+SHIFT+space");
@@ -256,20 +248,20 @@ TEST(PortalGlobalShortcuts, BindsThePreferredTriggersAndReportsWhatTheDesktopBou
     rig.portal.activate(QStringLiteral("/org/freedesktop/portal/desktop/session/other/s1"),
                         QStringLiteral("clipboard-history"));
     rig.portal.activate(rig.portal.sessions[0], QStringLiteral("clipboard-history"));
-    ASSERT_TRUE(deliverUntil([&] { return activations.size() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return activations.size() >= 2; }));
     EXPECT_EQ(activations, (QStringList {"search", "clipboard-history"}));
 
     // The user changes one in the desktop's settings: the program shows the new combination.
     rig.portal.changeTriggers(rig.portal.sessions[0], {{QStringLiteral("search"), QStringLiteral("Alt+F2")}});
-    ASSERT_TRUE(deliverUntil([&] { return rig.shortcuts.bindings().value(0).triggerDescription == "Alt+F2"; }));
+    ASSERT_TRUE(waitUntil([&] { return rig.shortcuts.bindings().value(0).triggerDescription == "Alt+F2"; }));
 
     // A new combination takes a new session, the old one is closed.
     rig.bind();
-    ASSERT_TRUE(deliverUntil([&] { return rig.portal.sessions.size() == 2 && rig.shortcuts.state() == State::Bound; }));
+    ASSERT_TRUE(waitUntil([&] { return rig.portal.sessions.size() == 2 && rig.shortcuts.state() == State::Bound; }));
     EXPECT_EQ(rig.portal.closed, QStringList {rig.portal.sessions[0]});
     rig.portal.activate(rig.portal.sessions[0], QStringLiteral("search"));
     rig.portal.activate(rig.portal.sessions[1], QStringLiteral("clipboard-history"));
-    ASSERT_TRUE(deliverUntil([&] { return activations.size() >= 3; }));
+    ASSERT_TRUE(waitUntil([&] { return activations.size() >= 3; }));
     EXPECT_EQ(activations.last(), "clipboard-history") << "the closed session's activation was taken";
 }
 
@@ -297,7 +289,7 @@ TEST(PortalGlobalShortcuts, RefusalsAndAMissingPortalAreReported)
         rig.portal.hasInterface = c.hasInterface;
         rig.portal.bindResponse = c.response;
         rig.bind();
-        EXPECT_TRUE(deliverUntil([&] { return rig.shortcuts.state() == c.state; })) << int(rig.shortcuts.state());
+        EXPECT_TRUE(waitUntil([&] { return rig.shortcuts.state() == c.state; })) << int(rig.shortcuts.state());
         EXPECT_TRUE(rig.shortcuts.bindings().isEmpty());
     }
 }

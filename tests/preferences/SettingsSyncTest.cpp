@@ -6,13 +6,11 @@
 #include "core/Files.h"
 #include "support/ManualScheduler.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +20,7 @@
 using namespace zv;
 using Status = SettingsSync::Status;
 using Choice = SettingsSync::ExistingSettingsChoice;
+using test::waitUntil;
 
 namespace {
 
@@ -631,24 +630,6 @@ TEST_F(OfflineFolderTest, AFailedWriteIsSettledByTheNextWriteToo)
     EXPECT_EQ(setting("appearance"), JsonValue("light"));
     EXPECT_EQ(setting("expansion.prefix"), JsonValue("#"));
 }
-
-namespace {
-
-// Lets the event loop deliver the folder watch's events until `done` holds; gives up after five seconds.
-bool waitUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(5000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-} // namespace
 
 TEST_F(SettingsSyncTest, AFolderThatAppearsLaterIsWatchedAtOnce)
 {

@@ -1,6 +1,7 @@
 #include "platform/network/QtHttpTransport.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ManualScheduler.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ protected:
     {
         std::optional<HttpReply> reply;
         transport.send(std::move(request), [&](HttpReply r) { reply = std::move(r); });
-        EXPECT_TRUE(waitUntil([&] { return reply.has_value(); }));
+        EXPECT_TRUE(waitUntil([&] { return reply.has_value(); }, 10000));
         return reply;
     }
     HttpRequest get(const QByteArray& path)
@@ -113,7 +114,7 @@ TEST_F(HttpTransportTest, SilentServerTimesOutOnTheSchedulerClock)
     HttpRequest r = get("/silent");
     r.timeout = 20;
     transport.send(r, [&](HttpReply got) { reply = got; });
-    ASSERT_TRUE(waitUntil([&] { return server.count("/silent") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.count("/silent") == 1; }, 10000));
     scheduler.advance(19.9);
     EXPECT_FALSE(reply);
     scheduler.advance(0.2);
@@ -132,12 +133,12 @@ TEST_F(HttpTransportTest, TricklingServerEndsAtTheDeadline)
     r.deadline = 120;
     r.onProgress = [&](qint64 got, qint64) { received = got; };
     transport.send(r, [&](HttpReply got) { reply = got; });
-    ASSERT_TRUE(waitUntil([&] { return received == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return received == 1; }, 10000));
     for (int second = 10; second < 120; second += 10) {
         scheduler.advance(10);
         ASSERT_FALSE(reply) << "ended after " << second << " s while bytes still came";
         server.sendMore(1);
-        ASSERT_TRUE(waitUntil([&] { return received == second / 10 + 1; }));
+        ASSERT_TRUE(waitUntil([&] { return received == second / 10 + 1; }, 10000));
     }
     scheduler.advance(10);
     ASSERT_TRUE(reply);
@@ -164,7 +165,7 @@ TEST_F(HttpTransportTest, RefusesPlainHttpToOtherHostsWithoutConnecting)
         EXPECT_FALSE(sameTurn);
     });
     sameTurn = false;
-    ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }, 10000));
     EXPECT_EQ(reply->error, Error::Refused);
 }
 
@@ -173,7 +174,7 @@ TEST_F(HttpTransportTest, CancelledRequestNeverAnswers)
     server.route("/silent", LoopbackHttpServer::Response::held());
     bool answered = false;
     const auto id = transport.send(get("/silent"), [&](HttpReply) { answered = true; });
-    ASSERT_TRUE(waitUntil([&] { return server.count("/silent") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.count("/silent") == 1; }, 10000));
     transport.cancel(id);
     scheduler.advance(100);
     waitUntil([] { return false; }, 50);

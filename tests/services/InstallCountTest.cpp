@@ -1,6 +1,7 @@
 #include "services/InstallCount.h"
 #include "ServicesRig.h"
 #include "support/FakeMachineId.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ protected:
     {
         bool done = false;
         count.countIfDue(clock.now(), [&] { done = true; });
-        ASSERT_TRUE(waitUntil([&] { return done; }));
+        ASSERT_TRUE(waitUntil([&] { return done; }, 10000));
     }
 
     test::FakeMachineId machine {kMachine};
@@ -83,7 +84,7 @@ TEST_F(InstallCountTest, AnyHttpStatusCountsButNoAnswerRetriesNextHour)
     server.route(kPath, LoopbackHttpServer::Response::held());
     count->start();
     clock.advance(60);
-    ASSERT_TRUE(waitUntil([&] { return server.count(kPath) == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return server.count(kPath) == 2; }, 10000));
     clock.advance(20); // the request times out
     EXPECT_FALSE(defaults.contains(QStringLiteral("installationCountedDay")));
     server.route(kPath, LoopbackHttpServer::Response {200, {}});
@@ -91,7 +92,7 @@ TEST_F(InstallCountTest, AnyHttpStatusCountsButNoAnswerRetriesNextHour)
     waitUntil([] { return false; }, 20);
     EXPECT_EQ(server.count(kPath), 2);
     clock.advance(1);
-    ASSERT_TRUE(waitUntil([&] { return defaults.contains(QStringLiteral("installationCountedDay")); }));
+    ASSERT_TRUE(waitUntil([&] { return defaults.contains(QStringLiteral("installationCountedDay")); }, 10000));
     EXPECT_EQ(server.count(kPath), 3);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/linux/EtcMachineId.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <QFile>
 

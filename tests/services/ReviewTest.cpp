@@ -1,6 +1,7 @@
 #include "services/Review.h"
 #include "ServicesRig.h"
 #include "support/FakeMachineId.h"
+#include "support/WaitUntil.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,7 +35,7 @@ protected:
         std::optional<ReviewForm::Outcome> outcome;
         EXPECT_TRUE(review.send(version, OsVersion {12, 4, 1}, lang, [&](auto o) { outcome = o; }));
         EXPECT_TRUE(review.isSending());
-        EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }));
+        EXPECT_TRUE(waitUntil([&] { return outcome.has_value(); }, 10000));
         EXPECT_FALSE(review.isSending());
         return outcome.value_or(ReviewForm::Outcome {});
     }
@@ -122,7 +123,7 @@ TEST_F(ReviewTest, NoAnswerIsUnreachable)
     server.route(kPath, LoopbackHttpServer::Response::held());
     std::optional<ReviewForm::Outcome> outcome;
     review.send(QStringLiteral("1"), {}, std::nullopt, [&](auto o) { outcome = o; });
-    ASSERT_TRUE(waitUntil([&] { return server.count(kPath) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.count(kPath) == 1; }, 10000));
     clock.advance(20);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->kind, Kind::Unreachable);
@@ -135,7 +136,7 @@ TEST_F(ReviewTest, NothingIsSentOnceReviewedWhileSendingOrWhenInvalid)
     EXPECT_TRUE(review.send(QStringLiteral("1"), {}, std::nullopt));
     EXPECT_FALSE(review.canSend());
     EXPECT_FALSE(review.send(QStringLiteral("1"), {}, std::nullopt));
-    ASSERT_TRUE(waitUntil([&] { return server.count(kPath) == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.count(kPath) == 1; }, 10000));
     clock.advance(20);
     EXPECT_TRUE(review.canSend());
     review.setReviewSent(true);

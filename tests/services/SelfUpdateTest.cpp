@@ -4,6 +4,7 @@
 #include "support/FakeUpdateAlerts.h"
 #include "support/ProgramFiles.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -117,7 +118,7 @@ public:
     {
         updater().start(manifest());
         ASSERT_TRUE(waitUntil(
-            [&] { return updater().progress().phase().kind == Kind::WaitingToQuit || alerts.openCount() > 0; }));
+            [&] { return updater().progress().phase().kind == Kind::WaitingToQuit || alerts.openCount() > 0; }, 10000));
     }
     std::optional<qint64> launch(const QString& path, const QStringList& arguments)
     {
@@ -256,7 +257,7 @@ TEST_F(SelfUpdateTest, NewProgramThatNeverReportsThatItRunsIsReplacedByTheOldOne
         EXPECT_EQ(quits, 0);
         ASSERT_EQ(stopped.size(), 1u);
         const qint64 pid = stopped.front();
-        EXPECT_TRUE(waitUntil([pid] { return !processRuns(pid); }));
+        EXPECT_TRUE(waitUntil([pid] { return !processRuns(pid); }, 10000));
         expectUntouchedAndFallback();
     }
 }
@@ -389,7 +390,7 @@ TEST_F(SelfUpdateTest, CancelledDownloadLeavesNothingBehind)
 {
     server.route("/download/program", LoopbackHttpServer::Response::partial(kNewProgram, 30'000));
     updater().start(manifest());
-    ASSERT_TRUE(waitUntil([&] { return updater().progress().phase().fraction.value_or(0) > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return updater().progress().phase().fraction.value_or(0) > 0; }, 10000));
     EXPECT_EQ(updater().progress().phase().kind, Kind::Downloading);
     EXPECT_EQ(updater().progress().statusText(), u"Downloading…");
     EXPECT_GT(folderEntries().size(), 1);
@@ -405,7 +406,7 @@ TEST_F(SelfUpdateTest, ServerThatLetsAByteThroughNowAndThenCannotHoldTheDownload
 {
     server.route("/download/program", LoopbackHttpServer::Response::partial(kNewProgram, 10));
     updater().start(manifest());
-    ASSERT_TRUE(waitUntil([&] { return updater().progress().phase().fraction.value_or(0) > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return updater().progress().phase().fraction.value_or(0) > 0; }, 10000));
     // Every wait for more bytes ends well within its own time-out; only the whole download's limit can end it.
     double waited = 0;
     for (qint64 sent = 10; waited < SelfUpdate::downloadLimit && alerts.openCount() == 0; sent += 10) {
@@ -414,7 +415,8 @@ TEST_F(SelfUpdateTest, ServerThatLetsAByteThroughNowAndThenCannotHoldTheDownload
         server.sendMore(10);
         const double fraction = double(sent + 10) / double(kNewProgram.size());
         ASSERT_TRUE(waitUntil(
-            [&] { return alerts.openCount() > 0 || updater().progress().phase().fraction.value_or(0) >= fraction; }));
+            [&] { return alerts.openCount() > 0 || updater().progress().phase().fraction.value_or(0) >= fraction; },
+            10000));
     }
     EXPECT_EQ(waited, SelfUpdate::downloadLimit);
     expectUntouchedAndFallback();
@@ -457,7 +459,7 @@ TEST_F(SelfUpdateTest, CancelWhilePreparingClosesThePanelWithoutAnAlert)
     updater().start(manifest());
     EXPECT_TRUE(panel.isOpen);
     EXPECT_EQ(updater().progress().statusText(), u"Getting ready…");
-    ASSERT_TRUE(waitUntil([&] { return server.count("/updates/zivadari-linux-feed.json") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.count("/updates/zivadari-linux-feed.json") == 1; }, 10000));
     updater().cancel();
     EXPECT_FALSE(panel.isOpen);
     clock.advance(60);
@@ -475,7 +477,7 @@ TEST_F(SelfUpdateTest, SecondStartWhileRunningOnlyRaisesThePanel)
     updater().start(other);
     EXPECT_EQ(panel.raised, 1);
     EXPECT_EQ(updater().fallback(), other.download);
-    ASSERT_TRUE(waitUntil([&] { return server.count("/download/program") == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return server.count("/download/program") == 1; }, 10000));
     EXPECT_EQ(server.count("/updates/zivadari-linux-feed.json"), 1);
     updater().cancel();
 }

@@ -3,6 +3,7 @@
 #include "services/UpdateAnnouncement.h"
 #include "support/FakeHttpTransport.h"
 #include "support/FakeUpdateAlerts.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,7 @@ protected:
     // Waits until the check in flight settled: it ended, or it opened an alert.
     void settle(int alertsBefore)
     {
-        ASSERT_TRUE(waitUntil([&] { return !updates->isChecking() || alerts.openCount() > alertsBefore; }));
+        ASSERT_TRUE(waitUntil([&] { return !updates->isChecking() || alerts.openCount() > alertsBefore; }, 10000));
     }
     bool check(bool userInitiated)
     {
@@ -144,7 +145,7 @@ TEST_F(UpdatesTest, AutomaticCheckTellsOfANewVersionOnTheDesktop)
         EXPECT_EQ(int(alerts.shown.size()) - alertsBefore, c.alert ? 1 : 0);
         if (c.alert) {
             alerts.answer(Button::Later);
-            ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }));
+            ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }, 10000));
         }
         if (!c.critical) {
             check(false);
@@ -182,7 +183,7 @@ TEST_F(UpdatesTest, NotModifiedServerErrorAndHtmlAreFailedChecks)
     serve(120);
     check(false);
     alerts.answer(Button::Later);
-    ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }));
+    ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }, 10000));
     const auto earlier = updates->available();
     const auto checkedAt = updates->lastChecked();
     ASSERT_TRUE(earlier);
@@ -209,7 +210,7 @@ TEST_F(UpdatesTest, NothingNewerClearsAvailableAndAnswersTheUserWithUpToDate)
     serve(101);
     check(false);
     alerts.answer(Button::Later);
-    ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }));
+    ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }, 10000));
     EXPECT_TRUE(updates->available());
     runningBuild = 101;
     check(false);
@@ -304,7 +305,7 @@ TEST_F(UpdatesTest, CriticalBuildIsAnnouncedEachLaunchAndAgainAfterFourHours)
     check(false);
     EXPECT_EQ(alerts.shown.size(), 3);
     alerts.answer(Button::Later);
-    ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }));
+    ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }, 10000));
     // A later automatic check of the same launch within four hours stays quiet; the user's check does not.
     check(false);
     EXPECT_EQ(alerts.shown.size(), 3);
@@ -347,7 +348,7 @@ TEST_F(UpdatesTest, SwitchedOffThereIsNoAutomaticCheckOrRepeatedAlertButTheUserM
     serve(101, true);
     check(false);
     alerts.answer(Button::Later);
-    ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }));
+    ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }, 10000));
     int notified = 0;
     QObject::connect(updates.get(), &Updates::checkAutomaticallyChanged, [&] { ++notified; });
     updates->setCheckAutomatically(false);
@@ -384,7 +385,7 @@ TEST_F(UpdatesTest, AlertButtonsInstallOrOpenTheNotes)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened.back(), QUrl(QStringLiteral("https://127.0.0.1/whats-new")));
 
-    ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }));
+    ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }, 10000));
     check(true);
     alerts.answer(Button::Update);
     ASSERT_EQ(installed.size(), 1);
@@ -421,7 +422,7 @@ TEST_F(UpdatesTest, AddressesOffTheSitesOwnHostAreNeitherOfferedNorOpened)
         EXPECT_EQ(alerts.shown.back().buttons.contains(Button::WhatsNew), c.onSite);
         alerts.answer(Button::Download);
         EXPECT_EQ(opened.size(), c.onSite ? 1u : 0u);
-        ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }));
+        ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }, 10000));
     }
 }
 
@@ -462,7 +463,7 @@ TEST_F(UpdatesTest, TheAnnouncementOffersWhatThisBuildCanDo)
         if (c.opened) {
             EXPECT_EQ(opened.back(), QUrl(QStringLiteral("https://127.0.0.1/download")));
         }
-        ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }));
+        ASSERT_TRUE(waitUntil([&] { return !updates->isChecking(); }, 10000));
     }
 }
 

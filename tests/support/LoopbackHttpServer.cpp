@@ -1,12 +1,10 @@
 #include "LoopbackHttpServer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 
 namespace zv::test {
 
@@ -162,18 +160,6 @@ void LoopbackHttpServer::sendMore(qint64 bytes)
         socket->flush();
         sent = std::min(body.size(), sent + bytes);
     }
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!done())
-            QThread::msleep(1);
-    }
-    return done();
 }
 
 } // namespace zv::test

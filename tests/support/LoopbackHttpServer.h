@@ -92,7 +92,4 @@ private:
     QList<Request> m_requests;
 };
 
-// Runs the event loop until `done` is true or `timeoutMs` of real time passed; returns `done()`.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
-
 } // namespace zv::test

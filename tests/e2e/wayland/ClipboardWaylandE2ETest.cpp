@@ -25,42 +25,6 @@ void copyOnWayland(const QString& text)
     ASSERT_EQ(QProcess::execute("wl-copy", {text}), 0);
 }
 
-// A native Wayland GTK editor that takes the keyboard, as the window the user works in.
-class FocusedEditor
-{
-public:
-    ~FocusedEditor()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000))
-            m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    bool start()
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("GDK_BACKEND", "wayland");
-        env.insert("GTK_IM_MODULE", "gtk-im-context-simple");
-        m_process.setProcessEnvironment(env);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start("mousepad", {"--disable-server"});
-        if (!m_process.waitForStarted(5000))
-            return false;
-        const qint64 pid = m_process.processId();
-        return waitUntil(
-            [&] {
-                QProcess::execute("swaymsg", {"-q", QString("[pid=%1] focus").arg(pid)});
-                return swayHasWindow(swayWindowTree(), pid, true);
-            },
-            30000);
-    }
-
-private:
-    QProcess m_process;
-};
-
 } // namespace
 
 TEST(WaylandClipboardE2E, CopiesInNativeClientsAreRecordedWithoutTheFocus)
@@ -70,8 +34,11 @@ TEST(WaylandClipboardE2E, CopiesInNativeClientsAreRecordedWithoutTheFocus)
     HistoryProgram program(platform);
     copyOnWayland("on the clipboard before the start");
     ASSERT_NO_FATAL_FAILURE(program.start());
-    FocusedEditor editor;
-    ASSERT_TRUE(editor.start()) << "mousepad did not take the keyboard on sway";
+    // A native Wayland GTK editor that takes the keyboard, as the window the user works in.
+    SwayClient editor("mousepad", {"--disable-server"}, {{"GTK_IM_MODULE", "gtk-im-context-simple"}});
+    const std::optional<QString> problem = editor.start();
+    ASSERT_FALSE(problem) << "mousepad: " << problem->toStdString();
+    ASSERT_TRUE(editor.focus()) << "mousepad did not take the keyboard on sway";
 
     const QStringList copies = {"First copy on Wayland", QString::fromUtf8("Zweite Kopie: Grüße")};
     for (const QString& text : copies) {

@@ -28,7 +28,6 @@ using namespace zv::e2e;
 
 namespace {
 
-const QString thanks = QStringLiteral("Thank you very much for your help!");
 const QString greeting = QStringLiteral("Grüße aus Köln — 日本語 ✓ 👍🏽");
 
 // A native Wayland GTK editor on its toolkit's Wayland input method module, which speaks the text input protocol
@@ -39,85 +38,8 @@ const EditorKind editorKinds[] = {
     {"mousepad (GTK 3)", "mousepad", {"--disable-server"}, {{"GTK_IM_MODULE", "wayland"}}, false},
 };
 
-// The keyboard, the program and the editors, started once for the run.
-class CompositorDesktop : public ::testing::Environment
+class CompositorE2E : public SwayDesktopTest
 {
-public:
-    void SetUp() override
-    {
-        if (auto problem = m_keyboard.start()) {
-            m_problem = *problem;
-            return;
-        }
-        m_program.start();
-        if (::testing::Test::HasFatalFailure()) {
-            m_problem = QStringLiteral("the program did not start");
-            return;
-        }
-        m_program.addSnippets({{";grt", greeting}, {";bye", "See you {cursor}soon"}});
-        for (const EditorKind& kind : editorKinds) {
-            auto editor = std::make_unique<NativeEditor>(kind);
-            if (auto problem = editor->start()) {
-                m_problem = QString(kind.name) + ": " + *problem;
-                return;
-            }
-            m_editors.push_back(std::move(editor));
-        }
-        for (const auto& editor : m_editors)
-            if (auto problem = warmUp(*editor)) {
-                m_problem = QString(editor->name()) + ": " + *problem;
-                return;
-            }
-    }
-
-    void TearDown() override
-    {
-        m_editors.clear();
-        m_program.stop();
-    }
-
-    static CompositorDesktop* instance;
-
-    const QString& problem() const { return m_problem; }
-    WaylandKeyboard& keyboard() { return m_keyboard; }
-    RunningApp& program() { return m_program; }
-    const std::vector<std::unique_ptr<NativeEditor>>& editors() const { return m_editors; }
-
-private:
-    // Typed until it expands: the program may still be reading the snippets just added.
-    std::optional<QString> warmUp(NativeEditor& editor)
-    {
-        const QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired()) {
-            editor.clear(m_keyboard);
-            if (::testing::Test::HasFatalFailure())
-                return QStringLiteral("it could not be emptied");
-            m_keyboard.type("x ;grt");
-            if (editor.view().becomes("x " + greeting, 2000))
-                return std::nullopt;
-        }
-        return "nothing typed expanded: \"" + editor.view().text() + '"';
-    }
-
-    WaylandKeyboard m_keyboard;
-    RunningApp m_program;
-    std::vector<std::unique_ptr<NativeEditor>> m_editors;
-    QString m_problem;
-};
-
-CompositorDesktop* CompositorDesktop::instance = nullptr;
-
-class CompositorE2E : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(CompositorDesktop::instance->problem().isEmpty())
-            << CompositorDesktop::instance->problem().toStdString();
-    }
-
-    WaylandKeyboard& keyboard() { return CompositorDesktop::instance->keyboard(); }
-    const std::vector<std::unique_ptr<NativeEditor>>& editors() { return CompositorDesktop::instance->editors(); }
 };
 
 TEST_F(CompositorE2E, SnippetsExpandWithTheProgramAsTheCompositorsInputMethod)
@@ -200,7 +122,7 @@ TEST_F(CompositorE2E, ASecondInputMethodLearnsThatTheSeatIsTaken)
 // Last: it ends the program, and sway gives the keys to the fields untouched again.
 TEST_F(CompositorE2E, KeysPassUntouchedOnceTheProgramEnds)
 {
-    CompositorDesktop::instance->program().stop();
+    desktop().program().stop();
     for (const auto& editor : editors()) {
         SCOPED_TRACE(editor->name());
         editor->clear(keyboard());
@@ -213,15 +135,9 @@ TEST_F(CompositorE2E, KeysPassUntouchedOnceTheProgramEnds)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s PATH-TO-lumeno-zivadari PATH-TO-wayland_keyboard\n", argv[0]);
-        return 2;
-    }
-    ProgramRun::path() = QString::fromLocal8Bit(argv[1]);
-    keyboardPath() = QString::fromLocal8Bit(argv[2]);
-    CompositorDesktop::instance = new CompositorDesktop;
-    ::testing::AddGlobalTestEnvironment(CompositorDesktop::instance);
-    return RUN_ALL_TESTS();
+    return swayTestMain(argc, argv,
+                        {.snippets = {{";grt", greeting}, {";bye", "See you {cursor}soon"}},
+                         .editors = editorKinds,
+                         .warmUpTyped = "x ;grt",
+                         .warmUpExpanded = "x " + greeting});
 }

@@ -30,7 +30,6 @@ using namespace zv::e2e;
 
 namespace {
 
-const QString thanks = QStringLiteral("Thank you very much for your help!");
 const QString signature = QStringLiteral("Best regards\nYour Name");
 
 // A native Wayland GTK editor with IBus as its input method, as a sway user sets it up: the IBus GTK module chosen
@@ -50,113 +49,30 @@ const EditorKind editorKinds[] = {
      false},
 };
 
-// The desktop of the whole run: the keyboard, the program with its engine chosen as the input source, and the
-// editors, started once because each takes seconds on a loaded machine.
-class WaylandDesktop : public ::testing::Environment
+// The user chooses the engine as the input source; IBus knows it once the program has registered it. The command's
+// exit status says nothing here: it also applies the engine's layout with setxkbmap, which fails where no X server
+// runs.
+QString currentEngine()
 {
-public:
-    void SetUp() override
-    {
-        if (auto problem = m_keyboard.start()) {
-            m_problem = *problem;
-            return;
-        }
-        m_program.start();
-        if (::testing::Test::HasFatalFailure()) {
-            m_problem = QStringLiteral("the program did not start");
-            return;
-        }
-        m_program.addSnippets(
-            {{";wdt", "Today is {date}."}, {";grt", "Hello {cursor}, bye"}, {";wcb", "Copied: {clipboard}."}});
-        if (!chooseEngine()) {
-            m_problem = QStringLiteral("IBus never listed the program's engine (ibus engine lumeno-zivadari)");
-            return;
-        }
-        for (const EditorKind& kind : editorKinds) {
-            auto editor = std::make_unique<NativeEditor>(kind);
-            if (auto problem = editor->start()) {
-                m_problem = QString(kind.name) + ": " + *problem;
-                return;
-            }
-            m_editors.push_back(std::move(editor));
-        }
-        for (const auto& editor : m_editors)
-            if (auto problem = warmUp(*editor)) {
-                m_problem = QString(editor->name()) + ": " + *problem;
-                return;
-            }
-    }
+    QProcess ibus;
+    ibus.start("ibus", {"engine"});
+    if (!ibus.waitForFinished(5000))
+        return {};
+    return QString::fromUtf8(ibus.readAllStandardOutput()).trimmed();
+}
 
-    void TearDown() override
-    {
-        m_editors.clear();
-        m_program.stop();
-    }
-
-    static WaylandDesktop* instance;
-
-    const QString& problem() const { return m_problem; }
-    WaylandKeyboard& keyboard() { return m_keyboard; }
-    RunningApp& program() { return m_program; }
-    const std::vector<std::unique_ptr<NativeEditor>>& editors() const { return m_editors; }
-
-    // The user chooses the engine as the input source; IBus knows it once the program has registered it. The
-    // command's exit status says nothing here: it also applies the engine's layout with setxkbmap, which fails
-    // where no X server runs.
-    static bool chooseEngine()
-    {
-        return waitUntil(
-            [] {
-                QProcess::execute("ibus", {"engine", "lumeno-zivadari"});
-                return currentEngine() == "lumeno-zivadari";
-            },
-            30000);
-    }
-
-private:
-    static QString currentEngine()
-    {
-        QProcess ibus;
-        ibus.start("ibus", {"engine"});
-        if (!ibus.waitForFinished(5000))
-            return {};
-        return QString::fromUtf8(ibus.readAllStandardOutput()).trimmed();
-    }
-
-    // The keys reach the editor through IBus, and the library the program read expands in it: typed until it
-    // does, as the program may still be reading the snippets just added.
-    std::optional<QString> warmUp(NativeEditor& editor)
-    {
-        const QDeadlineTimer deadline(30000);
-        while (!deadline.hasExpired()) {
-            editor.clear(m_keyboard);
-            if (::testing::Test::HasFatalFailure())
-                return QStringLiteral("it could not be emptied");
-            m_keyboard.type("x ;grt");
-            if (editor.view().becomes("x Hello , bye", 2000))
-                return std::nullopt;
-        }
-        return "nothing typed expanded: \"" + editor.view().text() + '"';
-    }
-
-    WaylandKeyboard m_keyboard;
-    RunningApp m_program;
-    std::vector<std::unique_ptr<NativeEditor>> m_editors;
-    QString m_problem;
-};
-
-WaylandDesktop* WaylandDesktop::instance = nullptr;
-
-class WaylandE2E : public ::testing::Test
+bool chooseEngine()
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(WaylandDesktop::instance->problem().isEmpty()) << WaylandDesktop::instance->problem().toStdString();
-    }
+    return waitUntil(
+        [] {
+            QProcess::execute("ibus", {"engine", "lumeno-zivadari"});
+            return currentEngine() == "lumeno-zivadari";
+        },
+        30000);
+}
 
-    WaylandKeyboard& keyboard() { return WaylandDesktop::instance->keyboard(); }
-    const std::vector<std::unique_ptr<NativeEditor>>& editors() { return WaylandDesktop::instance->editors(); }
+class WaylandE2E : public SwayDesktopTest
+{
 };
 
 QString today()
@@ -295,7 +211,7 @@ TEST_F(WaylandE2E, TheClipboardPlaceholderTakesWhatANativeClientCopied)
 // list names the focused window's application, and nothing expands there, while mousepad still expands.
 TEST_F(WaylandE2E, NothingExpandsInAnApplicationExcludedByItsWaylandId)
 {
-    RunningApp& program = WaylandDesktop::instance->program();
+    RunningApp& program = desktop().program();
     program.stop();
     QFile file(program.settingsPath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -304,7 +220,7 @@ TEST_F(WaylandE2E, NothingExpandsInAnApplicationExcludedByItsWaylandId)
     settings.insert("excludedApps", QJsonArray {"org.gnome.TextEditor"});
     program.writeSettings(settings);
     program.restart();
-    ASSERT_TRUE(WaylandDesktop::chooseEngine()) << "IBus did not take the program's engine again";
+    ASSERT_TRUE(chooseEngine()) << "IBus did not take the program's engine again";
     for (const auto& editor : editors()) {
         SCOPED_TRACE(editor->name());
         const bool excluded = QString(editor->name()).startsWith("gnome-text-editor");
@@ -325,7 +241,7 @@ TEST_F(WaylandE2E, NothingExpandsInAnApplicationExcludedByItsWaylandId)
 // Last: it ends the program. Its engine leaves IBus with it, and the fields get their keys untouched again.
 TEST_F(WaylandE2E, KeysPassUntouchedOnceTheProgramEnds)
 {
-    WaylandDesktop::instance->program().stop();
+    desktop().program().stop();
     for (const auto& editor : editors()) {
         SCOPED_TRACE(editor->name());
         editor->clear(keyboard());
@@ -338,15 +254,15 @@ TEST_F(WaylandE2E, KeysPassUntouchedOnceTheProgramEnds)
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s PATH-TO-lumeno-zivadari PATH-TO-wayland_keyboard\n", argv[0]);
-        return 2;
-    }
-    ProgramRun::path() = QString::fromLocal8Bit(argv[1]);
-    keyboardPath() = QString::fromLocal8Bit(argv[2]);
-    WaylandDesktop::instance = new WaylandDesktop;
-    ::testing::AddGlobalTestEnvironment(WaylandDesktop::instance);
-    return RUN_ALL_TESTS();
+    return swayTestMain(
+        argc, argv,
+        {.snippets = {{";wdt", "Today is {date}."}, {";grt", "Hello {cursor}, bye"}, {";wcb", "Copied: {clipboard}."}},
+         .prepare = []() -> std::optional<QString> {
+             if (chooseEngine())
+                 return std::nullopt;
+             return QStringLiteral("IBus never listed the program's engine (ibus engine lumeno-zivadari)");
+         },
+         .editors = editorKinds,
+         .warmUpTyped = "x ;grt",
+         .warmUpExpanded = "x Hello , bye"});
 }

@@ -1,6 +1,7 @@
 #include "platform/portal/PortalRemoteKeyboard.h"
 
 #include "StandInRemoteDesktop.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct Rig
     {
         keyboard->connectKeyboard(restoreToken);
         EXPECT_EQ(keyboard->state(), State::Connecting);
-        spinUntil([this] { return keyboard->state() != State::Connecting; });
+        waitUntil([this] { return keyboard->state() != State::Connecting; });
         return keyboard->state();
     }
 
@@ -53,7 +54,7 @@ TEST(PortalRemoteKeyboard, ConsentGivesTheKeyboardAndATokenForTheNextStart)
     EXPECT_EQ(rig.tokens, QStringList {"token-from-the-portal"});
 
     ASSERT_TRUE(rig.keyboard->postPaste());
-    ASSERT_TRUE(spinUntil([&] { return rig.portal->keysyms.size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return rig.portal->keysyms.size() == 4; }));
     const QList<std::pair<int, uint>> shiftInsert {{0xffe1, 1}, {0xff63, 1}, {0xff63, 0}, {0xffe1, 0}};
     EXPECT_EQ(rig.portal->keysyms, shiftInsert);
 }

@@ -9,7 +9,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QProcess>
@@ -124,13 +123,5 @@ private:
 
     QDBusConnection m_bus;
 };
-
-inline bool spinUntil(const std::function<bool()>& done, int ms = 5000)
-{
-    const QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 } // namespace zv::test
