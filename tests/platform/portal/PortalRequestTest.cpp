@@ -1,6 +1,7 @@
 #include "platform/portal/PortalRequest.h"
 
 #include "StandInRemoteDesktop.h"
+#include "support/WaitUntil.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
@@ -140,10 +141,10 @@ struct Rig
             // The request listens where the reply says once it has the reply.
             QDBusPendingCallWatcher ping(client.asyncCall(
                 QDBusMessage::createMethodCall(PortalRequest::service, PortalRequest::path, interface, "Ping")));
-            spinUntil([&] { return ping.isFinished(); });
+            waitUntil([&] { return ping.isFinished(); });
             portal->respondAtItsOwnPath();
         }
-        spinUntil([this] { return done; });
+        waitUntil([this] { return done; });
         return heard;
     }
 
