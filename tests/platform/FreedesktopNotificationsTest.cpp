@@ -17,8 +17,8 @@
 #include <optional>
 
 using namespace zv;
-using zv::test::PrivateBus;
 using test::waitUntil;
+using zv::test::PrivateBus;
 
 namespace {
 
