@@ -148,6 +148,8 @@ private:
 // What a run's desktop holds besides the keyboard and the program.
 struct SwayDesktopSetup
 {
+    // Before the program starts (a stand-in service it looks for at its start, say): the problem in words, or nothing.
+    std::function<std::optional<QString>()> beforeProgram = {};
     // Added to the program's library once it has started.
     QList<std::pair<QString, QString>> snippets;
     // After the snippets are added, before the editors start (the input method chosen, say): the problem in words,
@@ -176,6 +178,11 @@ public:
             m_problem = *problem;
             return;
         }
+        if (m_setup.beforeProgram)
+            if (auto problem = m_setup.beforeProgram()) {
+                m_problem = *problem;
+                return;
+            }
         m_program.start();
         if (::testing::Test::HasFatalFailure()) {
             m_problem = QStringLiteral("the program did not start");

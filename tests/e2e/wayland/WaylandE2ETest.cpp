@@ -18,6 +18,7 @@
 
 #include "../EditorView.h"
 #include "../ProgramRun.h"
+#include "StandInTrayHost.h"
 #include "SwayDesktop.h"
 
 #include <cstdio>
@@ -75,10 +76,29 @@ class WaylandE2E : public SwayDesktopTest
 {
 };
 
+// The bar of the run's desktop, on its session bus before the program starts.
+StandInTrayHost& trayHost()
+{
+    static auto* host = new StandInTrayHost;
+    return *host;
+}
+
 QString today()
 {
     const SystemClock clock;
     return Placeholders::expand("{date}", Placeholders::currentContext(clock.now(), std::nullopt)).text;
+}
+
+// A Wayland session types through the input method, which the user chooses; nothing there is granted the X11
+// permission to watch keys, so the tray menu, as a bar reads it over the session bus, never asks for it. (First: a
+// later test ends the program.)
+TEST_F(WaylandE2E, TheTrayMenuOffersNoPermissionToWatchKeys)
+{
+    const std::optional<QStringList> rows = trayHost().openMenu();
+    ASSERT_TRUE(rows) << trayHost().problem().toStdString();
+    EXPECT_TRUE(rows->contains(QStringLiteral("Pause Expansion/For 1 Hour"))) << rows->join(" | ").toStdString();
+    for (const QString& row : *rows)
+        EXPECT_FALSE(row.startsWith(QStringLiteral("Allow Accessibility"))) << row.toStdString();
 }
 
 TEST_F(WaylandE2E, SnippetsExpandInNativeGtkEditors)
@@ -256,7 +276,12 @@ int main(int argc, char** argv)
 {
     return swayTestMain(
         argc, argv,
-        {.snippets = {{";wdt", "Today is {date}."}, {";grt", "Hello {cursor}, bye"}, {";wcb", "Copied: {clipboard}."}},
+        {.beforeProgram = []() -> std::optional<QString> {
+             if (trayHost().start())
+                 return std::nullopt;
+             return QStringLiteral("the stand-in tray could not take its name on the session bus");
+         },
+         .snippets = {{";wdt", "Today is {date}."}, {";grt", "Hello {cursor}, bye"}, {";wcb", "Copied: {clipboard}."}},
          .prepare = []() -> std::optional<QString> {
              if (chooseEngine())
                  return std::nullopt;
