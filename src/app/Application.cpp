@@ -278,7 +278,8 @@ void Application::makeShell()
         m_statusItem = std::make_unique<StatusItemController>(
             *m_platform.statusItem,
             StatusItemController::Deps {*m_gate, *m_preferences, *m_clipboardHistory, *m_route, m_clock,
-                                        &m_platform.layout, m_panels ? &m_panels->hotKey() : nullptr},
+                                        &m_platform.layout, m_panels ? &m_panels->hotKey() : nullptr,
+                                        m_platform.globalShortcuts},
             m_ports, std::move(actions));
         connect(m_gate.get(), &ExpansionGate::resumed, m_statusItem.get(), &StatusItemController::updateIcon);
         connect(m_clipboardHistory.get(), &ClipboardHistory::statusChanged, m_statusItem.get(),
@@ -319,7 +320,9 @@ QWidget* Application::makeWelcomeView(std::function<void()> close)
     };
     return new WelcomeView(WelcomeView::Deps {m_platform.accessibility, *m_preferences, &m_platform.layout,
                                               m_platform.loginItem, m_scheduler,
-                                              m_panels ? &m_panels->hotKey() : nullptr, m_inputSource.get(), peerNames},
+                                              m_panels ? &m_panels->hotKey() : nullptr, m_inputSource.get(), peerNames,
+                                              m_panels ? m_platform.globalShortcuts : nullptr,
+                                              CommandLine::commandToBind(QStringLiteral("--search"))},
                            std::move(actions));
 }
 

@@ -183,8 +183,10 @@ QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix, const
                "RECORD and XTEST extensions, as some remote desktops and virtual displays run."),
             tr("In a Wayland session abbreviations expand through IBus, the input method framework: choose "
                "\"Lumeno Zivadari\" with your keyboard layout, for example \"Lumeno Zivadari (English, US)\", as the "
-               "input source. IBus finds it once the program is installed (make install, or a package) and IBus "
-               "has restarted."),
+               "input source. IBus reads its components only from /usr/share/ibus/component (and the folders in "
+               "IBUS_COMPONENT_PATH): the Debian package installs the program's there. After \"make install\" to "
+               "your home folder, also run \"sudo make install-ibus-component\" in the source folder. Then run "
+               "\"ibus write-cache; ibus restart\" so that IBus lists it."),
             tr("GNOME: the welcome guide can add the input source for you. Or open Settings › Keyboard, click "
                "\"Add Input Source…\" and search for Lumeno Zivadari. Then choose it in the keyboard menu of the "
                "top bar, or press Super+Space."),
@@ -196,9 +198,10 @@ QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix, const
                "compositor's input method by itself, for the applications that use it: GTK 3 applications do, GTK 4 "
                "applications when started with GTK_IM_MODULE=wayland (IBus's GTK 4 module takes them otherwise), and "
                "Qt 6.4 applications (Debian 12's) do not. Only one input method runs at a time: quit another one "
-               "(Fcitx, a virtual keyboard) and restart Lumeno Zivadari. To use IBus instead, start it with the "
-               "session (for example \"exec ibus-daemon -drx\" in the configuration file), set GTK_IM_MODULE=ibus "
-               "and QT_IM_MODULE=ibus for the applications, and choose the input source with \"ibus engine "
+               "(Fcitx, a virtual keyboard) and restart Lumeno Zivadari. To use IBus instead, set "
+               "GTK_IM_MODULE=ibus, QT_IM_MODULE=ibus and IBUS_ENABLE_SYNC_MODE=1 in the environment sway starts "
+               "with (the last one keeps fast typing in order), start IBus with the session (\"exec ibus-daemon "
+               "-drx\" in sway's configuration file), and choose the input source with \"ibus engine "
                "lumeno-zivadari:us\" (your layout after the colon)."),
             tr("In a Wayland session the search and clipboard history panels open in the middle of the screen and "
                "no effect is drawn over the text, because the desktop decides itself where windows go. Excluded "

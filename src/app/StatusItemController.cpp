@@ -5,6 +5,7 @@
 #include "clipboard/ClipboardHistory.h"
 #include "core/Clock.h"
 #include "expansion/ExpansionGate.h"
+#include "panels/GlobalShortcutHotKeys.h"
 #include "panels/SearchHotKey.h"
 #include "platform/SessionRoute.h"
 #include "platform/StatusItem.h"
@@ -50,6 +51,10 @@ StatusMenuState StatusItemController::currentState() const
     state.clipboardHistoryEnabled = preferences.clipboardHistoryEnabled();
     state.clipboardShortcut = preferences.clipboardShortcut();
     state.clipboardShortcutTaken = m_sources.hotKey && m_sources.hotKey->clipboardHasConflict();
+    if (m_sources.globalShortcuts) {
+        state.searchShortcutUnreachable = !m_sources.globalShortcuts->reaches(GlobalShortcutHotKeys::searchId);
+        state.clipboardShortcutUnreachable = !m_sources.globalShortcuts->reaches(GlobalShortcutHotKeys::clipboardId);
+    }
     state.clipboardPaused = m_sources.clipboardHistory.isPaused();
     state.hasHistory = m_sources.clipboardHistory.hasHistory();
     state.updateVersion = m_ports.availableUpdateVersion();

@@ -15,6 +15,7 @@ namespace zv {
 class ClipboardHistory;
 class Clock;
 class ExpansionGate;
+class GlobalShortcuts;
 class KeyboardLayout;
 class Preferences;
 class SearchHotKey;
@@ -47,6 +48,8 @@ public:
         const KeyboardLayout* layout = nullptr;
         // Which global shortcuts another program holds; none: all are taken as working.
         const SearchHotKey* hotKey = nullptr;
+        // Where the desktop binds the panels' shortcuts (Wayland); none: the hot keys are grabbed (X11).
+        const GlobalShortcuts* globalShortcuts = nullptr;
     };
 
     StatusItemController(StatusItem& item, Deps sources, const ShellPorts& ports, Ports actions,

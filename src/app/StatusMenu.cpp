@@ -16,10 +16,11 @@ StatusMenuItem action(const QString& title, StatusMenuAction action, bool enable
     return StatusMenuItem {StatusMenuItem::Kind::Action, title, action, enabled, key, {}};
 }
 
-// The key shown beside a row: none while another program holds it, since pressing it would not reach us.
-std::optional<KeyShortcut> workingKey(const std::optional<KeyShortcut>& shortcut, bool taken)
+// The key shown beside a row: none while another program holds it or the desktop passes no press of it on, since
+// pressing it would not reach us.
+std::optional<KeyShortcut> workingKey(const std::optional<KeyShortcut>& shortcut, bool taken, bool unreachable)
 {
-    return taken ? std::nullopt : shortcut;
+    return taken || unreachable ? std::nullopt : shortcut;
 }
 
 StatusMenuItem separator()
@@ -47,8 +48,9 @@ std::vector<StatusMenuItem> StatusMenu::items(const StatusMenuState& state)
         items.push_back(separator());
     }
     //: Tray menu, application menu
-    items.push_back(action(tr("Search Zivadari…"), StatusMenuAction::Search, true,
-                           workingKey(state.searchShortcut, state.searchShortcutTaken)));
+    items.push_back(
+        action(tr("Search Zivadari…"), StatusMenuAction::Search, true,
+               workingKey(state.searchShortcut, state.searchShortcutTaken, state.searchShortcutUnreachable)));
     if (state.searchShortcut && state.searchShortcutTaken)
         //: Tray menu, below "Search Zivadari…" while another program holds its shortcut; opens the General settings
         items.push_back(action(tr("Search Shortcut Is Taken: Customize…"), StatusMenuAction::CustomizeSearchShortcut));
@@ -77,8 +79,9 @@ void StatusMenu::addClipboardItems(std::vector<StatusMenuItem>& items, const Sta
 {
     items.push_back(separator());
     //: Tray menu and application menu
-    items.push_back(action(tr("Clipboard History…"), StatusMenuAction::ClipboardHistory, true,
-                           workingKey(state.clipboardShortcut, state.clipboardShortcutTaken)));
+    items.push_back(
+        action(tr("Clipboard History…"), StatusMenuAction::ClipboardHistory, true,
+               workingKey(state.clipboardShortcut, state.clipboardShortcutTaken, state.clipboardShortcutUnreachable)));
     if (state.clipboardPaused)
         //: Tray menu
         items.push_back(action(tr("Resume Clipboard History"), StatusMenuAction::ResumeClipboard));

@@ -64,6 +64,10 @@ struct StatusMenuState
     bool clipboardHistoryEnabled = false;
     std::optional<KeyShortcut> clipboardShortcut;
     bool clipboardShortcutTaken = false;
+    // No press of the combination reaches the program (a Wayland desktop without shortcuts for programs): the
+    // rows show no key, since the user binds a command in the desktop's settings instead.
+    bool searchShortcutUnreachable = false;
+    bool clipboardShortcutUnreachable = false;
     bool clipboardPaused = false;
     bool hasHistory = false;
     std::optional<QString> updateVersion;

@@ -3,8 +3,10 @@
 #include "AppInfo.h"
 #include "InputSourceSetup.h"
 
+#include "panels/GlobalShortcutHotKeys.h"
 #include "panels/SearchHotKey.h"
 #include "platform/Accessibility.h"
+#include "platform/GlobalShortcuts.h"
 #include "platform/LoginItem.h"
 #include "preferences/Preferences.h"
 #include "uikit/UXButton.h"
@@ -106,6 +108,8 @@ WelcomeView::WelcomeView(Deps sources, Ports actions, QWidget* parent)
 
     m_searchText = new UXLabel({}, 12, QFont::Normal, &UXColors::secondaryText);
     m_searchText->setObjectName(QStringLiteral("welcomeSearchText"));
+    // The command to bind is copied from here into the desktop's settings.
+    m_searchText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     //: Welcome guide, step 2 button; opens the General settings
     auto* customize = new UXButton(tr("Customize"));
     customize->setObjectName(QStringLiteral("welcomeCustomize"));
@@ -142,6 +146,8 @@ WelcomeView::WelcomeView(Deps sources, Ports actions, QWidget* parent)
     connect(&m_sources.preferences, &Preferences::searchShortcutChanged, this, &WelcomeView::update);
     if (m_sources.hotKey)
         connect(m_sources.hotKey, &SearchHotKey::hasConflictChanged, this, &WelcomeView::update);
+    if (m_sources.globalShortcuts)
+        connect(m_sources.globalShortcuts, &GlobalShortcuts::stateChanged, this, &WelcomeView::update);
 
     update();
     connect(&m_sources.accessibility, &Accessibility::trustChanged, this, &WelcomeView::trustChanged);
@@ -408,6 +414,15 @@ void WelcomeView::trustChanged()
 
 QString WelcomeView::searchStepText() const
 {
+    // Where the desktop passes no press on, any combination named here would do nothing: the desktop's own
+    // keyboard settings bind the command instead.
+    if (m_sources.globalShortcuts && !m_sources.searchCommand.isEmpty() &&
+        !m_sources.globalShortcuts->reaches(GlobalShortcutHotKeys::searchId))
+        //: Welcome guide, step 2 on a desktop that passes no shortcut on to programs (sway, GNOME before 48); the
+        //: value is a command
+        return tr("This desktop passes no shortcut on to Lumeno Zivadari. To find a snippet and insert it from "
+                  "anywhere, bind a key to this command in the desktop's keyboard settings:\n%1")
+            .arg(m_sources.searchCommand);
     const std::optional<KeyShortcut> shortcut = m_sources.preferences.searchShortcut();
     if (!shortcut)
         //: Welcome guide, step 2 without a search shortcut

@@ -13,6 +13,7 @@ class QLabel;
 
 namespace zv {
 
+class GlobalShortcuts;
 class InputSourceSetup;
 class KeyboardLayout;
 class LoginItem;
@@ -50,6 +51,10 @@ public:
         InputSourceSetup* inputSource = nullptr;
         // The other text expanders whose snippets were found on this computer ("AutoKey"); none: no import step.
         QStringList peerNames = {};
+        // Where the desktop binds the panels' shortcuts (Wayland); none: the hot keys are grabbed (X11).
+        const GlobalShortcuts* globalShortcuts = nullptr;
+        // The command to bind in the desktop's keyboard settings where no shortcut reaches the program.
+        QString searchCommand = {};
     };
 
     // Each optional: an empty one leaves its button doing nothing beyond the guide's own change.

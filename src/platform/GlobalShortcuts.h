@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
+
 namespace zv {
 
 // Shortcuts that the desktop itself binds for this program, whichever window has the keyboard (the global
@@ -46,6 +48,26 @@ public:
     virtual QList<Binding> bindings() const = 0;
     // Binds `shortcuts`, in place of what an earlier call bound.
     virtual void bind(const QList<Shortcut>& shortcuts) = 0;
+
+    // Whether a press of shortcut `id` reaches the program: not where the desktop offers no shortcuts, refused
+    // them or left this one out. Until the desktop has answered it is taken as reaching, so that a desktop with
+    // the portal does not flash the commands to bind at every start.
+    bool reaches(const QString& id) const
+    {
+        switch (state()) {
+        case State::Idle:
+        case State::Binding:
+            return true;
+        case State::Bound: {
+            const QList<Binding> bound = bindings();
+            return std::any_of(bound.begin(), bound.end(), [&id](const Binding& b) { return b.id == id; });
+        }
+        case State::Refused:
+        case State::Missing:
+            return false;
+        }
+        return false;
+    }
 
 Q_SIGNALS:
     // The user pressed the bound combination of shortcut `id`.

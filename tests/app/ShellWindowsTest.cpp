@@ -5,6 +5,7 @@
 #include "app/AppInfo.h"
 #include "app/AppMenus.h"
 #include "app/AppWindows.h"
+#include "app/CommandLine.h"
 #include "app/DesktopPorts.h"
 #include "app/HelpTopic.h"
 #include "app/HelpView.h"
@@ -17,6 +18,7 @@
 #include "expansion/Expander.h"
 #include "library/SnippetStore.h"
 #include "platform/KeyCodes.h"
+#include "support/FakeGlobalShortcuts.h"
 #include "support/FakeHotKeys.h"
 #include "support/FakeInputMethodEngine.h"
 #include "support/FakeInputSources.h"
@@ -668,6 +670,63 @@ TEST_F(WelcomeTest, ASearchShortcutAnotherProgramHoldsIsSaidToBeTaken)
               QStringLiteral("Press Ctrl+Shift+K anywhere to find a snippet and insert it."));
     EXPECT_EQ(trayRow(QStringLiteral("Search Zivadari…"))->text(), QStringLiteral("Search Zivadari…\tCtrl+Shift+K"));
     EXPECT_EQ(trayRow(QStringLiteral("Search Shortcut Is Taken: Customize…")), nullptr);
+}
+
+// The guide and the tray name the search shortcut only where a press of it reaches the program: a grabbed key
+// (X11), or one the desktop's portal binds. Where the desktop has no portal, refuses, or binds the other shortcut
+// only, the tray row shows no key and the guide gives the command to bind instead, as soon as the desktop answers.
+TEST_F(WelcomeTest, TheSearchShortcutIsNamedOnlyWhereItReachesTheProgram)
+{
+    using State = GlobalShortcuts::State;
+    const QString press = QStringLiteral("Press Ctrl+Shift+Space anywhere to find a snippet and insert it.");
+    const QString bind =
+        QStringLiteral("This desktop passes no shortcut on to Lumeno Zivadari. To find a snippet and insert it from "
+                       "anywhere, bind a key to this command in the desktop's keyboard settings:\n") +
+        CommandLine::commandToBind(QStringLiteral("--search"));
+    const QString keyed = QStringLiteral("Search Zivadari…\tCtrl+Shift+Space");
+    const QString bare = QStringLiteral("Search Zivadari…");
+    struct Case
+    {
+        const char* name;
+        bool portal; // a Wayland session, whose desktop binds the shortcuts
+        std::optional<State> answer; // none: the desktop has not answered yet
+        QList<GlobalShortcuts::Binding> bindings;
+        QString guide;
+        QString tray;
+    };
+    const std::vector<Case> cases {
+        {"X11: the grabbed key", false, std::nullopt, {}, press, keyed},
+        {"Wayland, the desktop not answered yet", true, std::nullopt, {}, press, keyed},
+        {"Wayland, the desktop bound it", true, State::Bound, {{"search", "Ctrl+Shift+Space"}}, press, keyed},
+        {"Wayland without the portal (sway, GNOME before 48)", true, State::Missing, {}, bind, bare},
+        {"Wayland, the user cancelled the desktop's dialog", true, State::Refused, {}, bind, bare},
+        {"Wayland, the desktop bound the clipboard shortcut only",
+         true,
+         State::Bound,
+         {{"clipboard-history", {}}},
+         bind,
+         bare},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHotKeys hotKeys;
+        FakeGlobalShortcuts desktopShortcuts;
+        FakeStatusItem caseTray; // the tray of this case's application alone
+        PlatformServices services = platformServices();
+        services.hotKeys = &hotKeys;
+        services.statusItem = &caseTray;
+        if (c.portal)
+            services.globalShortcuts = &desktopShortcuts;
+        make(services);
+        launch();
+        if (c.answer)
+            desktopShortcuts.answer(*c.answer, c.bindings);
+        EXPECT_EQ(labelText(guide(), "welcomeSearchText"), c.guide);
+        EXPECT_EQ(row(caseTray.openMenu(), bare)->text(), c.tray);
+        app.reset();
+        defaults.remove(PermissionWindow::hasSeenWelcomeKey);
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(WelcomeTest, LoginSwitchShowsWhatReallyHappened)

@@ -148,6 +148,18 @@ TEST(StatusMenu, KeysAreTheHotKeysOnly)
     EXPECT_EQ(items[1].action, StatusMenuAction::CustomizeSearchShortcut);
     EXPECT_EQ(items[4].title, QStringLiteral("Clipboard History…"));
     EXPECT_EQ(items[4].key, std::nullopt);
+
+    // Where the desktop passes no press on, the keys are not offered either, and nothing is said to be taken: the
+    // user binds a command in the desktop's settings instead of choosing another combination.
+    state.searchShortcutTaken = false;
+    state.clipboardShortcutTaken = false;
+    state.searchShortcutUnreachable = true;
+    state.clipboardShortcutUnreachable = true;
+    items = StatusMenu::items(state);
+    EXPECT_EQ(items[0].key, std::nullopt);
+    EXPECT_EQ(items[1].action, StatusMenuAction::OpenLibrary);
+    EXPECT_EQ(items[3].action, StatusMenuAction::ClipboardHistory);
+    EXPECT_EQ(items[3].key, std::nullopt);
 }
 
 TEST(StatusMenu, PausedLineShowsTheLocalTimeOfDayWithoutSeconds)

@@ -58,10 +58,14 @@ QWidget* makeWelcomeNotInstalled();
 QWidget* makeWelcomeGnomeAdd();
 QWidget* makeWelcomeGnomeChoose();
 QWidget* makeWelcomeKde();
+// sway, whose desktop passes no shortcut on to programs.
+QWidget* makeWelcomeSway();
 QWidget* makeWelcomeInputSourceChosen();
 QWidget* makeWelcomeImport();
 QWidget* makePeerImportResult();
 QWidget* makeStatusMenu();
+// The same where no shortcut reaches the program: no keys beside the rows.
+QWidget* makeStatusMenuWithoutShortcuts();
 // One picture per help topic.
 std::vector<Entry> helpEntries();
 // The snippet library page (LibraryGallery.cpp).

@@ -14,6 +14,7 @@
 #include "library/SnippetImportExport.h"
 #include "platform/Accessibility.h"
 #include "preferences/Preferences.h"
+#include "support/FakeGlobalShortcuts.h"
 #include "support/FakeInputMethodEngine.h"
 #include "support/FakeInputSources.h"
 #include "support/FakeLoginItem.h"
@@ -51,6 +52,8 @@ struct WaylandDemo
     test::FakeInputMethodEngine engine;
     test::FakeInputSources sources;
     std::unique_ptr<InputSourceSetup> setup;
+    // A desktop without a global shortcuts portal (sway, GNOME before 48).
+    test::FakeGlobalShortcuts noPortal;
 };
 
 // The services the pictured windows read, alive for the whole run.
@@ -101,7 +104,8 @@ QWidget* welcome(bool trusted, bool requested, QStringList peers = {}, LoginItem
 
 // A Wayland session on `desktop`: the engine runs, chosen or not; GNOME's list has the user's layout, and the
 // engine's entry after it once added.
-QWidget* welcomeOnWayland(InputSourceSetup::Desktop desktop, bool added, bool chosen, bool listed = true)
+QWidget* welcomeOnWayland(InputSourceSetup::Desktop desktop, bool added, bool chosen, bool listed = true,
+                          bool shortcutPortal = true)
 {
     Services& s = services();
     auto& demo = *s.wayland.emplace_back(std::make_unique<WaylandDemo>());
@@ -114,6 +118,11 @@ QWidget* welcomeOnWayland(InputSourceSetup::Desktop desktop, bool added, bool ch
     demo.setup = std::make_unique<InputSourceSetup>(&demo.engine, &demo.sources, desktop);
     WelcomeView::Deps deps {s.notTrusted, s.preferences, nullptr, nullptr, s.scheduler};
     deps.inputSource = demo.setup.get();
+    if (!shortcutPortal) {
+        demo.noPortal.answer(GlobalShortcuts::State::Missing);
+        deps.globalShortcuts = &demo.noPortal;
+        deps.searchCommand = QStringLiteral("lumeno-zivadari --search");
+    }
     return window(new WelcomeView(deps, {}), QStringLiteral("Welcome to Zivadari"));
 }
 
@@ -175,6 +184,11 @@ QWidget* makeWelcomeKde()
     return welcomeOnWayland(InputSourceSetup::Desktop::Kde, false, false);
 }
 
+QWidget* makeWelcomeSway()
+{
+    return welcomeOnWayland(InputSourceSetup::Desktop::Other, false, false, true, false);
+}
+
 QWidget* makeWelcomeInputSourceChosen()
 {
     return welcomeOnWayland(InputSourceSetup::Desktop::Gnome, true, true);
@@ -205,7 +219,9 @@ std::vector<Entry> helpEntries()
     return entries;
 }
 
-QWidget* makeStatusMenu()
+namespace {
+
+QWidget* statusMenu(bool shortcutsReachUs)
 {
     StatusMenuState state;
     state.now = Date::fromSeconds(1'800'000'000);
@@ -216,10 +232,24 @@ QWidget* makeStatusMenu()
     state.hasHistory = true;
     state.updateVersion = QStringLiteral("1.2");
     state.displayName = QStringLiteral("Lumeno Zivadari");
+    state.searchShortcutUnreachable = !shortcutsReachUs;
+    state.clipboardShortcutUnreachable = !shortcutsReachUs;
     auto* menu = new QMenu;
     StatusItemController::fill(
         *menu, StatusMenu::items(state), [](StatusMenuAction) {}, nullptr);
     return menu;
+}
+
+} // namespace
+
+QWidget* makeStatusMenu()
+{
+    return statusMenu(true);
+}
+
+QWidget* makeStatusMenuWithoutShortcuts()
+{
+    return statusMenu(false);
 }
 
 } // namespace zv::gallery
