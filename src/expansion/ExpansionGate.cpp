@@ -25,23 +25,19 @@ std::optional<ExpansionReason> ExpansionGate::refusal(Via via, bool secretField)
         return ExpansionReason::TurnedOff;
     if (secretField || (via == Via::KeyTap && m_deps.accessibility.isSecureInput()))
         return ExpansionReason::PasswordField;
-    std::optional<ExpansionReason> reason;
-    frontApplicationAllows(via, reason);
-    return reason;
+    return frontApplicationRefusal(via);
 }
 
-bool ExpansionGate::frontApplicationAllows(Via via, std::optional<ExpansionReason>& reason) const
+std::optional<ExpansionReason> ExpansionGate::frontApplicationRefusal(Via via) const
 {
     const std::optional<RunningApplication> front = m_deps.workspace.frontApplication();
-    if (!front) {
-        if (via == Via::KeyTap)
-            reason = ExpansionReason::NoApplication;
-    } else if (front->pid == m_deps.ownPid) {
-        reason = ExpansionReason::OwnWindow;
-    } else if (front->isNamedIn(m_deps.preferences.excludedApps())) {
-        reason = ExpansionReason::Excluded;
-    }
-    return !reason;
+    if (!front)
+        return via == Via::KeyTap ? std::optional(ExpansionReason::NoApplication) : std::nullopt;
+    if (front->pid == m_deps.ownPid)
+        return ExpansionReason::OwnWindow;
+    if (front->isNamedIn(m_deps.preferences.excludedApps()))
+        return ExpansionReason::Excluded;
+    return std::nullopt;
 }
 
 bool ExpansionGate::isPaused() const

@@ -74,7 +74,8 @@ Q_SIGNALS:
     void resumed();
 
 private:
-    bool frontApplicationAllows(Via via, std::optional<ExpansionReason>& reason) const;
+    // Why the application in front may not get expansions, if it may not.
+    std::optional<ExpansionReason> frontApplicationRefusal(Via via) const;
     void setPausedUntil(std::optional<Date> until);
     void cancelResumeTimer();
 
