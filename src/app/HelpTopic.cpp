@@ -178,9 +178,9 @@ QStringList HelpTopics::paragraphs(HelpTopic topic, const QString& prefix, const
                "abbreviations expand now, and if not, why; under Recent Expansions it lists what became of the last "
                "abbreviations you typed, app by app: expanded, or not and why (paused, an excluded app, a password "
                "field, a click that came first). It keeps only the app and the abbreviation, never what you type."),
-            tr("In an X11 session Lumeno Zivadari reads the keys itself. The tray menu offers \"Allow Accessibility "
-               "to Expand…\" where it cannot: in a Wayland session (see below), or on an X server without its "
-               "RECORD and XTEST extensions, as some remote desktops and virtual displays run."),
+            tr("In an X11 session Lumeno Zivadari reads the keys itself. Where it cannot, on an X server without its "
+               "RECORD and XTEST extensions (as some remote desktops and virtual displays run), the tray menu offers "
+               "\"Allow Accessibility to Expand…\". A Wayland session has no such permission (see below)."),
             tr("In a Wayland session abbreviations expand through IBus, the input method framework: choose "
                "\"Lumeno Zivadari\" with your keyboard layout, for example \"Lumeno Zivadari (English, US)\", as the "
                "input source. IBus reads its components only from /usr/share/ibus/component (and the folders in "
